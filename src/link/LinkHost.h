@@ -1,0 +1,36 @@
+// What the link needs of whoever drives it: the window, or de4tool without a window.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace de4 {
+
+class LinkHost {
+public:
+    virtual ~LinkHost() = default;
+
+    // A modal information box titled "Information" with the text and one OK button;
+    // returns once the user has closed it. A front end without a window prints the text.
+    virtual void ShowInformation(std::string_view text) = 0;
+
+    // Processes the pending window messages at least once, then may wait up to
+    // `waitMs` milliseconds for more (and process them) before returning. Delay calls it
+    // with the time it still has to wait, so the window repaints without the processor
+    // spinning.
+    virtual void ProcessMessages(std::uint32_t waitMs) = 0;
+
+    // The window's port-chosen look: GroupBox2 in the button-face colour, the menu items
+    // N1 ("ПРОГРАМУВАННЯ") and N2 ("ЗЧИТУВАННЯ РПЗУ") visible.
+    virtual void ShowPortChosen() = 0;
+
+    // An exchange with the station begins or ends: the window takes no menu or port input
+    // in between and shows the wait cursor. Calls nest in pairs.
+    virtual void ExchangeStarted() {}
+    virtual void ExchangeFinished() {}
+
+    // The step under way, for progress on a terminal ("waiting for block A", ...).
+    virtual void Progress(std::string_view /*step*/) {}
+};
+
+}  // namespace de4

@@ -1,0 +1,75 @@
+// de4tool: the command-line companion of de4prog.
+#include <QCoreApplication>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "tool/Command.h"
+
+namespace de4::tool {
+namespace {
+
+std::vector<Command>& Registry() {
+    static std::vector<Command> commands;
+    return commands;
+}
+
+void PrintUsage(QTextStream& out) {
+    out << "Usage: de4tool COMMAND [OPTIONS]\n"
+           "The command-line companion of de4prog, the DE-4/ZE-4 station programmer.\n\n"
+           "Commands:\n";
+    auto commands = Registry();
+    std::sort(commands.begin(), commands.end(),
+              [](const Command& a, const Command& b) { return qstrcmp(a.name, b.name) < 0; });
+    for (const Command& c : commands) {
+        out << "  " << QString::fromUtf8(c.name).leftJustified(10) << ' '
+            << QString::fromUtf8(c.summary) << '\n';
+    }
+    out << "\n`de4tool COMMAND --help` describes a command and its options.\n\n"
+           "Exit status:\n"
+           "  0  the job succeeded\n"
+           "  1  the job failed (a file, port or station failure; the message says which)\n"
+           "  2  the command line was wrong\n"
+           "  3  --verify found that the station holds other values than were sent\n";
+}
+
+}  // namespace
+
+bool RegisterCommand(const Command& command) {
+    Registry().push_back(command);
+    return true;
+}
+
+}  // namespace de4::tool
+
+int main(int argc, char* argv[]) {
+    using namespace de4::tool;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("de4tool");
+    QCoreApplication::setApplicationVersion("1");
+
+    QStringList args = QCoreApplication::arguments();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.size() < 2 || args[1] == "--help" || args[1] == "-h" || args[1] == "help") {
+        PrintUsage(args.size() < 2 ? err : out);
+        return args.size() < 2 ? kExitUsage : kExitOk;
+    }
+    if (args[1] == "--version") {
+        out << "de4tool 1\n";
+        return kExitOk;
+    }
+    const QString name = args[1];
+    for (const Command& c : Registry()) {
+        if (name == QLatin1String(c.name)) {
+            args.removeAt(1);
+            args[0] = QStringLiteral("de4tool ") + name;
+            out.flush();
+            return c.run(args);
+        }
+    }
+    err << "de4tool: unknown command '" << name << "'\n";
+    PrintUsage(err);
+    return kExitUsage;
+}
