@@ -1,0 +1,151 @@
+// Sorting the platform's file errors into the failure set, by what is true of the path.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "files/FileAccess.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace de4 {
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// A path such as "Q:\sheet.dat" whose drive is not there. Only Windows has drive letters;
+// elsewhere "Q:" is an ordinary folder name.
+bool OnMissingDrive([[maybe_unused]] const std::string& path) {
+#ifdef _WIN32
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (path.size() >= 2 && isLetter(path[0]) && path[1] == ':') {
+        std::error_code ec;
+        return !std::filesystem::exists(std::string{path[0], ':', '\\'}, ec);
+    }
+#endif
+    return false;
+}
+
+bool IsWriting(FileStep step) {
+    return step == FileStep::OpenForWriting || step == FileStep::Write;
+}
+
+}  // namespace
+
+std::string FileResult::Message() const {
+    switch (failure) {
+        case FileFailure::None:
+            return "";
+        case FileFailure::FileNotFound:
+            return "File not found";
+        case FileFailure::InvalidFilename:
+            return "Invalid filename";
+        case FileFailure::TooManyOpenFiles:
+            return "Too many open files";
+        case FileFailure::AccessDenied:
+            return "File access denied";
+        case FileFailure::InvalidDrive:
+            return "Invalid drive";
+        case FileFailure::ReadBeyondEnd:
+            return "Read beyond end of file";
+        case FileFailure::DiskFull:
+            return "Disk full";
+        case FileFailure::IoError:
+            break;
+    }
+    return "I/O error " + std::to_string(osError);
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    // The mode bits say what the file is marked as, whoever runs the program: a
+    // privileged user may write anything, but a file nobody may write stays read-only.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return true;
+    }
+#ifndef _WIN32
+    // Write bits for others only, or a read-only medium.
+    if (::access(path.c_str(), W_OK) != 0) {
+        return true;
+    }
+#endif
+    return false;
+}
+
+FileResult ClassifyFileError(FileStep step, int osError, const std::string& path) {
+    using F = FileFailure;
+    if (path.empty() || osError == ENAMETOOLONG) {
+        return FileResult::Fail(F::InvalidFilename, osError);
+    }
+    if (osError == EMFILE || osError == ENFILE) {
+        return FileResult::Fail(F::TooManyOpenFiles, osError);
+    }
+    if (osError == ENOSPC || osError == EDQUOT || osError == EFBIG) {
+        return FileResult::Fail(F::DiskFull, osError);
+    }
+    if (OnMissingDrive(path)) {
+        return FileResult::Fail(F::InvalidDrive, osError);
+    }
+
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return FileResult::Fail(F::AccessDenied, osError);
+        }
+        if (IsWriting(step) && IsReadOnlyFile(path)) {
+            return FileResult::Fail(F::AccessDenied, osError);
+        }
+    } else {
+        const int statError = errno;
+        if (statError == ENOTDIR || statError == ENAMETOOLONG || statError == ELOOP ||
+            osError == ENOTDIR) {
+            return FileResult::Fail(F::InvalidFilename, osError);
+        }
+        if (statError == ENOENT) {
+            if (!IsFolder(FolderOf(path))) {
+                return FileResult::Fail(F::InvalidFilename, osError);
+            }
+            if (!IsWriting(step)) {
+                return FileResult::Fail(F::FileNotFound, osError);
+            }
+        }
+    }
+
+    switch (osError) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ETXTBSY:
+        case EISDIR:
+            return FileResult::Fail(F::AccessDenied, osError);
+        case ENOTDIR:
+            return FileResult::Fail(F::InvalidFilename, osError);
+        case ENOENT:  // the path changed between the call and the look at it
+            return FileResult::Fail(IsWriting(step) ? F::InvalidFilename : F::FileNotFound,
+                                    osError);
+        case 0:
+            if (step == FileStep::Write) {
+                return FileResult::Fail(F::DiskFull, osError);  // a short write
+            }
+            break;
+        default:
+            break;
+    }
+    return FileResult::Fail(F::IoError, osError);
+}
+
+}  // namespace de4
