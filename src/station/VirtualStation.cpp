@@ -1,0 +1,266 @@
+#include "station/VirtualStation.h"
+
+#include <algorithm>
+
+namespace de4 {
+
+const std::vector<StationFaultName> kStationFaults = {
+    {StationFault::Silent, "silent", "answers nothing"},
+    {StationFault::WrongEcho, "wrong-echo", "answers each command with another byte"},
+    {StationFault::NoBlockA, "no-block-a", "echoes 0x60 but never sends block A"},
+    {StationFault::LoneByte, "lone-byte", "after the echo of 0x60 sends one byte, not block A"},
+    {StationFault::NoBlockB, "no-block-b", "the echo of 0x61 alone, without block B"},
+    {StationFault::BadChecksum, "bad-checksum", "blocks go out with a wrong checksum byte"},
+    {StationFault::Garbage, "garbage", "noise instead of each reply, as long as the reply"},
+    {StationFault::Noise, "noise", "one noise byte mixed in ahead of each reply"},
+    {StationFault::HangUp, "hang-up", "closes the line halfway through block A, back after 200 ms"},
+    {StationFault::NoStore, "no-store", "echoes 0xE8 and takes the image, but does not keep it"},
+};
+
+std::optional<StationFault> StationFaultFromName(std::string_view name) {
+    if (name == "none") {
+        return StationFault::None;
+    }
+    for (const StationFaultName& f : kStationFaults) {
+        if (f.name == name) {
+            return f.fault;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view StationFaultNameOf(StationFault fault) {
+    for (const StationFaultName& f : kStationFaults) {
+        if (f.fault == fault) {
+            return f.name;
+        }
+    }
+    return "none";
+}
+
+std::optional<StationDelivery> StationDeliveryFromName(std::string_view name) {
+    if (name == "burst") {
+        return StationDelivery::Burst;
+    }
+    if (name == "bytes") {
+        return StationDelivery::Bytes;
+    }
+    if (name == "usb") {
+        return StationDelivery::Usb;
+    }
+    return std::nullopt;
+}
+
+StationTime VirtualStation::CharTimes(std::int64_t n) {
+    return StationTime(n * kBitsPerChar * 1'000'000 / kBaud);
+}
+
+VirtualStation::VirtualStation(const TParamImage& memory, StationConfig config)
+    : memory_(memory), config_(config) {}
+
+bool VirtualStation::FaultActive(std::uint8_t command) const {
+    if (config_.fault == StationFault::None) {
+        return false;
+    }
+    if (config_.faultCommand && *config_.faultCommand != command) {
+        return false;
+    }
+    // Bytes heard before the first 0x2A belong to the first exchange.
+    return config_.faultTimes < 0 || std::max(exchanges_, 1) <= config_.faultTimes;
+}
+
+void VirtualStation::Receive(std::uint8_t byte, StationTime now) {
+    if (writing_ && now - lastWriteByte_ > kWriteTimeout) {
+        writing_ = false;  // the writer went away; this byte is a command again
+    }
+    if (writing_) {
+        TakeImageByte(byte, now);
+        return;
+    }
+    switch (byte) {
+        case CmdAttention:
+            ++exchanges_;
+            [[fallthrough]];
+        case CmdWriteImage:
+        case CmdReadBlockA:
+        case CmdReadBlockB:
+            Answer(byte, now);
+            break;
+        default:
+            break;  // not a command
+    }
+}
+
+void VirtualStation::TakeImageByte(std::uint8_t byte, StationTime now) {
+    incoming_[written_++] = byte;
+    lastWriteByte_ = now;
+    if (written_ < kImageSize) {
+        return;
+    }
+    writing_ = false;
+    if (!storeWrite_) {
+        return;
+    }
+    memory_ = incoming_;
+    if (onProgrammed) {
+        onProgrammed(memory_);
+    }
+}
+
+void VirtualStation::Answer(std::uint8_t command, StationTime now) {
+    const bool faulty = FaultActive(command);
+    const StationFault fault = faulty ? config_.fault : StationFault::None;
+
+    if (command == CmdWriteImage) {
+        writing_ = true;
+        storeWrite_ = fault != StationFault::NoStore;
+        written_ = 0;
+        lastWriteByte_ = now;
+    }
+    if (fault == StationFault::Silent) {
+        return;
+    }
+
+    // The reply in its parts, as a well-behaved station gives them.
+    std::vector<std::uint8_t> echo = {command};
+    std::vector<std::uint8_t> block;  // block A after 0x60, block B behind the echo of 0x61
+    std::optional<std::size_t> hangUpAfter;
+    if (command == CmdReadBlockA) {
+        block.assign(memory_.bytes.begin(), memory_.bytes.begin() + kBlockASize);
+    } else if (command == CmdReadBlockB) {
+        block.assign(memory_.bytes.begin() + kBlockBOffset, memory_.bytes.end());
+    }
+
+    switch (fault) {
+        case StationFault::WrongEcho:
+            echo[0] = static_cast<std::uint8_t>(~command);
+            break;
+        case StationFault::NoBlockA:
+            if (command == CmdReadBlockA) {
+                block.clear();
+            }
+            break;
+        case StationFault::LoneByte:
+            if (command == CmdReadBlockA) {
+                block.resize(1);
+            }
+            break;
+        case StationFault::NoBlockB:
+            if (command == CmdReadBlockB) {
+                block.clear();
+            }
+            break;
+        case StationFault::BadChecksum:
+            if (!block.empty()) {
+                block.back() = static_cast<std::uint8_t>(block.back() + 1);
+            }
+            break;
+        case StationFault::Garbage:
+            echo = NoiseLike(echo.size(), command);
+            block = NoiseLike(block.size(), command);
+            break;
+        case StationFault::Noise: {
+            // Block A is a reply of its own; block B rides in the echo's frame.
+            echo.insert(echo.begin(), NoiseLike(1, command)[0]);
+            if (command == CmdReadBlockA && !block.empty()) {
+                block.insert(block.begin(), NoiseLike(1, command)[0]);
+            }
+            break;
+        }
+        case StationFault::HangUp:
+            if (command == CmdReadBlockA) {
+                hangUpAfter = kHangUpAfter;
+            }
+            break;
+        case StationFault::None:
+        case StationFault::Silent:
+        case StationFault::NoStore:
+            break;
+    }
+
+    if (command == CmdReadBlockA) {
+        Send(echo, now);
+        if (!block.empty()) {
+            Send(block, now + kReadPause, hangUpAfter);
+        }
+    } else {
+        // For 0x61 the echo and block B are one frame.
+        echo.insert(echo.end(), block.begin(), block.end());
+        Send(echo, now);
+    }
+}
+
+void VirtualStation::Send(const std::vector<std::uint8_t>& bytes, StationTime earliest,
+                          std::optional<std::size_t> hangUpAfter) {
+    const StationTime start = std::max(earliest, lineFree_);
+    const std::size_t count = std::min(bytes.size(), hangUpAfter.value_or(bytes.size()));
+    StationTime due = start;
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (config_.delivery) {
+            case StationDelivery::Burst:
+                due = start;
+                break;
+            case StationDelivery::Bytes:
+                due = start + CharTimes(static_cast<std::int64_t>(i) + 1);
+                break;
+            case StationDelivery::Usb:
+                due =
+                    start + kUsbPacketInterval * static_cast<std::int64_t>(i / kUsbPacketBytes + 1);
+                break;
+        }
+        pending_.push_back({StationOutput::Kind::Byte, bytes[i], due});
+    }
+    lineFree_ = due;
+    if (hangUpAfter && *hangUpAfter < bytes.size()) {
+        // The line drops while the next byte would be on it, so what went before it has
+        // had its time to arrive.
+        pending_.push_back({StationOutput::Kind::HangUp, 0, due + CharTimes(1)});
+        lineFree_ = due + CharTimes(1);
+    }
+}
+
+std::vector<std::uint8_t> VirtualStation::NoiseLike(std::size_t count, std::uint8_t avoidFirst) {
+    std::vector<std::uint8_t> noise;
+    noise.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        // xorshift32: reproducible from run to run, so a failing case can be replayed.
+        noiseSeed_ ^= noiseSeed_ << 13;
+        noiseSeed_ ^= noiseSeed_ >> 17;
+        noiseSeed_ ^= noiseSeed_ << 5;
+        auto b = static_cast<std::uint8_t>(noiseSeed_ >> 24);
+        if (i == 0 && b == avoidFirst) {
+            b = static_cast<std::uint8_t>(~b);
+        }
+        noise.push_back(b);
+    }
+    return noise;
+}
+
+std::optional<StationTime> VirtualStation::NextDue() const {
+    if (pending_.empty()) {
+        return std::nullopt;
+    }
+    return pending_.front().due;
+}
+
+std::vector<StationOutput> VirtualStation::TakeDue(StationTime now) {
+    std::vector<StationOutput> due;
+    while (!pending_.empty() && pending_.front().due <= now) {
+        due.push_back(pending_.front());
+        pending_.pop_front();
+        if (due.back().kind == StationOutput::Kind::HangUp) {
+            // Nothing queued behind a hang-up reaches the other end.
+            LineDropped(due.back().due);
+            break;
+        }
+    }
+    return due;
+}
+
+void VirtualStation::LineDropped(StationTime now) {
+    pending_.clear();
+    writing_ = false;
+    lineFree_ = std::min(lineFree_, now);
+}
+
+}  // namespace de4
