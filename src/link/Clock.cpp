@@ -1,0 +1,18 @@
+#include "link/Clock.h"
+
+#include <chrono>
+
+namespace de4 {
+
+std::uint64_t SteadyClock::NowMicros() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+}
+
+void SteadyClock::WaitUntil(std::uint64_t micros) {
+    while (NowMicros() < micros) {
+    }
+}
+
+}  // namespace de4

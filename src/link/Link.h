@@ -1,0 +1,145 @@
+// The radio link: its state for the whole run, the five primitives (OpenPort, Delay,
+// AwaitReply, SendCommand, SendImage), the port choice, the close on exit, and the two
+// exchanges with a station, programming (N1Click) and the memory read-out (N2Click).
+//
+// One TLink lives as long as the program. It reaches the device only through a CommPort
+// and the window (or de4tool) only through a LinkHost, so it runs the same under the
+// window, on the command line and in tests. Everything runs on the caller's thread; each
+// call returns when its work is done.
+//
+// The wire protocol: 4800 baud, even parity, 8 data bits, 1 stop bit. The tool speaks
+// first; each one-byte command is answered by its echo. A reply is recognised only by the
+// count of bytes waiting when it is polled: 1 (an echo), 24 (block A) or 7 (the echo of
+// CmdReadBlockB followed by block B).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "image/ParamImage.h"
+#include "link/CommPort.h"
+#include "link/LinkHost.h"
+#include "sheet/ParamSheet.h"
+
+namespace de4 {
+
+inline constexpr std::uint8_t CmdAttention = 0x2A;  // "*"
+inline constexpr std::uint8_t CmdWriteImage = 0xE8;
+inline constexpr std::uint8_t CmdReadBlockA = 0x60;  // "`"
+inline constexpr std::uint8_t CmdReadBlockB = 0x61;  // "a"
+
+inline constexpr std::uint8_t kLinkAcknowledged = 50;  // LinkState after a matching echo
+inline constexpr std::uint32_t ReplyPollLimit = 3'000'000;
+inline constexpr std::uint16_t kQueueSize = 1024;
+inline constexpr std::uint16_t kBlockAReplySize = 24;  // block A on the wire
+inline constexpr std::uint16_t kBlockBReplySize = 7;   // echo + block B on the wire
+inline constexpr std::size_t kReplyBufferSize = 31;
+inline constexpr std::size_t kReceiveBufferSize = 24;
+
+inline constexpr std::int16_t kCommandPauseMs = 200;  // programming: after each command
+inline constexpr std::int16_t kBlockPauseMs = 500;    // between block A and block B
+inline constexpr std::int16_t kReadPauseMs = 100;     // read-out: after 0x2A, after block A
+
+// What the user is told.
+inline constexpr std::string_view kMsgStationUnavailable = "Радіостанція недоступна!";
+inline constexpr std::string_view kMsgWrongAcknowledge = "Невірна квитанція!";
+inline constexpr std::string_view kMsgProgrammingDone = "Програмування завершено";
+inline constexpr std::string_view kMsgReadFailed = "Зчитування РПЗУ області пульта не відбулося";
+inline constexpr std::string_view kMsgReadDone = "РПЗУ зчитано";
+inline constexpr std::string_view kMsgBadChecksum = "Невірна контрольна сума РПЗУ";
+inline constexpr std::string_view kMsgOpenFailed = "Не вдалося відкрити порт ";
+inline constexpr std::string_view kMsgDialoutHint =
+    "Додайте користувача до групи dialout (sudo usermod -aG dialout $USER) і увійдіть знову.";
+
+// "Не вдалося відкрити порт com1 (/dev/ttyS0): <reason>", with the dialout hint on a
+// second line when access was refused on Linux.
+std::string OpenFailureText(std::string_view portName, std::string_view device,
+                            std::string_view reason, bool accessDenied);
+
+class TLink {
+  public:
+    TLink(CommPort& port, LinkHost& host);
+    TLink(const TLink&) = delete;
+    TLink& operator=(const TLink&) = delete;
+
+    // ---- The link state; all zero (empty, false) at start. ----
+    std::string PortName;          // "com1" or "com2"; empty until a port is picked
+    std::string PortDeviceName;    // PortName as given to OpenComm
+    TDCB PortSettings;             // built from the mode text by OpenPort
+    std::int16_t PortId = 0;       // what OpenComm returned, stored untested
+    bool PortOpen = false;         // a port has been opened at least once; never cleared
+    std::uint8_t CommandByte = 0;  // the command to send next, and its expected echo
+    std::uint8_t LinkState = 0;    // kLinkAcknowledged after a matching echo, else 0
+    TComStat PortStatus{0, 0, 0};  // filled at each poll of AwaitReply
+    std::uint16_t QueueCount = 0;  // cbInQue at the latest poll
+    std::array<std::uint8_t, kReceiveBufferSize> ReceiveBuffer{};
+    // Offsets 0..29 receive the station's image during a read-out; 30 is only cleared.
+    std::array<std::uint8_t, kReplyBufferSize> ReplyBuffer{};
+
+    // ---- The port choice and the exit. ----
+
+    // PortName := "com1" / "com2", then OpenPort. Refused while an exchange runs.
+    void com1Click();
+    void com2Click();
+
+    // The exit command's close: CloseComm(PortId) when a port was ever opened.
+    void ClosePortOnExit();
+
+    // ---- The primitives. ----
+
+    // (Re)opens PortName at 4800,E,8,1 (closing the port first once one was opened) and
+    // shows the window's port-chosen look. When the port does not open, says so in an
+    // information box and returns false; the look is shown all the same.
+    bool OpenPort();
+
+    // Returns once at least `ms` milliseconds have passed, letting the host process its
+    // messages meanwhile (at least once, also for 0 or less).
+    void Delay(std::int16_t ms);
+
+    // Polls until a lone byte waits (left unread), block A arrives (ReplyBuffer cleared,
+    // then offsets 0..23) or the 7-byte frame arrives (offsets 24..29 from its bytes 2..7);
+    // gives up on the ReplyPollLimit-th poll that sees neither 24 nor 7, showing `message`
+    // and setting `ok` false. Never sets `ok` true. A port error at a poll reopens the
+    // port by name (without applying line settings); the count of that poll still counts.
+    void AwaitReply(std::string_view message, bool& ok);
+
+    // Sends CommandByte and checks its echo: LinkState is kLinkAcknowledged when it
+    // matched, 0 otherwise ("Радіостанція недоступна!" or "Невірна квитанція!" shown).
+    void SendCommand();
+
+    // Writes block A one byte per call, waits 500 ms, writes block B. Tests nothing.
+    void SendImage(const TParamImage& image);
+
+    // ---- The exchanges. ----
+
+    // Programming from OpenPort to the success message. True when "Програмування
+    // завершено" was shown. Stops at the first command that is not acknowledged.
+    bool ProgramImage(const TParamImage& image);
+
+    // The read-out up to and including "РПЗУ зчитано". True, with `out` the station's
+    // image, only when block A and block B both arrived in this read-out and both
+    // checksums match; otherwise `out` is untouched and the user was told why.
+    bool ReadImage(TParamImage& out);
+
+    // The menu commands: ValidateSettings(1, 10), BuildImage, ProgramImage.
+    bool N1Click(TParamSheet& sheet);
+    // ReadImage, then (after its box was closed) LoadImage, on success only.
+    bool N2Click(TParamSheet& sheet);
+
+    // True while ProgramImage or ReadImage runs (the host's delays may let the user act).
+    bool ExchangeRunning() const { return exchangeDepth_ > 0; }
+
+  private:
+    class Exchange;
+
+    void ChoosePort(std::string_view name);
+    TParamImage ReplyImage() const;
+
+    CommPort& port_;
+    LinkHost& host_;
+    int exchangeDepth_ = 0;
+};
+
+}  // namespace de4

@@ -1,0 +1,201 @@
+#include "link/QtSerialDevice.h"
+
+#include <QSerialPort>
+#include <QString>
+
+#if defined(Q_OS_UNIX)
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+#if defined(Q_OS_LINUX)
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
+namespace de4 {
+namespace {
+
+QSerialPort::Parity ToQt(char parity) {
+    switch (parity) {
+        case 'E':
+            return QSerialPort::EvenParity;
+        case 'O':
+            return QSerialPort::OddParity;
+        case 'M':
+            return QSerialPort::MarkParity;
+        case 'S':
+            return QSerialPort::SpaceParity;
+        default:
+            return QSerialPort::NoParity;
+    }
+}
+
+QSerialPort::StopBits ToQt(StopBits stop) {
+    switch (stop) {
+        case StopBits::OneAndHalf:
+            return QSerialPort::OneAndHalfStop;
+        case StopBits::Two:
+            return QSerialPort::TwoStop;
+        default:
+            return QSerialPort::OneStop;
+    }
+}
+
+class QtSerialDevice final : public SerialDevice {
+  public:
+    bool Open(const std::string& path) override {
+        Close();
+        // A fresh object for every open: Qt re-applies an object's stored settings when it
+        // opens, and a setting the device refused last time must not fail this open.
+        auto port = std::make_unique<QSerialPort>();
+        port->setPortName(QString::fromStdString(path));
+        if (!port->open(QIODevice::ReadWrite)) {
+            openError_ = port->errorString().toStdString();
+            accessDenied_ = port->error() == QSerialPort::PermissionError && AccessRefused(path);
+            return false;
+        }
+        openError_.clear();
+        accessDenied_ = false;
+        port_ = std::move(port);
+        return true;
+    }
+
+    std::string OpenError() const override { return openError_; }
+    bool OpenAccessDenied() const override { return accessDenied_; }
+
+    void Close() override {
+        if (port_) {
+            port_->close();
+            port_.reset();
+        }
+        gone_ = false;
+    }
+
+    bool IsOpen() const override { return port_ != nullptr; }
+
+    void Clear() override {
+        if (port_) {
+            port_->clear(QSerialPort::AllDirections);
+            port_->clearError();
+        }
+    }
+
+    bool Apply(const LineSettings& settings) override {
+        if (!port_) {
+            return false;
+        }
+        bool all = true;
+        all &= port_->setBaudRate(static_cast<qint32>(settings.baud));
+        all &= port_->setDataBits(static_cast<QSerialPort::DataBits>(settings.dataBits));
+        all &= port_->setParity(ToQt(settings.parity));
+        all &= port_->setStopBits(ToQt(settings.stopBits));
+        all &= port_->setFlowControl(QSerialPort::NoFlowControl);
+        port_->clearError();  // a refused setting is not a device failure
+        return all;
+    }
+
+    std::size_t BytesAvailable() override {
+        if (!port_) {
+            return 0;
+        }
+        port_->waitForReadyRead(0);  // moves what the driver holds into Qt's buffer
+        NoteError();
+        return static_cast<std::size_t>(port_->bytesAvailable());
+    }
+
+    std::size_t Read(std::uint8_t* buffer, std::size_t max) override {
+        if (!port_ || max == 0) {
+            return 0;
+        }
+        const qint64 got = port_->read(reinterpret_cast<char*>(buffer), static_cast<qint64>(max));
+        NoteError();
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+
+    bool Write(const std::uint8_t* data, std::size_t count) override {
+        if (!port_) {
+            return false;
+        }
+        const qint64 put =
+            port_->write(reinterpret_cast<const char*>(data), static_cast<qint64>(count));
+        port_->flush();  // hand the bytes to the driver now; no event loop may run for a while
+        NoteError();
+        return put == static_cast<qint64>(count);
+    }
+
+    bool SendAhead(std::uint8_t byte) override { return Write(&byte, 1); }
+
+    bool Gone() override {
+        if (!port_) {
+            return false;
+        }
+        if (gone_) {
+            return true;
+        }
+#if defined(Q_OS_UNIX)
+        // A hung-up tty (an unplugged adapter, a pty whose other end closed) polls as
+        // HUP or ERR whatever is asked for.
+        pollfd pfd{static_cast<int>(port_->handle()), 0, 0};
+        if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            gone_ = true;
+        }
+#endif
+        return gone_;
+    }
+
+    bool ReadLineErrors(LineErrorCounts& counts) override {
+#if defined(Q_OS_LINUX)
+        if (!port_) {
+            return false;
+        }
+        serial_icounter_struct icount{};
+        if (::ioctl(static_cast<int>(port_->handle()), TIOCGICOUNT, &icount) != 0) {
+            return false;
+        }
+        counts.parity = static_cast<std::uint32_t>(icount.parity);
+        counts.framing = static_cast<std::uint32_t>(icount.frame);
+        counts.overrun = static_cast<std::uint32_t>(icount.overrun);
+        counts.bufferOverrun = static_cast<std::uint32_t>(icount.buf_overrun);
+        return true;
+#else
+        (void)counts;
+        return false;
+#endif
+    }
+
+  private:
+    // Keeps the sticky error of Qt from hiding the next one; a resource error means the
+    // device has gone.
+    void NoteError() {
+        if (port_->error() == QSerialPort::ResourceError) {
+            gone_ = true;
+        }
+        if (port_->error() != QSerialPort::NoError) {
+            port_->clearError();
+        }
+    }
+
+    static bool AccessRefused(const std::string& path) {
+#if defined(Q_OS_UNIX)
+        return ::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
+#else
+        (void)path;
+        return true;  // Windows words both "in use" and "no rights" as access denied
+#endif
+    }
+
+    std::unique_ptr<QSerialPort> port_;
+    bool gone_ = false;
+    std::string openError_;
+    bool accessDenied_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialDevice> MakeQtSerialDevice() {
+    return std::make_unique<QtSerialDevice>();
+}
+
+}  // namespace de4

@@ -1,0 +1,90 @@
+// The comm operations over a raw SerialDevice and a Clock: the port layer proper.
+//
+// It owns the rules the link logic depends on and the device cannot give by itself:
+//   - the name map, "com1"/"com2" -> a device path, settable by a front end;
+//   - the quiet rule: GetCommError shows the count of waiting bytes only once none has
+//     arrived for kQuietMicros, so a reply appears once, whole, at its full count;
+//   - poll pacing: a GetCommError takes at least kPollMicros, and looks at the device
+//     only every kLookMicros, so 3,000,000 polls last about 3 s on any machine;
+//   - the reopen throttle: an open of a device that failed less than kRetryOpenMicros
+//     ago fails at once, so a wait on a vanished device stays cheap and still finds the
+//     device when it comes back;
+//   - line settings remembered per device and applied again at every open.
+// One port is open at a time.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "link/Clock.h"
+#include "link/CommPort.h"
+#include "link/SerialDevice.h"
+
+namespace de4 {
+
+class SerialCommPort : public CommPort {
+  public:
+    static constexpr std::uint64_t kQuietMicros = 30'000;
+    static constexpr std::uint64_t kPollMicros = 1;
+    static constexpr std::uint64_t kLookMicros = 150;
+    static constexpr std::uint64_t kRetryOpenMicros = 100'000;
+
+    // Neither is owned; both must outlive the port.
+    SerialCommPort(SerialDevice& device, Clock& clock);
+
+    // Makes `portName` ("com1", "com2") open `device` from now on. An empty device
+    // restores the platform's default for that name.
+    void SetDevice(std::string portName, std::string device);
+
+    // The platform's device for "com1" / "com2": COM1, COM2 on Windows, /dev/ttyS0,
+    // /dev/ttyS1 elsewhere. Any other name is its own device.
+    static std::string DefaultDeviceName(std::string_view portName);
+
+    std::int16_t OpenComm(std::string_view name, std::uint16_t receiveQueue,
+                          std::uint16_t transmitQueue) override;
+    int SetCommState(const TDCB& dcb) override;
+    int GetCommError(std::int16_t id, TComStat& stat) override;
+    int ReadComm(std::int16_t id, std::uint8_t* buffer, int count) override;
+    int WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) override;
+    int TransmitCommChar(std::int16_t id, std::uint8_t byte) override;
+    int CloseComm(std::int16_t id) override;
+    std::uint32_t GetTickCount() override;
+    std::string DeviceName(std::string_view portName) const override;
+    std::string LastOpenError() const override { return lastOpenError_; }
+    bool LastOpenAccessDenied() const override { return lastOpenAccessDenied_; }
+
+  private:
+    static constexpr std::int16_t kClosed = -1;
+
+    bool IsOpenId(std::int16_t id) const { return openId_ != kClosed && id == openId_; }
+    int LineErrorFlags();
+
+    SerialDevice& device_;
+    Clock& clock_;
+    std::map<std::string, std::string> names_;      // lower-case port name -> device
+    std::map<std::string, LineSettings> settings_;  // device -> last applied settings
+
+    std::int16_t openId_ = kClosed;
+    std::int16_t nextId_ = 0;
+    std::string openDevice_;
+
+    std::string lastOpenError_;
+    bool lastOpenAccessDenied_ = false;
+    bool openFailed_ = false;
+    std::string failedDevice_;
+    std::uint64_t failedAt_ = 0;
+
+    std::uint64_t lastPoll_ = 0;
+    bool looked_ = false;
+    std::uint64_t lastLook_ = 0;
+    std::uint64_t lastArrival_ = 0;
+    std::size_t seen_ = 0;  // bytes waiting at the last look, less what was read since
+    LineErrorCounts lineErrors_;
+};
+
+// The port of the running program: the Qt serial device, the steady clock, the default
+// name map.
+std::unique_ptr<SerialCommPort> MakeSystemCommPort();
+
+}  // namespace de4

@@ -1,0 +1,72 @@
+#include "link/TracingCommPort.h"
+
+#include <string>
+#include <utility>
+
+namespace de4 {
+
+TracingCommPort::TracingCommPort(CommPort& inner, Sink sink)
+    : inner_(inner), sink_(std::move(sink)) {}
+
+void TracingCommPort::Report(TraceEvent::Kind kind, std::span<const std::uint8_t> bytes,
+                             std::string_view text, int result) {
+    if (sink_) {
+        sink_(TraceEvent{kind, inner_.GetTickCount(), bytes, text, result});
+    }
+}
+
+std::int16_t TracingCommPort::OpenComm(std::string_view name, std::uint16_t receiveQueue,
+                                       std::uint16_t transmitQueue) {
+    const std::int16_t id = inner_.OpenComm(name, receiveQueue, transmitQueue);
+    const std::string text = std::string(name) + " (" + inner_.DeviceName(name) + ")";
+    Report(TraceEvent::Kind::Open, {}, text, id);
+    lastCount_ = 0;
+    return id;
+}
+
+int TracingCommPort::SetCommState(const TDCB& dcb) {
+    const int result = inner_.SetCommState(dcb);
+    Report(TraceEvent::Kind::Settings, {}, dcb.Port, result);
+    return result;
+}
+
+int TracingCommPort::GetCommError(std::int16_t id, TComStat& stat) {
+    const int errors = inner_.GetCommError(id, stat);
+    if (errors != 0) {
+        Report(TraceEvent::Kind::Error, {}, {}, errors);
+    }
+    if (stat.cbInQue != lastCount_) {
+        lastCount_ = stat.cbInQue;
+        Report(TraceEvent::Kind::Reply, {}, {}, stat.cbInQue);
+    }
+    return errors;
+}
+
+int TracingCommPort::ReadComm(std::int16_t id, std::uint8_t* buffer, int count) {
+    const int moved = inner_.ReadComm(id, buffer, count);
+    if (moved > 0) {
+        Report(TraceEvent::Kind::Read, {buffer, static_cast<std::size_t>(moved)}, {}, moved);
+    }
+    return moved;
+}
+
+int TracingCommPort::WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) {
+    const int result = inner_.WriteComm(id, buffer, count);
+    Report(TraceEvent::Kind::Write, {buffer, static_cast<std::size_t>(count > 0 ? count : 0)}, {},
+           result);
+    return result;
+}
+
+int TracingCommPort::TransmitCommChar(std::int16_t id, std::uint8_t byte) {
+    const int result = inner_.TransmitCommChar(id, byte);
+    Report(TraceEvent::Kind::Command, {&byte, 1}, {}, result);
+    return result;
+}
+
+int TracingCommPort::CloseComm(std::int16_t id) {
+    const int result = inner_.CloseComm(id);
+    Report(TraceEvent::Kind::Close, {}, {}, result);
+    return result;
+}
+
+}  // namespace de4

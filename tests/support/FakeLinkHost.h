@@ -1,0 +1,70 @@
+// A LinkHost that records what the link told it. Its ProcessMessages moves the shared
+// fake clock on by the time the link still has to wait, as a real event loop would spend
+// it, so a Delay ends in one round.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/LinkHost.h"
+#include "support/FakeClock.h"
+
+namespace de4::test {
+
+class FakeLinkHost final : public LinkHost {
+  public:
+    explicit FakeLinkHost(FakeClock& clock) : clock_(clock) {}
+
+    struct Message {
+        std::string text;
+        std::uint64_t atMicros;
+    };
+
+    void ShowInformation(std::string_view text) override {
+        messages.push_back({std::string(text), clock_.NowMicros()});
+        if (onInformation)
+            onInformation(text);
+    }
+    void ProcessMessages(std::uint32_t waitMs) override {
+        waits.push_back(waitMs);
+        clock_.AdvanceMs(waitMs);
+        if (onProcessMessages)
+            onProcessMessages();
+    }
+    void ShowPortChosen() override { ++portChosen; }
+    void ExchangeStarted() override {
+        ++started;
+        ++depth;
+    }
+    void ExchangeFinished() override {
+        ++finished;
+        --depth;
+    }
+    void Progress(std::string_view step) override { steps.emplace_back(step); }
+
+    // The texts of the information boxes, in order.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const Message& m : messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    std::vector<Message> messages;
+    std::vector<std::uint32_t> waits;  // one entry per ProcessMessages call
+    std::vector<std::string> steps;
+    int portChosen = 0;
+    int started = 0;
+    int finished = 0;
+    int depth = 0;
+
+    std::function<void(std::string_view)> onInformation;  // when a box is shown
+    std::function<void()> onProcessMessages;              // inside a Delay, after the wait
+
+  private:
+    FakeClock& clock_;
+};
+
+}  // namespace de4::test
