@@ -1,0 +1,301 @@
+// de4tool show: the parameter sheet that loading a .dat file shows, and on request the
+// file's 31 bytes field by field.
+#include <QCommandLineParser>
+#include <QFile>
+#include <QString>
+#include <QTextStream>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/ParamFile.h"
+#include "image/Codec.h"
+#include "image/TextRules.h"
+#include "tool/Command.h"
+
+namespace de4::tool {
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A table printed with every column as wide as its widest cell, two blanks apart. The
+// last column is not padded. Widths count characters, so Cyrillic titles line up.
+class Table {
+  public:
+    void Add(std::vector<QString> row) { rows_.push_back(std::move(row)); }
+    // Right-aligns the given column (numbers).
+    void AlignRight(std::size_t column) { right_.push_back(column); }
+
+    void Print(QTextStream& out, const QString& indent = {}) const {
+        std::vector<qsizetype> widths;
+        for (const auto& row : rows_) {
+            widths.resize(std::max(widths.size(), row.size()), 0);
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                widths[i] = std::max(widths[i], row[i].size());
+            }
+        }
+        for (const auto& row : rows_) {
+            QString line = indent;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const bool last = i + 1 == row.size();
+                const bool right = std::find(right_.begin(), right_.end(), i) != right_.end();
+                if (right) {
+                    line += row[i].rightJustified(widths[i]);
+                } else {
+                    line += last ? row[i] : row[i].leftJustified(widths[i]);
+                }
+                if (!last) {
+                    line += QStringLiteral("  ");
+                }
+            }
+            out << line << '\n';
+        }
+    }
+
+  private:
+    std::vector<std::vector<QString>> rows_;
+    std::vector<std::size_t> right_;
+};
+
+// The captions and labels of the tone-call check boxes, index = box (1..8).
+constexpr std::array<std::string_view, 9> kToneCaptions = {"",     "2100", "1400", "1000", "700",
+                                                           "2100", "1400", "1000", "700"};
+constexpr std::array<std::string_view, 9> kToneLabels = {"",    "РЕМ", "ДСП", "ЛОК", "ДНЦ",
+                                                         "РЕМ", "ДСП", "ЛОК", "ДНЦ"};
+constexpr std::string_view kTxGroup = "Передача тонального виклику";
+constexpr std::string_view kRxGroup = "Прийом тонального виклику";
+constexpr std::string_view kVhf = "УКХ";
+constexpr std::string_view kHf = "КХ";
+// What the HF layout shows where the channel grid was.
+constexpr std::string_view kHfLabel = " РОБОЧІ ЧАСТОТИ___2130кГц і 2150кГц";
+
+void PrintSheet(QTextStream& out, const TParamSheet& sheet) {
+    const bool hf = sheet.band() == Band::HF;
+    const QString hidden = QStringLiteral("(hidden in the %1 layout)").arg(Q(kHf));
+
+    out << "ПАРАМЕТРИ\n";
+    Table settings;
+    settings.Add({Q(sheet.StringGrid2.Cells(0, 0)), Q(sheet.StringGrid2.Cells(1, 0))});
+    for (int row = 1; row <= 9; ++row) {
+        std::vector<QString> line = {Q(sheet.StringGrid2.Cells(0, row)),
+                                     Q(sheet.StringGrid2.Cells(1, row))};
+        if (hf && row == kRowChannelCount) {
+            line.push_back(hidden);
+        }
+        settings.Add(std::move(line));
+    }
+    settings.Print(out, QStringLiteral("  "));
+
+    out << '\n';
+    if (hf) {
+        out << Q(kHfLabel) << '\n' << "Channel grid " << hidden << ":\n";
+    }
+    Table channels;
+    channels.Add({Q(sheet.StringGrid1.Cells(0, 0)), Q(sheet.StringGrid1.Cells(1, 0)),
+                  Q(sheet.StringGrid1.Cells(2, 0))});
+    for (int row = 1; row <= 6; ++row) {
+        channels.Add({Q(sheet.StringGrid1.Cells(0, row)),
+                      Q(sheet.StringGrid1.Cells(1, row)) + QStringLiteral(" кГц"),
+                      Q(sheet.StringGrid1.Cells(2, row)) + QStringLiteral(" кГц")});
+    }
+    channels.Print(out, QStringLiteral("  "));
+
+    for (const int first : {1, 5}) {
+        out << '\n' << Q(first == 1 ? kTxGroup : kRxGroup) << '\n';
+        Table tones;
+        for (int box = first; box < first + 4; ++box) {
+            tones.Add({sheet.Checked(box) ? QStringLiteral("[x]") : QStringLiteral("[ ]"),
+                       Q(kToneCaptions[box]), Q(kToneLabels[box])});
+        }
+        tones.Print(out, QStringLiteral("  "));
+    }
+
+    out << '\n' << "Радіостанція: " << Q(hf ? kHf : kVhf) << '\n';
+}
+
+QString Hex(std::uint8_t byte) {
+    return QStringLiteral("0x") + QString::number(byte, 16).rightJustified(2, '0').toUpper();
+}
+
+// The tones a tone-call mask turns on, in the order of their check boxes.
+QString ToneList(std::uint8_t mask, int firstBox) {
+    QStringList tones;
+    for (int box = firstBox; box < firstBox + 4; ++box) {
+        if (mask & kToneBitOfBox[box]) {
+            tones << Q(kToneCaptions[box]) + ' ' + Q(kToneLabels[box]);
+        }
+    }
+    QString text = tones.isEmpty() ? QStringLiteral("none") : tones.join(", ");
+    if (mask & 0xF0) {
+        text += QStringLiteral("; bits %1 ignored").arg(Hex(mask & 0xF0));
+    }
+    return text;
+}
+
+// A settings value with the word for what it is, and a note when it exceeds what the
+// range checks let through.
+QString NumberMeaning(int row, std::uint8_t value) {
+    struct Row {
+        const char* format;
+        int limit;
+    };
+    static const std::array<Row, 10> kRows = {{{"%1", 255},
+                                               {"squelch %1", 7},
+                                               {"power %1", 7},
+                                               {"volume %1", 7},
+                                               {"ОК number %1", 6},
+                                               {"receive time %1 s", 19},
+                                               {"transmit limit %1 s", 127},
+                                               {"%1", 255},
+                                               {"%1 channels", 170},
+                                               {"%1", 255}}};
+    const Row& r = kRows[static_cast<std::size_t>(row)];
+    QString text = QString::fromUtf8(r.format).arg(value);
+    if (row == kRowOkNumber && value == 0) {
+        text = QStringLiteral("no ОК");
+    }
+    if (value > r.limit) {
+        text += QStringLiteral(" (above %1)").arg(r.limit);
+    }
+    return text;
+}
+
+QString Meaning(const TImageField& field, const TParamImage& image) {
+    const std::uint8_t byte = image[field.offset];
+    switch (field.encoding) {
+        case Encoding::FrequencyCode: {
+            QString text = Q(FrequencyText(byte)) + QStringLiteral(" kHz");
+            if (byte > 170) {
+                text += QStringLiteral(" (above 155975)");
+            }
+            return text;
+        }
+        case Encoding::PasswordPair: {
+            QString digits = QString::number(BcdToNumber(byte)).rightJustified(2, '0');
+            QString text = QStringLiteral("digits \"%1\"").arg(digits);
+            if ((byte >> 4) > 9 || (byte & 0x0F) > 9) {
+                text += QStringLiteral(" (not BCD: a nibble above 9 reads as 1)");
+            }
+            return text;
+        }
+        case Encoding::Number:
+            return NumberMeaning(field.row, byte);
+        case Encoding::HalfSeconds:
+            return QStringLiteral("call %1 s").arg(Q(HalfSecondText(byte)));
+        case Encoding::TxToneMask:
+            return QStringLiteral("send ") + ToneList(byte, 1);
+        case Encoding::RxToneMask:
+            return QStringLiteral("receive ") + ToneList(byte, 5);
+        case Encoding::ChecksumA:
+        case Encoding::ChecksumB: {
+            const std::uint8_t expected = field.encoding == Encoding::ChecksumA
+                                              ? ComputeChecksumA(image)
+                                              : ComputeChecksumB(image);
+            return byte == expected
+                       ? QStringLiteral("checksum ok")
+                       : QStringLiteral("checksum wrong, expected %1").arg(Hex(expected));
+        }
+        case Encoding::Fixed: {
+            const std::uint8_t expected = field.cut[0];
+            return byte == expected
+                       ? QStringLiteral("fixed %1").arg(expected)
+                       : QStringLiteral("fixed, expected %1 (%2)").arg(expected).arg(Hex(expected));
+        }
+    }
+    return {};
+}
+
+void PrintBytes(QTextStream& out, const TParamFileRecord& record) {
+    const TParamImage image = record.Image();
+    Table table;
+    table.AlignRight(0);
+    table.Add({QStringLiteral("Offset"), QStringLiteral("Field"), QStringLiteral("Hex"),
+               QStringLiteral("Meaning")});
+    for (const TImageField& field : kImageLayout) {
+        table.Add({QString::number(field.offset), Q(field.name), Hex(image[field.offset]),
+                   Meaning(field, image)});
+    }
+    const std::uint8_t band = record.BandByte();
+    QString bandMeaning = BandOfRecord(record) == Band::VHF
+                              ? QStringLiteral("VHF (%1)").arg(Q(kVhf))
+                              : QStringLiteral("HF (%1)").arg(Q(kHf));
+    if (band != kBandByteVHF && band != kBandByteHF) {
+        bandMeaning += QStringLiteral(": any value but 1");
+    }
+    table.Add({QString::number(kOffsetBand), QStringLiteral("Band"), Hex(band), bandMeaning});
+    table.Print(out);
+}
+
+int RunShow(const QStringList& args) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Prints the parameter sheet that loading FILE.dat in de4prog shows: each setting\n"
+        "with its value, each channel's receive and transmit frequency, the eight tone\n"
+        "calls and the band. A failure to load is reported on standard error as de4prog\n"
+        "reports it (exit status 1); a wrong command line gives exit status 2.");
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help."));
+    parser.addOption(helpOption);
+    const QCommandLineOption bytesOption(
+        QStringLiteral("bytes"),
+        QStringLiteral("Also list the file's 31 bytes: offset, field, value and meaning."));
+    parser.addOption(bytesOption);
+    parser.addPositionalArgument(QStringLiteral("FILE.dat"),
+                                 QStringLiteral("The parameter file to show."));
+
+    const QString usage = QStringLiteral("Usage: %1 [--bytes] FILE.dat\n").arg(args.value(0));
+    if (!parser.parse(args)) {
+        err << args.value(0) << ": " << parser.errorText() << '\n' << usage;
+        return kExitUsage;
+    }
+    if (parser.isSet(helpOption)) {
+        const QString help = parser.helpText();
+        out << usage << help.mid(help.indexOf('\n') + 1);
+        return kExitOk;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        err << args.value(0) << ": "
+            << (files.isEmpty() ? QStringLiteral("no file given")
+                                : QStringLiteral("one file at a time"))
+            << '\n'
+            << usage;
+        return kExitUsage;
+    }
+
+    const QString name = files.front();
+    const std::string path = QFile::encodeName(name).toStdString();
+    const auto access = MakeSystemFileAccess();
+    TParamFileRecord record;
+    const FileResult result = ReadParamFile(*access, path, record);
+    if (!result.ok()) {
+        err << args.value(0) << ": " << name << ": " << Q(result.Message()) << ".\n";
+        return kExitFailure;
+    }
+
+    // The sheet as the window has it after this load: created, the image shown, the
+    // record's band chosen.
+    TParamSheet sheet;
+    sheet.FormCreate();
+    sheet.SetBand(LoadRecordIntoSheet(sheet, record));
+    PrintSheet(out, sheet);
+    if (parser.isSet(bytesOption)) {
+        out << '\n';
+        PrintBytes(out, record);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+DE4_COMMAND(show, "show", "print the parameter sheet a .dat file holds (--bytes: its 31 bytes)",
+            RunShow);
+
+}  // namespace de4::tool
