@@ -13,7 +13,7 @@ const std::vector<StationFaultName> kStationFaults = {
     {StationFault::BadChecksum, "bad-checksum", "blocks go out with a wrong checksum byte"},
     {StationFault::Garbage, "garbage", "noise instead of each reply, as long as the reply"},
     {StationFault::Noise, "noise", "one noise byte mixed in ahead of each reply"},
-    {StationFault::HangUp, "hang-up", "closes the line halfway through block A, back after 200 ms"},
+    {StationFault::HangUp, "hang-up", "closes the line halfway through block A; back in 200 ms"},
     {StationFault::NoStore, "no-store", "echoes 0xE8 and takes the image, but does not keep it"},
 };
 

@@ -1,0 +1,366 @@
+// de4tool simulate as a process, talked to over a real pty the way de4prog talks to it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/ParamFile.h"
+#include "station/StationServer.h"
+
+extern char** environ;
+
+namespace de4 {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+// Generous: these bound a wait that normally ends within milliseconds.
+constexpr auto kTimeout = 10s;
+
+const std::string kTool = std::string(DE4_BIN_DIR) + "/de4tool";
+
+int RemainingMs(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+}
+
+// Opens a tty the way the tool opens its port: read and write, raw.
+int OpenRaw(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
+    }
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    return fd;
+}
+
+enum class ReadEnd { Complete, TimedOut, HungUp };
+
+// Reads until `count` bytes have come, the line hangs up, or the deadline passes.
+ReadEnd ReadBytes(int fd, std::size_t count, Bytes& got, Clock::time_point deadline) {
+    while (got.size() < count) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, RemainingMs(deadline)) <= 0) {
+            return ReadEnd::TimedOut;
+        }
+        std::uint8_t buf[64];
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, count - got.size()));
+        if (n > 0) {
+            got.insert(got.end(), buf, buf + n);
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            return ReadEnd::HungUp;
+        }
+    }
+    return ReadEnd::Complete;
+}
+
+// Sends one command and returns the reply of `replyBytes` bytes (what came, on timeout).
+Bytes Exchange(int fd, std::uint8_t command, std::size_t replyBytes) {
+    EXPECT_EQ(::write(fd, &command, 1), 1);
+    Bytes got;
+    EXPECT_EQ(ReadBytes(fd, replyBytes, got, Clock::now() + kTimeout), ReadEnd::Complete)
+        << "after command " << int{command} << ", " << got.size() << " bytes came";
+    return got;
+}
+
+void Program(int fd, const TParamImage& image) {
+    ASSERT_EQ(Exchange(fd, 0x2A, 1), Bytes{0x2A});
+    ASSERT_EQ(Exchange(fd, 0xE8, 1), Bytes{0xE8});
+    ASSERT_EQ(::write(fd, image.bytes.data(), kBlockASize), static_cast<ssize_t>(kBlockASize));
+    ASSERT_EQ(::write(fd, image.bytes.data() + kBlockBOffset, kBlockBSize),
+              static_cast<ssize_t>(kBlockBSize));
+}
+
+// Reads the station's memory back: 0x2A, 0x60 (echo and block A), 0x61 (echo and block B).
+TParamImage ReadBack(int fd) {
+    TParamImage image;
+    EXPECT_EQ(Exchange(fd, 0x2A, 1), Bytes{0x2A});
+    const Bytes a = Exchange(fd, 0x60, 1 + kBlockASize);
+    const Bytes b = Exchange(fd, 0x61, 1 + kBlockBSize);
+    if (a.size() == 1 + kBlockASize && b.size() == 1 + kBlockBSize) {
+        EXPECT_EQ(a[0], 0x60);
+        EXPECT_EQ(b[0], 0x61);
+        std::copy(a.begin() + 1, a.end(), image.bytes.begin());
+        std::copy(b.begin() + 1, b.end(), image.bytes.begin() + kBlockBOffset);
+    }
+    return image;
+}
+
+TParamImage SampleImage(std::uint8_t seed) {
+    TParamImage image;
+    for (std::size_t i = 0; i < kImageSize; ++i) {
+        image[i] = static_cast<std::uint8_t>(seed + i * 3);
+    }
+    image[kOffsetChecksumA] = ComputeChecksumA(image);
+    image[kOffsetChecksumB] = ComputeChecksumB(image);
+    return image;
+}
+
+Bytes FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes RecordBytes(const TParamImage& image, std::uint8_t band) {
+    Bytes b(image.bytes.begin(), image.bytes.end());
+    b.push_back(band);
+    return b;
+}
+
+class SimulateProcess : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string templ = testing::TempDir() + "de4simXXXXXX";
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+        link_ = dir_ + "/st";
+        memory_ = dir_ + "/memory.dat";
+    }
+
+    void TearDown() override {
+        for (int fd : {fd_, stdout_}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Starts `de4tool simulate ARGS`, standard output on a pipe and standard error in a
+    // file; returns false when it could not be started.
+    bool Start(std::vector<std::string> args) {
+        args.insert(args.begin(), {kTool, "simulate"});
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        int out[2];
+        if (::pipe(out) != 0) {
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/stderr").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int rc = ::posix_spawn(&pid_, kTool.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        stdout_ = out[0];
+        return rc == 0;
+    }
+
+    // The first line the station prints: its device.
+    std::string FirstLine() {
+        std::string line;
+        const auto deadline = Clock::now() + kTimeout;
+        char c;
+        while (true) {
+            pollfd p{stdout_, POLLIN, 0};
+            if (::poll(&p, 1, RemainingMs(deadline)) <= 0 || ::read(stdout_, &c, 1) != 1 ||
+                c == '\n') {
+                return line;
+            }
+            line += c;
+        }
+    }
+
+    // Waits for the process to end; its status, or nothing if it does not end in time.
+    std::optional<int> WaitExit() {
+        const auto deadline = Clock::now() + kTimeout;
+        while (Clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return std::nullopt;
+    }
+
+    // Opens the link, trying again while it is missing (as after a hang-up).
+    int OpenLink() {
+        const auto deadline = Clock::now() + kTimeout;
+        int fd;
+        while ((fd = OpenRaw(link_)) < 0 && Clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return fd;
+    }
+
+    std::string Stderr() const {
+        std::ifstream in(dir_ + "/stderr");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string dir_, link_, memory_;
+    pid_t pid_ = -1;
+    int stdout_ = -1;
+    int fd_ = -1;
+};
+
+TEST_F(SimulateProcess, ServesProgrammingAndReadOutAndRemovesItsLinkOnSigterm) {
+    // An HF sheet on file: the band byte must survive the programming.
+    WriteFile(memory_, RecordBytes(EmptySheetImage(), 0));
+    ASSERT_TRUE(Start({"--link", link_, "--memory", memory_, "--trace"}));
+    const std::string device = FirstLine();
+    ASSERT_EQ(device.rfind("/dev/", 0), 0u) << device;
+    EXPECT_EQ(std::filesystem::read_symlink(link_).string(), device);
+
+    fd_ = OpenRaw(link_);
+    ASSERT_GE(fd_, 0);
+    EXPECT_EQ(Exchange(fd_, 0x2A, 1), Bytes{0x2A});
+    EXPECT_EQ(ReadBack(fd_), EmptySheetImage()) << "starts from the file's image";
+
+    const TParamImage image = SampleImage(0x21);
+    Program(fd_, image);
+    // The tool reopens its port for every exchange.
+    ::close(fd_);
+    fd_ = OpenRaw(link_);
+    ASSERT_GE(fd_, 0);
+    EXPECT_EQ(ReadBack(fd_), image);
+    EXPECT_EQ(FileBytes(memory_), RecordBytes(image, 0));
+
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    const auto status = WaitExit();
+    ASSERT_TRUE(status) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_FALSE(std::filesystem::is_symlink(link_));
+    const std::string trace = Stderr();
+    EXPECT_NE(trace.find(" in  E8\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" out 61\n"), std::string::npos) << trace;
+}
+
+TEST_F(SimulateProcess, HangsUpInBlockAAndComesBackOnTheSameLink) {
+    ASSERT_TRUE(
+        Start({"--link", link_, "--memory", memory_, "--fault", "hang-up", "--fault-times", "1"}));
+    ASSERT_FALSE(FirstLine().empty());
+    fd_ = OpenRaw(link_);
+    ASSERT_GE(fd_, 0);
+    EXPECT_EQ(Exchange(fd_, 0x2A, 1), Bytes{0x2A});
+    const std::uint8_t readA = 0x60;
+    ASSERT_EQ(::write(fd_, &readA, 1), 1);
+    Bytes got;
+    EXPECT_EQ(ReadBytes(fd_, 1 + kBlockASize, got, Clock::now() + kTimeout), ReadEnd::HungUp);
+    EXPECT_LE(got.size(), 1 + kBlockASize / 2);
+    ::close(fd_);
+
+    // Back by the same path, behaving; a new file takes the VHF band.
+    fd_ = OpenLink();
+    ASSERT_GE(fd_, 0);
+    EXPECT_EQ(ReadBack(fd_), EmptySheetImage());
+    const TParamImage image = SampleImage(0x40);
+    Program(fd_, image);
+    EXPECT_EQ(ReadBack(fd_), image);
+    EXPECT_EQ(FileBytes(memory_), RecordBytes(image, kBandByteVHF));
+}
+
+TEST_F(SimulateProcess, ServesARealPortGivenByDevice) {
+    // A pty of the test's own stands for the cable: the station opens its slave as a port,
+    // the test talks on the master.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    fd_ = master;
+    char name[PATH_MAX];
+    ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
+    ASSERT_TRUE(Start({"--port", name, "--fault", "no-block-b"}));
+    EXPECT_EQ(FirstLine(), name);
+    termios tio{};
+    ::tcgetattr(master, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(master, TCSANOW, &tio);
+    EXPECT_EQ(Exchange(master, 0x2A, 1), Bytes{0x2A});
+    EXPECT_EQ(Exchange(master, 0x61, 1), Bytes{0x61});
+    ASSERT_EQ(::kill(pid_, SIGINT), 0);
+    const auto status = WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> args;  // "LINK" and "MEMORY" stand for the fixture's paths
+    int status;
+    const char* message;  // part of what standard error says
+};
+
+class SimulateRefuses : public SimulateProcess, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SimulateRefuses, WithAStatusAndAMessage) {
+    const RefusalCase& c = GetParam();
+    WriteFile(dir_ + "/short.dat", Bytes(10, 0));
+    WriteFile(dir_ + "/taken", Bytes{'x'});
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) {
+        args.push_back(a == "LINK"    ? link_
+                       : a == "SHORT" ? dir_ + "/short.dat"
+                       : a == "TAKEN" ? dir_ + "/taken"
+                                      : a);
+    }
+    ASSERT_TRUE(Start(args));
+    const auto status = WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), c.status);
+    EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
+    EXPECT_EQ(FileBytes(dir_ + "/taken"), Bytes{'x'}) << "a file in the link's place is kept";
+    EXPECT_FALSE(std::filesystem::is_symlink(link_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulateRefuses,
+    testing::Values(
+        RefusalCase{"NoLine", {}, 2, "--link PATH or --port DEVICE"},
+        RefusalCase{"BothLines", {"--link", "LINK", "--port", "/dev/null"}, 2, "either"},
+        RefusalCase{"UnknownFault", {"--link", "LINK", "--fault", "flaky"}, 2, "flaky"},
+        RefusalCase{"UnknownDelivery", {"--link", "LINK", "--delivery", "fast"}, 2, "fast"},
+        RefusalCase{"FaultOnNoCommand", {"--link", "LINK", "--fault-on", "62"}, 2, "62"},
+        RefusalCase{"NegativeFaultTimes", {"--link", "LINK", "--fault-times", "-1"}, 2, "-1"},
+        RefusalCase{"ShortMemoryFile",
+                    {"--link", "LINK", "--memory", "SHORT"},
+                    1,
+                    "Read beyond end of file."},
+        RefusalCase{"LinkPathTaken", {"--link", "TAKEN"}, 1, "not a symbolic link"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace de4
