@@ -29,7 +29,7 @@ class FakeLinkHost final : public LinkHost {
     }
     void ProcessMessages(std::uint32_t waitMs) override {
         waits.push_back(waitMs);
-        clock_.AdvanceMs(waitMs);
+        clock_.AdvanceMs(waitMs < maxAdvanceMs ? waitMs : maxAdvanceMs);
         if (onProcessMessages)
             onProcessMessages();
     }
@@ -59,6 +59,10 @@ class FakeLinkHost final : public LinkHost {
     int started = 0;
     int finished = 0;
     int depth = 0;
+
+    // A round of ProcessMessages spends at most this much time (a busy window returns
+    // early).
+    std::uint32_t maxAdvanceMs = 0xFFFFFFFF;
 
     std::function<void(std::string_view)> onInformation;  // when a box is shown
     std::function<void()> onProcessMessages;              // inside a Delay, after the wait

@@ -1,6 +1,8 @@
 #include "support/FakeSerialDevice.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace de4::test {
 
@@ -18,12 +20,30 @@ void FakeSerialDevice::Arrive(std::uint64_t firstAtMicros, std::span<const std::
     }
 }
 
+void FakeSerialDevice::At(std::uint64_t micros, std::function<void()> action) {
+    actions_.push_back({micros, std::move(action)});
+}
+
+void FakeSerialDevice::RunDue() {
+    const std::uint64_t now = clock_.NowMicros();
+    for (std::size_t i = 0; i < actions_.size();) {
+        if (actions_[i].atMicros <= now) {
+            auto action = std::move(actions_[i].action);
+            actions_.erase(actions_.begin() + static_cast<std::ptrdiff_t>(i));
+            action();
+        } else {
+            ++i;
+        }
+    }
+}
+
 void FakeSerialDevice::Vanish() {
     present_ = false;
     gone_ = true;
 }
 
 bool FakeSerialDevice::Open(const std::string& path) {
+    RunDue();
     Close();
     const std::uint64_t now = clock_.NowMicros();
     if (!present_ || denyAccess) {
@@ -82,6 +102,8 @@ bool FakeSerialDevice::Apply(const LineSettings& settings) {
 }
 
 std::size_t FakeSerialDevice::BytesAvailable() {
+    RunDue();
+    ++looks;
     if (!open_ || gone_) {
         return 0;
     }
@@ -95,6 +117,7 @@ std::size_t FakeSerialDevice::BytesAvailable() {
 
 std::size_t FakeSerialDevice::Read(std::uint8_t* buffer, std::size_t max) {
     const std::size_t count = std::min(max, BytesAvailable());
+    --looks;  // a read is not a look
     Event event{Kind::Read, clock_.NowMicros(), {}, {}, {}};
     for (std::size_t i = 0; i < count; ++i) {
         buffer[i] = rx_.front().byte;
@@ -135,6 +158,7 @@ bool FakeSerialDevice::SendAhead(std::uint8_t byte) {
 }
 
 bool FakeSerialDevice::ReadLineErrors(LineErrorCounts& counts) {
+    RunDue();
     if (!open_ || !countsLineErrors) {
         return false;
     }

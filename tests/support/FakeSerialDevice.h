@@ -46,6 +46,10 @@ class FakeSerialDevice final : public SerialDevice {
     // Called for every byte the tool sends, with the time it has gone over the line.
     std::function<void(std::uint8_t byte, std::uint64_t doneMicros)> onSent;
 
+    // Runs `action` the first time the device is used at or after `micros` (the fake
+    // clock moves only while the port polls, so this is how a test acts mid-wait).
+    void At(std::uint64_t micros, std::function<void()> action);
+
     // ---- Faults ----
     void Vanish();  // unplugged: the open device is gone and opens fail, until Replug()
     void Replug() { present_ = true; }
@@ -68,9 +72,10 @@ class FakeSerialDevice final : public SerialDevice {
         std::uint64_t handedMicros;  // when the tool handed it over
         std::uint64_t doneMicros;    // when it had gone over the line
     };
-    std::vector<Event> events;
+    std::vector<Event> events;  // not BytesAvailable, Gone or ReadLineErrors: see looks
     std::vector<SentByte> sent;
-    LineSettings current;  // the settings the open device has now
+    std::uint64_t looks = 0;  // calls of BytesAvailable
+    LineSettings current;     // the settings the open device has now
     std::string openPath;
 
     std::vector<Kind> Kinds() const;
@@ -89,7 +94,10 @@ class FakeSerialDevice final : public SerialDevice {
     std::size_t Read(std::uint8_t* buffer, std::size_t max) override;
     bool Write(const std::uint8_t* data, std::size_t count) override;
     bool SendAhead(std::uint8_t byte) override;
-    bool Gone() override { return open_ && gone_; }
+    bool Gone() override {
+        RunDue();
+        return open_ && gone_;
+    }
     bool ReadLineErrors(LineErrorCounts& counts) override;
 
   private:
@@ -98,9 +106,15 @@ class FakeSerialDevice final : public SerialDevice {
         std::uint8_t byte;
     };
     void Send(std::uint8_t byte);
+    void RunDue();
     void DropReadable();
 
+    struct Action {
+        std::uint64_t atMicros;
+        std::function<void()> action;
+    };
     FakeClock& clock_;
+    std::vector<Action> actions_;
     std::deque<Incoming> rx_;
     std::uint64_t lastArrival_ = 0;
     std::uint64_t lineFreeAt_ = 0;
