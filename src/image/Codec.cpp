@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include "image/TextRules.h"
 #include "sheet/Text.h"
@@ -95,8 +96,8 @@ TParamImage BuildImage(TParamSheet& sheet) {
                 byte = LowByte(TextToInt(SettingsText(sheet, field)));
                 break;
             case Encoding::HalfSeconds:
-                byte = HalfSecondsOf(BlankCut(FirstChars(sheet.StringGrid2.Cells(1, field.row), 6),
-                                              field.cut[0]));
+                byte = HalfSecondsOf(
+                    BlankCut(FirstChars(sheet.StringGrid2.Cells(1, field.row), 6), field.cut[0]));
                 break;
             case Encoding::TxToneMask:
                 byte = ToneMaskOf(sheet, 1);
@@ -131,6 +132,9 @@ std::string PasswordText(const TParamImage& image) {
 }
 
 void LoadImage(TParamSheet& sheet, TParamImage image) {
+    // The writes come in a fixed order, the same on every call: the twelve channel cells,
+    // settings rows 1, 2, 3, 4, 5, 8, 6 (offset order), row 7, then CheckBox1..4,
+    // CheckBox5..8 and last the password.
     for (const TImageField& field : kImageLayout) {
         const std::uint8_t byte = image[field.offset];
         switch (field.encoding) {
@@ -143,19 +147,16 @@ void LoadImage(TParamSheet& sheet, TParamImage image) {
             case Encoding::HalfSeconds:
                 sheet.StringGrid2.SetCells(1, field.row, HalfSecondText(byte));
                 break;
-            case Encoding::TxToneMask:
-            case Encoding::RxToneMask: {
-                const int firstBox = field.encoding == Encoding::TxToneMask ? 1 : 5;
-                for (int box = firstBox; box < firstBox + 4; ++box) {
-                    sheet.SetChecked(box, (byte & kToneBitOfBox[static_cast<std::size_t>(box)]) != 0);
-                }
+            default:
                 break;
-            }
-            case Encoding::PasswordPair:  // the three bytes make one text, written below
-            case Encoding::ChecksumA:
-            case Encoding::Fixed:
-            case Encoding::ChecksumB:
-                break;
+        }
+    }
+    constexpr std::pair<std::size_t, int> kToneGroups[] = {{kOffsetTxToneMask, 1},
+                                                           {kOffsetRxToneMask, 5}};
+    for (const auto& [offset, firstBox] : kToneGroups) {
+        for (int box = firstBox; box < firstBox + 4; ++box) {
+            sheet.SetChecked(box,
+                             (image[offset] & kToneBitOfBox[static_cast<std::size_t>(box)]) != 0);
         }
     }
     sheet.StringGrid2.SetCells(1, kRowPassword, PasswordText(image));

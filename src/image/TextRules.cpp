@@ -9,7 +9,9 @@
 namespace de4 {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Skips leading blanks, then an optional sign. Returns the index of the first character
 // after them and sets `negative`.
@@ -126,7 +128,9 @@ std::uint8_t BcdToNumber(std::uint8_t b) {
     return static_cast<std::uint8_t>(firstDigit(b >> 4) * 10 + firstDigit(b & 0x0F));
 }
 
-std::string NumberText(std::uint8_t b) { return std::to_string(b); }
+std::string NumberText(std::uint8_t b) {
+    return std::to_string(b);
+}
 
 std::string FrequencyText(std::uint8_t code) {
     return std::to_string(BaseFrequency + kFrequencyStepKHz * code);

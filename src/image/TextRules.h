@@ -34,7 +34,7 @@ std::uint8_t HexPairToByte(std::string_view text);
 std::uint8_t BcdToNumber(std::uint8_t b);
 
 // Text forms written onto the sheet when an image is loaded.
-std::string NumberText(std::uint8_t b);       // 7 -> "7"
+std::string NumberText(std::uint8_t b);        // 7 -> "7"
 std::string FrequencyText(std::uint8_t code);  // 0 -> "151725", 255 -> "158100"
 std::string HalfSecondText(std::uint8_t b);    // 3 -> "1.5", 30 -> "15.0"
 

@@ -24,7 +24,7 @@ enum class Band : std::uint8_t { VHF, HF };  // RadioButton1 "УКХ", RadioButt
 // A grid of text cells. Reading outside the grid gives the empty text; writing outside it
 // is ignored. A written text is cut to kMaxCellChars characters.
 class TStringGrid {
-public:
+  public:
     TStringGrid(int colCount, int rowCount);
 
     int ColCount() const { return cols_; }
@@ -36,7 +36,7 @@ public:
     // Called after every write into a cell, whether or not the text changed.
     std::function<void(int col, int row)> onChanged;
 
-private:
+  private:
     int cols_;
     int rows_;
     std::vector<std::string> cells_;  // column-major
@@ -44,7 +44,7 @@ private:
 
 // Told of every write the model takes, so that a view can show it at once.
 class SheetObserver {
-public:
+  public:
     virtual ~SheetObserver() = default;
     virtual void CellChanged(GridId grid, int col, int row) = 0;
     virtual void CheckChanged(int box) = 0;  // 1..8
@@ -83,7 +83,7 @@ inline constexpr int kRowPassword = 9;
 inline constexpr std::string_view kWipedFrequency = "   ";
 
 class TParamSheet {
-public:
+  public:
     TParamSheet();
     TParamSheet(const TParamSheet&) = delete;
     TParamSheet& operator=(const TParamSheet&) = delete;
@@ -128,7 +128,7 @@ public:
     // A failing settings value becomes "", a failing frequency "   ". Reports nothing.
     void ValidateSettings(std::int16_t first, std::int16_t last);
 
-private:
+  private:
     void CheckFrequency();
 
     std::array<bool, 8> checks_{};

@@ -18,9 +18,8 @@ TParamImage Bytes(std::initializer_list<int> values) {
 TEST(WorkedExample, GivesTheDocumentedImageAndCutsRows6And8) {
     TParamSheet sheet;
     sheet.FormCreate();
-    const char* channels[6][2] = {{"151725", "151725"}, {"151825", "151825"},
-                                  {"152000", "152025"}, {"153400", "153400"},
-                                  {"155000", "155000"}, {"155975", "155975"}};
+    const char* channels[6][2] = {{"151725", "151725"}, {"151825", "151825"}, {"152000", "152025"},
+                                  {"153400", "153400"}, {"155000", "155000"}, {"155975", "155975"}};
     for (int row = 1; row <= 6; ++row) {
         sheet.StringGrid1.SetCells(1, row, channels[row - 1][0]);
         sheet.StringGrid1.SetCells(2, row, channels[row - 1][1]);
@@ -34,9 +33,9 @@ TEST(WorkedExample, GivesTheDocumentedImageAndCutsRows6And8) {
     sheet.SetChecked(5, true);
     sheet.SetChecked(8, true);
 
-    const TParamImage expected =
-        Bytes({0x00, 0x00, 0x04, 0x04, 0x0B, 0x0C, 0x43, 0x43, 0x83, 0x83, 0xAA, 0xAA, 0x00, 0x00, 0x00,
-               0x03, 0x07, 0x05, 0x0A, 0x02, 0x0A, 0x09, 0x06, 0x33, 0x0A, 0x14, 0x1E, 0x3C, 0x06, 0x7E});
+    const TParamImage expected = Bytes(
+        {0x00, 0x00, 0x04, 0x04, 0x0B, 0x0C, 0x43, 0x43, 0x83, 0x83, 0xAA, 0xAA, 0x00, 0x00, 0x00,
+         0x03, 0x07, 0x05, 0x0A, 0x02, 0x0A, 0x09, 0x06, 0x33, 0x0A, 0x14, 0x1E, 0x3C, 0x06, 0x7E});
     EXPECT_EQ(BuildImage(sheet), expected);
     EXPECT_EQ(sheet.StringGrid2.Cells(1, 6), "60");
     EXPECT_EQ(sheet.StringGrid2.Cells(1, 8), "6");
