@@ -1,0 +1,31 @@
+// Everything the user sees of a parameter sheet, for comparing sheets in tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sheet/ParamSheet.h"
+
+namespace de4::test {
+
+struct SheetSnapshot {
+    std::vector<std::string> cells;  // StringGrid1, then StringGrid2, column-major
+    std::vector<bool> checks;        // boxes 1..8
+    Band band;
+
+    explicit SheetSnapshot(const TParamSheet& sheet) : band(sheet.band()) {
+        for (const TStringGrid* grid : {&sheet.StringGrid1, &sheet.StringGrid2}) {
+            for (int col = 0; col < grid->ColCount(); ++col) {
+                for (int row = 0; row < grid->RowCount(); ++row) {
+                    cells.push_back(grid->Cells(col, row));
+                }
+            }
+        }
+        for (int box = 1; box <= 8; ++box) {
+            checks.push_back(sheet.Checked(box));
+        }
+    }
+    friend bool operator==(const SheetSnapshot&, const SheetSnapshot&) = default;
+};
+
+}  // namespace de4::test
