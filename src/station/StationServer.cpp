@@ -127,7 +127,7 @@ int ServeStation(StationLine& line, FileAccess& files, const StationServeOptions
     if (!options.memoryPath.empty()) {
         const FileResult read = ReadParamFile(files, options.memoryPath, record);
         if (!read.ok() && read.failure != FileFailure::FileNotFound) {
-            log << "simulate: " << options.memoryPath << ": " << read.Message() << ".\n";
+            log << "de4tool simulate: " << options.memoryPath << ": " << read.Message() << ".\n";
             return 1;
         }
     }
@@ -147,14 +147,14 @@ int ServeStation(StationLine& line, FileAccess& files, const StationServeOptions
         record.SetImage(memory);
         const FileResult written = WriteParamFile(files, options.memoryPath, record);
         if (!written.ok()) {
-            log << "simulate: " << options.memoryPath << ": " << written.Message() << ".\n";
+            log << "de4tool simulate: " << options.memoryPath << ": " << written.Message() << ".\n";
         }
     };
 
     StopSignals signals;
     std::string error;
     if (!line.Open(error)) {
-        log << "simulate: " << error << '\n';
+        log << "de4tool simulate: " << error << '\n';
         return 1;
     }
     out << line.Device() << '\n';
@@ -198,7 +198,7 @@ int ServeStation(StationLine& line, FileAccess& files, const StationServeOptions
         if (reopenAt && t >= *reopenAt) {
             if (line.Open(error)) {
                 reopenAt.reset();
-                log << "simulate: line back on " << line.Device() << '\n';
+                log << "de4tool simulate: line back on " << line.Device() << '\n';
                 trace.Note("line back", t);
             } else {
                 reopenAt = t + VirtualStation::kHangUpPause;
@@ -228,7 +228,7 @@ int ServeStation(StationLine& line, FileAccess& files, const StationServeOptions
         const int ready =
             ::ppoll(&pfd, fd >= 0 ? 1 : 0, wake ? &timeout : nullptr, signals.WaitMask());
         if (ready < 0 && errno != EINTR) {
-            log << "simulate: poll: " << std::strerror(errno) << '\n';
+            log << "de4tool simulate: poll: " << std::strerror(errno) << '\n';
             break;
         }
         if (!line.IsOpen()) {

@@ -238,6 +238,17 @@ TEST(VirtualStation, ReplyWaitsForTheLineToBeFree) {
     EXPECT_EQ(out[25].due - out[24].due, VirtualStation::CharTimes(1));
 }
 
+TEST(VirtualStation, ADroppedLineLosesWhatWasStillToGo) {
+    VirtualStation station(kMem);
+    station.Receive(0x60, 0ms);
+    EXPECT_EQ(BytesOf(station.TakeDue(1ms)), Bytes{0x60});
+    station.LineDropped(10ms);
+    EXPECT_FALSE(station.NextDue()) << "block A went with the line";
+    // The next answer goes out at once, not behind the lost block.
+    station.Receive(0x2A, 20ms);
+    EXPECT_EQ(station.NextDue(), 20ms);
+}
+
 TEST(VirtualStation, ReadOutGivesTheMemoryAsTheToolExpectsIt) {
     VirtualStation station(kMem);
     EXPECT_EQ(BytesOf(Drive(station, ReadOut())),
@@ -464,9 +475,12 @@ INSTANTIATE_TEST_SUITE_P(Each, FaultScope, testing::ValuesIn(kScopeCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(FaultScope, BytesBeforeTheFirstAttentionBelongToTheFirstExchange) {
-    VirtualStation station(kMem, Config(StationFault::Silent, 1));
-    EXPECT_TRUE(BytesOf(Drive(station, {{0x61, 1ms}})).empty());
-    EXPECT_EQ(BytesOf(Drive(station, {{0x2A, 2ms}, {0x2A, 3ms}})), Bytes{0x2A});
+    VirtualStation once(kMem, Config(StationFault::Silent, 1));
+    EXPECT_TRUE(BytesOf(Drive(once, {{0x61, 1ms}})).empty());
+    EXPECT_EQ(BytesOf(Drive(once, {{0x2A, 2ms}, {0x2A, 3ms}})), Bytes{0x2A});
+
+    VirtualStation never(kMem, Config(StationFault::Silent, 0));
+    EXPECT_EQ(BytesOf(Drive(never, {{0x61, 1ms}})), Cat({{0x61}, BlockB(kMem)}));
 }
 
 TEST(FaultNames, ParseBackToTheirFault) {
