@@ -1,0 +1,55 @@
+#include "ui/AboutForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "ui/ProgramIcon.h"
+#include "ui_AboutForm.h"
+
+namespace de4 {
+
+TAboutForm::TAboutForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TAboutForm>()) {
+    ui_->setupUi(this);
+    setFixedSize(298, 213);  // client area
+
+    ui_->Panel1->SetBevelOuter(TBevelPanel::Lowered);
+    ui_->Panel1->SetBevelInner(TBevelPanel::Raised);
+    ui_->ProgramIcon->setPixmap(ProgramIconPixmap(128));
+
+    // The labels: "MS Sans Serif", 11 pixels, bold, black; the nearest face where it is
+    // missing.
+    QFont labelFont;
+    labelFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans"),
+                           QStringLiteral("DejaVu Sans")});
+    labelFont.setPixelSize(11);
+    labelFont.setBold(true);
+    for (QLabel* label : {ui_->ProductName, ui_->Version, ui_->Credit1, ui_->Credit2}) {
+        label->setFont(labelFont);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(pal);
+    }
+
+    ui_->OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ui_->OKButton->setDefault(true);
+    ui_->OKButton->setFocus();
+}
+
+TAboutForm::~TAboutForm() = default;
+
+void TAboutForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QScreen* where = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(where->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    ui_->OKButton->setFocus();
+}
+
+}  // namespace de4

@@ -1,0 +1,25 @@
+// What the main window's menu and port buttons start, outside the window itself: the
+// link (programming, read-out, the port) and the parameter file. The window calls these
+// from N1Click..N5Click, com1Click and com2Click; until it is given an implementation
+// those commands do nothing (N5Click still closes the window).
+#pragma once
+
+#include <string_view>
+
+namespace de4 {
+
+class TMainCommands {
+  public:
+    virtual ~TMainCommands() = default;
+
+    virtual void Program() = 0;  // N1 "ПРОГРАМУВАННЯ": check the sheet, write it in
+    virtual void ReadMemory() = 0;  // N2 "ЗЧИТУВАННЯ РПЗУ": read the station onto the sheet
+    virtual void LoadFile() = 0;  // N3 "ЧИТАННЯ": load a .dat file
+    virtual void SaveFile() = 0;  // N4 "ЗАПИС": save the sheet to a .dat file
+    // com1 / com2: remember the port ("com1" or "com2") and open it.
+    virtual void ChoosePort(std::string_view portName) = 0;
+    // N5 "ВИХІД", before the window closes: close the port if one was opened.
+    virtual void ClosePort() = 0;
+};
+
+}  // namespace de4

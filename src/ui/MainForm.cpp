@@ -1,0 +1,333 @@
+#include "ui/MainForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <chrono>
+
+#include "ui/AboutForm.h"
+#include "ui/MainCommands.h"
+#include "ui/ProgramIcon.h"
+#include "ui/SheetGridView.h"
+#include "ui_MainForm.h"
+
+namespace de4 {
+namespace {
+
+// Outer size of the window, frame included.
+constexpr QSize kOuterSize(667, 477);
+constexpr QPoint kOuterPosition(67, 43);
+
+const QColor kTeal(0, 128, 128);
+
+// Settings grid: row 8 ("КІЛЬКІСТЬ КАНАЛІВ") shows only in the VHF layout, and the grid
+// is 305 high once a layout has been applied (297 before).
+constexpr int kSettingsRowHeight = 28;
+constexpr int kSettingsGridHeight = 305;
+
+}  // namespace
+
+TMainForm::TMainForm(TParamSheet* sheet, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::TMainForm>()),
+      ownSheet_(sheet != nullptr ? nullptr : std::make_unique<TParamSheet>()),
+      sheet_(sheet != nullptr ? sheet : ownSheet_.get()) {
+    ui_->setupUi(this);
+    move(kOuterPosition);
+    setWindowIcon(ProgramIcon());
+
+    // "System" at 13 pixels for every control; the nearest sans face where it is missing.
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("System"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(13);
+    setFont(font);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+    }
+
+    StringGrid2()->SetGrid(sheet_->StringGrid2);
+    StringGrid2()->SetDefaultSizes(267, kSettingsRowHeight);
+    StringGrid2()->onGetEditMask = [this](int c, int r, std::string& v) {
+        StringGrid2GetEditMask(c, r, v);
+    };
+    StringGrid2()->onSelectCell = [this](int c, int r, bool& can) {
+        StringGrid2SelectCell(c, r, can);
+    };
+    StringGrid1()->SetGrid(sheet_->StringGrid1);
+    StringGrid1()->SetDefaultSizes(87, 31);
+    StringGrid1()->SetRowHeight(3, 37);
+    StringGrid1()->onGetEditMask = [this](int c, int r, std::string& v) {
+        StringGrid1GetEditMask(c, r, v);
+    };
+    StringGrid1()->onSelectCell = [this](int c, int r, bool& can) {
+        StringGrid1SelectCell(c, r, can);
+    };
+
+    SetPortGroupColour(kTeal);
+
+    // Show the sheet as it is, then follow it.
+    for (int box = 1; box <= 8; ++box) {
+        CheckBox(box)->setChecked(sheet_->Checked(box));
+    }
+    (sheet_->RadioButton2Checked() ? ui_->RadioButton2 : ui_->RadioButton1)->setChecked(true);
+    sheet_->SetObserver(this);
+
+    for (int box = 1; box <= 8; ++box) {
+        connect(CheckBox(box), &QCheckBox::toggled, this,
+                [this, box](bool on) { sheet_->SetChecked(box, on); });
+    }
+    // toggled(true) comes only when a button becomes checked: a click on the button that
+    // is checked already runs nothing. Checking one from the sheet (a file load) runs its
+    // layout, too.
+    connect(ui_->RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on) {
+            return;
+        }
+        if (sheet_->band() != Band::VHF) {
+            sheet_->SetBand(Band::VHF);
+        }
+        RadioButton1Click();
+    });
+    connect(ui_->RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on) {
+            return;
+        }
+        if (sheet_->band() != Band::HF) {
+            sheet_->SetBand(Band::HF);
+        }
+        RadioButton2Click();
+    });
+    connect(ui_->com1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) {
+            com1Click();
+        }
+    });
+    connect(ui_->com2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) {
+            com2Click();
+        }
+    });
+    connect(ui_->N1, &QAction::triggered, this, &TMainForm::N1Click);
+    connect(ui_->N2, &QAction::triggered, this, &TMainForm::N2Click);
+    connect(ui_->N3, &QAction::triggered, this, &TMainForm::N3Click);
+    connect(ui_->N4, &QAction::triggered, this, &TMainForm::N4Click);
+    connect(ui_->N5, &QAction::triggered, this, &TMainForm::N5Click);
+    connect(ui_->N6, &QAction::triggered, this, &TMainForm::N6Click);
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    if (exchangeDepth_ > 0) {
+        QApplication::restoreOverrideCursor();
+    }
+    sheet_->SetObserver(nullptr);
+    // The grids go first, while the sheet they show still exists: an open editor hands
+    // its text to the cell as it closes.
+    delete takeCentralWidget();
+}
+
+TSheetGridView* TMainForm::StringGrid1() const {
+    return ui_->StringGrid1;
+}
+TSheetGridView* TMainForm::StringGrid2() const {
+    return ui_->StringGrid2;
+}
+
+QCheckBox* TMainForm::CheckBox(int box) const {
+    QCheckBox* const boxes[] = {ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3, ui_->CheckBox4,
+                                ui_->CheckBox5, ui_->CheckBox6, ui_->CheckBox7, ui_->CheckBox8};
+    return boxes[box - 1];
+}
+
+void TMainForm::FormCreate() {
+    sheet_->FormCreate();
+}
+
+// --- the grids' events ---------------------------------------------------------------
+
+void TMainForm::StringGrid2GetEditMask(int aCol, int aRow, std::string& value) {
+    value = sheet_->StringGrid2GetEditMask(aCol, aRow);
+}
+
+void TMainForm::StringGrid1GetEditMask(int aCol, int aRow, std::string& value) {
+    value = sheet_->StringGrid1GetEditMask(aCol, aRow);
+}
+
+void TMainForm::StringGrid2SelectCell(int col, int row, bool& canSelect) {
+    sheet_->StringGrid2SelectCell(col, row, canSelect);
+}
+
+void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
+    sheet_->StringGrid1SelectCell(col, row, canSelect);
+}
+
+// --- SheetObserver -------------------------------------------------------------------
+
+void TMainForm::CellChanged(GridId grid, int col, int row) {
+    (grid == GridId::StringGrid1 ? StringGrid1() : StringGrid2())->CellChanged(col, row);
+}
+
+void TMainForm::CheckChanged(int box) {
+    if (box < 1 || box > 8) {
+        return;
+    }
+    const QSignalBlocker quiet(CheckBox(box));
+    CheckBox(box)->setChecked(sheet_->Checked(box));
+}
+
+void TMainForm::BandChanged() {
+    // Checking one button of the group clears the other; a button that becomes checked
+    // runs its layout (see the toggled connections).
+    (sheet_->RadioButton2Checked() ? ui_->RadioButton2 : ui_->RadioButton1)->setChecked(true);
+}
+
+// --- band layouts --------------------------------------------------------------------
+
+void TMainForm::RadioButton1Click() {
+    StringGrid2()->SetRowHeight(kRowChannelCount, kSettingsRowHeight);
+    StringGrid2()->resize(StringGrid2()->width(), kSettingsGridHeight);
+    ui_->Label10->setVisible(true);
+    ui_->Label11->setVisible(true);
+    StringGrid1()->setVisible(true);  // covers Label1 again
+}
+
+void TMainForm::RadioButton2Click() {
+    StringGrid2()->SetRowHeight(kRowChannelCount, 0);
+    StringGrid2()->resize(StringGrid2()->width(), kSettingsGridHeight);
+    ui_->Label10->setVisible(false);
+    ui_->Label11->setVisible(false);
+    StringGrid1()->setVisible(false);  // uncovers Label1
+}
+
+// --- menu and port commands ----------------------------------------------------------
+
+// Programming, read-out, the files and the port belong to the link and file code, which
+// the window reaches through its commands.
+void TMainForm::com1Click() {
+    if (commands_ != nullptr) {
+        commands_->ChoosePort("com1");
+    }
+}
+
+void TMainForm::com2Click() {
+    if (commands_ != nullptr) {
+        commands_->ChoosePort("com2");
+    }
+}
+
+void TMainForm::N1Click() {
+    if (commands_ != nullptr) {
+        commands_->Program();
+    }
+}
+
+void TMainForm::N2Click() {
+    if (commands_ != nullptr) {
+        commands_->ReadMemory();
+    }
+}
+
+void TMainForm::N3Click() {
+    if (commands_ != nullptr) {
+        commands_->LoadFile();
+    }
+}
+
+void TMainForm::N4Click() {
+    if (commands_ != nullptr) {
+        commands_->SaveFile();
+    }
+}
+
+void TMainForm::N5Click() {
+    if (commands_ != nullptr) {
+        commands_->ClosePort();
+    }
+    close();  // the main window: closing it ends the program
+}
+
+void TMainForm::N6Click() {
+    if (aboutForm_ == nullptr) {
+        aboutForm_ = new TAboutForm(this);
+    }
+    aboutForm_->exec();
+}
+
+// --- LinkHost ------------------------------------------------------------------------
+
+void TMainForm::ShowInformation(std::string_view text) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TMainForm::ProcessMessages(std::uint32_t waitMs) {
+    QCoreApplication::processEvents();
+    if (waitMs == 0) {
+        return;
+    }
+    // Sleep in an event loop rather than spin: the window repaints and takes input.
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(waitMs), Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
+    loop.exec();
+}
+
+void TMainForm::ShowPortChosen() {
+    ui_->N1->setVisible(true);
+    ui_->N2->setVisible(true);
+    SetPortGroupColour(QApplication::palette().color(QPalette::Button));
+}
+
+void TMainForm::ExchangeStarted() {
+    if (exchangeDepth_++ > 0) {
+        return;
+    }
+    ui_->MainMenu1->setEnabled(false);
+    ui_->GroupBox2->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TMainForm::ExchangeFinished() {
+    if (exchangeDepth_ == 0 || --exchangeDepth_ > 0) {
+        return;
+    }
+    ui_->MainMenu1->setEnabled(true);
+    ui_->GroupBox2->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+// --- window --------------------------------------------------------------------------
+
+void TMainForm::SetPortGroupColour(const QColor& colour) {
+    QPalette pal = ui_->GroupBox2->palette();
+    pal.setColor(QPalette::Window, colour);
+    ui_->GroupBox2->setPalette(pal);
+    ui_->GroupBox2->setAutoFillBackground(true);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!sized_) {
+        sized_ = true;
+        // The frame is known only once the window is on the screen.
+        QTimer::singleShot(0, this, &TMainForm::FitOuterSize);
+    }
+}
+
+void TMainForm::FitOuterSize() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize client = kOuterSize - frame;
+    if (client != size()) {
+        resize(client);
+    }
+}
+
+}  // namespace de4

@@ -1,0 +1,102 @@
+// The main window: the parameter sheet on screen, the port and band choices, the menu.
+//
+// The window is a view of a de4::TParamSheet: it keeps no value of its own. Cells, tone
+// flags and the band are read from and written to the sheet, and the sheet tells the
+// window of every write (SheetObserver), however it came about. The handlers carry the
+// names the rest of the program knows them by and hand the work to the core; what the
+// menu starts outside the window goes through a TMainCommands given with SetCommands.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/LinkHost.h"
+#include "sheet/ParamSheet.h"
+
+namespace Ui {
+class TMainForm;
+}
+
+class QCheckBox;
+
+namespace de4 {
+
+class TAboutForm;
+class TMainCommands;
+class TSheetGridView;
+
+class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
+    Q_OBJECT
+
+  public:
+    // Shows `sheet` (which must outlive the window), or a sheet of the window's own when
+    // none is given. Building the window runs FormCreate.
+    explicit TMainForm(TParamSheet* sheet = nullptr, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    TParamSheet& Sheet() const { return *sheet_; }
+
+    // What N1..N5, com1 and com2 start; nullptr (the default) leaves them doing nothing.
+    void SetCommands(TMainCommands* commands) { commands_ = commands; }
+
+    // The About box N6Click shows. Without one, N6Click makes its own the first time.
+    void SetAboutForm(TAboutForm* about) { aboutForm_ = about; }
+    TAboutForm* AboutForm() const { return aboutForm_; }
+
+    TSheetGridView* StringGrid1() const;
+    TSheetGridView* StringGrid2() const;
+
+    // Writes the headings and titles of both grids (through the sheet).
+    void FormCreate();
+
+    // The grids' events: the mask request whenever an editor opens on a cell, and the
+    // select-cell call before the current cell moves.
+    void StringGrid2GetEditMask(int aCol, int aRow, std::string& value);
+    void StringGrid1GetEditMask(int aCol, int aRow, std::string& value);
+    void StringGrid2SelectCell(int col, int row, bool& canSelect);
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+
+    // SheetObserver: show what the sheet took.
+    void CellChanged(GridId grid, int col, int row) override;
+    void CheckChanged(int box) override;
+    void BandChanged() override;
+
+    // LinkHost: what the link needs of the window.
+    void ShowInformation(std::string_view text) override;
+    void ProcessMessages(std::uint32_t waitMs) override;
+    void ShowPortChosen() override;
+    void ExchangeStarted() override;
+    void ExchangeFinished() override;
+
+  public slots:
+    void RadioButton1Click();  // the VHF layout
+    void RadioButton2Click();  // the HF layout
+    void com1Click();
+    void com2Click();
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N6Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QCheckBox* CheckBox(int box) const;
+    void SetPortGroupColour(const QColor& colour);
+    void FitOuterSize();
+
+    std::unique_ptr<Ui::TMainForm> ui_;
+    std::unique_ptr<TParamSheet> ownSheet_;
+    TParamSheet* sheet_;
+    TMainCommands* commands_ = nullptr;
+    TAboutForm* aboutForm_ = nullptr;
+    int exchangeDepth_ = 0;
+    bool sized_ = false;
+};
+
+}  // namespace de4

@@ -1,0 +1,40 @@
+// A Qt table model over one grid of the parameter sheet.
+//
+// The model keeps no text of its own: every read and write goes to the core grid. Row 0
+// and column 0 are the grid's fixed headings; they can be neither selected, made current
+// nor edited, so their flags are empty (the delegate still draws them as headings).
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "sheet/ParamSheet.h"
+
+namespace de4 {
+
+class TSheetGridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    // `grid` must outlive the model.
+    explicit TSheetGridModel(TStringGrid& grid, QObject* parent = nullptr);
+
+    TStringGrid& Grid() const { return grid_; }
+
+    static bool IsFixed(const QModelIndex& index) {
+        return index.row() == 0 || index.column() == 0;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The core wrote Cells[col,row]: tell the views (and an open editor) at once.
+    void CellChanged(int col, int row);
+
+  private:
+    TStringGrid& grid_;
+};
+
+}  // namespace de4

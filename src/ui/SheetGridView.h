@@ -1,0 +1,106 @@
+// The string grids of the main window: a table view over one grid of the parameter sheet.
+//
+// What the sheet's cell rules need of the grid, and where it is done:
+// - the edit mask is asked for each time an in-place editor opens (TCellEditDelegate);
+// - the cell takes the editor's text, in the mask's form, at every keystroke;
+// - a program write into the cell under an open editor shows in that editor at once;
+// - the select-cell call runs before every move of the current cell, whatever moves it
+//   (keys, mouse, code): TSelectCellModel catches QItemSelectionModel::setCurrentIndex.
+// Besides: row 0 and column 0 are headings, never current; rows and columns keep their
+// sizes; Tab leaves the grid for the next control, also from an open editor.
+#pragma once
+
+#include <QItemSelectionModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "sheet/ParamSheet.h"
+#include "ui/SheetGridModel.h"
+
+namespace de4 {
+
+// The Qt input mask for a cell mask of the sheet. In the sheet's masks each '9' is one
+// optional decimal digit, which is Qt's '0' (Qt's '9' is a required digit). Empty
+// positions show, and reach the cell, as blanks. The empty mask means none.
+QString QtInputMask(std::string_view cellMask);
+
+class TSheetGridView;
+
+// Calls the view's select-cell handler before the current index changes.
+class TSelectCellModel : public QItemSelectionModel {
+    Q_OBJECT
+
+  public:
+    TSelectCellModel(QAbstractItemModel* model, TSheetGridView* view);
+
+    void setCurrentIndex(const QModelIndex& index,
+                         QItemSelectionModel::SelectionFlags command) override;
+
+  private:
+    TSheetGridView* view_;
+};
+
+// Draws the headings, and gives the grid its masked in-place editor.
+class TCellEditDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+  public:
+    explicit TCellEditDelegate(TSheetGridView* view);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+
+  private:
+    TSheetGridView* view_;
+};
+
+class TSheetGridView : public QTableView {
+    Q_OBJECT
+
+  public:
+    explicit TSheetGridView(QWidget* parent = nullptr);
+
+    // Shows `grid`, which must outlive the view. The current cell starts at (1, 1), set
+    // without a select-cell call, as a freshly built grid has it.
+    void SetGrid(TStringGrid& grid);
+    TSheetGridModel* GridModel() const { return model_; }
+
+    // Default column width and row height, in pixels, grid line included.
+    void SetDefaultSizes(int colWidth, int rowHeight);
+    // A height of 0 takes the row out of sight (and out of the keyboard's way).
+    void SetRowHeight(int row, int height);
+    int RowHeight(int row) const { return rowHeight(row); }
+
+    // An in-place editor is open.
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
+    // The grid's two events, named as the window's handlers see them. GetEditMask hands
+    // back the sheet's mask text ("99": two optional digits), SelectCell may clear
+    // canSelect to keep the current cell where it is.
+    std::function<void(int aCol, int aRow, std::string& mask)> onGetEditMask;
+    std::function<void(int col, int row, bool& canSelect)> onSelectCell;
+
+    // Tells the view that the core wrote Cells[col,row].
+    void CellChanged(int col, int row);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void updateGeometries() override;
+
+  private:
+    friend class TSelectCellModel;
+    bool BeforeMove(const QModelIndex& target);
+
+    TSheetGridModel* model_ = nullptr;
+};
+
+}  // namespace de4

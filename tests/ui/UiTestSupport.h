@@ -1,0 +1,79 @@
+// Helpers for the window tests: showing a window for real input, typing into whatever has
+// the focus, clicking grid cells and answering modal boxes.
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <string>
+
+#include "ui/SheetGridView.h"
+
+namespace de4::test {
+
+// Shows the window and waits until it takes keyboard input.
+[[nodiscard]] inline bool ShowActive(QWidget& window) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        return false;
+    }
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Types `text` key by key into the focus widget of the moment, as a user would: the
+// first key may open an editor, which then takes the rest.
+inline void Type(const QString& text) {
+    for (const QChar c : text) {
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+}
+
+inline void Press(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+inline QModelIndex CellIndex(const TSheetGridView* grid, int col, int row) {
+    return grid->model()->index(row, col);
+}
+
+// Clicks the middle of the cell's visible part (the settings grid's value column runs on
+// past the grid's right edge).
+inline void ClickCell(TSheetGridView* grid, int col, int row) {
+    const QRect r = grid->visualRect(CellIndex(grid, col, row)) & grid->viewport()->rect();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// The open in-place editor of the grid, or nullptr.
+inline QLineEdit* OpenEditor(const TSheetGridView* grid) {
+    if (!grid->IsEditing()) {
+        return nullptr;
+    }
+    return grid->viewport()->findChild<QLineEdit*>();
+}
+
+inline QString Text(const TStringGrid& grid, int col, int row) {
+    return QString::fromStdString(grid.Cells(col, row));
+}
+
+// Runs `act` on the modal window as soon as one is open (for code that calls exec()).
+inline void WhenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr && ++*tries < 500) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (modal != nullptr) {
+            act(modal);
+        }
+    });
+    timer->start(10);
+}
+
+}  // namespace de4::test

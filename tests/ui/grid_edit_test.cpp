@@ -1,0 +1,241 @@
+// Editing the sheet through the grids with real input: the masked in-place editor, the
+// text the cell takes at every keystroke, and the checks that run when the current cell
+// moves.
+#include <QtTest>
+
+#include "UiTestSupport.h"
+#include "ui/MainForm.h"
+
+using namespace de4;
+using namespace de4::test;
+
+class GridEditTest : public QObject {
+    Q_OBJECT
+
+  private:
+    TParamSheet* sheet = nullptr;
+    TMainForm* window = nullptr;
+
+    TSheetGridView* Grid(int which) const {
+        return which == 1 ? window->StringGrid1() : window->StringGrid2();
+    }
+    TStringGrid& Cells(int which) const {
+        return which == 1 ? sheet->StringGrid1 : sheet->StringGrid2;
+    }
+
+  private slots:
+    void init() {
+        sheet = new TParamSheet;
+        window = new TMainForm(sheet);
+        QVERIFY(ShowActive(*window));
+    }
+
+    void cleanup() {
+        delete window;
+        delete sheet;
+    }
+
+    // What a cell holds after the user clicks it and types, editor still open.
+    void typing_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("cell");
+
+        QTest::newRow("one digit in a two-position row") << 2 << 1 << 5 << "5"
+                                                         << "5 ";
+        QTest::newRow("a letter is refused") << 2 << 1 << 1 << "a3"
+                                             << "3";
+        QTest::newRow("no more digits than the mask") << 2 << 1 << 3 << "45"
+                                                      << "4";
+        QTest::newRow("three-position row") << 2 << 1 << 6 << "12"
+                                            << "12 ";
+        QTest::newRow("six-digit password") << 2 << 1 << 9 << "012345"
+                                            << "012345";
+        QTest::newRow("sign and point refused") << 2 << 1 << 7 << "-1.5"
+                                                << "15";
+        QTest::newRow("six digits in a channel cell") << 1 << 2 << 4 << "151725"
+                                                      << "151725";
+        QTest::newRow("part of a frequency") << 1 << 1 << 6 << "1517"
+                                             << "1517  ";
+    }
+
+    void typing() {
+        QFETCH(int, grid);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, keys);
+        QFETCH(QString, cell);
+
+        ClickCell(Grid(grid), col, row);
+        QCOMPARE(Grid(grid)->currentIndex(), CellIndex(Grid(grid), col, row));
+        QVERIFY2(OpenEditor(Grid(grid)) == nullptr, "a click alone opens no editor");
+
+        // Each keystroke reaches the cell while the editor is still open.
+        Type(keys);
+        QLineEdit* editor = OpenEditor(Grid(grid));
+        QVERIFY(editor != nullptr);
+        QCOMPARE(Text(Cells(grid), col, row), cell);
+        QCOMPARE(editor->displayText(), cell);
+    }
+
+    void enter_closes_a_part_filled_editor_and_opens_it_again() {
+        TSheetGridView* view = window->StringGrid2();
+        ClickCell(view, 1, 5);
+        Type("5");
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(!view->IsEditing());  // the editor closes from a queued call
+        QCOMPARE(Text(sheet->StringGrid2, 1, 5), "5 ");
+        QCOMPARE(view->currentIndex(), CellIndex(view, 1, 5));
+
+        Press(Qt::Key_Return);
+        QLineEdit* editor = OpenEditor(view);
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->displayText(), "5 ");
+    }
+
+    void opening_an_editor_remembers_the_cell() {
+        ClickCell(window->StringGrid1(), 2, 5);
+        Type("1");
+        QCOMPARE(sheet->EditedFreqCol, 2);
+        QCOMPARE(sheet->EditedFreqRow, 5);
+
+        ClickCell(window->StringGrid2(), 1, 7);
+        QCOMPARE(sheet->EditedSettingsRow, 0);  // no editor yet
+        QTest::keyClick(window->StringGrid2(), Qt::Key_F2);
+        QVERIFY(OpenEditor(window->StringGrid2()) != nullptr);
+        QCOMPARE(sheet->EditedSettingsRow, 7);
+    }
+
+    // The current cell moves away from a typed value; the check runs on the typed text,
+    // and the move happens whatever the check finds.
+    void move_checks_the_edited_cell_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("byMouse");
+        QTest::addColumn<bool>("kept");
+
+        QTest::newRow("row 1: 8 wiped, arrow key") << 2 << 1 << "8" << false << false;
+        QTest::newRow("row 1: 8 wiped, mouse") << 2 << 1 << "8" << true << false;
+        QTest::newRow("row 1: 7 kept, arrow key") << 2 << 1 << "7" << false << true;
+        QTest::newRow("row 5: 20 wiped, mouse") << 2 << 5 << "20" << true << false;
+        QTest::newRow("row 5: one digit kept") << 2 << 5 << "9" << false << true;
+        QTest::newRow("channel: off the 25 kHz step, key") << 1 << 2 << "151730" << false << false;
+        QTest::newRow("channel: below the band, mouse") << 1 << 2 << "151700" << true << false;
+        QTest::newRow("channel: five digits, key") << 1 << 2 << "15172" << false << false;
+        QTest::newRow("channel: top of the band kept") << 1 << 2 << "155975" << true << true;
+    }
+
+    void move_checks_the_edited_cell() {
+        QFETCH(int, grid);
+        QFETCH(int, row);
+        QFETCH(QString, keys);
+        QFETCH(bool, byMouse);
+        QFETCH(bool, kept);
+
+        TSheetGridView* view = Grid(grid);
+        ClickCell(view, 1, row);
+        Type(keys);
+        const QString typed = Text(Cells(grid), 1, row);
+        QCOMPARE(typed.size(), grid == 1 ? 6 : (row == 5 ? 2 : 1));
+
+        if (byMouse) {
+            ClickCell(view, 1, row + 2);
+        } else {
+            Press(Qt::Key_Down);
+        }
+        QCOMPARE(view->currentIndex(), CellIndex(view, 1, byMouse ? row + 2 : row + 1));
+
+        // The editor has closed, handing over the typed text, before the check wipes it:
+        // a settings value becomes empty, a frequency three blanks.
+        const QString wiped = grid == 1 ? "   " : "";
+        QCOMPARE(Text(Cells(grid), 1, row), kept ? typed : wiped);
+        QVERIFY(!view->IsEditing());
+    }
+
+    void program_write_shows_in_the_open_editor() {
+        ClickCell(window->StringGrid1(), 1, 3);
+        Type("1517");
+        QLineEdit* editor = OpenEditor(window->StringGrid1());
+        QVERIFY(editor != nullptr);
+
+        sheet->StringGrid1.SetCells(1, 3, "155000");
+        QCOMPARE(editor->displayText(), "155000");
+        sheet->StringGrid1.SetCells(1, 3, std::string(kWipedFrequency));
+        QCOMPARE(editor->displayText(), "      ");
+        QCOMPARE(Text(sheet->StringGrid1, 1, 3), "   ");
+
+        // The editor keeps working: the next keystroke lands in the first position.
+        editor->setCursorPosition(0);
+        Type("2");
+        QCOMPARE(Text(sheet->StringGrid1, 1, 3), "2     ");
+    }
+
+    void a_later_move_rechecks_the_remembered_cell() {
+        // The remembered settings row stays remembered after the selection has moved on.
+        ClickCell(window->StringGrid2(), 1, 4);
+        Type("6");
+        Press(Qt::Key_Down);
+        QCOMPARE(Text(sheet->StringGrid2, 1, 4), "6");
+
+        sheet->StringGrid2.SetCells(1, 4, "7");  // as a loaded image could leave it
+        ClickCell(window->StringGrid2(), 1, 2);
+        QCOMPARE(Text(sheet->StringGrid2, 1, 4), "");
+    }
+
+    void headings_never_become_current() {
+        TSheetGridView* view = window->StringGrid2();
+        ClickCell(view, 1, 1);
+        Press(Qt::Key_Up);
+        QCOMPARE(view->currentIndex(), CellIndex(view, 1, 1));
+        Press(Qt::Key_Left);
+        QCOMPARE(view->currentIndex(), CellIndex(view, 1, 1));
+        ClickCell(view, 0, 4);
+        QCOMPARE(view->currentIndex(), CellIndex(view, 1, 1));
+        QVERIFY(!view->selectionModel()->isSelected(CellIndex(view, 0, 4)));
+    }
+
+    void block_selection() {
+        TSheetGridView* view = window->StringGrid1();
+        ClickCell(view, 1, 2);
+        const QRect to = view->visualRect(CellIndex(view, 2, 4));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, to.center());
+        const QModelIndexList picked = view->selectionModel()->selectedIndexes();
+        QCOMPARE(picked.size(), 6);  // columns 1-2, rows 2-4
+    }
+
+    void tab_leaves_the_grid() {
+        // From a part-filled editor: every position of the mask is optional.
+        TSheetGridView* view = window->StringGrid2();
+        ClickCell(view, 1, 6);
+        Type("3");
+        QVERIFY(OpenEditor(view) != nullptr);
+
+        Press(Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != nullptr);
+        QVERIFY2(focus != view && !view->isAncestorOf(focus), "Tab moves to the next control");
+        QCOMPARE(view->currentIndex(), CellIndex(view, 1, 6));
+        QCOMPARE(Text(sheet->StringGrid2, 1, 6), "3  ");
+
+        // And without an editor, too.
+        ClickCell(view, 1, 3);
+        QCOMPARE(QApplication::focusWidget(), view);
+        Press(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != view);
+        QCOMPARE(view->currentIndex(), CellIndex(view, 1, 3));
+    }
+
+    void focus_leaving_the_grid_runs_no_check() {
+        ClickCell(window->StringGrid2(), 1, 1);
+        Type("9");
+        auto* box = window->findChild<QWidget*>("CheckBox1");
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(Text(sheet->StringGrid2, 1, 1), "9");
+    }
+};
+
+QTEST_MAIN(GridEditTest)
+#include "grid_edit_test.moc"
