@@ -93,6 +93,7 @@ struct FailureRow {
     std::uint8_t command;
     std::string_view message;
     Bytes sent;
+    friend void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
 };
 
 class ProgrammingFailure : public Programming, public testing::WithParamInterface<FailureRow> {};

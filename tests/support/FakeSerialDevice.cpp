@@ -56,10 +56,6 @@ bool FakeSerialDevice::Open(const std::string& path) {
     gone_ = false;
     openPath = path;
     current = LineSettings{9600, 'N', 8, StopBits::One};
-    // Bytes that came while the device was closed were lost.
-    while (!rx_.empty() && rx_.front().readableAt <= now) {
-        rx_.pop_front();
-    }
     events.push_back({Kind::Open, now, path, {}, {}});
     return true;
 }
@@ -68,7 +64,6 @@ void FakeSerialDevice::Close() {
     if (!open_) {
         return;
     }
-    DropReadable();
     open_ = false;
     events.push_back({Kind::Close, clock_.NowMicros(), openPath, {}, {}});
 }

@@ -4,7 +4,8 @@
 // packetMicros set, at the next multiple of it, as a USB adapter hands them over (an FTDI
 // chip every 16 ms). Bytes the tool sends go over a 4800-baud line one character time
 // each (11 bits: start, 8 data, parity, stop) and are reported to onSent when they have
-// gone. Faults: the device vanishes (and comes back), access is refused, parity is
+// gone. Like a pty whose other end stays open, received bytes survive a close and reopen;
+// only Clear drops them. Faults: the device vanishes (and comes back), access is refused, parity is
 // refused as a pty does, the driver's line-error counters rise.
 #pragma once
 
