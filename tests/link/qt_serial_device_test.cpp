@@ -1,0 +1,201 @@
+// The real device adapter and the system port over a pty, the way the virtual station is
+// reached: through a symbolic link to /dev/pts/N.
+#include <gtest/gtest.h>
+
+#if defined(__linux__)
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "link/QtSerialDevice.h"
+#include "link/SerialCommPort.h"
+
+namespace de4 {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
+
+// This test program runs no QCoreApplication, so Qt warns at every open that the serial
+// port's socket notifiers need an event loop. The adapter uses zero-timeout waits and
+// needs none; the warnings are turned off here, before Qt reads its logging rules.
+const bool kQuietQt = [] {
+    return ::setenv("QT_LOGGING_RULES", "default.warning=false", 1) == 0;
+}();
+
+// A pty whose master end the test holds, reachable through a link in a temporary folder.
+class Pty {
+  public:
+    Pty() {
+        int slave = -1;
+        char name[128] = {};
+        if (::openpty(&master_, &slave, name, nullptr, nullptr) != 0) {
+            return;
+        }
+        termios raw{};
+        ::tcgetattr(slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave, TCSANOW, &raw);
+        ::close(slave);
+        dir_ = std::filesystem::temp_directory_path() /
+               ("de4-link-test-" + std::to_string(::getpid()) + "-" + std::to_string(master_));
+        std::filesystem::create_directories(dir_);
+        link_ = (dir_ / "station").string();
+        std::filesystem::create_symlink(name, link_);
+    }
+    ~Pty() {
+        CloseMaster();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    bool ok() const { return master_ >= 0 && !link_.empty(); }
+    const std::string& path() const { return link_; }
+
+    void Send(const Bytes& bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // What the tool sent, waiting up to a second for `count` bytes.
+    Bytes Receive(std::size_t count) {
+        Bytes got;
+        const auto deadline = std::chrono::steady_clock::now() + 1s;
+        ::fcntl(master_, F_SETFL, O_NONBLOCK);
+        while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+            std::uint8_t buffer[64];
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n > 0) {
+                got.insert(got.end(), buffer, buffer + n);
+            } else {
+                std::this_thread::sleep_for(1ms);
+            }
+        }
+        return got;
+    }
+    void CloseMaster() {
+        if (master_ >= 0) {
+            ::close(master_);
+            master_ = -1;
+        }
+    }
+
+  private:
+    int master_ = -1;
+    std::filesystem::path dir_;
+    std::string link_;
+};
+
+// Polls the device until it shows `count` bytes or a second has passed.
+bool WaitForBytes(SerialDevice& device, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (device.BytesAvailable() >= count)
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+TEST(QtSerialDevice, TalksOverAPtyReachedThroughALink) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    auto device = MakeQtSerialDevice();
+    ASSERT_TRUE(device->Open(pty.path())) << device->OpenError();
+    // A pty refuses even parity: the rest is applied and the device stays usable.
+    device->Apply({4800, 'E', 8, StopBits::One});
+    EXPECT_FALSE(device->Gone());
+
+    ASSERT_TRUE(device->SendAhead(0x2A));
+    const Bytes block{1, 2, 3};
+    ASSERT_TRUE(device->Write(block.data(), block.size()));
+    EXPECT_EQ(pty.Receive(4), (Bytes{0x2A, 1, 2, 3}));
+
+    pty.Send({0x2A, 0x60});
+    ASSERT_TRUE(WaitForBytes(*device, 2));
+    std::uint8_t buffer[8] = {};
+    EXPECT_EQ(device->Read(buffer, 8), 2u);
+    EXPECT_EQ(Bytes(buffer, buffer + 2), (Bytes{0x2A, 0x60}));
+    LineErrorCounts counts;
+    EXPECT_FALSE(device->ReadLineErrors(counts));  // a pty counts none
+}
+
+TEST(QtSerialDevice, ClearDropsBytesThatCameBefore) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    auto device = MakeQtSerialDevice();
+    ASSERT_TRUE(device->Open(pty.path()));
+    pty.Send({9, 9, 9});
+    ASSERT_TRUE(WaitForBytes(*device, 3));
+    device->Close();
+    ASSERT_TRUE(device->Open(pty.path()));
+    device->Clear();
+    EXPECT_EQ(device->BytesAvailable(), 0u);
+}
+
+TEST(QtSerialDevice, IsGoneOnceTheOtherEndHangsUp) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    auto device = MakeQtSerialDevice();
+    ASSERT_TRUE(device->Open(pty.path()));
+    EXPECT_FALSE(device->Gone());
+    pty.CloseMaster();
+    EXPECT_TRUE(device->Gone());
+    device->Close();
+    EXPECT_FALSE(device->Open(pty.path()));
+    EXPECT_FALSE(device->OpenAccessDenied());
+}
+
+TEST(QtSerialDevice, AMissingDeviceGivesTheSystemsReason) {
+    auto device = MakeQtSerialDevice();
+    EXPECT_FALSE(device->Open("/dev/de4-no-such-device"));
+    EXPECT_EQ(device->OpenError(), "No such file or directory");
+    EXPECT_FALSE(device->OpenAccessDenied());
+    EXPECT_FALSE(device->IsOpen());
+}
+
+TEST(SystemCommPort, ShowsAnEchoOnceTheLineIsQuiet) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    auto port = MakeSystemCommPort();
+    port->SetDevice("com1", pty.path());
+    const std::int16_t id = port->OpenComm("com1", 1024, 1024);
+    ASSERT_GE(id, 0) << port->LastOpenError();
+    TDCB dcb;
+    ASSERT_EQ(BuildCommDCB("com1: 4800,E,8,1", dcb), 0);
+    port->SetCommState(dcb);
+
+    ASSERT_EQ(port->TransmitCommChar(id, 0x2A), 0);
+    EXPECT_EQ(pty.Receive(1), Bytes{0x2A});
+    pty.Send({0x2A});
+    const auto sent = std::chrono::steady_clock::now();
+    TComStat stat{};
+    auto now = sent;
+    while (stat.cbInQue == 0 && now - sent < 2s) {
+        EXPECT_EQ(port->GetCommError(id, stat), 0);
+        now = std::chrono::steady_clock::now();
+    }
+    EXPECT_EQ(stat.cbInQue, 1);
+    EXPECT_GE(now - sent, 29ms);  // the port counts whole microseconds
+    std::uint8_t echo = 0;
+    EXPECT_EQ(port->ReadComm(id, &echo, 1), 1);
+    EXPECT_EQ(echo, 0x2A);
+
+    pty.CloseMaster();
+    now = std::chrono::steady_clock::now();
+    int error = 0;
+    for (const auto start = now; error == 0 && now - start < 1s;
+         now = std::chrono::steady_clock::now()) {
+        error = port->GetCommError(id, stat);
+    }
+    EXPECT_EQ(error, kCeIoe);
+}
+
+}  // namespace
+}  // namespace de4
+
+#endif  // __linux__
