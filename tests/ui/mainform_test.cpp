@@ -1,0 +1,455 @@
+// The main window against its layout: title, controls and captions, the grids' headings
+// and geometry, the menu before and after a port is chosen, the band layouts, the tone
+// check boxes, what the link asks of the window, and the commands behind the menu.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "UiTestSupport.h"
+#include "ui/MainCommands.h"
+#include "ui/MainForm.h"
+
+using namespace de4;
+using namespace de4::test;
+
+namespace {
+
+// Records what the menu and the port buttons started.
+class RecordingCommands : public TMainCommands {
+  public:
+    QStringList calls;
+    void Program() override { calls << "Program"; }
+    void ReadMemory() override { calls << "ReadMemory"; }
+    void LoadFile() override { calls << "LoadFile"; }
+    void SaveFile() override { calls << "SaveFile"; }
+    void ChoosePort(std::string_view portName) override {
+        calls << "ChoosePort " + QString::fromStdString(std::string(portName));
+    }
+    void ClosePort() override { calls << "ClosePort"; }
+};
+
+QString Caption(const QWidget* w) {
+    if (auto* box = qobject_cast<const QGroupBox*>(w)) {
+        return box->title();
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        return button->text();
+    }
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        return label->text();
+    }
+    return {};
+}
+
+QStringList VisibleMenu(const QMainWindow& window) {
+    QStringList texts;
+    for (const QAction* action : window.menuBar()->actions()) {
+        if (action->isVisible()) {
+            texts << action->text();
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+  private:
+    TParamSheet* sheet = nullptr;
+    TMainForm* window = nullptr;
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qWarning("no control %s", name);
+        }
+        return found;
+    }
+
+    // The topmost control under the middle of Label1, within Panel1.
+    QWidget* OverLabel1() const {
+        auto* label = Find<QLabel>("Label1");
+        QWidget* panel = label->parentWidget();
+        QWidget* top = panel->childAt(label->geometry().center());
+        return top;
+    }
+
+  private slots:
+    void init() {
+        sheet = new TParamSheet;
+        window = new TMainForm(sheet);
+        QVERIFY(ShowActive(*window));
+    }
+
+    void cleanup() {
+        delete window;
+        delete sheet;
+    }
+
+    void window_title_place_and_font() {
+        QCOMPARE(window->windowTitle(), "ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
+        // "KX" and "KX" are Latin, "У" Cyrillic.
+        QCOMPARE(window->windowTitle().mid(25, 6), QString::fromUtf16(u"KX-\u0423KX"));
+        QCOMPARE(window->objectName(), "MainForm");
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(67, 43));
+        QTRY_COMPARE(window->frameGeometry().size(), QSize(667, 477));
+        QVERIFY(window->minimumSize() != window->maximumSize());  // sizeable
+        QCOMPARE(window->font().pixelSize(), 13);
+        QCOMPARE(Find<QCheckBox>("CheckBox1")->font().pixelSize(), 13);
+        QVERIFY(!window->windowIcon().isNull());
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+
+        auto row = [](const char* name, const char* parent, QRect r, const char* caption) {
+            QTest::newRow(name) << name << parent << r << QString::fromUtf8(caption);
+        };
+        row("GroupBox2", "ClientArea", {24, 0, 161, 49}, "Вибір     компорта");
+        row("com1", "GroupBox2", {16, 16, 49, 17}, "Com&1");
+        row("com2", "GroupBox2", {96, 16, 57, 17}, "Com&2");
+        row("GroupBox1", "ClientArea", {24, 48, 161, 49}, "Радіостанція");
+        row("RadioButton1", "GroupBox1", {16, 24, 49, 17}, "УКХ");
+        row("RadioButton2", "GroupBox1", {120, 24, 33, 17}, "КХ");
+        row("GroupBox7", "ClientArea", {192, 0, 225, 89}, "Передача тонального виклику");
+        row("CheckBox1", "GroupBox7", {16, 32, 97, 17}, "2100");
+        row("CheckBox2", "GroupBox7", {64, 32, 97, 17}, "1400");
+        row("CheckBox3", "GroupBox7", {112, 32, 97, 17}, "1000");
+        row("CheckBox4", "GroupBox7", {168, 32, 49, 17}, "700");
+        row("Label2", "GroupBox7", {8, 64, 30, 16}, "РЕМ");
+        row("Label3", "GroupBox7", {56, 64, 31, 16}, "ДСП");
+        row("Label4", "GroupBox7", {104, 64, 28, 16}, "ЛОК");
+        row("Label5", "GroupBox7", {160, 64, 32, 16}, "ДНЦ");
+        row("GroupBox8", "ClientArea", {432, 0, 209, 89}, "Прийом тонального виклику");
+        row("CheckBox5", "GroupBox8", {8, 32, 97, 17}, "2100");
+        row("CheckBox6", "GroupBox8", {56, 32, 97, 17}, "1400");
+        row("CheckBox7", "GroupBox8", {104, 32, 97, 17}, "1000");
+        row("CheckBox8", "GroupBox8", {152, 32, 49, 17}, "700");
+        row("Label6", "GroupBox8", {8, 64, 30, 16}, "РЕМ");
+        row("Label7", "GroupBox8", {56, 64, 31, 16}, "ДСП");
+        row("Label8", "GroupBox8", {104, 64, 28, 16}, "ЛОК");
+        row("Label9", "GroupBox8", {152, 64, 32, 16}, "ДНЦ");
+        row("GroupBox3", "ClientArea", {8, 96, 369, 329}, "ПАРАМЕТРИ");
+        row("StringGrid2", "GroupBox3", {8, 32, 353, 297}, "");
+        row("Panel1", "ClientArea", {376, 104, 281, 321}, "");
+        row("Label10", "Panel1", {56, 8, 179, 16}, "МЕЖІ ДІАПАЗОНУ ЧАСТОТ");
+        row("Label11", "Panel1", {8, 32, 265, 16}, "початок  151725  кГц кінець 155975 кГц");
+        row("StringGrid1", "Panel1", {8, 56, 265, 249}, "");
+        row("Label1", "Panel1", {8, 96, 266, 16}, " РОБОЧІ ЧАСТОТИ___2130кГц і 2150кГц");
+    }
+
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+
+        auto* control = window->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->parentWidget()->objectName(), parent);
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(Caption(control), caption);
+        QVERIFY(control->isVisible());
+    }
+
+    void start_state_of_the_choices() {
+        QVERIFY(Find<QRadioButton>("RadioButton1")->isChecked());
+        QVERIFY(!Find<QRadioButton>("RadioButton2")->isChecked());
+        QVERIFY(!Find<QRadioButton>("com1")->isChecked());
+        QVERIFY(!Find<QRadioButton>("com2")->isChecked());
+        for (int box = 1; box <= 8; ++box) {
+            QVERIFY(
+                !window->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(box))->isChecked());
+        }
+        QCOMPARE(Find<QGroupBox>("GroupBox1")->cursor().shape(), Qt::CrossCursor);
+        auto* ports = Find<QGroupBox>("GroupBox2");
+        QVERIFY(ports->autoFillBackground());
+        QCOMPARE(ports->palette().color(ports->backgroundRole()), QColor(0, 128, 128));
+    }
+
+    void headings_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+
+        auto row = [](const char* name, int grid, int col, int r, const char* text) {
+            QTest::newRow(name) << grid << col << r << QString::fromUtf8(text);
+        };
+        row("settings name heading", 2, 0, 0, "НАЗВА");
+        row("settings value heading", 2, 1, 0, "ЗНАЧЕННЯ");
+        row("row 1, blank before the comma", 2, 0, 1, "РІВЕНЬ ПШ ,0..7");
+        row("row 2", 2, 0, 2, "РІВЕНЬ ПОТУЖНОСТІ,0..7");
+        row("row 3", 2, 0, 3, "РІВЕНЬ ГУЧНОСТІ,0..7");
+        row("row 4", 2, 0, 4, "НОМЕР ОК,1..6, 0-БЕЗ ОК");
+        row("row 5, Cyrillic С", 2, 0, 5, "ЧАС ПРМ,1..19,\u0421");
+        row("row 6, Cyrillic С", 2, 0, 6, "ЧАС ОБМЕЖЕННЯ ПЕРЕДАЧІ,1..127,\u0421");
+        row("row 7, Latin C", 2, 0, 7, "ТРИВАЛІСТЬ ВИКЛИКУ ПРД,1..15,C");
+        row("row 8", 2, 0, 8, "КІЛЬКІСТЬ КАНАЛІВ,1..170");
+        row("row 9", 2, 0, 9, "ПАРОЛЬ");
+        row("frequency heading", 1, 0, 0, "ЧАСТОТА");
+        row("receive heading", 1, 1, 0, "ПРИЙОМУ");
+        row("transmit heading", 1, 2, 0, "ПЕРЕДАЧІ");
+        row("channel 1", 1, 0, 1, "КАНАЛ 1");
+        row("channel 3, no blank", 1, 0, 3, "КАНАЛ 3");
+        row("channel 4, leading blank", 1, 0, 4, " КАНАЛ 4");
+        row("channel 6, leading blank", 1, 0, 6, " КАНАЛ 6");
+    }
+
+    void headings() {
+        QFETCH(int, grid);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, text);
+
+        TSheetGridView* view = grid == 1 ? window->StringGrid1() : window->StringGrid2();
+        const QModelIndex cell = CellIndex(view, col, row);
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), text);
+        QVERIFY(!(cell.flags() & Qt::ItemIsSelectable));
+        QVERIFY(!(cell.flags() & Qt::ItemIsEditable));
+    }
+
+    void value_cells_start_empty_and_editable() {
+        for (TSheetGridView* view : {window->StringGrid1(), window->StringGrid2()}) {
+            for (int col = 1; col < view->model()->columnCount(); ++col) {
+                for (int row = 1; row < view->model()->rowCount(); ++row) {
+                    const QModelIndex cell = CellIndex(view, col, row);
+                    QCOMPARE(cell.data().toString(), "");
+                    QVERIFY(cell.flags() & Qt::ItemIsEditable);
+                    QVERIFY(cell.flags() & Qt::ItemIsSelectable);
+                }
+            }
+        }
+    }
+
+    void grid_geometry_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QList<int>>("heights");
+        QTest::newRow("settings") << 2 << QSize(353, 297) << QList<int>{267, 267}
+                                  << QList<int>{28, 28, 28, 28, 28, 28, 28, 28, 28, 28};
+        QTest::newRow("channels") << 1 << QSize(265, 249) << QList<int>{87, 87, 87}
+                                  << QList<int>{31, 31, 31, 37, 31, 31, 31};
+    }
+
+    void grid_geometry() {
+        QFETCH(int, grid);
+        QFETCH(QSize, size);
+        QFETCH(QList<int>, widths);
+        QFETCH(QList<int>, heights);
+
+        TSheetGridView* view = grid == 1 ? window->StringGrid1() : window->StringGrid2();
+        QCOMPARE(view->size(), size);
+        QCOMPARE(view->model()->columnCount(), widths.size());
+        QCOMPARE(view->model()->rowCount(), heights.size());
+        for (int col = 0; col < widths.size(); ++col) {
+            QCOMPARE(view->columnWidth(col), widths[col]);
+        }
+        for (int row = 0; row < heights.size(); ++row) {
+            QCOMPARE(view->RowHeight(row), heights[row]);
+        }
+        // Lines between all cells, block selection, nothing resized or moved, Tab leaves.
+        QVERIFY(view->showGrid());
+        QCOMPARE(view->selectionMode(), QAbstractItemView::ContiguousSelection);
+        QVERIFY(!view->tabKeyNavigation());
+        for (const QHeaderView* header : {view->horizontalHeader(), view->verticalHeader()}) {
+            QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
+            QVERIFY(!header->sectionsMovable());
+        }
+        QVERIFY(!(view->editTriggers() & QAbstractItemView::CurrentChanged));
+        QVERIFY(!view->IsEditing());
+    }
+
+    void menu_before_and_after_a_port_is_chosen() {
+        const QList<QAction*> actions = window->menuBar()->actions();
+        QCOMPARE(actions.size(), 6);
+        for (int i = 0; i < actions.size(); ++i) {
+            QCOMPARE(actions[i]->objectName(), QStringLiteral("N%1").arg(i + 1));
+            QVERIFY(actions[i]->menu() == nullptr);
+            QVERIFY(actions[i]->shortcut().isEmpty());
+        }
+        QCOMPARE(VisibleMenu(*window), QStringList({"ЧИТАННЯ", "ЗАПИС", "ВИХІД", "ДОПОМОГА"}));
+
+        window->ShowPortChosen();
+        QCOMPARE(VisibleMenu(*window), QStringList({"ПРОГРАМУВАННЯ", "ЗЧИТУВАННЯ РПЗУ", "ЧИТАННЯ",
+                                                    "ЗАПИС", "ВИХІД", "ДОПОМОГА"}));
+        auto* ports = Find<QGroupBox>("GroupBox2");
+        QCOMPARE(ports->palette().color(ports->backgroundRole()),
+                 QApplication::palette().color(QPalette::Button));
+    }
+
+    void band_layouts_keep_the_values() {
+        sheet->StringGrid2.SetCells(1, 8, "170");
+        sheet->StringGrid1.SetCells(1, 1, "151725");
+        sheet->StringGrid1.SetCells(2, 6, "155975");
+        auto* grid1 = window->StringGrid1();
+        auto* grid2 = window->StringGrid2();
+        QVERIFY(grid1->isAncestorOf(OverLabel1()));  // the channel grid covers Label1
+
+        QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+        QCOMPARE(sheet->band(), Band::HF);
+        QVERIFY(!Find<QRadioButton>("RadioButton1")->isChecked());
+        QCOMPARE(grid2->RowHeight(8), 0);
+        QCOMPARE(grid2->height(), 305);
+        QVERIFY(!grid1->isVisible());
+        QVERIFY(!Find<QLabel>("Label10")->isVisible());
+        QVERIFY(!Find<QLabel>("Label11")->isVisible());
+        QCOMPARE(OverLabel1(), Find<QLabel>("Label1"));
+        QCOMPARE(Text(sheet->StringGrid2, 1, 8), "170");
+
+        QTest::mouseClick(Find<QRadioButton>("RadioButton1"), Qt::LeftButton);
+        QCOMPARE(sheet->band(), Band::VHF);
+        QCOMPARE(grid2->RowHeight(8), 28);
+        QCOMPARE(grid2->height(), 305);
+        QVERIFY(grid1->isVisible());
+        QVERIFY(Find<QLabel>("Label10")->isVisible());
+        QVERIFY(Find<QLabel>("Label11")->isVisible());
+        QVERIFY(grid1->isAncestorOf(OverLabel1()));
+        QCOMPARE(CellIndex(grid2, 1, 8).data().toString(), "170");
+        QCOMPARE(CellIndex(grid1, 1, 1).data().toString(), "151725");
+        QCOMPARE(CellIndex(grid1, 2, 6).data().toString(), "155975");
+    }
+
+    void click_on_the_checked_band_button_does_nothing() {
+        QTest::mouseClick(Find<QRadioButton>("RadioButton1"), Qt::LeftButton);
+        QVERIFY(Find<QRadioButton>("RadioButton1")->isChecked());
+        QCOMPARE(sheet->band(), Band::VHF);
+        QCOMPARE(window->StringGrid2()->height(), 297);  // no layout ran
+
+        QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+        window->StringGrid1()->show();  // a stray change the HF layout would undo
+        QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+        QCOMPARE(sheet->band(), Band::HF);
+        QVERIFY(window->StringGrid1()->isVisible());
+    }
+
+    void band_set_on_the_sheet_switches_the_layout() {
+        // As a file load does: the sheet's band changes, the window follows with its
+        // buttons and the layout.
+        sheet->SetBand(Band::HF);
+        QVERIFY(Find<QRadioButton>("RadioButton2")->isChecked());
+        QVERIFY(!Find<QRadioButton>("RadioButton1")->isChecked());
+        QCOMPARE(window->StringGrid2()->RowHeight(8), 0);
+        sheet->SetBand(Band::VHF);
+        QVERIFY(Find<QRadioButton>("RadioButton1")->isChecked());
+        QCOMPARE(window->StringGrid2()->RowHeight(8), 28);
+    }
+
+    void tone_check_boxes_are_views_of_the_sheet() {
+        QTest::mouseClick(Find<QCheckBox>("CheckBox6"), Qt::LeftButton);
+        QVERIFY(sheet->Checked(6));
+        for (int box : {1, 2, 3, 4, 5, 7, 8}) {
+            QVERIFY(!sheet->Checked(box));
+        }
+        sheet->SetChecked(3, true);
+        sheet->SetChecked(6, false);
+        QVERIFY(Find<QCheckBox>("CheckBox3")->isChecked());
+        QVERIFY(!Find<QCheckBox>("CheckBox6")->isChecked());
+        QVERIFY(sheet->Checked(3));
+    }
+
+    void program_writes_show_in_the_grids() {
+        sheet->StringGrid1.SetCells(2, 3, "153000");
+        sheet->StringGrid2.SetCells(1, 7, "7.5");
+        QCOMPARE(CellIndex(window->StringGrid1(), 2, 3).data().toString(), "153000");
+        QCOMPARE(CellIndex(window->StringGrid2(), 1, 7).data().toString(), "7.5");
+    }
+
+    void commands_behind_the_menu_and_the_ports() {
+        RecordingCommands commands;
+        window->SetCommands(&commands);
+        window->ShowPortChosen();
+        for (const char* item : {"N1", "N2", "N3", "N4"}) {
+            Find<QAction>(item)->trigger();
+        }
+        QTest::mouseClick(Find<QRadioButton>("com2"), Qt::LeftButton);
+        QTest::mouseClick(Find<QRadioButton>("com2"), Qt::LeftButton);  // checked: nothing
+        QTest::mouseClick(Find<QRadioButton>("com1"), Qt::LeftButton);
+        QVERIFY(!Find<QRadioButton>("com2")->isChecked());
+        QCOMPARE(commands.calls, QStringList({"Program", "ReadMemory", "LoadFile", "SaveFile",
+                                              "ChoosePort com2", "ChoosePort com1"}));
+
+        Find<QAction>("N5")->trigger();
+        QCOMPARE(commands.calls.last(), "ClosePort");
+        QVERIFY(!window->isVisible());
+    }
+
+    void exit_without_commands_closes_the_window() {
+        Find<QAction>("N5")->trigger();
+        QVERIFY(!window->isVisible());
+    }
+
+    void information_box() {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr) {
+                modal->close();
+                return;
+            }
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            box->button(QMessageBox::Ok)->click();
+        });
+        window->ShowInformation("Програмування завершено");
+        QCOMPARE(title, "Information");
+        QCOMPARE(text, "Програмування завершено");
+        QCOMPARE(icon, QMessageBox::Information);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void process_messages_runs_pending_events_and_waits_in_a_loop() {
+        bool posted = false;
+        QMetaObject::invokeMethod(
+            window, [&posted] { posted = true; }, Qt::QueuedConnection);
+        window->ProcessMessages(0);
+        QVERIFY(posted);
+
+        // A timer due within the wait fires during it: the wait is an event loop.
+        bool fired = false;
+        QTimer::singleShot(1, window, [&fired] { fired = true; });
+        window->ProcessMessages(100);
+        QVERIFY(fired);
+    }
+
+    void exchange_disables_menu_and_ports_and_nests() {
+        auto* ports = Find<QGroupBox>("GroupBox2");
+        window->ExchangeStarted();
+        window->ExchangeStarted();
+        QVERIFY(!window->menuBar()->isEnabled());
+        QVERIFY(!ports->isEnabled());
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+        window->ExchangeFinished();
+        QVERIFY(!window->menuBar()->isEnabled());
+        window->ExchangeFinished();
+        QVERIFY(window->menuBar()->isEnabled());
+        QVERIFY(ports->isEnabled());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+
+        window->ExchangeFinished();  // one too many changes nothing
+        QVERIFY(window->menuBar()->isEnabled());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "mainform_test.moc"
