@@ -21,10 +21,11 @@ TAboutForm::TAboutForm(QWidget* parent)
     ui_->Panel1->SetBevelInner(TBevelPanel::Raised);
     ui_->ProgramIcon->setPixmap(ProgramIconPixmap(128));
 
-    // The labels: "MS Sans Serif", 11 pixels, bold, black; the nearest face where it is
-    // missing.
+    // The labels: "MS Sans Serif", 11 pixels, bold, black. Where it is missing, DejaVu Sans
+    // Condensed comes closest: the same 13-pixel line (the two-line credit fits its 26
+    // pixels) and narrow enough for the 187-pixel product name.
     QFont labelFont;
-    labelFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans"),
+    labelFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed"),
                            QStringLiteral("DejaVu Sans")});
     labelFont.setPixelSize(11);
     labelFont.setBold(true);
