@@ -1,0 +1,231 @@
+#include "tool/CliLink.h"
+
+#include <unistd.h>
+
+#include <QTextStream>
+#include <cctype>
+#include <chrono>
+#include <span>
+#include <thread>
+
+#include "files/ParamFile.h"
+#include "tool/Command.h"
+
+namespace de4::tool {
+namespace {
+
+constexpr const char* kWipeLine = "\r\033[K";
+
+std::string Hex(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    char b[4];
+    for (const std::uint8_t byte : bytes) {
+        std::snprintf(b, sizeof b, text.empty() ? "%02X" : " %02X", byte);
+        text += b;
+    }
+    return text;
+}
+
+std::string ErrorFlags(int flags) {
+    struct Flag {
+        int bit;
+        const char* meaning;
+    };
+    static constexpr Flag kFlags[] = {
+        {kCeIoe, "device gone"},       {kCeMode, "port not open"},
+        {kCeRxParity, "parity error"}, {kCeFrame, "framing error"},
+        {kCeOverrun, "overrun"},       {kCeRxOver, "receive queue overflow"},
+    };
+    char head[16];
+    std::snprintf(head, sizeof head, "0x%04X", static_cast<unsigned>(flags));
+    std::string text = head;
+    std::string meanings;
+    for (const Flag& f : kFlags) {
+        if (flags & f.bit) {
+            meanings += meanings.empty() ? "" : ", ";
+            meanings += f.meaning;
+        }
+    }
+    if (!meanings.empty()) {
+        text += " (" + meanings + ")";
+    }
+    return text;
+}
+
+std::string Stamp(std::uint32_t tickMs, std::uint32_t startMs) {
+    char stamp[24];
+    std::snprintf(stamp, sizeof stamp, "%7u ms  ", static_cast<unsigned>(tickMs - startMs));
+    return stamp;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string TraceLine(const TraceEvent& event, std::uint32_t startMs) {
+    using Kind = TraceEvent::Kind;
+    std::string what;
+    switch (event.kind) {
+        case Kind::Open:
+            what = "-- open   " + std::string(event.text) + ": " +
+                   (event.result >= 0 ? "id " + std::to_string(event.result)
+                                      : "failed (" + std::to_string(event.result) + ")");
+            break;
+        case Kind::Close:
+            what = event.result == 0 ? "-- close" : "-- close  (no port open)";
+            break;
+        case Kind::Settings:
+            what = "-- line   " + std::string(event.text) + ": 4800,E,8,1 " +
+                   (event.result == 0            ? "applied"
+                    : event.result == kIeDefault ? "partly refused by the device"
+                                                 : "not applied, the port is not open");
+            break;
+        case Kind::Command:
+            what = "-> cmd    " + Hex(event.bytes) + (event.result < 0 ? "  (not sent)" : "");
+            break;
+        case Kind::Write:
+            what = "-> data   " + Hex(event.bytes) + (event.result < 0 ? "  (not sent)" : "");
+            break;
+        case Kind::Read:
+            what = "<- read   " + Hex(event.bytes);
+            break;
+        case Kind::Error:
+            what = "!! error  " + ErrorFlags(event.result);
+            break;
+        case Kind::Reply:
+            if (event.result == 0) {
+                return {};
+            }
+            what = "<- wait   " + std::to_string(event.result) +
+                   (event.result == 1 ? " byte" : " bytes");
+            break;
+    }
+    return Stamp(event.tickMs, startMs) + what;
+}
+
+ConsoleLinkHost::ConsoleLinkHost(std::FILE* out, std::FILE* err, bool statusLine)
+    : out_(out), err_(err), statusLine_(statusLine) {}
+
+ConsoleLinkHost::~ConsoleLinkHost() {
+    ClearStatus();
+}
+
+void ConsoleLinkHost::TraceSteps(CommPort* ticks, std::uint32_t startMs) {
+    ticks_ = ticks;
+    startMs_ = startMs;
+}
+
+void ConsoleLinkHost::ClearStatus() {
+    if (statusShown_) {
+        std::fputs(kWipeLine, err_);
+        std::fflush(err_);
+        statusShown_ = false;
+    }
+}
+
+void ConsoleLinkHost::ShowInformation(std::string_view text) {
+    ClearStatus();
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fputc('\n', out_);
+    std::fflush(out_);
+}
+
+void ConsoleLinkHost::ProcessMessages(std::uint32_t waitMs) {
+    if (waitMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    }
+}
+
+void ConsoleLinkHost::Progress(std::string_view step) {
+    if (ticks_ != nullptr) {
+        const std::string line =
+            Stamp(ticks_->GetTickCount(), startMs_) + "-- step   " + std::string(step) + "\n";
+        std::fputs(line.c_str(), err_);
+        std::fflush(err_);
+        return;
+    }
+    if (!statusLine_) {
+        return;
+    }
+    std::fputs(kWipeLine, err_);
+    std::fputs("de4tool: ", err_);
+    std::fwrite(step.data(), 1, step.size(), err_);
+    std::fputs("...", err_);
+    std::fflush(err_);
+    statusShown_ = true;
+}
+
+CliLink::CliLink(const std::string& device, bool trace)
+    : serial_(MakeSystemCommPort()), host_(stdout, stderr, !trace && ::isatty(2) == 1) {
+    const std::string name = Lower(device);
+    serial_->SetDevice("com1", name == "com1" || name == "com2"
+                                   ? SerialCommPort::DefaultDeviceName(name)
+                                   : device);
+    CommPort* port = serial_.get();
+    if (trace) {
+        const std::uint32_t startMs = serial_->GetTickCount();
+        tracing_ = std::make_unique<TracingCommPort>(*serial_, [startMs](const TraceEvent& e) {
+            const std::string line = TraceLine(e, startMs);
+            if (!line.empty()) {
+                std::fputs((line + "\n").c_str(), stderr);
+                std::fflush(stderr);
+            }
+        });
+        host_.TraceSteps(serial_.get(), startMs);
+        port = tracing_.get();
+    }
+    link_ = std::make_unique<TLink>(*port, host_);
+    link_->PortName = "com1";
+}
+
+CliLink::~CliLink() {
+    link_->ClosePortOnExit();
+}
+
+std::string CliLink::Device() const {
+    return serial_->DeviceName("com1");
+}
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<Band> ParseBand(const QString& text) {
+    const QString t = text.toLower();
+    if (t == QLatin1String("vhf")) {
+        return Band::VHF;
+    }
+    if (t == QLatin1String("hf")) {
+        return Band::HF;
+    }
+    return std::nullopt;
+}
+
+std::uint8_t BandByte(Band band) {
+    return band == Band::VHF ? kBandByteVHF : kBandByteHF;
+}
+
+int UsageError(const QString& command, const QString& message, const QString& usage) {
+    QTextStream err(stderr);
+    err << command << ": " << message << '\n' << usage;
+    return kExitUsage;
+}
+
+QString ExitStatusHelp(bool withVerify) {
+    QString text = QStringLiteral(
+        "Exit status:\n"
+        "  0  the job succeeded\n"
+        "  1  it failed: the file, the port or the station (the message says which)\n"
+        "  2  the command line was wrong\n");
+    if (withVerify) {
+        text += QStringLiteral("  3  --verify: the station holds other values than were sent\n");
+    }
+    return text;
+}
+
+}  // namespace de4::tool

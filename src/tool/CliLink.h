@@ -1,0 +1,107 @@
+// The link as de4tool drives it: the system's serial port with "com1" mapped to the
+// device the technician named, an optional trace of the exchange on standard error, and a
+// console host that prints the window's information boxes on standard output.
+//
+// `program` and `read` each build one CliLink and run the window's exchanges on it, so
+// what goes over the line is what de4prog sends for the same sheet.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/Link.h"
+#include "link/LinkHost.h"
+#include "link/SerialCommPort.h"
+#include "link/TracingCommPort.h"
+#include "sheet/ParamSheet.h"
+
+namespace de4::tool {
+
+// One line of the exchange for --trace, without its newline: milliseconds since
+// `startMs`, then what happened. "->" is the tool to the station, "<-" the station to the
+// tool, "--" the port and the steps. Returns "" for events not worth a line (the waiting
+// count falling back to 0).
+//
+//       0 ms  -- open   com1 (/dev/ttyUSB0): id 0
+//       1 ms  -> cmd    2A
+//      33 ms  <- wait   1 byte
+//      33 ms  <- read   2A
+//     436 ms  -> data   0A
+std::string TraceLine(const TraceEvent& event, std::uint32_t startMs);
+
+// Prints what the window shows in information boxes, one message per line on `out`, and
+// sleeps through the link's delays. On a terminal (`statusLine`) the step under way is
+// kept on one "\r"-rewritten line of `err`, wiped before anything else is printed. With a
+// trace, each step becomes a "--" line of the trace instead.
+class ConsoleLinkHost final : public LinkHost {
+  public:
+    ConsoleLinkHost(std::FILE* out, std::FILE* err, bool statusLine);
+    ~ConsoleLinkHost() override;
+
+    // Turns the steps into trace lines, stamped with `ticks` relative to `startMs`.
+    void TraceSteps(CommPort* ticks, std::uint32_t startMs);
+
+    void ShowInformation(std::string_view text) override;
+    void ProcessMessages(std::uint32_t waitMs) override;
+    void ShowPortChosen() override {}
+    void Progress(std::string_view step) override;
+
+    // Wipes the status line, if one is shown, so that the caller can print.
+    void ClearStatus();
+
+  private:
+    std::FILE* out_;
+    std::FILE* err_;
+    bool statusLine_;
+    bool statusShown_ = false;
+    CommPort* ticks_ = nullptr;
+    std::uint32_t startMs_ = 0;
+};
+
+// The port, the optional trace and the host, and a TLink on them with PortName "com1"
+// mapped to the device. Nothing is opened until an exchange runs.
+class CliLink {
+  public:
+    // `device` is a path (/dev/ttyUSB0, /dev/serial/by-id/..., a pty) or "com1"/"com2"
+    // for the platform's own port of that name.
+    CliLink(const std::string& device, bool trace);
+    ~CliLink();
+    CliLink(const CliLink&) = delete;
+    CliLink& operator=(const CliLink&) = delete;
+
+    TLink& link() { return *link_; }
+    ConsoleLinkHost& host() { return host_; }
+
+    // The device "com1" opens, for messages.
+    std::string Device() const;
+
+  private:
+    std::unique_ptr<SerialCommPort> serial_;
+    std::unique_ptr<TracingCommPort> tracing_;
+    ConsoleLinkHost host_;
+    std::unique_ptr<TLink> link_;
+};
+
+// ---- Shared by the commands' option handling. ----
+
+QString Q(std::string_view text);
+
+// "vhf" / "hf" (either case) to a band; nothing for any other text.
+std::optional<Band> ParseBand(const QString& text);
+
+// The band byte a file saved with that band holds.
+std::uint8_t BandByte(Band band);
+
+// Prints "<command>: <message>" and the usage line on standard error; returns kExitUsage.
+int UsageError(const QString& command, const QString& message, const QString& usage);
+
+// The exit-status paragraph of a command's --help.
+QString ExitStatusHelp(bool withVerify);
+
+}  // namespace de4::tool

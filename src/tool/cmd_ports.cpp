@@ -1,0 +1,166 @@
+// de4tool ports: the serial ports this machine has, and the devices com1 and com2 open.
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QTextStream>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+#include "link/SerialCommPort.h"
+#include "tool/CliLink.h"
+#include "tool/Command.h"
+
+namespace de4::tool {
+namespace {
+
+// The stable names udev gives USB serial adapters, by the device they point at.
+std::multimap<QString, QString> StableNames() {
+    std::multimap<QString, QString> names;
+    const QDir dir(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link :
+         dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        names.emplace(link.canonicalFilePath(), link.absoluteFilePath());
+    }
+    return names;
+}
+
+// A note when this user may not open the device.
+QString AccessNote(const QString& path) {
+#ifndef _WIN32
+    const QByteArray native = QFile::encodeName(path);
+    if (::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+        return QStringLiteral("no access: join the dialout group");
+    }
+#else
+    (void)path;
+#endif
+    return {};
+}
+
+QString Usb(const QSerialPortInfo& port) {
+    if (!port.hasVendorIdentifier() && !port.hasProductIdentifier()) {
+        return {};
+    }
+    const auto hex = [](quint16 id) {
+        return QString::asprintf("%04x", static_cast<unsigned>(id));
+    };
+    return QStringLiteral("USB %1:%2")
+        .arg(port.hasVendorIdentifier() ? hex(port.vendorIdentifier()) : QStringLiteral("????"),
+             port.hasProductIdentifier() ? hex(port.productIdentifier()) : QStringLiteral("????"));
+}
+
+// Rows in columns two blanks apart, each column as wide as its widest cell.
+void PrintRows(QTextStream& out, const std::vector<QStringList>& rows) {
+    std::vector<qsizetype> widths;
+    for (const QStringList& row : rows) {
+        widths.resize(std::max(widths.size(), static_cast<std::size_t>(row.size())), 0);
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            auto& width = widths[static_cast<std::size_t>(i)];
+            width = std::max(width, row[i].size());
+        }
+    }
+    for (const QStringList& row : rows) {
+        QString line = QStringLiteral("  ");
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            line +=
+                row[i].leftJustified(widths[static_cast<std::size_t>(i)]) + QStringLiteral("  ");
+        }
+        while (line.endsWith(' ')) {
+            line.chop(1);
+        }
+        out << line << '\n';
+    }
+}
+
+int RunPorts(const QStringList& args) {
+    QTextStream out(stdout);
+    const QString command = args.value(0);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Lists the serial ports this machine has (device, description, USB vendor and\n"
+        "product where known, maker, serial number, and the stable /dev/serial/by-id name\n"
+        "of a USB adapter), then the devices that com1 and com2 open in de4prog when it is\n"
+        "started without --com1 / --com2.");
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help."));
+    parser.addOption(helpOption);
+    const QString usage = QStringLiteral("Usage: %1\n").arg(command);
+    if (!parser.parse(args)) {
+        return UsageError(command, parser.errorText(), usage);
+    }
+    if (parser.isSet(helpOption)) {
+        const QString help = parser.helpText();
+        out << usage << help.mid(help.indexOf('\n') + 1) << '\n' << ExitStatusHelp(false);
+        return kExitOk;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return UsageError(
+            command,
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()),
+            usage);
+    }
+
+    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
+        return a.systemLocation() < b.systemLocation();
+    });
+    const auto stable = StableNames();
+
+    out << "Serial ports:\n";
+    if (ports.isEmpty()) {
+        out << "  none found\n";
+    }
+    std::vector<QStringList> rows;
+    for (const QSerialPortInfo& port : ports) {
+        const QString device = port.systemLocation();
+        QStringList notes;
+        if (!port.manufacturer().isEmpty()) {
+            notes << port.manufacturer();
+        }
+        if (!port.serialNumber().isEmpty()) {
+            notes << QStringLiteral("serial ") + port.serialNumber();
+        }
+        const QString access = AccessNote(device);
+        if (!access.isEmpty()) {
+            notes << access;
+        }
+        rows.push_back(
+            {device,
+             port.description().isEmpty() ? QStringLiteral("(no description)") : port.description(),
+             Usb(port), notes.join(QStringLiteral(", "))});
+        const auto [first, last] = stable.equal_range(QFileInfo(device).canonicalFilePath());
+        for (auto it = first; it != last; ++it) {
+            rows.push_back({QString(), QStringLiteral("also ") + it->second});
+        }
+    }
+    PrintRows(out, rows);
+
+    out << "\nde4prog's port buttons (unless --com1 / --com2 say otherwise):\n";
+    for (const char* name : {"com1", "com2"}) {
+        const QString device = Q(SerialCommPort::DefaultDeviceName(name));
+        QString note;
+#ifndef _WIN32
+        if (!QFileInfo::exists(device)) {
+            note = QStringLiteral("  (no such device here)");
+        }
+#endif
+        out << "  " << name << "  " << device << note << '\n';
+    }
+    out << "\nName a device with de4prog --com1 DEVICE, or de4tool program/read --port DEVICE.\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+DE4_COMMAND(ports, "ports", "list the serial ports, and the devices com1 and com2 open", RunPorts);
+
+}  // namespace de4::tool

@@ -1,0 +1,104 @@
+// de4tool read: the read-out of "ЗЧИТУВАННЯ РПЗУ", saved to a .dat file.
+#include <QCommandLineParser>
+#include <QFile>
+#include <QTextStream>
+
+#include "files/ParamFile.h"
+#include "tool/CliLink.h"
+#include "tool/Command.h"
+
+namespace de4::tool {
+namespace {
+
+int RunRead(const QStringList& args) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QString command = args.value(0);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Reads the station's memory as de4prog's \"ЗЧИТУВАННЯ РПЗУ\" does (0x2A, 0x60 and\n"
+        "block A, the port reopened, 0x61 and block B) and saves it to FILE.dat: the image\n"
+        "exactly as received and the band byte. On success it prints \"РПЗУ зчитано\"; when\n"
+        "the read fails it prints the station's message and writes nothing, so an existing\n"
+        "FILE.dat stays as it was. An existing file is replaced whole, never half written.\n"
+        "Messages go to standard output, file failures and the trace to standard error.");
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help."));
+    const QCommandLineOption portOption(
+        QStringLiteral("port"),
+        QStringLiteral("The station's serial port: /dev/ttyUSB0, /dev/serial/by-id/..., a "
+                       "virtual station's link, or com1/com2 for /dev/ttyS0, /dev/ttyS1."),
+        QStringLiteral("DEVICE"));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("The .dat file to write."),
+                                          QStringLiteral("FILE.dat"));
+    const QCommandLineOption bandOption(
+        QStringLiteral("band"),
+        QStringLiteral("The band saved with the image (the image itself has none): vhf "
+                       "(УКХ, the default) or hf (КХ)."),
+        QStringLiteral("vhf|hf"), QStringLiteral("vhf"));
+    const QCommandLineOption traceOption(
+        QStringLiteral("trace"),
+        QStringLiteral("Show the exchange on standard error, one line per byte or block, "
+                       "with milliseconds since the start."));
+    parser.addOptions({helpOption, portOption, outputOption, bandOption, traceOption});
+
+    const QString usage =
+        QStringLiteral("Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--trace]\n")
+            .arg(command);
+    if (!parser.parse(args)) {
+        return UsageError(command, parser.errorText(), usage);
+    }
+    if (parser.isSet(helpOption)) {
+        const QString help = parser.helpText();
+        out << usage << help.mid(help.indexOf('\n') + 1) << '\n' << ExitStatusHelp(false);
+        return kExitOk;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return UsageError(
+            command,
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()),
+            usage);
+    }
+    const QString device = parser.value(portOption);
+    const QString output = parser.value(outputOption);
+    if (device.isEmpty()) {
+        return UsageError(command, QStringLiteral("--port DEVICE is needed"), usage);
+    }
+    if (output.isEmpty()) {
+        return UsageError(command, QStringLiteral("-o FILE.dat is needed"), usage);
+    }
+    const std::optional<Band> band = ParseBand(parser.value(bandOption));
+    if (!band) {
+        return UsageError(
+            command, QStringLiteral("--band is vhf or hf, not '%1'").arg(parser.value(bandOption)),
+            usage);
+    }
+    out.flush();
+
+    TParamImage image;
+    {
+        CliLink cli(QFile::encodeName(device).toStdString(), parser.isSet(traceOption));
+        if (!cli.link().ReadImage(image)) {
+            return kExitFailure;  // the link has said why
+        }
+    }
+    TParamFileRecord record;
+    record.SetImage(image);
+    record.SetBandByte(BandByte(*band));
+    const auto files = MakeSystemFileAccess();
+    const FileResult written =
+        WriteParamFile(*files, QFile::encodeName(output).toStdString(), record);
+    if (!written.ok()) {
+        err << command << ": " << output << ": " << Q(written.Message()) << ".\n";
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+DE4_COMMAND(read, "read", "read a station's memory into a .dat file (--port, -o, --band)", RunRead);
+
+}  // namespace de4::tool

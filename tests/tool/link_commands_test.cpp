@@ -1,0 +1,423 @@
+// `de4tool program` and `de4tool read` run as processes against `de4tool simulate` on a
+// real pty: what they print, how they exit, and what went over the line.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/ParamFile.h"
+#include "image/Codec.h"
+#include "tool/ToolProcess.h"
+
+namespace de4 {
+namespace {
+
+using testing::RunTool;
+using testing::ToolRun;
+using Bytes = std::vector<std::uint8_t>;
+
+const QString kTool = QStringLiteral(DE4_BIN_DIR "/de4tool");
+const QString kSample = QStringLiteral(DE4_SOURCE_DIR "/examples/sample.dat");
+
+std::string S(const QString& text) {
+    return text.toStdString();
+}
+
+Bytes ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray data = file.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+void WriteBytes(const QString& path, const Bytes& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+TParamFileRecord RecordOf(const Bytes& bytes) {
+    TParamFileRecord record;
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kRecordSize), record.bytes.begin());
+    return record;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) {
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    return all;
+}
+
+Bytes ImageBytes(const TParamImage& image) {
+    return Bytes(image.bytes.begin(), image.bytes.end());
+}
+
+// What the window sends when it programs after loading the file: a fresh sheet with the
+// file shown on it, the range checks, BuildImage.
+TParamImage WindowImage(const Bytes& file) {
+    TParamSheet sheet;
+    sheet.FormCreate();
+    sheet.SetBand(LoadRecordIntoSheet(sheet, RecordOf(file)));
+    sheet.ValidateSettings(1, 10);
+    return BuildImage(sheet);
+}
+
+// The memory of a station that was never programmed: an empty sheet's image.
+TParamImage EmptySheetImage() {
+    TParamSheet sheet;
+    sheet.FormCreate();
+    return BuildImage(sheet);
+}
+
+const Bytes kProgramCommands = {0x2A, 0xE8};
+const Bytes kReadCommands = {0x2A, 0x60, 0x61};
+
+// The hex bytes of trace lines matching `pattern` (its one group), in order.
+Bytes TraceBytes(const QString& trace, const QString& pattern) {
+    Bytes bytes;
+    const QRegularExpression re(pattern, QRegularExpression::MultilineOption);
+    for (auto it = re.globalMatch(trace); it.hasNext();) {
+        for (const QString& hex : it.next().captured(1).split(' ', Qt::SkipEmptyParts)) {
+            bytes.push_back(static_cast<std::uint8_t>(hex.toUInt(nullptr, 16)));
+        }
+    }
+    return bytes;
+}
+
+// The tool's --trace: every byte it sent, commands and image bytes alike.
+Bytes ToolSent(const QString& trace) {
+    return TraceBytes(trace, QStringLiteral("^ *\\d+ ms  -> (?:cmd|data) +([0-9A-F ]+)$"));
+}
+
+// `de4tool simulate` on a pty linked at <dir>/station, its memory in <dir>/memory.dat,
+// tracing every byte it hears.
+class Station {
+  public:
+    explicit Station(const QString& dir) : link_(dir + "/station"), memory_(dir + "/memory.dat") {}
+    ~Station() { Stop(); }
+
+    QString Link() const { return link_; }
+    QString Memory() const { return memory_; }
+
+    // Starts the station; true once it serves (it prints its device first).
+    bool Start(const QStringList& extra = {}) {
+        process_.start(
+            kTool,
+            QStringList{"simulate", "--link", link_, "--memory", memory_, "--trace"} + extra);
+        if (!process_.waitForStarted(10000)) {
+            return false;
+        }
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(10000)) {
+                return false;
+            }
+        }
+        return !process_.readLine().trimmed().isEmpty();
+    }
+
+    // Stops the station (SIGTERM) and returns its trace.
+    QString Stop() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(10000)) {
+                process_.kill();
+                process_.waitForFinished();
+            }
+            trace_ = QString::fromUtf8(process_.readAllStandardError());
+        }
+        return trace_;
+    }
+
+    // Every byte the station heard, in order.
+    Bytes Heard() { return TraceBytes(Stop(), QStringLiteral(" ms in +([0-9A-F]{2})$")); }
+
+  private:
+    QString link_;
+    QString memory_;
+    QProcess process_;
+    QString trace_;
+};
+
+class LinkCommands : public ::testing::Test {
+  protected:
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+    Station station_{dir_.path()};
+};
+
+// ---- The happy path in every delivery. ----
+
+class Delivery : public LinkCommands, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Delivery, ProgramVerifyAndReadSendWhatTheWindowSendsAndSaveWhatCameBack) {
+    ASSERT_TRUE(station_.Start({"--delivery", GetParam()}));
+    const Bytes file = ReadBytes(kSample);
+    ASSERT_EQ(file.size(), kRecordSize);
+    const Bytes image = ImageBytes(WindowImage(file));
+
+    const ToolRun program =
+        RunTool({"program", kSample, "--port", station_.Link(), "--verify", "--trace"});
+    EXPECT_EQ(program.exitCode, 0) << S(program.err);
+    EXPECT_EQ(S(program.out),
+              "Програмування завершено\nРПЗУ зчитано\nVerified: the station holds the image "
+              "sent.\n");
+    EXPECT_EQ(ToolSent(program.err), Concat({kProgramCommands, image, kReadCommands}))
+        << S(program.err);
+
+    const ToolRun read = RunTool({"read", "--port", station_.Link(), "-o", Path("read.dat")});
+    EXPECT_EQ(read.exitCode, 0) << S(read.err);
+    EXPECT_EQ(S(read.out), "РПЗУ зчитано\n");
+    EXPECT_EQ(S(read.err), "") << "no progress line when standard error is not a terminal";
+    EXPECT_EQ(ReadBytes(Path("read.dat")), Concat({image, {kBandByteVHF}}));
+
+    EXPECT_EQ(station_.Heard(), Concat({kProgramCommands, image, kReadCommands, kReadCommands}));
+    EXPECT_EQ(ReadBytes(station_.Memory()), Concat({image, {kBandByteVHF}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Delivery, ::testing::Values("burst", "bytes", "usb"),
+                         [](const auto& row) { return std::string(row.param); });
+
+// ---- What goes out is the window's image of the file, not the file's bytes. ----
+
+TEST_F(LinkCommands, ProgramSendsTheRangeCheckedRebuiltImageNotTheFileBytes) {
+    Bytes file = ReadBytes(kSample);
+    file[15] = 9;      // SquelchLevel above 7: the range checks wipe it, so 0 goes out
+    file[23] ^= 0xFF;  // ChecksumA wrong: BuildImage sums the block afresh
+    file[30] = 0;      // HF: the band plays no part in the image
+    WriteBytes(Path("odd.dat"), file);
+    const Bytes image = ImageBytes(WindowImage(file));
+    ASSERT_NE(image, Bytes(file.begin(), file.begin() + kImageSize));
+    ASSERT_EQ(image[15], 0);
+    ASSERT_TRUE(ChecksumsMatch(WindowImage(file)));
+
+    ASSERT_TRUE(station_.Start());
+    const ToolRun run = RunTool({"program", Path("odd.dat"), "--port", station_.Link()});
+    EXPECT_EQ(run.exitCode, 0) << S(run.err);
+    EXPECT_EQ(S(run.out), "Програмування завершено\n");
+    EXPECT_EQ(station_.Heard(), Concat({kProgramCommands, image}));
+}
+
+// ---- --backup. ----
+
+TEST_F(LinkCommands, BackupSavesWhatTheStationHeldWithTheGivenBandThenPrograms) {
+    const Bytes before = Concat({ImageBytes(EmptySheetImage()), {kBandByteVHF}});
+    WriteBytes(station_.Memory(), before);
+    ASSERT_TRUE(station_.Start());
+
+    const ToolRun run = RunTool({"program", kSample, "--port", station_.Link(), "--backup",
+                                 Path("backup.dat"), "--band", "hf"});
+    EXPECT_EQ(run.exitCode, 0) << S(run.err);
+    EXPECT_EQ(S(run.out), "РПЗУ зчитано\nПрограмування завершено\n");
+    EXPECT_EQ(ReadBytes(Path("backup.dat")),
+              Concat({ImageBytes(EmptySheetImage()), {kBandByteHF}}));
+    EXPECT_EQ(station_.Heard(), Concat({kReadCommands, kProgramCommands,
+                                        ImageBytes(WindowImage(ReadBytes(kSample)))}));
+}
+
+// ---- Faults: the station's message, the exit status, and what was (not) done. ----
+
+struct FaultCase {
+    const char* name;
+    QStringList station;  // options for `simulate`
+    QStringList tool;     // the command; PORT and OUT are replaced
+    const char* out;      // what the tool prints on standard output
+    int exitCode;
+    Bytes heard;        // every byte the station heard
+    bool outputExists;  // OUT exists beforehand (and must stay as it was)
+};
+
+const char* const kUnavailable = "Радіостанція недоступна!\n";
+const char* const kWrongEcho = "Невірна квитанція!\n";
+
+class Fault : public LinkCommands, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(Fault, PrintsTheStationsMessageExitsWithItsStatusAndGoesNoFurther) {
+    const FaultCase& c = GetParam();
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    const QString out = Path("out.dat");
+    if (c.outputExists) {
+        WriteBytes(out, earlier);
+    }
+    ASSERT_TRUE(station_.Start(c.station));
+    QStringList args = c.tool;
+    args.replaceInStrings(QStringLiteral("SAMPLE"), kSample);
+    args.replaceInStrings(QStringLiteral("PORT"), station_.Link());
+    args.replaceInStrings(QStringLiteral("OUT"), out);
+
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << S(run.err);
+    EXPECT_EQ(S(run.out), c.out);
+    EXPECT_EQ(station_.Heard(), c.heard);
+    if (c.outputExists) {
+        EXPECT_EQ(ReadBytes(out), earlier) << "a failed job leaves an existing file alone";
+    } else {
+        EXPECT_FALSE(QFile::exists(out)) << "a failed job creates no file";
+    }
+}
+
+const Bytes kSampleImage = ImageBytes(WindowImage(ReadBytes(kSample)));
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Fault,
+    ::testing::Values(FaultCase{"ProgramSilentStation",
+                                {"--fault", "silent"},
+                                {"program", "SAMPLE", "--port", "PORT"},
+                                kUnavailable,
+                                1,
+                                {0x2A},
+                                false},
+                      FaultCase{"ProgramWrongEcho",
+                                {"--fault", "wrong-echo"},
+                                {"program", "SAMPLE", "--port", "PORT"},
+                                kWrongEcho,
+                                1,
+                                {0x2A},
+                                false},
+                      FaultCase{"ReadSilentStation",
+                                {"--fault", "silent"},
+                                {"read", "--port", "PORT", "-o", "OUT"},
+                                kUnavailable,
+                                1,
+                                {0x2A},
+                                true},
+                      FaultCase{"ReadWrongEcho",
+                                {"--fault", "wrong-echo"},
+                                {"read", "--port", "PORT", "-o", "OUT"},
+                                kWrongEcho,
+                                1,
+                                {0x2A},
+                                false},
+                      FaultCase{"ReadBadChecksum",
+                                {"--fault", "bad-checksum"},
+                                {"read", "--port", "PORT", "-o", "OUT"},
+                                "Невірна контрольна сума РПЗУ\n",
+                                1,
+                                kReadCommands,
+                                true},
+                      FaultCase{"ReadWithoutBlockA",
+                                {"--fault", "no-block-a"},
+                                {"read", "--port", "PORT", "-o", "OUT"},
+                                "Зчитування РПЗУ області пульта не відбулося\n",
+                                1,
+                                {0x2A, 0x60},
+                                false},
+                      FaultCase{"VerifyReadsBadChecksum",
+                                {"--fault", "bad-checksum"},
+                                {"program", "SAMPLE", "--port", "PORT", "--verify"},
+                                "Програмування завершено\nНевірна контрольна сума РПЗУ\n",
+                                1,
+                                Concat({kProgramCommands, kSampleImage, kReadCommands}),
+                                false},
+                      FaultCase{"BackupReadFailsSoNothingIsProgrammed",
+                                {"--fault", "no-block-a"},
+                                {"program", "SAMPLE", "--port", "PORT", "--backup", "OUT"},
+                                "Зчитування РПЗУ області пульта не відбулося\n",
+                                1,
+                                {0x2A, 0x60},
+                                false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// ---- --verify against a station that does not keep what it is sent. ----
+
+TEST_F(LinkCommands, VerifyListsEveryFieldThatDiffersAndExitsWithThree) {
+    const TParamImage held = EmptySheetImage();
+    WriteBytes(station_.Memory(), Concat({ImageBytes(held), {kBandByteVHF}}));
+    ASSERT_TRUE(station_.Start({"--fault", "no-store"}));
+    const TParamImage sent = WindowImage(ReadBytes(kSample));
+
+    const ToolRun run = RunTool({"program", kSample, "--port", station_.Link(), "--verify"});
+    EXPECT_EQ(run.exitCode, 3) << S(run.err);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3) << S(run.out);
+    EXPECT_EQ(S(lines[0]), "Програмування завершено");
+    EXPECT_EQ(S(lines[1]), "РПЗУ зчитано");
+    for (const TImageField& field : kImageLayout) {
+        const QString name = QString::fromUtf8(field.name.data(), qsizetype(field.name.size()));
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+            return l.trimmed().startsWith(name + ' ');
+        });
+        if (sent[field.offset] == held[field.offset]) {
+            EXPECT_EQ(line, lines.end()) << "an equal field is not listed: " << S(name);
+            continue;
+        }
+        ASSERT_NE(line, lines.end()) << "a differing field is listed: " << S(name);
+        EXPECT_EQ(line->split(' ', Qt::SkipEmptyParts),
+                  (QStringList{name, QString::asprintf("0x%02X", sent[field.offset]),
+                               QString::asprintf("0x%02X", held[field.offset])}));
+    }
+}
+
+// ---- The command line and the files. ----
+
+struct UsageCase {
+    const char* name;
+    QStringList args;
+    int exitCode;
+    const char* err;  // a part of what is printed on standard error
+};
+
+class CommandLine : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CommandLine, IsRefusedBeforeAnyPortIsOpened) {
+    const UsageCase& c = GetParam();
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(S(run.out), "");
+    EXPECT_NE(S(run.err).find(c.err), std::string::npos) << S(run.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, CommandLine,
+    ::testing::Values(
+        UsageCase{"ProgramWithoutPort", {"program", kSample}, 2, "--port DEVICE is needed"},
+        UsageCase{"ProgramWithoutFile", {"program", "--port", "/dev/null"}, 2, "no file given"},
+        UsageCase{"BandWithoutBackup",
+                  {"program", kSample, "--port", "x", "--band", "hf"},
+                  2,
+                  "--band goes with --backup"},
+        UsageCase{"ReadWithoutOutput", {"read", "--port", "/dev/null"}, 2, "-o FILE.dat is needed"},
+        UsageCase{"ReadWithUnknownBand",
+                  {"read", "--port", "x", "-o", "y", "--band", "uhf"},
+                  2,
+                  "--band is vhf or hf, not 'uhf'"},
+        UsageCase{"UnknownOption",
+                  {"read", "--port", "x", "-o", "y", "--fast"},
+                  2,
+                  "Unknown option 'fast'"},
+        UsageCase{"ProgramMissingFile",
+                  {"program", "/nonexistent-folder-de4/none.dat", "--port", "x"},
+                  1,
+                  "none.dat: Invalid filename."}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(LinkCommands, AMissingDeviceIsReportedWithItsPathAndReason) {
+    const ToolRun run = RunTool({"read", "--port", Path("no-such-tty"), "-o", Path("out.dat")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.startsWith("Не вдалося відкрити порт com1 (" + Path("no-such-tty") + "): "))
+        << S(run.out);
+    EXPECT_FALSE(QFile::exists(Path("out.dat")));
+}
+
+TEST_F(LinkCommands, ReadIntoAnUnwritablePathReportsTheFileFailureAfterTheReadOut) {
+    ASSERT_TRUE(station_.Start());
+    const ToolRun run =
+        RunTool({"read", "--port", station_.Link(), "-o", Path("missing-folder/out.dat")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(S(run.out), "РПЗУ зчитано\n");
+    EXPECT_NE(S(run.err).find("missing-folder/out.dat: Invalid filename."), std::string::npos)
+        << S(run.err);
+}
+
+}  // namespace
+}  // namespace de4
