@@ -131,7 +131,8 @@ class QtSerialDevice final : public SerialDevice {
         if (!port_) {
             return false;
         }
-        if (gone_) {
+        if (gone_ || !port_->isOpen()) {  // Qt may close a port whose device failed
+            gone_ = true;
             return true;
         }
 #if defined(Q_OS_UNIX)
