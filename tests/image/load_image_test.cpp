@@ -106,6 +106,22 @@ TEST(LoadImage, ChannelBytesAboveTheSheetsRangeLoadAsTheyAre) {
     }
 }
 
+TEST(LoadImage, EveryChannelByteGivesSixDigitsOnThe25KHzGrid) {
+    int previous = 151725 - 25;
+    for (int code = 0; code <= 255; ++code) {
+        TParamImage image;
+        image[0] = static_cast<std::uint8_t>(code);
+        TParamSheet sheet;
+        LoadImage(sheet, image);
+        const std::string& text = sheet.StringGrid1.Cells(1, 1);
+        ASSERT_EQ(text.size(), 6u) << code;
+        ASSERT_EQ(text.find_first_not_of("0123456789"), std::string::npos) << code;
+        EXPECT_EQ(std::stoi(text), previous + 25) << code;
+        previous = std::stoi(text);
+    }
+    EXPECT_EQ(previous, 158100);
+}
+
 TEST(LoadImage, HalfSecondsWithOneDecimal) {
     const struct {
         std::uint8_t byte;

@@ -3,11 +3,12 @@
 // interfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace de4 {
@@ -15,13 +16,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The header an #include line names, or "" when the line is no #include.
+std::string IncludedHeader(std::string_view line) {
+    const auto skipBlanks = [&line] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            line.remove_prefix(1);
+        }
+    };
+    skipBlanks();
+    if (!line.starts_with('#')) {
+        return "";
+    }
+    line.remove_prefix(1);
+    skipBlanks();
+    if (!line.starts_with("include")) {
+        return "";
+    }
+    line.remove_prefix(7);
+    skipBlanks();
+    if (line.empty() || (line.front() != '<' && line.front() != '"')) {
+        return "";
+    }
+    const char close = line.front() == '<' ? '>' : '"';
+    line.remove_prefix(1);
+    const std::size_t end = line.find(close);
+    return end == std::string_view::npos ? "" : std::string(line.substr(0, end));
+}
+
 // A Qt header as an #include names it: <QString>, <QtCore/QString>, <QtGlobal>,
 // <qglobal.h>, <QtSerialPort/qserialport.h>. Our own "link/QtSerialDevice.h" is none.
-bool IncludesQt(const std::string& line) {
-    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
-    static const std::regex qtHeader(R"((Qt[A-Za-z]*/.*|Q[A-Za-z0-9_]+|q[a-z0-9_]+\.h))");
-    std::smatch m;
-    return std::regex_search(line, m, include) && std::regex_match(m[1].str(), qtHeader);
+bool IncludesQt(std::string_view line) {
+    const std::string header = IncludedHeader(line);
+    const bool inPath = header.find('/') != std::string::npos;
+    if (header.starts_with("Qt") && inPath) {
+        return true;  // a module folder
+    }
+    if (inPath) {
+        return false;
+    }
+    if (header.starts_with('Q') && header.find('.') == std::string::npos) {
+        return true;  // a class header
+    }
+    return header.starts_with('q') && header.ends_with(".h") &&
+           header.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_.") == std::string::npos;
 }
 
 TEST(CoreIncludes, RecognisesQtHeaders) {
@@ -33,6 +70,7 @@ TEST(CoreIncludes, RecognisesQtHeaders) {
                 {"  #  include <QSerialPort>", true},
                 {"#include <QtGlobal>", true},
                 {"#include <qglobal.h>", true},
+                {"#include \"qstring.h\"", true},
                 {"#include <QtSerialPort/qserialport.h>", true},
                 {"#include \"QFile\"", true},
                 {"#include \"link/QtSerialDevice.h\"", false},
@@ -40,18 +78,24 @@ TEST(CoreIncludes, RecognisesQtHeaders) {
                 {"#include <string>", false},
                 {"#include <queue>", false},
                 {"#include \"sheet/ParamSheet.h\"", false},
-                {"// the adapter wraps QSerialPort", false}};
+                {"// the adapter wraps QSerialPort", false},
+                {"#define QT_INCLUDE <QString>", false}};
     for (const auto& r : rows) {
         EXPECT_EQ(IncludesQt(r.line), r.qt) << r.line;
     }
 }
 
-TEST(CoreIncludes, OnlyThePlatformAdaptersIncludeQt) {
-    const fs::path src = fs::path(DE4_SOURCE_DIR) / "src";
+struct CoreScan {
+    int filesRead = 0;
+    std::vector<std::string> offenders;  // "folder/file:line: text"
+};
+
+// Reads every file under src/sheet, src/image, src/link and src/files, except the two
+// platform adapters, and lists the lines that include a Qt header.
+CoreScan ScanCore(const fs::path& src) {
     const std::set<fs::path> adapters = {src / "link" / "QtSerialDevice.cpp",
                                          src / "files" / "QtFileAccess.cpp"};
-    std::vector<std::string> offenders;
-    int filesRead = 0;
+    CoreScan scan;
     for (const char* folder : {"sheet", "image", "link", "files"}) {
         if (!fs::exists(src / folder)) {
             continue;
@@ -61,20 +105,50 @@ TEST(CoreIncludes, OnlyThePlatformAdaptersIncludeQt) {
                 continue;
             }
             std::ifstream in(entry.path());
-            ASSERT_TRUE(in) << entry.path();
-            ++filesRead;
+            if (!in) {
+                scan.offenders.push_back(entry.path().string() + ": cannot be read");
+                continue;
+            }
+            ++scan.filesRead;
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
                 if (IncludesQt(line)) {
-                    offenders.push_back(entry.path().lexically_relative(src).string() + ":" +
-                                        std::to_string(number) + ": " + line);
+                    scan.offenders.push_back(entry.path().lexically_relative(src).string() + ":" +
+                                             std::to_string(number) + ": " + line);
                 }
             }
         }
     }
-    // The sheet and the image codec are there, so the scan did read the core.
-    EXPECT_GE(filesRead, 6);
-    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
+    return scan;
+}
+
+TEST(CoreIncludes, ScanFindsQtOutsideTheAdapters) {
+    const fs::path src = fs::path(::testing::TempDir()) / "de4_core_scan" / "src";
+    fs::remove_all(src.parent_path());
+    const auto write = [&src](const fs::path& file, const char* text) {
+        fs::create_directories((src / file).parent_path());
+        std::ofstream(src / file) << text;
+    };
+    write("link/QtSerialDevice.cpp", "#include <QSerialPort>\n");         // allowed
+    write("files/QtFileAccess.cpp", "#include <QFile>\n");                // allowed
+    write("image/Codec.cpp", "#include <string>\n#include <QString>\n");  // not allowed
+    write("sheet/deep/Extra.h", "#include <QtCore/qglobal.h>\n");         // not allowed
+    write("ui/Main.cpp", "#include <QWidget>\n");                         // not core
+
+    const CoreScan scan = ScanCore(src);
+    std::vector<std::string> offenders = scan.offenders;
+    std::sort(offenders.begin(), offenders.end());
+    EXPECT_EQ(offenders,
+              (std::vector<std::string>{"image/Codec.cpp:2: #include <QString>",
+                                        "sheet/deep/Extra.h:1: #include <QtCore/qglobal.h>"}));
+    fs::remove_all(src.parent_path());
+}
+
+TEST(CoreIncludes, OnlyThePlatformAdaptersIncludeQt) {
+    const CoreScan scan = ScanCore(fs::path(DE4_SOURCE_DIR) / "src");
+    // The sheet and the image codec alone are six files: the scan did read the core.
+    EXPECT_GE(scan.filesRead, 6);
+    EXPECT_TRUE(scan.offenders.empty()) << ::testing::PrintToString(scan.offenders);
 }
 
 }  // namespace
