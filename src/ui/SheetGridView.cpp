@@ -1,6 +1,5 @@
 #include "ui/SheetGridView.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 namespace de4 {
 
 int RunDe4prog(QApplication& app) {
-    SetUpApplication(app);
+    SetUpApplication();
     // Created first, so it is the main window: closing it ends the program.
     TMainForm MainForm;
     TAboutForm AboutForm;  // hidden until N6Click

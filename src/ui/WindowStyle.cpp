@@ -25,7 +25,7 @@ int TWindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     }
 }
 
-void SetUpApplication(QApplication& /*app*/) {
+void SetUpApplication() {
     QApplication::setStyle(new TWindowStyle);
     QApplication::setWindowIcon(ProgramIcon());
 }

@@ -5,8 +5,6 @@
 
 #include <QProxyStyle>
 
-class QApplication;
-
 namespace de4 {
 
 class TWindowStyle : public QProxyStyle {
@@ -20,6 +18,6 @@ class TWindowStyle : public QProxyStyle {
 };
 
 // The style and the window icon, for every program that shows the window.
-void SetUpApplication(QApplication& app);
+void SetUpApplication();
 
 }  // namespace de4

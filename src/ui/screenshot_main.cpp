@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QApplication app(argc, argv);
-    de4::SetUpApplication(app);
+    de4::SetUpApplication();
     de4::TMainForm window;
     window.show();
     Settle(window);

@@ -228,6 +228,17 @@ class GridEditTest : public QObject {
         QCOMPARE(view->currentIndex(), CellIndex(view, 1, 3));
     }
 
+    void window_goes_with_an_editor_open() {
+        // The window's own sheet goes with it; the open editor hands its text over while
+        // the sheet is still there (the sanitizer build sees a use after free otherwise).
+        auto* own = new TMainForm;
+        QVERIFY(ShowActive(*own));
+        ClickCell(own->StringGrid1(), 1, 2);
+        Type("15");
+        QVERIFY(OpenEditor(own->StringGrid1()) != nullptr);
+        delete own;
+    }
+
     void focus_leaving_the_grid_runs_no_check() {
         ClickCell(window->StringGrid2(), 1, 1);
         Type("9");
