@@ -173,16 +173,18 @@ void TLink::SendCommand() {
     LinkState = 0;
 }
 
-void TLink::SendImage(const TParamImage& image) {
+bool TLink::SendImage(const TParamImage& image) {
+    bool written = true;
     host_.Progress("writing block A");
     for (std::size_t offset = 0; offset < kBlockASize; ++offset) {
-        port_.WriteComm(PortId, &image.bytes[offset], 1);
+        written = port_.WriteComm(PortId, &image.bytes[offset], 1) == 1 && written;
     }
     Delay(kBlockPauseMs);
     host_.Progress("writing block B");
     for (std::size_t offset = kBlockBOffset; offset < kImageSize; ++offset) {
-        port_.WriteComm(PortId, &image.bytes[offset], 1);
+        written = port_.WriteComm(PortId, &image.bytes[offset], 1) == 1 && written;
     }
+    return written;
 }
 
 bool TLink::ProgramImage(const TParamImage& image) {
@@ -206,9 +208,14 @@ bool TLink::ProgramImage(const TParamImage& image) {
         return false;  // no image goes to a station that did not take the write command
     }
     Delay(kCommandPauseMs);
-    SendImage(image);
+    const bool written = SendImage(image);
     Delay(kCommandPauseMs);
     if (LinkState != kLinkAcknowledged) {
+        return false;
+    }
+    if (!written) {
+        // The station never got the whole image: saying "done" would be a lie.
+        host_.ShowInformation(kMsgStationUnavailable);
         return false;
     }
     host_.ShowInformation(kMsgProgrammingDone);

@@ -109,13 +109,16 @@ class TLink {
     // matched, 0 otherwise ("Радіостанція недоступна!" or "Невірна квитанція!" shown).
     void SendCommand();
 
-    // Writes block A one byte per call, waits 500 ms, writes block B. Tests nothing.
-    void SendImage(const TParamImage& image);
+    // Writes block A one byte per call, waits 500 ms, writes block B. Every byte is
+    // offered even when one fails; returns whether the port took all 30.
+    bool SendImage(const TParamImage& image);
 
     // ---- The exchanges. ----
 
     // Programming from OpenPort to the success message. True when "Програмування
-    // завершено" was shown. Stops at the first command that is not acknowledged.
+    // завершено" was shown. Stops at the first command that is not acknowledged; when the
+    // port refused image bytes (the adapter was pulled out after the echo of 0xE8) the
+    // run ends with "Радіостанція недоступна!" instead of the success message.
     bool ProgramImage(const TParamImage& image);
 
     // The read-out up to and including "РПЗУ зчитано". True, with `out` the station's

@@ -209,15 +209,15 @@ TEST_F(Programming, AnEchoAfterTheDeviceCameBackCompletesTheRun) {
     EXPECT_EQ(bench.station.programmed, image);
 }
 
-TEST_F(Programming, FailedImageWritesAreNotTestedAndTheRunGoesOn) {
+TEST_F(Programming, FailedImageWritesEndTheRunWithoutTheSuccessMessage) {
     int delays = 0;
     bench.host.onProcessMessages = [&] {
         if (++delays == 2)
             bench.device.Vanish();  // in the pause after the echo of 0xE8
     };
-    EXPECT_TRUE(bench.link.ProgramImage(SampleImage()));
+    EXPECT_FALSE(bench.link.ProgramImage(SampleImage()));
     EXPECT_EQ(Sent(), (Bytes{CmdAttention, CmdWriteImage}));  // the writes went nowhere
-    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgStationUnavailable)});
     EXPECT_EQ(bench.host.waits.size(), 4u);  // the pause after block B still came
 }
 
