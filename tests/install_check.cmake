@@ -1,0 +1,39 @@
+# Installs the build into a fresh temporary prefix and checks that each file lands in
+# its freedesktop place. Run by ctest as: cmake -DBUILD_DIR=... -DPREFIX=... -P this file.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(expected
+    bin/de4prog
+    bin/de4tool
+    share/applications/de4prog.desktop
+    share/icons/hicolor/scalable/apps/de4prog.svg
+    share/doc/de4prog/README.md)
+foreach(path IN LISTS expected)
+  if(NOT EXISTS "${PREFIX}/${path}")
+    message(FATAL_ERROR "missing after install: ${path}")
+  endif()
+endforeach()
+foreach(program de4prog de4tool)
+  execute_process(COMMAND test -x "${PREFIX}/bin/${program}" RESULT_VARIABLE notExecutable)
+  if(notExecutable)
+    message(FATAL_ERROR "${program} is installed but not executable")
+  endif()
+endforeach()
+file(READ "${PREFIX}/share/applications/de4prog.desktop" desktop)
+foreach(key "Exec=de4prog" "Icon=de4prog" "Type=Application")
+  string(FIND "${desktop}" "${key}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the desktop entry lacks ${key}")
+  endif()
+endforeach()
+# The installed tool runs from its new place.
+execute_process(COMMAND "${PREFIX}/bin/de4tool" --version RESULT_VARIABLE ran OUTPUT_QUIET)
+if(NOT ran EQUAL 0)
+  message(FATAL_ERROR "the installed de4tool does not run")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
