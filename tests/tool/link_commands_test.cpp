@@ -414,6 +414,16 @@ TEST_F(LinkCommands, AMissingDeviceIsReportedWithItsPathAndReason) {
     EXPECT_FALSE(QFile::exists(Path("out.dat")));
 }
 
+TEST_F(LinkCommands, ABareNameOfTheCurrentFolderIsThatFileNotOneUnderDev) {
+    ASSERT_TRUE(station_.Start());
+    QProcess tool;
+    tool.setWorkingDirectory(dir_.path());
+    tool.start(kTool, {"read", "--port", "station", "-o", "read.dat"});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().toStdString();
+    EXPECT_EQ(ReadBytes(Path("read.dat")).size(), kRecordSize);
+}
+
 TEST_F(LinkCommands, ReadIntoAnUnwritablePathReportsTheFileFailureAfterTheReadOut) {
     ASSERT_TRUE(station_.Start());
     const ToolRun run =
