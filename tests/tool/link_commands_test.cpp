@@ -242,6 +242,10 @@ struct FaultCase {
     bool outputExists;  // OUT exists beforehand (and must stay as it was)
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const char* const kUnavailable = "Радіостанція недоступна!\n";
 const char* const kWrongEcho = "Невірна квитанція!\n";
 
@@ -371,6 +375,10 @@ struct UsageCase {
     int exitCode;
     const char* err;  // a part of what is printed on standard error
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommandLine : public ::testing::TestWithParam<UsageCase> {};
 
