@@ -1,0 +1,334 @@
+// What the fault tests are built from: a virtual station as a separate process on a pty
+// of its own (`de4tool simulate --link PATH`), and the link as de4prog runs it - TLink
+// over the system's SerialCommPort with "com1" mapped to the station's link - with a host
+// that records the information boxes and sleeps through the delays instead of running a
+// window.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "image/Codec.h"
+#include "link/Link.h"
+#include "link/LinkHost.h"
+#include "link/SerialCommPort.h"
+#include "sheet/ParamSheet.h"
+#include "support/SheetSnapshot.h"
+
+extern char** environ;
+
+namespace de4::faults {
+
+using namespace std::chrono_literals;
+using SteadyTime = std::chrono::steady_clock;
+
+// Nothing here runs a QCoreApplication, so Qt would warn at every open that the serial
+// port's socket notifiers need an event loop (the device adapter uses zero-timeout waits
+// and needs none). Turned off before Qt reads its logging rules; the stations inherit it.
+inline const bool kQuietQt = [] {
+    return ::setenv("QT_LOGGING_RULES", "default.warning=false", 1) == 0;
+}();
+
+inline const std::string kTool = std::string(DE4_BIN_DIR) + "/de4tool";
+
+// Bounds waits that normally end within milliseconds: a station that does not come up
+// fails the test instead of blocking the run.
+inline constexpr auto kStartTimeout = 10s;
+
+// The longest an exchange may take. The give-up of a wait is about 3 s (3,000,000 polls
+// of at least a microsecond), and no exchange waits more than once on a station that
+// does not answer.
+inline constexpr auto kExchangeBound = 6s;
+
+// A temporary folder of its own, removed with everything in it.
+class TempDir {
+  public:
+    TempDir() {
+        std::string templ = ::testing::TempDir() + "de4faults-XXXXXX";
+        if (::mkdtemp(templ.data()) != nullptr) {
+            path_ = templ;
+        }
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The link path of a station. Qt Serial Port locks a device by the last part of its path
+// alone, whatever folder it is in, so every link of this process, and of any other test
+// process running beside it, needs a name of its own.
+inline std::string StationLinkPath(const TempDir& dir, int index) {
+    return dir.path() + "/de4faults-" + std::to_string(::getpid()) + "-" + std::to_string(index);
+}
+
+// `de4tool simulate --link LINK OPTIONS...` as a child process.
+class StationProcess {
+  public:
+    StationProcess() = default;
+    ~StationProcess() { Kill(); }
+    StationProcess(const StationProcess&) = delete;
+    StationProcess& operator=(const StationProcess&) = delete;
+
+    // Starts the station and waits until it has put its link in place (it prints its
+    // device once it has). Its standard error, with the trace when --trace is among the
+    // options, goes to `logPath`. On failure `error` says why.
+    bool Start(const std::string& link, const std::vector<std::string>& options,
+               const std::string& logPath, std::string& error) {
+        Kill();
+        logPath_ = logPath;
+        std::vector<std::string> args = {kTool, "simulate", "--link", link};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+
+        int out[2];
+        // Close-on-exec, so that a station started at the same moment by another thread
+        // does not inherit this one's pipe.
+        if (::pipe2(out, O_CLOEXEC) != 0) {
+            error = "pipe failed";
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int rc = ::posix_spawn(&pid_, kTool.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        stdout_ = out[0];
+        if (rc != 0) {
+            pid_ = -1;
+            error = "cannot start " + kTool;
+            return false;
+        }
+        device_ = FirstLine();
+        if (device_.empty()) {
+            error = "the station printed no device; its log:\n" + Log();
+            return false;
+        }
+        return true;
+    }
+
+    // Ends the station at once (SIGKILL), as a crash would: its pty goes, and its link
+    // is left behind pointing at nothing.
+    void Kill() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        if (stdout_ >= 0) {
+            ::close(stdout_);
+            stdout_ = -1;
+        }
+    }
+
+    const std::string& Device() const { return device_; }
+
+    // The station's standard error so far.
+    std::string Log() const {
+        std::ifstream in(logPath_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The last `lines` lines of the log, for failure messages.
+    std::string LogTail(std::size_t lines = 40) const {
+        const std::string log = Log();
+        std::size_t start = log.size();
+        for (std::size_t n = 0; start > 0 && n <= lines;) {
+            if (log[--start] == '\n') {
+                ++n;
+            }
+        }
+        return log.substr(start);
+    }
+
+  private:
+    std::string FirstLine() {
+        std::string line;
+        const auto deadline = SteadyTime::now() + kStartTimeout;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyTime::now());
+            pollfd p{stdout_, POLLIN, 0};
+            char c = 0;
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 ||
+                ::read(stdout_, &c, 1) != 1 || c == '\n') {
+                return line;
+            }
+            line += c;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int stdout_ = -1;
+    std::string device_;
+    std::string logPath_;
+};
+
+// The window's side of the link without a window: information boxes are recorded, the
+// delays sleep, and a test may act at any step or delay of an exchange.
+class RecordingHost final : public LinkHost {
+  public:
+    void ShowInformation(std::string_view text) override { messages_.emplace_back(text); }
+    void ProcessMessages(std::uint32_t waitMs) override {
+        if (onDelay) {
+            onDelay();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    }
+    void ShowPortChosen() override {}
+    void Progress(std::string_view step) override {
+        if (onProgress) {
+            onProgress(step);
+        }
+    }
+
+    // The texts shown since the last call, in order.
+    std::vector<std::string> TakeMessages() { return std::exchange(messages_, {}); }
+
+    std::function<void()> onDelay;                     // in every round of a Delay
+    std::function<void(std::string_view)> onProgress;  // at every step
+
+  private:
+    std::vector<std::string> messages_;
+};
+
+// One TLink on the system's port, "com1" mapped to `link`. The port object lives as
+// long as the rig: nothing here is ever recreated between exchanges.
+struct LinkRig {
+    explicit LinkRig(const std::string& link) : port(MakeSystemCommPort()), tlink(*port, host) {
+        port->SetDevice("com1", link);
+    }
+    ~LinkRig() { tlink.ClosePortOnExit(); }
+
+    std::unique_ptr<SerialCommPort> port;
+    RecordingHost host;
+    TLink tlink;
+};
+
+// One exchange as the user sees it: what it returned, the boxes it showed, how long it
+// took.
+struct ExchangeOutcome {
+    bool ok = false;
+    std::vector<std::string> messages;
+    std::chrono::milliseconds took{};
+};
+
+inline ExchangeOutcome Timed(LinkRig& rig, const std::function<bool()>& exchange) {
+    ExchangeOutcome outcome;
+    const auto start = SteadyTime::now();
+    outcome.ok = exchange();
+    outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - start);
+    outcome.messages = rig.host.TakeMessages();
+    return outcome;
+}
+
+// A sheet within every range check, different for each seed: six channels on the 25 kHz
+// grid, the settings rows, a password and a pattern of tone calls.
+inline void FillSheet(TParamSheet& sheet, int seed) {
+    sheet.FormCreate();
+    for (int row = 1; row <= 6; ++row) {
+        for (int col = 1; col <= 2; ++col) {
+            const int code = (seed * 37 + row * 13 + col * 5) % 171;
+            sheet.StringGrid1.SetCells(col, row, std::to_string(151725 + 25 * code));
+        }
+    }
+    const int values[] = {seed % 8,      (seed + 3) % 8,       (seed + 5) % 8,
+                          seed % 7,      1 + seed % 19,        1 + (seed * 7) % 127,
+                          1 + seed % 15, 1 + (seed * 11) % 170};
+    for (int row = kRowSquelch; row <= kRowChannelCount; ++row) {
+        sheet.StringGrid2.SetCells(1, row, std::to_string(values[row - 1]));
+    }
+    sheet.StringGrid2.SetCells(1, kRowPassword, std::to_string(100000 + (seed * 7919) % 900000));
+    for (int box = 1; box <= 8; ++box) {
+        sheet.SetChecked(box, ((seed >> (box - 1)) & 1) != 0);
+    }
+}
+
+// The image that programming the sheet of `seed` sends (N1Click checks, then encodes).
+inline TParamImage SheetImage(int seed) {
+    TParamSheet sheet;
+    FillSheet(sheet, seed);
+    sheet.ValidateSettings(1, 10);
+    return BuildImage(sheet);
+}
+
+// What a sheet filled from `seed` shows after a read-out that brought `image`.
+inline test::SheetSnapshot LoadedSheet(int seed, const TParamImage& image) {
+    TParamSheet sheet;
+    FillSheet(sheet, seed);
+    LoadImage(sheet, image);
+    return test::SheetSnapshot(sheet);
+}
+
+// A station's memory file: the image and the VHF band byte.
+inline bool WriteMemory(const std::string& path, const TParamImage& image) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.bytes.data()),
+              static_cast<std::streamsize>(image.bytes.size()));
+    out.put(1);
+    return static_cast<bool>(out);
+}
+
+// The image a station's memory file holds now.
+inline TParamImage ReadMemory(const std::string& path) {
+    TParamImage image;
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(image.bytes.data()),
+            static_cast<std::streamsize>(image.bytes.size()));
+    return image;
+}
+
+inline std::string Hex(const TParamImage& image) {
+    std::ostringstream s;
+    for (std::size_t i = 0; i < image.bytes.size(); ++i) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        s << (i ? " " : "") << kDigits[image.bytes[i] >> 4] << kDigits[image.bytes[i] & 15];
+    }
+    return s.str();
+}
+
+inline std::string Joined(const std::vector<std::string>& texts) {
+    std::string all = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        all += (i ? ", \"" : "\"") + texts[i] + "\"";
+    }
+    return all + "]";
+}
+
+}  // namespace de4::faults

@@ -1,0 +1,371 @@
+// The fault matrix: every way the virtual station can misbehave, against programming and
+// the read-out, over each of its three deliveries, end to end - the station a separate
+// process on a real pty, the link the one de4prog runs.
+//
+// Each row runs two exchanges of the same kind on one TLink and one port object. The
+// station spoils only the first (--fault-times 1); the first must end with the row's
+// message, leave the sheet (read-out) or the station's memory (programming) as the row
+// says, and give up in time; the second must then succeed, so a failure never leaves the
+// tool unusable. Rows run side by side, each with a station, a port and a TLink of its
+// own; a row's failures name the row.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "faults/StationRig.h"
+#include "station/VirtualStation.h"
+#include "support/SheetSnapshot.h"
+
+namespace de4::faults {
+namespace {
+
+enum class Kind { Program, Read };
+
+struct FaultRow {
+    const char* name;                  // names the row, with the exchange and the delivery
+    std::vector<std::string> station;  // options of `de4tool simulate`
+    Kind kind;
+    std::string_view message;  // the one box the faulty exchange shows
+    // Programming only: the station's memory holds the image afterwards.
+    bool stored;
+    const char* why;  // the link's rule that gives this outcome
+    // How long the station goes on with the faulty exchange after the link has ended it:
+    // the second exchange starts only then. A user closing the message box takes longer.
+    std::chrono::microseconds settle{0};
+};
+
+// Covers the slowest delivery of what the station still sends (usb: a packet every 16 ms).
+constexpr std::chrono::microseconds kSettleMargin = 150ms;
+
+// What each fault must come to, by the link's rules. An exchange succeeds only when
+// every command it sends was echoed and, for a read-out, block A and block B both came
+// and both checksums match; the first step that fails shows its message and ends it.
+const std::vector<FaultRow> kRows = {
+    {"silent",
+     {"--fault", "silent"},
+     Kind::Program,
+     kMsgStationUnavailable,
+     false,
+     "no echo to 0x2A: the wait gives up after its 3,000,000 polls and nothing else is sent"},
+    {"silent",
+     {"--fault", "silent"},
+     Kind::Read,
+     kMsgStationUnavailable,
+     false,
+     "no echo to 0x2A: the wait gives up"},
+    {"wrong-echo",
+     {"--fault", "wrong-echo"},
+     Kind::Program,
+     kMsgWrongAcknowledge,
+     false,
+     "the byte answering 0x2A is not 0x2A"},
+    {"wrong-echo",
+     {"--fault", "wrong-echo"},
+     Kind::Read,
+     kMsgWrongAcknowledge,
+     false,
+     "the byte answering 0x2A is not 0x2A"},
+    {"no-block-a",
+     {"--fault", "no-block-a"},
+     Kind::Program,
+     kMsgProgrammingDone,
+     true,
+     "programming never asks for block A"},
+    {"no-block-a",
+     {"--fault", "no-block-a"},
+     Kind::Read,
+     kMsgReadFailed,
+     false,
+     "0x60 is echoed, then the wait for block A gives up"},
+    {"lone-byte",
+     {"--fault", "lone-byte"},
+     Kind::Program,
+     kMsgProgrammingDone,
+     true,
+     "programming never asks for block A"},
+    {"lone-byte",
+     {"--fault", "lone-byte"},
+     Kind::Read,
+     kMsgReadFailed,
+     false,
+     "the wait for block A ends on a lone byte, which is not block A; nothing is loaded"},
+    {"no-block-b",
+     {"--fault", "no-block-b"},
+     Kind::Program,
+     kMsgProgrammingDone,
+     true,
+     "programming never asks for block B"},
+    {"no-block-b",
+     {"--fault", "no-block-b"},
+     Kind::Read,
+     kMsgReadFailed,
+     false,
+     "the echo of 0x61 comes alone: block B did not come in this read-out"},
+    {"bad-checksum",
+     {"--fault", "bad-checksum"},
+     Kind::Program,
+     kMsgProgrammingDone,
+     true,
+     "the fault spoils only the blocks the station sends, and programming reads none"},
+    {"bad-checksum",
+     {"--fault", "bad-checksum"},
+     Kind::Read,
+     kMsgBadChecksum,
+     false,
+     "both blocks come, but their checksum bytes do not match them"},
+    {"garbage",
+     {"--fault", "garbage"},
+     Kind::Program,
+     kMsgWrongAcknowledge,
+     false,
+     "one noise byte in place of the echo of 0x2A"},
+    {"garbage",
+     {"--fault", "garbage"},
+     Kind::Read,
+     kMsgWrongAcknowledge,
+     false,
+     "one noise byte in place of the echo of 0x2A"},
+    {"noise",
+     {"--fault", "noise"},
+     Kind::Program,
+     kMsgStationUnavailable,
+     false,
+     "a noise byte ahead of the echo makes two bytes wait, never the lone echo: the wait "
+     "gives up"},
+    {"noise",
+     {"--fault", "noise"},
+     Kind::Read,
+     kMsgStationUnavailable,
+     false,
+     "two bytes wait instead of the echo of 0x2A: the wait gives up"},
+    {"hang-up",
+     {"--fault", "hang-up"},
+     Kind::Program,
+     kMsgProgrammingDone,
+     true,
+     "the station hangs up only in block A, which programming never asks for"},
+    {"hang-up",
+     {"--fault", "hang-up"},
+     Kind::Read,
+     kMsgReadFailed,
+     false,
+     "the line drops halfway through block A; the wait reopens the port by name, finds the "
+     "station back, and gives up on the block that never comes"},
+    {"no-store",
+     {"--fault", "no-store"},
+     Kind::Program,
+     kMsgProgrammingDone,
+     false,
+     "both commands were echoed, and the station confirms nothing after the image: only a "
+     "read-back shows that it kept its old memory"},
+    {"no-store",
+     {"--fault", "no-store"},
+     Kind::Read,
+     kMsgReadDone,
+     false,
+     "the fault touches programming only"},
+    // The later steps of each exchange, through --fault-on.
+    {"silent-on-E8",
+     {"--fault", "silent", "--fault-on", "E8"},
+     Kind::Program,
+     kMsgStationUnavailable,
+     false,
+     "0x2A is echoed, 0xE8 is not: the wait gives up and no image goes to the station"},
+    {"wrong-echo-on-E8",
+     {"--fault", "wrong-echo", "--fault-on", "E8"},
+     Kind::Program,
+     kMsgWrongAcknowledge,
+     false,
+     "the byte answering 0xE8 is not 0xE8, and no image goes to a station that did not "
+     "acknowledge the write; the station did hear 0xE8, though, and takes the next bytes as "
+     "the image until its write times out",
+     VirtualStation::kWriteTimeout + kSettleMargin},
+    {"wrong-echo-on-60",
+     {"--fault", "wrong-echo", "--fault-on", "60"},
+     Kind::Read,
+     kMsgWrongAcknowledge,
+     false,
+     "the byte answering 0x60 is not 0x60; block A, which the station still sends behind "
+     "it, must be over before the next exchange",
+     VirtualStation::kReadPause + kSettleMargin},
+    {"wrong-echo-on-61",
+     {"--fault", "wrong-echo", "--fault-on", "61"},
+     Kind::Read,
+     kMsgWrongAcknowledge,
+     false,
+     "the 7-byte frame comes, led by another byte than 0x61"},
+};
+
+const char* const kDeliveries[] = {"burst", "bytes", "usb"};
+
+// The sheets of a row: what the station holds at the start, the two sheets programmed,
+// the sheet the read-outs start from.
+constexpr int kMemorySeed = 3;
+constexpr int kFirstSheetSeed = 11;
+constexpr int kSecondSheetSeed = 12;
+constexpr int kReadSheetSeed = 21;
+
+struct Case {
+    const FaultRow* row;
+    const char* delivery;
+    std::string name;
+};
+
+// Runs one row and returns what went wrong, one text per problem; empty when it passed.
+std::vector<std::string> RunCase(const Case& c, int index, std::chrono::milliseconds& slowest) {
+    std::vector<std::string> problems;
+    const auto problem = [&](const std::string& text) { problems.push_back(text); };
+
+    TempDir dir;
+    if (!dir.ok()) {
+        return {"no temporary folder"};
+    }
+    const std::string memory = dir.path() + "/memory.dat";
+    const TParamImage initial = SheetImage(kMemorySeed);
+    if (!WriteMemory(memory, initial)) {
+        return {"cannot write " + memory};
+    }
+    const std::string link = StationLinkPath(dir, index);
+    std::vector<std::string> options = {"--delivery",    c.delivery, "--memory", memory,
+                                        "--fault-times", "1",        "--trace"};
+    options.insert(options.end(), c.row->station.begin(), c.row->station.end());
+
+    StationProcess station;
+    std::string error;
+    if (!station.Start(link, options, dir.path() + "/station.log", error)) {
+        return {error};
+    }
+
+    LinkRig rig(link);
+    rig.tlink.com1Click();
+    if (const auto opened = rig.host.TakeMessages(); !opened.empty()) {
+        return {"the port did not open: " + Joined(opened)};
+    }
+
+    // The exchange of the row's kind, and what it must leave behind.
+    const auto exchange = [&](int sheetSeed, std::optional<TParamSheet>& sheet) {
+        sheet.emplace();
+        FillSheet(*sheet, sheetSeed);
+        return Timed(rig, [&] {
+            return c.row->kind == Kind::Program ? rig.tlink.N1Click(*sheet)
+                                                : rig.tlink.N2Click(*sheet);
+        });
+    };
+    const auto check = [&](const char* which, const ExchangeOutcome& outcome,
+                           std::string_view message) {
+        slowest = std::max(slowest, outcome.took);
+        if (outcome.messages != std::vector<std::string>{std::string(message)}) {
+            problem(std::string(which) + " exchange showed " + Joined(outcome.messages) +
+                    ", expected \"" + std::string(message) + "\"");
+        }
+        const bool success = message == kMsgProgrammingDone || message == kMsgReadDone;
+        if (outcome.ok != success) {
+            problem(std::string(which) + " exchange returned " + (outcome.ok ? "true" : "false"));
+        }
+        if (outcome.took > kExchangeBound) {
+            problem(std::string(which) + " exchange took " + std::to_string(outcome.took.count()) +
+                    " ms");
+        }
+    };
+
+    std::optional<TParamSheet> sheet;
+    if (c.row->kind == Kind::Program) {
+        const ExchangeOutcome first = exchange(kFirstSheetSeed, sheet);
+        check("first", first, c.row->message);
+        const TParamImage held = ReadMemory(memory);
+        const TParamImage wanted = c.row->stored ? SheetImage(kFirstSheetSeed) : initial;
+        if (held != wanted) {
+            problem(std::string("after the first exchange the station holds ") + Hex(held) +
+                    (c.row->stored ? ", not the image sent" : ", not its old memory"));
+        }
+        std::this_thread::sleep_for(c.row->settle);
+        const ExchangeOutcome second = exchange(kSecondSheetSeed, sheet);
+        check("second", second, kMsgProgrammingDone);
+        if (ReadMemory(memory) != SheetImage(kSecondSheetSeed)) {
+            problem("the second programming did not reach the station's memory");
+        }
+    } else {
+        const test::SheetSnapshot untouched = [] {
+            TParamSheet s;
+            FillSheet(s, kReadSheetSeed);
+            return test::SheetSnapshot(s);
+        }();
+        const test::SheetSnapshot loaded = LoadedSheet(kReadSheetSeed, initial);
+        if (loaded == untouched) {
+            return {"the station's memory would not show on the sheet: the row proves nothing"};
+        }
+        const ExchangeOutcome first = exchange(kReadSheetSeed, sheet);
+        check("first", first, c.row->message);
+        const bool shouldLoad = c.row->message == kMsgReadDone;
+        if (test::SheetSnapshot(*sheet) != (shouldLoad ? loaded : untouched)) {
+            problem(shouldLoad ? "the first read-out did not show the station's memory"
+                               : "the failed read-out changed the sheet");
+        }
+        std::this_thread::sleep_for(c.row->settle);
+        const ExchangeOutcome second = exchange(kReadSheetSeed, sheet);
+        check("second", second, kMsgReadDone);
+        if (test::SheetSnapshot(*sheet) != loaded) {
+            problem("the second read-out did not show the station's memory");
+        }
+    }
+    if (!problems.empty()) {
+        problems.push_back(std::string("why this outcome: ") + c.row->why +
+                           "\nthe station's trace, last lines:\n" + station.LogTail());
+    }
+    return problems;
+}
+
+TEST(FaultMatrix, EveryFaultBothExchangesEveryDelivery) {
+    std::vector<Case> cases;
+    for (const FaultRow& row : kRows) {
+        for (const char* delivery : kDeliveries) {
+            cases.push_back({&row, delivery,
+                             std::string(row.name) + "/" +
+                                 (row.kind == Kind::Program ? "program" : "read") + "/" +
+                                 delivery});
+        }
+    }
+
+    // The link's waits spin, so the rows share the processors: enough at once to finish
+    // in seconds, few enough that a spinning wait never starves another row's station or
+    // link (a reply is recognised within 30 ms of its last byte, and a wait gives up after
+    // a count of polls, so a starved one lasts longer). The build picks the number from
+    // the processors it sees and tells ctest the same.
+    const unsigned workers = DE4_FAULT_ROWS_AT_ONCE;
+    std::vector<std::vector<std::string>> problems(cases.size());
+    std::vector<std::chrono::milliseconds> slowest(cases.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    const auto start = SteadyTime::now();
+    for (unsigned w = 0; w < workers; ++w) {
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next++) < cases.size();) {
+                problems[i] = RunCase(cases[i], static_cast<int>(i), slowest[i]);
+            }
+        });
+    }
+    for (std::thread& t : pool) {
+        t.join();
+    }
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - start);
+
+    std::size_t worst = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        for (const std::string& p : problems[i]) {
+            ADD_FAILURE() << "row " << cases[i].name << ": " << p;
+        }
+        if (slowest[i] > slowest[worst]) {
+            worst = i;
+        }
+    }
+    std::printf("%zu rows, %u at a time, in %lld ms; slowest exchange %lld ms (%s)\n", cases.size(),
+                workers, static_cast<long long>(took.count()),
+                static_cast<long long>(slowest[worst].count()), cases[worst].name.c_str());
+}
+
+}  // namespace
+}  // namespace de4::faults
