@@ -236,6 +236,10 @@ struct LinkRig {
     }
     ~LinkRig() { tlink.ClosePortOnExit(); }
 
+    // True when the link's PortId names the port that is open now: the port stays open
+    // after a failed exchange, and a wait that lost its device has opened it again.
+    bool PortIdOpen() { return port->ReadComm(tlink.PortId, nullptr, 0) == 0; }
+
     std::unique_ptr<SerialCommPort> port;
     RecordingHost host;
     TLink tlink;

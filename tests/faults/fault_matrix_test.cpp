@@ -42,161 +42,71 @@ constexpr std::chrono::microseconds kSettleMargin = 150ms;
 // What each fault must come to, by the link's rules. An exchange succeeds only when
 // every command it sends was echoed and, for a read-out, block A and block B both came
 // and both checksums match; the first step that fails shows its message and ends it.
+// clang-format off
 const std::vector<FaultRow> kRows = {
-    {"silent",
-     {"--fault", "silent"},
-     Kind::Program,
-     kMsgStationUnavailable,
-     false,
-     "no echo to 0x2A: the wait gives up after its 3,000,000 polls and nothing else is sent"},
-    {"silent",
-     {"--fault", "silent"},
-     Kind::Read,
-     kMsgStationUnavailable,
-     false,
+    {"silent", {"--fault", "silent"}, Kind::Program, kMsgStationUnavailable, false,
+     "no echo to 0x2A: the wait gives up after its 3,000,000 polls, nothing else is sent"},
+    {"silent", {"--fault", "silent"}, Kind::Read, kMsgStationUnavailable, false,
      "no echo to 0x2A: the wait gives up"},
-    {"wrong-echo",
-     {"--fault", "wrong-echo"},
-     Kind::Program,
-     kMsgWrongAcknowledge,
-     false,
+    {"wrong-echo", {"--fault", "wrong-echo"}, Kind::Program, kMsgWrongAcknowledge, false,
      "the byte answering 0x2A is not 0x2A"},
-    {"wrong-echo",
-     {"--fault", "wrong-echo"},
-     Kind::Read,
-     kMsgWrongAcknowledge,
-     false,
+    {"wrong-echo", {"--fault", "wrong-echo"}, Kind::Read, kMsgWrongAcknowledge, false,
      "the byte answering 0x2A is not 0x2A"},
-    {"no-block-a",
-     {"--fault", "no-block-a"},
-     Kind::Program,
-     kMsgProgrammingDone,
-     true,
+    {"no-block-a", {"--fault", "no-block-a"}, Kind::Program, kMsgProgrammingDone, true,
      "programming never asks for block A"},
-    {"no-block-a",
-     {"--fault", "no-block-a"},
-     Kind::Read,
-     kMsgReadFailed,
-     false,
+    {"no-block-a", {"--fault", "no-block-a"}, Kind::Read, kMsgReadFailed, false,
      "0x60 is echoed, then the wait for block A gives up"},
-    {"lone-byte",
-     {"--fault", "lone-byte"},
-     Kind::Program,
-     kMsgProgrammingDone,
-     true,
+    {"lone-byte", {"--fault", "lone-byte"}, Kind::Program, kMsgProgrammingDone, true,
      "programming never asks for block A"},
-    {"lone-byte",
-     {"--fault", "lone-byte"},
-     Kind::Read,
-     kMsgReadFailed,
-     false,
+    {"lone-byte", {"--fault", "lone-byte"}, Kind::Read, kMsgReadFailed, false,
      "the wait for block A ends on a lone byte, which is not block A; nothing is loaded"},
-    {"no-block-b",
-     {"--fault", "no-block-b"},
-     Kind::Program,
-     kMsgProgrammingDone,
-     true,
+    {"no-block-b", {"--fault", "no-block-b"}, Kind::Program, kMsgProgrammingDone, true,
      "programming never asks for block B"},
-    {"no-block-b",
-     {"--fault", "no-block-b"},
-     Kind::Read,
-     kMsgReadFailed,
-     false,
+    {"no-block-b", {"--fault", "no-block-b"}, Kind::Read, kMsgReadFailed, false,
      "the echo of 0x61 comes alone: block B did not come in this read-out"},
-    {"bad-checksum",
-     {"--fault", "bad-checksum"},
-     Kind::Program,
-     kMsgProgrammingDone,
-     true,
+    {"bad-checksum", {"--fault", "bad-checksum"}, Kind::Program, kMsgProgrammingDone, true,
      "the fault spoils only the blocks the station sends, and programming reads none"},
-    {"bad-checksum",
-     {"--fault", "bad-checksum"},
-     Kind::Read,
-     kMsgBadChecksum,
-     false,
+    {"bad-checksum", {"--fault", "bad-checksum"}, Kind::Read, kMsgBadChecksum, false,
      "both blocks come, but their checksum bytes do not match them"},
-    {"garbage",
-     {"--fault", "garbage"},
-     Kind::Program,
-     kMsgWrongAcknowledge,
-     false,
+    {"garbage", {"--fault", "garbage"}, Kind::Program, kMsgWrongAcknowledge, false,
      "one noise byte in place of the echo of 0x2A"},
-    {"garbage",
-     {"--fault", "garbage"},
-     Kind::Read,
-     kMsgWrongAcknowledge,
-     false,
+    {"garbage", {"--fault", "garbage"}, Kind::Read, kMsgWrongAcknowledge, false,
      "one noise byte in place of the echo of 0x2A"},
-    {"noise",
-     {"--fault", "noise"},
-     Kind::Program,
-     kMsgStationUnavailable,
-     false,
+    {"noise", {"--fault", "noise"}, Kind::Program, kMsgStationUnavailable, false,
      "a noise byte ahead of the echo makes two bytes wait, never the lone echo: the wait "
      "gives up"},
-    {"noise",
-     {"--fault", "noise"},
-     Kind::Read,
-     kMsgStationUnavailable,
-     false,
+    {"noise", {"--fault", "noise"}, Kind::Read, kMsgStationUnavailable, false,
      "two bytes wait instead of the echo of 0x2A: the wait gives up"},
-    {"hang-up",
-     {"--fault", "hang-up"},
-     Kind::Program,
-     kMsgProgrammingDone,
-     true,
+    {"hang-up", {"--fault", "hang-up"}, Kind::Program, kMsgProgrammingDone, true,
      "the station hangs up only in block A, which programming never asks for"},
-    {"hang-up",
-     {"--fault", "hang-up"},
-     Kind::Read,
-     kMsgReadFailed,
-     false,
+    {"hang-up", {"--fault", "hang-up"}, Kind::Read, kMsgReadFailed, false,
      "the line drops halfway through block A; the wait reopens the port by name, finds the "
      "station back, and gives up on the block that never comes"},
-    {"no-store",
-     {"--fault", "no-store"},
-     Kind::Program,
-     kMsgProgrammingDone,
-     false,
+    {"no-store", {"--fault", "no-store"}, Kind::Program, kMsgProgrammingDone, false,
      "both commands were echoed, and the station confirms nothing after the image: only a "
      "read-back shows that it kept its old memory"},
-    {"no-store",
-     {"--fault", "no-store"},
-     Kind::Read,
-     kMsgReadDone,
-     false,
+    {"no-store", {"--fault", "no-store"}, Kind::Read, kMsgReadDone, false,
      "the fault touches programming only"},
     // The later steps of each exchange, through --fault-on.
-    {"silent-on-E8",
-     {"--fault", "silent", "--fault-on", "E8"},
-     Kind::Program,
-     kMsgStationUnavailable,
-     false,
+    {"silent-on-E8", {"--fault", "silent", "--fault-on", "E8"}, Kind::Program,
+     kMsgStationUnavailable, false,
      "0x2A is echoed, 0xE8 is not: the wait gives up and no image goes to the station"},
-    {"wrong-echo-on-E8",
-     {"--fault", "wrong-echo", "--fault-on", "E8"},
-     Kind::Program,
-     kMsgWrongAcknowledge,
-     false,
+    {"wrong-echo-on-E8", {"--fault", "wrong-echo", "--fault-on", "E8"}, Kind::Program,
+     kMsgWrongAcknowledge, false,
      "the byte answering 0xE8 is not 0xE8, and no image goes to a station that did not "
-     "acknowledge the write; the station did hear 0xE8, though, and takes the next bytes as "
-     "the image until its write times out",
+     "acknowledge the write; the station did hear 0xE8, though, and takes the next bytes "
+     "as the image until its write times out",
      VirtualStation::kWriteTimeout + kSettleMargin},
-    {"wrong-echo-on-60",
-     {"--fault", "wrong-echo", "--fault-on", "60"},
-     Kind::Read,
-     kMsgWrongAcknowledge,
-     false,
+    {"wrong-echo-on-60", {"--fault", "wrong-echo", "--fault-on", "60"}, Kind::Read,
+     kMsgWrongAcknowledge, false,
      "the byte answering 0x60 is not 0x60; block A, which the station still sends behind "
      "it, must be over before the next exchange",
      VirtualStation::kReadPause + kSettleMargin},
-    {"wrong-echo-on-61",
-     {"--fault", "wrong-echo", "--fault-on", "61"},
-     Kind::Read,
-     kMsgWrongAcknowledge,
-     false,
+    {"wrong-echo-on-61", {"--fault", "wrong-echo", "--fault-on", "61"}, Kind::Read,
+     kMsgWrongAcknowledge, false,
      "the 7-byte frame comes, led by another byte than 0x61"},
 };
+// clang-format on
 
 const char* const kDeliveries[] = {"burst", "bytes", "usb"};
 
@@ -264,6 +174,9 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
         if (outcome.ok != success) {
             problem(std::string(which) + " exchange returned " + (outcome.ok ? "true" : "false"));
         }
+        if (!rig.PortIdOpen()) {
+            problem(std::string("after the ") + which + " exchange the link's port is not open");
+        }
         if (outcome.took > kExchangeBound) {
             problem(std::string(which) + " exchange took " + std::to_string(outcome.took.count()) +
                     " ms");
@@ -315,6 +228,20 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
                            "\nthe station's trace, last lines:\n" + station.LogTail());
     }
     return problems;
+}
+
+// A fault the station learns must get its rows here, for both exchanges.
+TEST(FaultMatrix, HasRowsForEveryFaultOfTheStation) {
+    for (const StationFaultName& fault : kStationFaults) {
+        for (const Kind kind : {Kind::Program, Kind::Read}) {
+            const bool covered = std::any_of(kRows.begin(), kRows.end(), [&](const FaultRow& r) {
+                return r.kind == kind && r.station.size() == 2 && r.station[0] == "--fault" &&
+                       r.station[1] == fault.name;
+            });
+            EXPECT_TRUE(covered) << "no " << (kind == Kind::Program ? "programming" : "read-out")
+                                 << " row for the station's fault \"" << fault.name << "\"";
+        }
+    }
 }
 
 TEST(FaultMatrix, EveryFaultBothExchangesEveryDelivery) {

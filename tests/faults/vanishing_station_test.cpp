@@ -145,7 +145,7 @@ TEST_F(VanishingStation, KilledWhileReadingAndBackDuringTheWait) {
     ExpectOutcome(outcome, false, kMsgReadFailed);
     EXPECT_EQ(test::SheetSnapshot(sheet), before);
     // The wait reopened the port by name until it found the device again.
-    EXPECT_GE(rig_.tlink.PortId, 0) << "the wait did not find the station that came back";
+    EXPECT_TRUE(rig_.PortIdOpen()) << "the wait did not find the station that came back";
 
     ExpectReadFromSecondStation();
 }
