@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <chrono>
+#include <utility>
 
 #include "ui/AboutForm.h"
 #include "ui/MainCommands.h"
@@ -262,10 +264,8 @@ void TMainForm::N6Click() {
 // --- LinkHost ------------------------------------------------------------------------
 
 void TMainForm::ShowInformation(std::string_view text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                    QMessageBox::Ok, this);
-    box.exec();
+    ShowMessage(QMessageBox::Information, QStringLiteral("Information"),
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TMainForm::ProcessMessages(std::uint32_t waitMs) {
@@ -302,9 +302,52 @@ void TMainForm::ExchangeFinished() {
     ui_->MainMenu1->setEnabled(true);
     ui_->GroupBox2->setEnabled(true);
     QApplication::restoreOverrideCursor();
+    if (std::exchange(closePending_, false)) {
+        // After the exchange has wound up (a read-out still loads its image).
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+// --- message boxes -------------------------------------------------------------------
+
+void TMainForm::ShowMessage(QMessageBox::Icon icon, const QString& title, const QString& text) {
+    // The link shows its boxes in the middle of an exchange, under the wait cursor.
+    const bool waiting = exchangeDepth_ > 0;
+    if (waiting) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    if (onMessageBox) {
+        onMessageBox({icon, title, text, QMessageBox::Ok});
+    } else {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
+        box.exec();
+    }
+    if (waiting) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TMainForm::ShowError(std::string_view message) {
+    ShowMessage(QMessageBox::Critical, windowTitle(),
+                QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())) +
+                    QLatin1Char('.'));
 }
 
 // --- window --------------------------------------------------------------------------
+
+void TMainForm::ShowPortDevices(const QString& com1Device, const QString& com2Device) {
+    ui_->com1->setToolTip(com1Device);
+    ui_->com2->setToolTip(com2Device);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (exchangeDepth_ > 0) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
 
 void TMainForm::SetPortGroupColour(const QColor& colour) {
     QPalette pal = ui_->GroupBox2->palette();

@@ -8,9 +8,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "link/LinkHost.h"
 #include "sheet/ParamSheet.h"
@@ -26,6 +30,14 @@ namespace de4 {
 class TAboutForm;
 class TMainCommands;
 class TSheetGridView;
+
+// A message box as the window would show it: icon, caption, text and buttons.
+struct TMessageBoxShown {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
 
 class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
     Q_OBJECT
@@ -44,6 +56,19 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
     // The About box N6Click shows. Without one, N6Click makes its own the first time.
     void SetAboutForm(TAboutForm* about) { aboutForm_ = about; }
     TAboutForm* AboutForm() const { return aboutForm_; }
+
+    // Names the device behind each port button in its tooltip.
+    void ShowPortDevices(const QString& com1Device, const QString& com2Device);
+
+    // Every message box of the window goes through ShowMessage: modal, one OK button,
+    // returning once it is closed. While an exchange shows the wait cursor, the box gets
+    // the normal one. With onMessageBox set, the box is handed to it instead of being
+    // shown (tests answer boxes that way); the call returns when it does.
+    void ShowMessage(QMessageBox::Icon icon, const QString& title, const QString& text);
+    std::function<void(const TMessageBoxShown&)> onMessageBox;
+
+    // A file failure: the stop icon, the window's title as caption, `message` and ".".
+    void ShowError(std::string_view message);
 
     TSheetGridView* StringGrid1() const;
     TSheetGridView* StringGrid2() const;
@@ -84,6 +109,9 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // A close asked for while an exchange runs (the close box during one of its delays)
+    // waits for the exchange to end.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QCheckBox* CheckBox(int box) const;
@@ -96,6 +124,7 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
     TMainCommands* commands_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
     int exchangeDepth_ = 0;
+    bool closePending_ = false;
     bool sized_ = false;
 };
 

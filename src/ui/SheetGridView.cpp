@@ -7,6 +7,13 @@
 #include <QScrollBar>
 
 namespace de4 {
+namespace {
+
+// Set on an editor once the user has changed its text, cleared when the cell's text is
+// put into it: only typed text goes back into the cell.
+constexpr char kTypedProperty[] = "de4Typed";
+
+}  // namespace
 
 QString QtInputMask(std::string_view cellMask) {
     if (cellMask.empty()) {
@@ -80,9 +87,11 @@ QWidget* TCellEditDelegate::createEditor(QWidget* parent, const QStyleOptionView
     editor->setFrame(false);
     editor->setInputMask(QtInputMask(mask));
     // Every keystroke goes into the cell at once, so a move of the current cell checks
-    // what the user typed. Program writes do not emit textEdited.
-    connect(editor, &QLineEdit::textEdited, this,
-            [this, editor] { emit const_cast<TCellEditDelegate*>(this)->commitData(editor); });
+    // what the user typed. Program writes do not emit textEdited; undo and redo do.
+    connect(editor, &QLineEdit::textEdited, this, [this, editor] {
+        editor->setProperty(kTypedProperty, true);
+        emit const_cast<TCellEditDelegate*>(this)->commitData(editor);
+    });
     return editor;
 }
 
@@ -96,6 +105,7 @@ void TCellEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
     // again would move the cursor to the end and lose the next keystroke's place.
     if (line->displayText() != text) {
         line->setText(text);
+        line->setProperty(kTypedProperty, false);
     }
 }
 
@@ -103,6 +113,13 @@ void TCellEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                      const QModelIndex& index) const {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line == nullptr) {
+        return;
+    }
+    // Only what the user typed goes back. An editor opened and closed without a keystroke
+    // leaves the cell as it was: the mask may not be able to show a loaded text ("7.5" in
+    // a two-digit row shows as "75"), and even one it can show would come back padded
+    // ("5" as "5 "). A program write shown in the editor clears the flag again.
+    if (!line->property(kTypedProperty).toBool()) {
         return;
     }
     // displayText() keeps a blank in every empty position ("5 " for a 5 typed into a

@@ -2,7 +2,8 @@
 //
 // What the sheet's cell rules need of the grid, and where it is done:
 // - the edit mask is asked for each time an in-place editor opens (TCellEditDelegate);
-// - the cell takes the editor's text, in the mask's form, at every keystroke;
+// - the cell takes the editor's text, in the mask's form, at every keystroke, and only
+//   then: opening and closing an editor without typing leaves the cell as it was;
 // - a program write into the cell under an open editor shows in that editor at once;
 // - the select-cell call runs before every move of the current cell, whatever moves it
 //   (keys, mouse, code): TSelectCellModel catches QItemSelectionModel::setCurrentIndex.

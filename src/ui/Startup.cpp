@@ -1,21 +1,85 @@
 #include "ui/Startup.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <memory>
 
+#include "link/SerialCommPort.h"
 #include "ui/AboutForm.h"
+#include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
+#include "ui/WindowCommands.h"
 #include "ui/WindowStyle.h"
 
 namespace de4 {
+namespace {
 
-int RunDe4prog(QApplication& app) {
+const QString kCom1Option = QStringLiteral("com1");
+const QString kCom2Option = QStringLiteral("com2");
+
+QString DeviceArgument(const QString& device) {
+    const QString lower = device.toLower();
+    if (lower == kCom1Option || lower == kCom2Option) {
+        return QString::fromStdString(SerialCommPort::DefaultDeviceName(lower.toStdString()));
+    }
+    // The port layer reads a bare or relative name as one under /dev; a file of the
+    // current folder (a virtual station's link) is meant as that file.
+    const QFileInfo file(device);
+    if (!device.isEmpty() && file.isRelative() && file.exists()) {
+        return file.absoluteFilePath();
+    }
+    return device;
+}
+
+std::unique_ptr<CommPort> SystemPort(const TStartOptions& options) {
+    std::unique_ptr<SerialCommPort> port = MakeSystemCommPort();
+    port->SetDevice("com1", options.com1Device.toStdString());
+    port->SetDevice("com2", options.com2Device.toStdString());
+    return port;
+}
+
+}  // namespace
+
+void AddStartOptions(QCommandLineParser& parser) {
+    parser.addOption(QCommandLineOption(
+        kCom1Option,
+        QStringLiteral("The device the \"Com1\" button opens (default %1): a serial port such "
+                       "as /dev/ttyUSB0 or /dev/serial/by-id/..., or the link of a virtual "
+                       "station (de4tool simulate --link PATH).")
+            .arg(QString::fromStdString(SerialCommPort::DefaultDeviceName("com1"))),
+        QStringLiteral("DEVICE")));
+    parser.addOption(QCommandLineOption(
+        kCom2Option,
+        QStringLiteral("The device the \"Com2\" button opens (default %1).")
+            .arg(QString::fromStdString(SerialCommPort::DefaultDeviceName("com2"))),
+        QStringLiteral("DEVICE")));
+}
+
+TStartOptions StartOptionsFrom(const QCommandLineParser& parser) {
+    TStartOptions options;
+    if (parser.isSet(kCom1Option)) {
+        options.com1Device = DeviceArgument(parser.value(kCom1Option));
+    }
+    if (parser.isSet(kCom2Option)) {
+        options.com2Device = DeviceArgument(parser.value(kCom2Option));
+    }
+    return options;
+}
+
+int RunDe4prog(QApplication& app, const TStartOptions& options) {
     SetUpApplication();
     // Created first, so it is the main window: closing it ends the program.
     TMainForm MainForm;
     TAboutForm AboutForm;  // hidden until N6Click
     MainForm.SetAboutForm(&AboutForm);
+    TWindowCommands commands(MainForm, SystemPort(options), MakeSystemFileAccess(),
+                             std::make_unique<TFileDialogs>(&MainForm));
+    MainForm.SetCommands(&commands);
     MainForm.show();
     app.exec();
+    MainForm.SetCommands(nullptr);
     return 0;
 }
 

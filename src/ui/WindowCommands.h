@@ -1,0 +1,63 @@
+// What the main window's menu and port buttons start: the radio link (TLink) over a
+// comm port, and the .dat files through the file access and the window's file dialogs.
+// One lives beside the window for the whole run and owns everything it works with.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "files/FileAccess.h"
+#include "link/CommPort.h"
+#include "link/Link.h"
+#include "sheet/ParamSheet.h"
+#include "ui/FileDialogs.h"
+#include "ui/MainCommands.h"
+
+namespace de4 {
+
+class TMainForm;
+
+class TWindowCommands final : public TMainCommands {
+  public:
+    // Drives `form` (which must outlive this object) and its sheet. The port buttons'
+    // tooltips name the devices `port` opens for "com1" and "com2".
+    TWindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
+                    std::unique_ptr<FileAccess> files, std::unique_ptr<FileDialogs> dialogs);
+    ~TWindowCommands() override;
+    TWindowCommands(const TWindowCommands&) = delete;
+    TWindowCommands& operator=(const TWindowCommands&) = delete;
+
+    // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the link's exchanges on the sheet.
+    void Program() override;
+    void ReadMemory() override;
+
+    // N3 "ЧИТАННЯ": OpenDialog1, the record read, LoadImage, then the band switch: the
+    // layout handler of the record's band, then its button checked (which, when it was
+    // not checked before, runs the same layout once more). A failure is shown in an
+    // error box and changes nothing.
+    void LoadFile() override;
+
+    // N4 "ЗАПИС": the range checks, BuildImage and the band byte, then SaveDialog1, then
+    // the file replaced whole. A cancelled dialog writes nothing but keeps what the checks
+    // changed; a failure is shown in an error box.
+    void SaveFile() override;
+
+    // com1 / com2: the link's com1Click / com2Click.
+    void ChoosePort(std::string_view portName) override;
+
+    // N5 "ВИХІД": the link closes its port, if it ever opened one.
+    void ClosePort() override;
+
+    TLink& Link() { return link_; }
+
+  private:
+    void SwitchBand(Band band);
+
+    TMainForm& form_;
+    std::unique_ptr<CommPort> port_;
+    std::unique_ptr<FileAccess> files_;
+    std::unique_ptr<FileDialogs> dialogs_;
+    TLink link_;
+};
+
+}  // namespace de4
