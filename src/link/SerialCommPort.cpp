@@ -59,11 +59,13 @@ std::int16_t SerialCommPort::OpenComm(std::string_view name, std::uint16_t /*rec
     }
     const std::string path = DeviceName(name);
     const std::uint64_t now = clock_.NowMicros();
-    if (openFailed_ && path == failedDevice_ && now - failedAt_ < kRetryOpenMicros) {
+    if (openFailed_ && polledSinceFailedOpen_ && path == failedDevice_ &&
+        now - failedAt_ < kRetryOpenMicros) {
         return kIeHardware;  // the reason of the failed attempt still stands
     }
     if (!device_.Open(path)) {
         openFailed_ = true;
+        polledSinceFailedOpen_ = false;
         failedDevice_ = path;
         failedAt_ = now;
         lastOpenError_ = device_.OpenError();
@@ -128,6 +130,7 @@ int SerialCommPort::GetCommError(std::int16_t id, TComStat& stat) {
         now = clock_.NowMicros();
     }
     lastPoll_ = now;
+    polledSinceFailedOpen_ = openFailed_;
 
     if (!IsOpenId(id)) {
         return kCeMode;

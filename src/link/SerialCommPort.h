@@ -6,9 +6,10 @@
 //     arrived for kQuietMicros, so a reply appears once, whole, at its full count;
 //   - poll pacing: a GetCommError takes at least kPollMicros, and looks at the device
 //     only every kLookMicros, so 3,000,000 polls last about 3 s on any machine;
-//   - the reopen throttle: an open of a device that failed less than kRetryOpenMicros
-//     ago fails at once, so a wait on a vanished device stays cheap and still finds the
-//     device when it comes back;
+//   - the reopen throttle: inside a wait (a GetCommError came after the failed open), an
+//     open of a device that failed less than kRetryOpenMicros ago fails at once, so a
+//     wait on a vanished device stays cheap and still finds the device when it comes
+//     back; an open that starts an exchange always tries the device;
 //   - line settings remembered per device and applied again at every open.
 // One port is open at a time.
 #pragma once
@@ -72,6 +73,7 @@ class SerialCommPort : public CommPort {
     std::string lastOpenError_;
     bool lastOpenAccessDenied_ = false;
     bool openFailed_ = false;
+    bool polledSinceFailedOpen_ = false;  // the failed open is being retried by a wait
     std::string failedDevice_;
     std::uint64_t failedAt_ = 0;
 

@@ -298,23 +298,40 @@ TEST_F(SerialCommPortTest, AVanishedDeviceIsReportedClosedAndRetriedEvery100ms) 
     EXPECT_LT(port.OpenComm("com1", 1024, 1024), 0);
     EXPECT_EQ(port.LastOpenError(), "No such file or directory");
     EXPECT_FALSE(port.LastOpenAccessDenied());
-    // Within 100 ms every further open fails at once, without touching the device.
+    // A wait polls and reopens at every poll: within 100 ms every such open fails at
+    // once, without touching the device.
     clock.AdvanceMs(99);
+    EXPECT_NE(port.GetCommError(id, stat), 0);
     EXPECT_LT(port.OpenComm("com1", 1024, 1024), 0);
     EXPECT_EQ(device.Count(Kind::OpenFailed), 1);
     EXPECT_EQ(port.LastOpenError(), "No such file or directory");
 
     clock.AdvanceMs(1);
+    EXPECT_NE(port.GetCommError(id, stat), 0);
     EXPECT_LT(port.OpenComm("com1", 1024, 1024), 0);
     EXPECT_EQ(device.Count(Kind::OpenFailed), 2);
 
     device.Replug();
+    EXPECT_NE(port.GetCommError(id, stat), 0);
     EXPECT_LT(port.OpenComm("com1", 1024, 1024), 0);  // still inside the 100 ms
     clock.AdvanceMs(100);
+    EXPECT_NE(port.GetCommError(id, stat), 0);
     id = port.OpenComm("com1", 1024, 1024);
     EXPECT_GE(id, 0);
     EXPECT_EQ(port.LastOpenError(), "");
     EXPECT_EQ(port.GetCommError(id, stat), 0);
+}
+
+TEST_F(SerialCommPortTest, AnOpenThatStartsAnExchangeAlwaysTriesTheDevice) {
+    // The last exchange ended on a failed open; the station is back at once. No wait has
+    // polled since, so the next open looks at the device instead of the old reason.
+    ASSERT_EQ(port.CloseComm(id), 0);
+    device.Vanish();
+    EXPECT_LT(port.OpenComm("com1", 1024, 1024), 0);
+    device.Replug();
+    clock.AdvanceMs(1);
+    EXPECT_GE(port.OpenComm("com1", 1024, 1024), 0);
+    EXPECT_EQ(port.LastOpenError(), "");
 }
 
 TEST_F(SerialCommPortTest, TheThrottleDoesNotHoldBackAnotherDevice) {
