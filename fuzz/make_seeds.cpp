@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "LinkScript.h"
+#include "WorkedExample.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 
@@ -17,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using de4::fuzz::FillWorkedExample;
+using de4::fuzz::WorkedExampleImage;
 
 fs::path g_out;
 
@@ -34,31 +38,6 @@ void WriteText(const std::string& target, const std::string& name, std::string_v
 
 Bytes Of(const de4::TParamImage& image) {
     return Bytes(image.bytes.begin(), image.bytes.end());
-}
-
-// The sheet of the layout's worked example: six channels, settings with the blanks the
-// edit masks leave, no password, four tone calls.
-void FillWorkedExample(de4::TParamSheet& sheet) {
-    sheet.FormCreate();
-    const char* channels[6][2] = {{"151725", "151725"}, {"151825", "151825"}, {"152000", "152025"},
-                                  {"153400", "153400"}, {"155000", "155000"}, {"155975", "155975"}};
-    for (int row = 1; row <= 6; ++row) {
-        sheet.StringGrid1.SetCells(1, row, channels[row - 1][0]);
-        sheet.StringGrid1.SetCells(2, row, channels[row - 1][1]);
-    }
-    const char* settings[8] = {"3", "7", "5", "2", "10", "60 ", "3 ", "6  "};
-    for (int row = 1; row <= 8; ++row) {
-        sheet.StringGrid2.SetCells(1, row, settings[row - 1]);
-    }
-    for (const int box : {1, 3, 5, 8}) {
-        sheet.SetChecked(box, true);
-    }
-}
-
-de4::TParamImage WorkedExampleImage() {
-    de4::TParamSheet sheet;
-    FillWorkedExample(sheet);
-    return de4::BuildImage(sheet);
 }
 
 void TextRuleSeeds() {
@@ -117,6 +96,100 @@ void ParamFileSeeds() {
     Write("param_file", "two_records", twice);
 }
 
+// A station that answers the whole conversation: programming (the echoes of 0x2A and
+// 0xE8) when `program`, then the read-out of `image`.
+de4::fuzz::LinkScript HonestStation(std::uint8_t mode, const de4::TParamImage& image) {
+    using de4::fuzz::ScriptRecord;
+    const bool quiet = (mode & de4::fuzz::kModeQuietRule) != 0;
+    const std::uint32_t settle = quiet ? 40 : 1;  // ms between the echo and block A
+    de4::fuzz::LinkScript script;
+    script.mode = mode;
+    if ((mode & de4::fuzz::kModeProgramFirst) != 0) {
+        script.records.push_back(ScriptRecord{true, 5, false, {0x2A}});
+        script.records.push_back(ScriptRecord{true, 5, false, {0xE8}});
+    }
+    script.records.push_back(ScriptRecord{true, 5, false, {0x2A}});
+    script.records.push_back(ScriptRecord{true, 5, false, {0x60}});
+    script.records.push_back(
+        ScriptRecord{false, settle, false, Bytes(image.bytes.begin(), image.bytes.begin() + 24)});
+    Bytes frame{0x61};
+    frame.insert(frame.end(), image.bytes.begin() + 24, image.bytes.end());
+    script.records.push_back(ScriptRecord{true, 5, false, frame});
+    return script;
+}
+
+void LinkSeeds() {
+    using de4::fuzz::kModeProgramFirst;
+    using de4::fuzz::kModeQuietRule;
+    using de4::fuzz::ScriptRecord;
+    const de4::TParamImage image = WorkedExampleImage();
+    Write("link_receive", "honest_quiet",
+          HonestStation(kModeQuietRule | kModeProgramFirst, image).Encode());
+    Write("link_receive", "honest_raw_counts", HonestStation(kModeProgramFirst, image).Encode());
+    Write("link_receive", "read_only_near_tick_wrap",
+          HonestStation(kModeQuietRule | de4::fuzz::kModeNearTickWrap, image).Encode());
+
+    // Block A in two pieces, seen at an intermediate count when counts are raw.
+    de4::fuzz::LinkScript pieces = HonestStation(0, image);
+    ScriptRecord whole = pieces.records[2];
+    pieces.records[2].bytes.resize(10);
+    pieces.records.insert(
+        pieces.records.begin() + 3,
+        ScriptRecord{false, 1, false, Bytes(whole.bytes.begin() + 10, whole.bytes.end())});
+    Write("link_receive", "block_a_in_pieces", pieces.Encode());
+
+    // A wrong checksum in block B.
+    de4::TParamImage bad = image;
+    bad[de4::kOffsetChecksumB] ^= 0x01;
+    Write("link_receive", "bad_checksum_b", HonestStation(kModeQuietRule, bad).Encode());
+
+    // A line error 3 ms after 0x61 (the port is reopened), the frame 2 ms later; then
+    // the station falls silent.
+    de4::fuzz::LinkScript noisy = HonestStation(kModeQuietRule | de4::fuzz::kModeSilentEnd, image);
+    noisy.records.back().delayMs = 2;
+    noisy.records.insert(noisy.records.end() - 1, ScriptRecord{true, 3, true, {}});
+    noisy.records.back().reply = false;
+    Write("link_receive", "line_error_before_block_b", noisy.Encode());
+
+    // Two read-outs, the second answered only with the echo of 0x2A.
+    de4::fuzz::LinkScript twice = HonestStation(kModeQuietRule | de4::fuzz::kModeReadTwice, image);
+    twice.records.push_back(ScriptRecord{true, 5, false, {0x2A}});
+    Write("link_receive", "read_twice", twice.Encode());
+
+    // A station that never answers: the wait for the echo of 0x2A gives up.
+    Write("link_receive", "silent_station", {de4::fuzz::kModeSilentEnd});
+
+    // The first open of the read-out fails.
+    Write("link_receive", "open_fails",
+          HonestStation(kModeQuietRule | (2 << de4::fuzz::kModeFailOpenShift), image).Encode());
+
+    // Block B lost to a line error: the error is reported together with the count 7 of
+    // the frame that has just arrived, the port is reopened (which discards the frame) and
+    // the wait goes on with the count it saw. The read-out must not take block B from
+    // what the receive buffer still holds of block A, although here those bytes would
+    // pass as a block B with a right checksum.
+    {
+        Bytes a = {0x61, 1, 2, 3, 4, 5, 15};
+        a.resize(23, 0);
+        unsigned sum = 0;
+        for (const std::uint8_t b : a) {
+            sum += b;
+        }
+        a.push_back(static_cast<std::uint8_t>(sum));
+        de4::fuzz::LinkScript lost;
+        lost.records = {ScriptRecord{true, 5, false, {0x2A}}, ScriptRecord{true, 5, false, {0x60}},
+                        ScriptRecord{false, 1, false, a},
+                        ScriptRecord{true, 5, false, {0x61, 0x0A, 0x14, 0x1E, 0, 0, 0x99}},
+                        ScriptRecord{false, 0, true, {}}};
+        Write("link_receive", "frame_lost_to_line_error", lost.Encode());
+    }
+
+    // A wrong echo to 0xE8.
+    de4::fuzz::LinkScript wrongEcho = HonestStation(kModeQuietRule | kModeProgramFirst, image);
+    wrongEcho.records[1].bytes = {0x2A};
+    Write("link_receive", "wrong_echo_to_e8", wrongEcho.Encode());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +201,6 @@ int main(int argc, char** argv) {
     TextRuleSeeds();
     ImageSeeds();
     ParamFileSeeds();
+    LinkSeeds();
     return 0;
 }
