@@ -1,5 +1,5 @@
 // Helpers for the window tests: showing a window for real input, typing into whatever has
-// the focus, clicking grid cells and answering modal boxes.
+// the focus, clicking grid cells, answering modal boxes, and filled sheets to compare.
 #pragma once
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "sheet/ParamSheet.h"
 #include "ui/SheetGridView.h"
 
 namespace de4::test {
@@ -74,6 +75,58 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
         }
     });
     timer->start(10);
+}
+
+// Fills every value of the sheet with a text that passes the range checks and comes back
+// unchanged from an image (row 7 in "N.0" / "N.5" form, six-digit passwords), different
+// for each seed. Headings are left alone.
+inline void FillSheet(TParamSheet& sheet, int seed) {
+    for (int row = 1; row <= 6; ++row) {
+        for (int col = 1; col <= 2; ++col) {
+            const int code = (seed * 37 + row * 13 + col * 5) % 171;
+            sheet.StringGrid1.SetCells(col, row, std::to_string(151725 + 25 * code));
+        }
+    }
+    const std::string values[] = {
+        std::to_string(seed % 8),
+        std::to_string((seed + 3) % 8),
+        std::to_string((seed + 5) % 8),
+        std::to_string(seed % 7),
+        std::to_string(1 + seed % 19),
+        std::to_string(1 + (seed * 7) % 127),
+        std::to_string(1 + seed % 14) + (seed % 2 != 0 ? ".5" : ".0"),
+        std::to_string(1 + (seed * 11) % 170),
+        std::to_string(100000 + (seed * 7919) % 900000),
+    };
+    for (int row = kRowSquelch; row <= kRowPassword; ++row) {
+        sheet.StringGrid2.SetCells(1, row, values[row - 1]);
+    }
+    for (int box = 1; box <= 8; ++box) {
+        sheet.SetChecked(box, (((seed * 37 + 11) >> (box - 1)) & 1) != 0);
+    }
+}
+
+// Everything the user sees of a sheet, one entry per cell, box and the band, for
+// QCOMPARE (which names the first entry that differs).
+inline QStringList SheetTexts(const TParamSheet& sheet) {
+    QStringList texts;
+    for (const TStringGrid* grid : {&sheet.StringGrid1, &sheet.StringGrid2}) {
+        const QString name = grid == &sheet.StringGrid1 ? "StringGrid1" : "StringGrid2";
+        for (int row = 0; row < grid->RowCount(); ++row) {
+            for (int col = 0; col < grid->ColCount(); ++col) {
+                texts << QStringLiteral("%1[%2,%3]=%4")
+                             .arg(name)
+                             .arg(col)
+                             .arg(row)
+                             .arg(QString::fromStdString(grid->Cells(col, row)));
+            }
+        }
+    }
+    for (int box = 1; box <= 8; ++box) {
+        texts << QStringLiteral("CheckBox%1=%2").arg(box).arg(sheet.Checked(box));
+    }
+    texts << QStringLiteral("band=%1").arg(sheet.band() == Band::VHF ? "VHF" : "HF");
+    return texts;
 }
 
 }  // namespace de4::test

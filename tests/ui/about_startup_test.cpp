@@ -1,7 +1,13 @@
 // The About box (modal, its texts, OK), and the program's start and end: the main window
-// first with its headings written, the About box hidden, exit code 0.
+// first with its headings written, the About box hidden, the commands behind the menu,
+// the devices of --com1 / --com2, exit code 0.
+#include <QCommandLineParser>
+#include <QFileDialog>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "UiTestSupport.h"
@@ -86,7 +92,7 @@ class AboutStartupTest : public QObject {
     }
 
     void start_up_order_and_exit_code() {
-        QString title, heading;
+        QString title, heading, com1Tip, com2Tip, dialogName;
         bool aboutHidden = false, aboutGiven = false, isMainWindow = false;
         QTimer::singleShot(0, [&] {
             TMainForm* main = nullptr;
@@ -104,6 +110,18 @@ class AboutStartupTest : public QObject {
             heading = main->StringGrid2()->model()->index(0, 1).data().toString();
             aboutHidden = about != nullptr && !about->isVisible();
             aboutGiven = about != nullptr && main->AboutForm() == about;
+            com1Tip = main->findChild<QRadioButton*>("com1")->toolTip();
+            com2Tip = main->findChild<QRadioButton*>("com2")->toolTip();
+            // "ЧИТАННЯ" has its commands: the open dialog comes up (and is cancelled).
+            WhenModal([&dialogName](QWidget* modal) {
+                dialogName = modal->objectName();
+                if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                    dialog->reject();
+                } else {
+                    modal->close();
+                }
+            });
+            main->findChild<QAction*>("N3")->trigger();
             main->N5Click();  // closing the main window ends the message loop
         });
         QCOMPARE(RunDe4prog(*qApp), 0);
@@ -112,6 +130,87 @@ class AboutStartupTest : public QObject {
         QCOMPARE(heading, "ЗНАЧЕННЯ");  // FormCreate ran while the window was built
         QVERIFY(aboutHidden);
         QVERIFY(aboutGiven);
+        QCOMPARE(dialogName, "OpenDialog1");
+        // Without options the buttons open the platform's own ports.
+        QCOMPARE(com1Tip, "/dev/ttyS0");
+        QCOMPARE(com2Tip, "/dev/ttyS1");
+    }
+
+    void command_line_devices_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("com1");
+        QTest::addColumn<QString>("com2");
+        QTest::newRow("none") << QStringList{} << ""
+                              << "";
+        QTest::newRow("com1 only") << QStringList{"--com1", "/dev/ttyUSB0"} << "/dev/ttyUSB0"
+                                   << "";
+        QTest::newRow("both, one with =")
+            << QStringList{"--com1=/dev/serial/by-id/usb-FTDI-if00", "--com2", "/dev/ttyACM1"}
+            << "/dev/serial/by-id/usb-FTDI-if00"
+            << "/dev/ttyACM1";
+        QTest::newRow("a bare device name is kept") << QStringList{"--com2", "ttyUSB1"} << ""
+                                                    << "ttyUSB1";
+        QTest::newRow("the other port's name") << QStringList{"--com2", "COM1"} << ""
+                                               << "/dev/ttyS0";
+        QTest::newRow("a file of the current folder")
+            << QStringList{"--com1", "station"} << "@/station"
+            << "";
+    }
+
+    void command_line_devices() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, com1);
+        QFETCH(QString, com2);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile link(dir.filePath("station"));
+        QVERIFY(link.open(QIODevice::WriteOnly));
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+
+        QCommandLineParser parser;
+        AddStartOptions(parser);
+        const bool parsed = parser.parse(QStringList{"de4prog"} + args);
+        const TStartOptions options = StartOptionsFrom(parser);
+        QDir::setCurrent(cwd);
+        QVERIFY2(parsed, qPrintable(parser.errorText()));
+        QCOMPARE(options.com1Device, QString(com1).replace("@", dir.path()));
+        QCOMPARE(options.com2Device, com2);
+    }
+
+    void start_up_with_devices_names_them_on_the_buttons() {
+        QString com1Tip, com2Tip;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* main = qobject_cast<TMainForm*>(w)) {
+                    com1Tip = main->findChild<QRadioButton*>("com1")->toolTip();
+                    com2Tip = main->findChild<QRadioButton*>("com2")->toolTip();
+                    main->N5Click();
+                    return;
+                }
+            }
+            QApplication::exit(1);
+        });
+        QCOMPARE(RunDe4prog(*qApp, {"/dev/ttyUSB3", ""}), 0);
+        QCOMPARE(com1Tip, "/dev/ttyUSB3");
+        QCOMPARE(com2Tip, "/dev/ttyS1");
+    }
+
+    void program_help_and_a_wrong_option() {
+        QProcess help;
+        help.start(QStringLiteral(DE4_BIN_DIR "/de4prog"), {"--help"});
+        QVERIFY(help.waitForFinished(20000));
+        QCOMPARE(help.exitCode(), 0);
+        const QString text = QString::fromUtf8(help.readAllStandardOutput());
+        QVERIFY2(text.contains("--com1 <DEVICE>") && text.contains("--com2 <DEVICE>") &&
+                     text.contains("/dev/ttyS0"),
+                 qPrintable(text));
+
+        QProcess wrong;
+        wrong.start(QStringLiteral(DE4_BIN_DIR "/de4prog"), {"--com3", "/dev/ttyS2"});
+        QVERIFY(wrong.waitForFinished(20000));
+        QVERIFY(wrong.exitCode() != 0);
+        QVERIFY(QString::fromUtf8(wrong.readAllStandardError()).contains("com3"));
     }
 };
 

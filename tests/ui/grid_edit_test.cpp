@@ -95,6 +95,63 @@ class GridEditTest : public QObject {
         QCOMPARE(editor->displayText(), "5 ");
     }
 
+    // An editor opened on a loaded value and closed again without a keystroke leaves the
+    // cell's text as it was, also where the mask cannot show it.
+    void untyped_editor_leaves_the_cell_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");  // what the masked editor shows
+        QTest::addColumn<int>("closeKey");
+
+        QTest::newRow("7.5 in row 7, Enter") << 2 << 1 << 7 << "7.5"
+                                             << "75" << int(Qt::Key_Return);
+        QTest::newRow("7.5 in row 7, moving down") << 2 << 1 << 7 << "7.5"
+                                                   << "75" << int(Qt::Key_Down);
+        QTest::newRow("7.5 in row 7, Escape") << 2 << 1 << 7 << "7.5"
+                                              << "75" << int(Qt::Key_Escape);
+        QTest::newRow("one digit in a two-position row, Tab") << 2 << 1 << 5 << "5"
+                                                              << "5 " << int(Qt::Key_Tab);
+        QTest::newRow("a wiped channel, Enter") << 1 << 2 << 3 << "   "
+                                                << "      " << int(Qt::Key_Return);
+    }
+
+    void untyped_editor_leaves_the_cell() {
+        QFETCH(int, grid);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(int, closeKey);
+
+        Cells(grid).SetCells(col, row, text.toStdString());  // as a file load writes it
+        ClickCell(Grid(grid), col, row);
+        Press(Qt::Key_F2);
+        QLineEdit* editor = OpenEditor(Grid(grid));
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->displayText(), shown);
+
+        Press(static_cast<Qt::Key>(closeKey));
+        QTRY_VERIFY(!Grid(grid)->IsEditing());
+        QCOMPARE(Text(Cells(grid), col, row), text);
+    }
+
+    void typing_undone_leaves_the_cell_as_the_editor_shows_it() {
+        ClickCell(window->StringGrid2(), 1, 1);
+        Type("4");
+        QCOMPARE(Text(sheet->StringGrid2, 1, 1), "4");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QLineEdit* editor = OpenEditor(window->StringGrid2());
+        QVERIFY(editor != nullptr);
+        const QString undone = editor->displayText();
+        QCOMPARE(undone, " ");
+        QCOMPARE(Text(sheet->StringGrid2, 1, 1), undone);
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(!window->StringGrid2()->IsEditing());
+        QCOMPARE(Text(sheet->StringGrid2, 1, 1), undone);
+    }
+
     void opening_an_editor_remembers_the_cell() {
         ClickCell(window->StringGrid1(), 2, 5);
         Type("1");

@@ -415,6 +415,59 @@ class MainFormTest : public QObject {
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
+    // The link shows its boxes in the middle of an exchange: the box gets the normal
+    // cursor, and the wait cursor comes back once it is closed.
+    void box_during_an_exchange_has_the_normal_cursor() {
+        window->ExchangeStarted();
+        int shapeInBox = -1;
+        WhenModal([&](QWidget* modal) {
+            if (QCursor* cursor = QApplication::overrideCursor()) {
+                shapeInBox = cursor->shape();
+            }
+            modal->close();
+        });
+        window->ShowInformation("Радіостанція недоступна!");
+        QCOMPARE(shapeInBox, int(Qt::ArrowCursor));
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        window->ExchangeFinished();
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void message_hook_takes_the_boxes_instead_of_showing_them() {
+        QList<TMessageBoxShown> shown;
+        bool modalOpen = false;
+        int shape = -1;
+        window->onMessageBox = [&](const TMessageBoxShown& box) {
+            shown << box;
+            modalOpen = modalOpen || QApplication::activeModalWidget() != nullptr;
+            shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
+        };
+        window->ExchangeStarted();
+        window->ShowInformation("РПЗУ зчитано");
+        window->ExchangeFinished();
+        window->ShowError("Disk full");
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].icon, QMessageBox::Information);
+        QCOMPARE(shown[0].title, "Information");
+        QCOMPARE(shown[0].text, "РПЗУ зчитано");
+        QCOMPARE(shown[1].icon, QMessageBox::Critical);
+        QCOMPARE(shown[1].title, "ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
+        QCOMPARE(shown[1].text, "Disk full.");
+        for (const TMessageBoxShown& box : shown) {
+            QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        }
+        QVERIFY(!modalOpen);
+        QCOMPARE(shape, -1);  // the last box, outside an exchange: no cursor of ours
+    }
+
+    void close_during_an_exchange_waits_for_its_end() {
+        window->ExchangeStarted();
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        window->ExchangeFinished();
+        QTRY_VERIFY(!window->isVisible());
+    }
+
     void process_messages_runs_pending_events_and_waits_in_a_loop() {
         bool posted = false;
         QMetaObject::invokeMethod(

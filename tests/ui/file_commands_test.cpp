@@ -1,0 +1,460 @@
+// "ЗАПИС" and "ЧИТАННЯ" through the window, with real files in a temporary folder and the
+// file dialogs answered by the test: what is written, what a load does to the sheet, the
+// band and the layout, cancels, and the error boxes of failures. Then Qt's dialogs
+// themselves, as the window sets them up.
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <deque>
+
+#include "UiTestSupport.h"
+#include "files/FileAccess.h"
+#include "files/ParamFile.h"
+#include "image/Codec.h"
+#include "link/SerialCommPort.h"
+#include "ui/FileDialogs.h"
+#include "ui/MainForm.h"
+#include "ui/WindowCommands.h"
+
+using namespace de4;
+using namespace de4::test;
+
+Q_DECLARE_METATYPE(de4::Band)
+
+namespace {
+
+// Answers each dialog with the next name queued for it, or a cancel when none is.
+class ScriptedDialogs : public FileDialogs {
+  public:
+    std::deque<QString> saveNames;
+    std::deque<QString> openNames;
+    int asked = 0;
+
+    std::optional<QString> AskSaveName() override { return Next(saveNames); }
+    std::optional<QString> AskOpenName() override { return Next(openNames); }
+
+  private:
+    std::optional<QString> Next(std::deque<QString>& names) {
+        ++asked;
+        if (names.empty()) {
+            return std::nullopt;
+        }
+        const QString name = names.front();
+        names.pop_front();
+        return name;
+    }
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// The 31 bytes that saving a sheet filled from `seed` with `band` writes.
+QByteArray RecordBytes(int seed, Band band) {
+    TParamSheet sheet;
+    sheet.FormCreate();
+    FillSheet(sheet, seed);
+    sheet.SetBand(band);
+    const TParamFileRecord record = RecordFromSheet(sheet);
+    return QByteArray(reinterpret_cast<const char*>(record.bytes.data()),
+                      static_cast<qsizetype>(record.bytes.size()));
+}
+
+}  // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir* dir = nullptr;
+    TParamSheet* sheet = nullptr;
+    TMainForm* window = nullptr;
+    ScriptedDialogs* dialogs = nullptr;
+    TWindowCommands* commands = nullptr;
+    QList<TMessageBoxShown> boxes;
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    QRadioButton* Button(const char* name) const {
+        return window->findChild<QRadioButton*>(QString::fromLatin1(name));
+    }
+    void Save(const QString& path) {
+        dialogs->saveNames.push_back(path);
+        window->findChild<QAction*>("N4")->trigger();
+    }
+    void Load(const QString& path) {
+        dialogs->openNames.push_back(path);
+        window->findChild<QAction*>("N3")->trigger();
+    }
+    // The band's buttons and layout are in force, and the sheet carries the band.
+    void VerifyBandShown(Band band) const {
+        const bool vhf = band == Band::VHF;
+        QCOMPARE(sheet->band(), band);
+        QCOMPARE(Button("RadioButton1")->isChecked(), vhf);
+        QCOMPARE(Button("RadioButton2")->isChecked(), !vhf);
+        QCOMPARE(window->StringGrid2()->RowHeight(kRowChannelCount), vhf ? 28 : 0);
+        QCOMPARE(window->StringGrid2()->height(), 305);
+        QCOMPARE(window->StringGrid1()->isVisible(), vhf);
+    }
+
+  private slots:
+    void init() {
+        dir = new QTemporaryDir;
+        QVERIFY(dir->isValid());
+        sheet = new TParamSheet;
+        window = new TMainForm(sheet);
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        commands = new TWindowCommands(*window, MakeSystemCommPort(), MakeSystemFileAccess(),
+                                       std::move(scripted));
+        window->SetCommands(commands);
+        boxes.clear();
+        window->onMessageBox = [this](const TMessageBoxShown& box) { boxes << box; };
+        QVERIFY(ShowActive(*window));
+    }
+
+    void cleanup() {
+        window->SetCommands(nullptr);
+        delete commands;
+        delete window;
+        delete sheet;
+        delete dir;
+    }
+
+    void save_then_load_restores_the_sheet_and_the_band_data() {
+        QTest::addColumn<Band>("band");
+        QTest::newRow("VHF") << Band::VHF;
+        QTest::newRow("HF") << Band::HF;
+    }
+
+    void save_then_load_restores_the_sheet_and_the_band() {
+        QFETCH(Band, band);
+        FillSheet(*sheet, 7);
+        sheet->SetBand(band);
+        const QStringList saved = SheetTexts(*sheet);
+
+        Save(Path("sheet.dat"));
+        QCOMPARE(ReadAll(Path("sheet.dat")), RecordBytes(7, band));
+        QCOMPARE(SheetTexts(*sheet), saved);  // every value was in range
+
+        // Another sheet, on the other band, then the file again.
+        FillSheet(*sheet, 12);
+        sheet->SetBand(band == Band::VHF ? Band::HF : Band::VHF);
+        Load(Path("sheet.dat"));
+        QCOMPARE(SheetTexts(*sheet), saved);
+        VerifyBandShown(band);
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(dialogs->asked, 2);
+    }
+
+    // The band switch of a load: the band byte decides (1 VHF, anything else HF), and the
+    // band's layout is applied even when its button was checked already.
+    void load_switches_the_band_and_applies_its_layout_data() {
+        QTest::addColumn<int>("bandByte");
+        QTest::addColumn<Band>("before");
+        QTest::addColumn<Band>("after");
+        QTest::newRow("VHF file, VHF chosen") << 1 << Band::VHF << Band::VHF;
+        QTest::newRow("HF file, VHF chosen") << 0 << Band::VHF << Band::HF;
+        QTest::newRow("band byte 2, VHF chosen") << 2 << Band::VHF << Band::HF;
+        QTest::newRow("VHF file, HF chosen") << 1 << Band::HF << Band::VHF;
+        QTest::newRow("HF file, HF chosen") << 0 << Band::HF << Band::HF;
+    }
+
+    void load_switches_the_band_and_applies_its_layout() {
+        QFETCH(int, bandByte);
+        QFETCH(Band, before);
+        QFETCH(Band, after);
+        QByteArray bytes = RecordBytes(3, Band::VHF);
+        bytes[30] = static_cast<char>(bandByte);
+        QVERIFY(WriteAll(Path("band.dat"), bytes));
+        if (before == Band::HF) {
+            QTest::mouseClick(Button("RadioButton2"), Qt::LeftButton);
+        }
+        // A stray look that neither layout leaves: the load's layout must undo it.
+        window->StringGrid2()->resize(window->StringGrid2()->width(), 297);
+        window->StringGrid1()->setVisible(after == Band::HF);
+
+        Load(Path("band.dat"));
+        VerifyBandShown(after);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void a_longer_file_loads_its_first_31_bytes() {
+        QByteArray bytes = RecordBytes(5, Band::HF) + RecordBytes(9, Band::VHF);
+        QVERIFY(WriteAll(Path("long.dat"), bytes));
+        Load(Path("long.dat"));
+        QVERIFY(boxes.isEmpty());
+        VerifyBandShown(Band::HF);
+        TParamSheet expected;
+        expected.FormCreate();
+        FillSheet(expected, 5);
+        expected.SetBand(Band::HF);
+        QCOMPARE(SheetTexts(*sheet), SheetTexts(expected));
+    }
+
+    void cancelled_save_writes_nothing_but_keeps_the_checks() {
+        FillSheet(*sheet, 4);
+        sheet->StringGrid2.SetCells(1, kRowSquelch, "9");  // out of range 0..7
+        sheet->StringGrid1.SetCells(2, 3, "151730");       // off the 25 kHz step
+        sheet->EditedFreqCol = 2;
+        sheet->EditedFreqRow = 3;
+
+        window->findChild<QAction*>("N4")->trigger();  // no answer queued: cancel
+        QCOMPARE(dialogs->asked, 1);
+        QVERIFY(QDir(dir->path()).isEmpty());
+        QCOMPARE(Text(sheet->StringGrid2, 1, kRowSquelch), "");
+        QCOMPARE(Text(sheet->StringGrid1, 2, 3), "   ");
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void cancelled_load_changes_nothing() {
+        FillSheet(*sheet, 8);
+        sheet->SetBand(Band::HF);
+        const QStringList before = SheetTexts(*sheet);
+        window->findChild<QAction*>("N3")->trigger();
+        QCOMPARE(dialogs->asked, 1);
+        QCOMPARE(SheetTexts(*sheet), before);
+        QVERIFY(Button("RadioButton2")->isChecked());
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void saving_replaces_an_existing_file_without_a_question() {
+        QVERIFY(WriteAll(Path("old.dat"), QByteArray(100, 'x')));
+        FillSheet(*sheet, 2);
+        Save(Path("old.dat"));
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(ReadAll(Path("old.dat")), RecordBytes(2, Band::VHF));
+    }
+
+    // A failed load shows its error box and leaves the sheet, the band and the layout.
+    void failed_load_data() {
+        QTest::addColumn<QByteArray>("content");  // "-" for no file at all
+        QTest::addColumn<QString>("message");
+        QTest::newRow("30 bytes, no band byte")
+            << RecordBytes(1, Band::VHF).left(30) << "Read beyond end of file.";
+        QTest::newRow("an empty file") << QByteArray() << "Read beyond end of file.";
+        QTest::newRow("no such file") << QByteArray("-") << "File not found.";
+    }
+
+    void failed_load() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        if (content != "-") {
+            QVERIFY(WriteAll(Path("bad.dat"), content));
+        }
+        FillSheet(*sheet, 6);
+        QTest::mouseClick(Button("RadioButton2"), Qt::LeftButton);
+        const QStringList before = SheetTexts(*sheet);
+
+        Load(Path("bad.dat"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[0].title, "ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
+        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(SheetTexts(*sheet), before);
+        QVERIFY(Button("RadioButton2")->isChecked());
+        QVERIFY(!window->StringGrid1()->isVisible());
+    }
+
+    void a_read_only_file_loads() {
+        QVERIFY(WriteAll(Path("kept.dat"), RecordBytes(11, Band::HF)));
+        QVERIFY(QFile::setPermissions(Path("kept.dat"), QFile::ReadOwner | QFile::ReadGroup));
+        Load(Path("kept.dat"));
+        QVERIFY(boxes.isEmpty());
+        TParamSheet expected;
+        expected.FormCreate();
+        FillSheet(expected, 11);
+        expected.SetBand(Band::HF);
+        QCOMPARE(SheetTexts(*sheet), SheetTexts(expected));
+    }
+
+    void failed_save_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("over a folder") << "folder"
+                                       << "File access denied.";
+        QTest::newRow("over a read-only file") << "kept.dat"
+                                               << "File access denied.";
+        QTest::newRow("in a folder that does not exist") << "missing/sheet.dat"
+                                                         << "Invalid filename.";
+    }
+
+    void failed_save() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QVERIFY(QDir(dir->path()).mkdir("folder"));
+        QVERIFY(WriteAll(Path("kept.dat"), "old"));
+        QVERIFY(QFile::setPermissions(Path("kept.dat"), QFile::ReadOwner));
+        FillSheet(*sheet, 3);
+        const QStringList before = SheetTexts(*sheet);
+
+        Save(Path(name));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[0].title, window->windowTitle());
+        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(ReadAll(Path("kept.dat")), "old");
+        QVERIFY(QFileInfo(Path("folder")).isDir());
+        QCOMPARE(SheetTexts(*sheet), before);
+
+        // The program goes on: the next save works.
+        Save(Path("next.dat"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(ReadAll(Path("next.dat")), RecordBytes(3, Band::VHF));
+    }
+
+    void the_error_box_itself() {
+        window->onMessageBox = nullptr;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title, text;
+        QMessageBox::StandardButtons buttons;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr) {
+                modal->close();
+                return;
+            }
+            icon = box->icon();
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->standardButtons();
+            box->button(QMessageBox::Ok)->click();
+        });
+        Load(Path("absent.dat"));  // returns once OK has closed the box
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(title, "ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
+        QCOMPARE(text, "File not found.");
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+};
+
+// Qt's file dialogs as the window sets them up, answered through their own controls.
+class FileDialogsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir* dir = nullptr;
+    QWidget* parent = nullptr;
+
+    struct Seen {
+        bool shown = false;
+        QString objectName;
+        bool nonNative = false, noOverwriteQuestion = false, anyFile = false;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        QString suffix;
+        QStringList filters;
+        QString startName;
+    };
+
+    // Looks at the dialog once it is open, then types `name` and confirms, or cancels
+    // when `name` is empty.
+    static void Answer(Seen& seen, const QString& name) {
+        WhenModal([&seen, name](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr) {
+                modal->close();
+                return;
+            }
+            seen.shown = true;
+            seen.objectName = dialog->objectName();
+            seen.nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            seen.noOverwriteQuestion = dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            seen.anyFile = dialog->fileMode() == QFileDialog::AnyFile;
+            seen.mode = dialog->acceptMode();
+            seen.suffix = dialog->defaultSuffix();
+            seen.filters = dialog->nameFilters();
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            seen.startName = edit != nullptr ? edit->text() : "?";
+            if (name.isEmpty() || edit == nullptr) {
+                dialog->reject();
+                return;
+            }
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    }
+
+  private slots:
+    void init() {
+        dir = new QTemporaryDir;
+        QVERIFY(dir->isValid());
+        parent = new QWidget;
+    }
+    void cleanup() {
+        delete parent;
+        delete dir;
+    }
+
+    void save_dialog() {
+        TFileDialogs dialogs(parent);
+        QFile existing(dir->filePath("sheet.dat"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+
+        Seen first;
+        Answer(first, dir->filePath("sheet"));  // no suffix: ".dat" is added
+        const std::optional<QString> chosen = dialogs.AskSaveName();
+        QVERIFY(first.shown);
+        QCOMPARE(first.objectName, "SaveDialog1");
+        QVERIFY(first.nonNative);
+        QVERIFY(first.noOverwriteQuestion);
+        QCOMPARE(first.mode, QFileDialog::AcceptSave);
+        QCOMPARE(first.suffix, "dat");
+        QCOMPARE(first.filters, QStringList{"*.dat"});
+        QCOMPARE(first.startName, "");
+        QCOMPARE(chosen.value_or("(cancelled)"), dir->filePath("sheet.dat"));
+
+        // It starts with the name confirmed last; a cancel gives nothing.
+        Seen second;
+        Answer(second, "");
+        QCOMPARE(dialogs.AskSaveName().value_or("(cancelled)"), "(cancelled)");
+        QCOMPARE(second.startName, "sheet.dat");
+    }
+
+    void open_dialog_takes_a_name_that_does_not_exist() {
+        TFileDialogs dialogs(parent);
+        Seen seen;
+        Answer(seen, dir->filePath("nothere"));
+        const std::optional<QString> chosen = dialogs.AskOpenName();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.objectName, "OpenDialog1");
+        QVERIFY(seen.nonNative);
+        QVERIFY(seen.anyFile);
+        QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
+        QCOMPARE(seen.suffix, "dat");
+        QCOMPARE(seen.filters, QStringList{"*.dat"});
+        QCOMPARE(chosen.value_or("(cancelled)"), dir->filePath("nothere.dat"));
+
+        // The save dialog remembers its own name, not this one.
+        Seen save;
+        Answer(save, "");
+        QCOMPARE(dialogs.AskSaveName().value_or("(cancelled)"), "(cancelled)");
+        QCOMPARE(save.startName, "");
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        FileCommandsTest commands;
+        status |= QTest::qExec(&commands, argc, argv);
+    }
+    {
+        FileDialogsTest dialogs;
+        status |= QTest::qExec(&dialogs, argc, argv);
+    }
+    return status;
+}
+
+#include "file_commands_test.moc"
