@@ -1,0 +1,206 @@
+// What the end-to-end tests are built from: the virtual station as a separate process on
+// a pty of its own (`de4tool simulate --link LINK`), and the window as de4prog runs it -
+// TMainForm with TWindowCommands over the system's serial port, com1 pointed at the
+// station's link - on Qt's offscreen platform, its message boxes answered by the test.
+#pragma once
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "files/FileAccess.h"
+#include "files/ParamFile.h"
+#include "image/Codec.h"
+#include "link/SerialCommPort.h"
+#include "ui/FileDialogs.h"
+#include "ui/MainForm.h"
+#include "ui/UiTestSupport.h"
+#include "ui/WindowCommands.h"
+
+namespace de4::e2e {
+
+inline const QString kTool = QStringLiteral(DE4_BIN_DIR "/de4tool");
+
+// Bounds the waits for a station to come up; it normally takes a few milliseconds.
+inline constexpr int kStartTimeoutMs = 10000;
+
+// A link path of its own for every station. Qt Serial Port locks a device by the last
+// part of its path alone, so the names must differ from those of other test processes
+// running beside this one, whatever folder they are in.
+inline QString StationLink(const QTemporaryDir& dir) {
+    static int next = 0;
+    return dir.filePath(QStringLiteral("de4e2e-%1-%2").arg(::getpid()).arg(++next));
+}
+
+// `de4tool simulate --link LINK OPTIONS...` as a child process, ended with SIGTERM (it
+// then removes its link) when the object goes.
+class Station {
+  public:
+    Station() { process_.setProcessChannelMode(QProcess::SeparateChannels); }
+    ~Station() { Stop(); }
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    // Starts the station and returns once it has printed its device and its link is in
+    // place; on failure `error` says why.
+    bool Start(const QString& link, const QStringList& options, QString& error) {
+        process_.start(kTool, QStringList{"simulate", "--link", link} + options);
+        if (!process_.waitForStarted(kStartTimeoutMs)) {
+            error = "cannot start " + kTool + ": " + process_.errorString();
+            return false;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (!process_.canReadLine()) {
+            const qint64 left = kStartTimeoutMs - waited.elapsed();
+            if (left <= 0 || !process_.waitForReadyRead(static_cast<int>(left))) {
+                error = "the station printed no device: " + Log();
+                return false;
+            }
+        }
+        device_ = QString::fromUtf8(process_.readLine()).trimmed();
+        if (!QTest::qWaitFor([&link] { return QFileInfo(link).isSymLink(); },
+                             static_cast<int>(kStartTimeoutMs - waited.elapsed()))) {
+            error = "the station's link did not appear: " + Log();
+            return false;
+        }
+        return true;
+    }
+
+    void Stop() {
+        if (process_.state() == QProcess::NotRunning) {
+            return;
+        }
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    const QString& Device() const { return device_; }
+
+    // What the station wrote on standard error so far.
+    QString Log() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+  private:
+    QProcess process_;
+    QString device_;
+};
+
+// Dialogs that are never expected: the exchanges ask for no file.
+class NoDialogs final : public FileDialogs {
+  public:
+    std::optional<QString> AskSaveName() override { return std::nullopt; }
+    std::optional<QString> AskOpenName() override { return std::nullopt; }
+};
+
+// A menu command as the user sees it: the boxes it showed, in order, and how long it took.
+struct Outcome {
+    QStringList boxes;
+    qint64 ms = 0;
+};
+
+// The window with its commands, com1 on `link`. Every message box is recorded and
+// answered at once; `onBox` may look at the window at that moment.
+class WindowRig {
+  public:
+    explicit WindowRig(const QString& link) {
+        std::unique_ptr<SerialCommPort> port = MakeSystemCommPort();
+        port->SetDevice("com1", link.toStdString());
+        commands_ = std::make_unique<TWindowCommands>(
+            window, std::move(port), MakeSystemFileAccess(), std::make_unique<NoDialogs>());
+        window.SetCommands(commands_.get());
+        window.onMessageBox = [this](const TMessageBoxShown& box) {
+            boxes_ << box.text;
+            if (onBox) {
+                onBox(box);
+            }
+        };
+    }
+    ~WindowRig() {
+        window.SetCommands(nullptr);
+        window.onMessageBox = nullptr;
+    }
+    WindowRig(const WindowRig&) = delete;
+    WindowRig& operator=(const WindowRig&) = delete;
+
+    // A click on the com1 button; the port opens at once.
+    Outcome ChooseCom1() {
+        return Timed(
+            [this] { QTest::mouseClick(window.findChild<QRadioButton*>("com1"), Qt::LeftButton); });
+    }
+
+    // "ПРОГРАМУВАННЯ" (N1) or "ЗЧИТУВАННЯ РПЗУ" (N2) from the menu.
+    Outcome Run(const char* item) {
+        return Timed([this, item] { window.findChild<QAction*>(item)->trigger(); });
+    }
+
+    TLink& Link() { return commands_->Link(); }
+
+    TParamSheet sheet;
+    TMainForm window{&sheet};
+    std::function<void(const TMessageBoxShown&)> onBox;
+
+  private:
+    Outcome Timed(const std::function<void()>& act) {
+        boxes_.clear();
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        return {std::exchange(boxes_, {}), timer.elapsed()};
+    }
+
+    std::unique_ptr<TWindowCommands> commands_;
+    QStringList boxes_;
+};
+
+// The image that programming a sheet filled from `seed` sends: checked, then encoded.
+inline TParamImage SheetImage(int seed) {
+    TParamSheet sheet;
+    sheet.FormCreate();
+    test::FillSheet(sheet, seed);
+    sheet.ValidateSettings(1, 10);
+    return BuildImage(sheet);
+}
+
+inline QByteArray Bytes(const TParamImage& image) {
+    return QByteArray(reinterpret_cast<const char*>(image.bytes.data()),
+                      static_cast<qsizetype>(image.bytes.size()));
+}
+
+// A station's memory file: the image and the VHF band byte.
+inline bool WriteMemory(const QString& path, const TParamImage& image) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(Bytes(image) + QByteArray(1, char(kBandByteVHF))) == 31;
+}
+
+// The image a station's memory file holds now (empty when it cannot be read).
+inline QByteArray MemoryImage(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(static_cast<qint64>(kImageSize))
+                                          : QByteArray();
+}
+
+// What a sheet filled from `seed` looks like, with the band `band`.
+inline QStringList FilledTexts(int seed, Band band) {
+    TParamSheet sheet;
+    sheet.FormCreate();
+    test::FillSheet(sheet, seed);
+    sheet.SetBand(band);
+    return test::SheetTexts(sheet);
+}
+
+}  // namespace de4::e2e

@@ -1,0 +1,110 @@
+// The window's read-out and programming against the virtual station over a real pty, in
+// each of the station's deliveries, and the same through the program's own start-up with
+// --com1 pointing at the station.
+#include <QtTest>
+
+#include "E2eSupport.h"
+#include "ui/Startup.h"
+
+using namespace de4;
+using namespace de4::e2e;
+
+class ExchangesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void read_out_then_programming_data() {
+        QTest::addColumn<QString>("delivery");
+        QTest::newRow("burst") << "burst";
+        QTest::newRow("bytes") << "bytes";
+        QTest::newRow("usb") << "usb";
+    }
+
+    void read_out_then_programming() {
+        QFETCH(QString, delivery);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString memory = dir.filePath("memory.dat");
+        QVERIFY(WriteMemory(memory, SheetImage(21)));
+        const QString link = StationLink(dir);
+        Station station;
+        QString error;
+        QVERIFY2(station.Start(link, {"--delivery", delivery, "--memory", memory}, error),
+                 qPrintable(error));
+
+        WindowRig rig(link);
+        QVERIFY(test::ShowActive(rig.window));
+        test::FillSheet(rig.sheet, 5);
+        QTest::mouseClick(rig.window.findChild<QRadioButton*>("RadioButton2"), Qt::LeftButton);
+        QVERIFY(rig.ChooseCom1().boxes.isEmpty());
+
+        // Read-out: the sheet changes only once "РПЗУ зчитано" has been answered, and
+        // then shows the station's memory; the band stays as it was.
+        const QStringList before = test::SheetTexts(rig.sheet);
+        QStringList atBox;
+        rig.onBox = [&](const TMessageBoxShown&) { atBox = test::SheetTexts(rig.sheet); };
+        const Outcome read = rig.Run("N2");
+        QCOMPARE(read.boxes, QStringList{"РПЗУ зчитано"});
+        QCOMPARE(atBox, before);
+        QCOMPARE(test::SheetTexts(rig.sheet), FilledTexts(21, Band::HF));
+        rig.onBox = nullptr;
+
+        // Programming: the station's memory becomes the sheet's image.
+        test::FillSheet(rig.sheet, 9);
+        const Outcome programmed = rig.Run("N1");
+        QCOMPARE(programmed.boxes, QStringList{"Програмування завершено"});
+        QTRY_COMPARE_WITH_TIMEOUT(MemoryImage(memory), Bytes(SheetImage(9)), 5000);
+        QCOMPARE(test::SheetTexts(rig.sheet), FilledTexts(9, Band::HF));
+
+        // The window takes menu and port input again.
+        QVERIFY(rig.window.menuBar()->isEnabled());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        qInfo("%s delivery: read-out %lld ms, programming %lld ms", qPrintable(delivery), read.ms,
+              programmed.ms);
+    }
+
+    // de4prog's own start-up: --com1 names the station's link, the user picks com1,
+    // programs the sheet and reads it back, and leaves with "ВИХІД".
+    void start_up_with_com1_on_the_station() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString memory = dir.filePath("memory.dat");
+        QVERIFY(WriteMemory(memory, SheetImage(2)));
+        const QString link = StationLink(dir);
+        Station station;
+        QString error;
+        QVERIFY2(station.Start(link, {"--memory", memory}, error), qPrintable(error));
+
+        QStringList boxes;
+        QString com1Tip;
+        QStringList readBack;
+        QTimer::singleShot(0, [&] {
+            TMainForm* main = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                main = main ? main : qobject_cast<TMainForm*>(w);
+            }
+            if (main == nullptr) {
+                QApplication::exit(1);
+                return;
+            }
+            main->onMessageBox = [&boxes](const TMessageBoxShown& box) { boxes << box.text; };
+            com1Tip = main->findChild<QRadioButton*>("com1")->toolTip();
+            QTest::mouseClick(main->findChild<QRadioButton*>("com1"), Qt::LeftButton);
+            test::FillSheet(main->Sheet(), 14);
+            main->findChild<QAction*>("N1")->trigger();
+            test::FillSheet(main->Sheet(), 15);
+            main->findChild<QAction*>("N2")->trigger();
+            readBack = test::SheetTexts(main->Sheet());
+            main->onMessageBox = nullptr;
+            main->N5Click();
+        });
+        QCOMPARE(RunDe4prog(*qApp, {link, ""}), 0);
+        QCOMPARE(com1Tip, link);
+        QCOMPARE(boxes, QStringList({"Програмування завершено", "РПЗУ зчитано"}));
+        QCOMPARE(MemoryImage(memory), Bytes(SheetImage(14)));
+        QCOMPARE(readBack, FilledTexts(14, Band::VHF));
+    }
+};
+
+QTEST_MAIN(ExchangesTest)
+#include "exchanges_test.moc"

@@ -1,0 +1,81 @@
+// The window against a misbehaving virtual station over a real pty: the user is told what
+// went wrong, the sheet and the station's memory stay as they were, and a station that
+// does not answer is given up within the poll limit's few seconds.
+#include <QtTest>
+
+#include "E2eSupport.h"
+
+using namespace de4;
+using namespace de4::e2e;
+
+namespace {
+
+// A wait gives up after 3,000,000 polls of at least a microsecond each: about 3 s. No
+// exchange waits more than once on a station that does not answer.
+constexpr qint64 kGiveUpBoundMs = 4500;
+
+}  // namespace
+
+class FaultsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void station_fault_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("item");  // N1 programs, N2 reads
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("silent, programming") << "silent"
+                                             << "N1"
+                                             << "Радіостанція недоступна!";
+        QTest::newRow("silent, read-out") << "silent"
+                                          << "N2"
+                                          << "Радіостанція недоступна!";
+        QTest::newRow("wrong echo, programming") << "wrong-echo"
+                                                 << "N1"
+                                                 << "Невірна квитанція!";
+        QTest::newRow("wrong echo, read-out") << "wrong-echo"
+                                              << "N2"
+                                              << "Невірна квитанція!";
+        QTest::newRow("no block A") << "no-block-a"
+                                    << "N2"
+                                    << "Зчитування РПЗУ області пульта не відбулося";
+        QTest::newRow("bad checksum") << "bad-checksum"
+                                      << "N2"
+                                      << "Невірна контрольна сума РПЗУ";
+    }
+
+    void station_fault() {
+        QFETCH(QString, fault);
+        QFETCH(QString, item);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString memory = dir.filePath("memory.dat");
+        QVERIFY(WriteMemory(memory, SheetImage(30)));
+        const QString link = StationLink(dir);
+        Station station;
+        QString error;
+        QVERIFY2(station.Start(link, {"--fault", fault, "--memory", memory}, error),
+                 qPrintable(error));
+
+        WindowRig rig(link);
+        QVERIFY(test::ShowActive(rig.window));
+        test::FillSheet(rig.sheet, 31);
+        QVERIFY(rig.ChooseCom1().boxes.isEmpty());
+        const QStringList before = test::SheetTexts(rig.sheet);
+
+        const Outcome outcome = rig.Run(qPrintable(item));
+        QCOMPARE(outcome.boxes, QStringList{message});
+        QVERIFY2(outcome.ms < kGiveUpBoundMs, qPrintable(QString::number(outcome.ms) + " ms"));
+        QCOMPARE(test::SheetTexts(rig.sheet), before);
+        QCOMPARE(MemoryImage(memory), Bytes(SheetImage(30)));
+        QVERIFY(rig.window.menuBar()->isEnabled());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        qInfo("%s, %s: \"%s\" after %lld ms", qPrintable(fault), qPrintable(item),
+              qPrintable(message), outcome.ms);
+    }
+};
+
+QTEST_MAIN(FaultsTest)
+#include "faults_test.moc"
