@@ -170,6 +170,11 @@ TEST(ParamFileFailure, NoDescriptorLeftIsTooManyOpenFiles) {
         return lowestFree > 0 && ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
     };
     TParamFileRecord record;
+    // One read and one save that work, before any limit: the sanitizer build checks the
+    // dynamic type at each virtual call and needs descriptors to do so the first time;
+    // afterwards it remembers the answer, in the children too.
+    ASSERT_TRUE(ReadParamFile(*MakeSystemFileAccess(), path, record).ok());
+    ASSERT_TRUE(WriteParamFile(*MakeSystemFileAccess(), path, record).ok());
     const FileResult load =
         InChild(exhaust, [&] { return ReadParamFile(*MakeSystemFileAccess(), path, record); });
     EXPECT_EQ(load.failure, FileFailure::TooManyOpenFiles);
