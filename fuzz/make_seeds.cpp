@@ -121,6 +121,7 @@ de4::fuzz::LinkScript HonestStation(std::uint8_t mode, const de4::TParamImage& i
 void LinkSeeds() {
     using de4::fuzz::kModeProgramFirst;
     using de4::fuzz::kModeQuietRule;
+    using de4::fuzz::kModeReadTwice;
     using de4::fuzz::ScriptRecord;
     const de4::TParamImage image = WorkedExampleImage();
     Write("link_receive", "honest_quiet",
@@ -152,7 +153,7 @@ void LinkSeeds() {
     Write("link_receive", "line_error_before_block_b", noisy.Encode());
 
     // Two read-outs, the second answered only with the echo of 0x2A.
-    de4::fuzz::LinkScript twice = HonestStation(kModeQuietRule | de4::fuzz::kModeReadTwice, image);
+    de4::fuzz::LinkScript twice = HonestStation(kModeQuietRule | kModeReadTwice, image);
     twice.records.push_back(ScriptRecord{true, 5, false, {0x2A}});
     Write("link_receive", "read_twice", twice.Encode());
 
@@ -182,6 +183,23 @@ void LinkSeeds() {
                         ScriptRecord{true, 5, false, {0x61, 0x0A, 0x14, 0x1E, 0, 0, 0x99}},
                         ScriptRecord{false, 0, true, {}}};
         Write("link_receive", "frame_lost_to_line_error", lost.Encode());
+    }
+
+    // Block A lost the same way in a second read-out: the wait for it must not take
+    // what the receive buffer holds from the echo of 0x60 and the first read-out, which
+    // here (first channel byte 0xFA) passes as a block A with a right checksum.
+    {
+        de4::TParamImage first = image;
+        first[0] = 0xFA;
+        first[de4::kOffsetChecksumA] = de4::ComputeChecksumA(first);
+        de4::fuzz::LinkScript lost = HonestStation(kModeReadTwice, first);
+        const ScriptRecord frame = lost.records.back();
+        lost.records.push_back(ScriptRecord{true, 5, false, {0x2A}});
+        lost.records.push_back(ScriptRecord{true, 5, false, {0x60}});
+        lost.records.push_back(ScriptRecord{false, 1, false, Bytes(24, 0x11)});
+        lost.records.push_back(ScriptRecord{false, 0, true, {}});
+        lost.records.push_back(frame);
+        Write("link_receive", "block_a_lost_to_line_error", lost.Encode());
     }
 
     // A wrong echo to 0xE8.
