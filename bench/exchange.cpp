@@ -7,9 +7,10 @@
 // the pty of a `de4tool simulate` child, with a host that shows nothing and sleeps through
 // the delays. The device is wrapped in a pass-through that notes when each command went
 // out and when received bytes reached the port layer; from those notes each run's time
-// over its floor is split into what the replies came late (the station process and the
-// pty) and what the link itself spent. Every measurement is repeated and its median
-// reported. Each delivery of the station (burst, bytes, usb) gets a station of its own.
+// over its floor is split into how late the replies came (between the command's write
+// and the reply's arrival) and the rest, which the link spent around them. Every
+// measurement is repeated and its median reported. Each delivery of the station (burst,
+// bytes, usb) gets a station of its own.
 //
 //   bench_exchange [--repeat N] [--giveup-repeat N] [--delivery LIST] [--tool PATH]
 //                  [--trace]
@@ -227,8 +228,9 @@ class ObservedDevice final : public SerialDevice {
 
 // How much later than due the replies on the run's critical path reached the port layer,
 // summed: the last arrival before each read, against the command's time plus the reply's
-// due time. This is the station's and the pty's share of the time over the floor (and up
-// to one look interval of the port layer, 0.15 ms, per reply).
+// due time. That is the part of the time over the floor spent between the write and the
+// arrival: in the pty, in the station, or in whatever holds either of them up (plus up to
+// one look interval of the port layer, 0.15 ms, per reply).
 double LateMs(const std::vector<DeviceEvent>& events, StationDelivery delivery) {
     double late = 0;
     const DeviceEvent* command = nullptr;
@@ -683,10 +685,11 @@ void PrintHeader(const Options& options) {
         static_cast<unsigned long long>(SerialCommPort::kPollMicros), kGiveUpMs);
     std::printf(
         "Columns: wall = the run's wall time; ratio = wall / floor; late = how much later\n"
-        "than due the awaited replies reached the port layer, summed (the station process\n"
-        "and the pty, outside the link); link = wall - floor - late, what the link itself\n"
-        "spent (opening the port, overshooting delays, polling); CPU = this process's CPU\n"
-        "time (CLOCK_PROCESS_CPUTIME_ID) as a share of wall; all medians over the runs.\n\n");
+        "than due the awaited replies reached the port layer, summed: the time between a\n"
+        "command's write and the station taking it, in the station, and on the way back\n"
+        "(whatever holds up the pty or the station shows here); link = wall - floor -\n"
+        "late, the rest: opening the port, delays overshooting, polling; CPU = this\n"
+        "process's CPU time (CLOCK_PROCESS_CPUTIME_ID) as a share of wall. All medians.\n\n");
 }
 
 void PrintTable(const std::vector<Row>& rows) {
