@@ -5,6 +5,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,12 +44,27 @@ QSerialPort::StopBits ToQt(StopBits stop) {
     }
 }
 
+// The link closes the port and opens it again at the start of every exchange, to empty
+// its queues. Each real open of a QSerialPort on Unix takes a lock file and flushes it to
+// disk, which holds up the next byte on the line by several milliseconds. So a close of a
+// healthy port only sets it aside, and an open of the same device right after takes it
+// back with both queues emptied: the same effect on the line without the lock churn. A
+// port whose device has gone, or whose path now names another device (a symbolic link
+// pointed elsewhere), is closed for real and opened afresh.
 class QtSerialDevice final : public SerialDevice {
   public:
     bool Open(const std::string& path) override {
         Close();
-        // A fresh object for every open: Qt re-applies an object's stored settings when it
-        // opens, and a setting the device refused last time must not fail this open.
+        if (held_ && heldPath_ == path && HeldStillFits(path)) {
+            port_ = std::move(held_);
+            port_->clear(QSerialPort::AllDirections);
+            port_->clearError();
+            return true;
+        }
+        held_.reset();
+        // A fresh object for every real open: Qt re-applies an object's stored settings
+        // when it opens, and a setting the device refused last time must not fail this
+        // open.
         auto port = std::make_unique<QSerialPort>();
         port->setPortName(QString::fromStdString(path));
         if (!port->open(QIODevice::ReadWrite)) {
@@ -59,6 +75,7 @@ class QtSerialDevice final : public SerialDevice {
         openError_.clear();
         accessDenied_ = false;
         port_ = std::move(port);
+        openedPath_ = path;
         return true;
     }
 
@@ -67,8 +84,13 @@ class QtSerialDevice final : public SerialDevice {
 
     void Close() override {
         if (port_) {
-            port_->close();
-            port_.reset();
+            if (!gone_ && port_->isOpen()) {
+                held_ = std::move(port_);
+                heldPath_ = openedPath_;
+            } else {
+                port_->close();
+                port_.reset();
+            }
         }
         gone_ = false;
     }
@@ -178,6 +200,28 @@ class QtSerialDevice final : public SerialDevice {
         }
     }
 
+    // Whether the set-aside port may serve an open of `path` again: its device is still
+    // there and `path` still leads to it.
+    bool HeldStillFits(const std::string& path) const {
+        if (!held_->isOpen()) {
+            return false;
+        }
+#if defined(Q_OS_UNIX)
+        const int fd = static_cast<int>(held_->handle());
+        pollfd pfd{fd, 0, 0};
+        if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            return false;
+        }
+        struct stat byPath {};
+        struct stat byHandle {};
+        return ::stat(path.c_str(), &byPath) == 0 && ::fstat(fd, &byHandle) == 0 &&
+               byPath.st_rdev == byHandle.st_rdev && byPath.st_ino == byHandle.st_ino;
+#else
+        (void)path;
+        return true;
+#endif
+    }
+
     static bool AccessRefused(const std::string& path) {
 #if defined(Q_OS_UNIX)
         return ::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
@@ -188,6 +232,9 @@ class QtSerialDevice final : public SerialDevice {
     }
 
     std::unique_ptr<QSerialPort> port_;
+    std::string openedPath_;             // the path port_ was opened by
+    std::unique_ptr<QSerialPort> held_;  // closed by the link, still open underneath
+    std::string heldPath_;
     bool gone_ = false;
     std::string openError_;
     bool accessDenied_ = false;

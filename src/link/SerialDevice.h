@@ -45,7 +45,9 @@ class SerialDevice {
     // True when the last failed Open was refused for lack of access rights.
     virtual bool OpenAccessDenied() const = 0;
 
-    // Closes the device. Does nothing when none is open.
+    // Closes the device. Does nothing when none is open. An implementation may keep a
+    // healthy device open underneath and hand it back to the next Open of the same path,
+    // so long as that Open behaves as a fresh one would after Clear.
     virtual void Close() = 0;
 
     virtual bool IsOpen() const = 0;

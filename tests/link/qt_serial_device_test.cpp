@@ -137,6 +137,24 @@ TEST(QtSerialDevice, ClearDropsBytesThatCameBefore) {
     EXPECT_EQ(device->BytesAvailable(), 0u);
 }
 
+TEST(QtSerialDevice, AReopenFollowsTheLinkToAnotherDevice) {
+    // The station came back on a new pty behind the same link: a close and an open of
+    // the link must reach the new device, not the one opened before.
+    Pty first;
+    Pty second;
+    ASSERT_TRUE(first.ok() && second.ok());
+    auto device = MakeQtSerialDevice();
+    ASSERT_TRUE(device->Open(first.path()));
+    device->Close();
+    const std::string target = std::filesystem::read_symlink(second.path()).string();
+    std::filesystem::remove(first.path());
+    std::filesystem::create_symlink(target, first.path());
+    ASSERT_TRUE(device->Open(first.path()));
+    ASSERT_TRUE(device->SendAhead(0x61));
+    EXPECT_EQ(second.Receive(1), Bytes{0x61});
+    EXPECT_EQ(first.Receive(1), Bytes{});
+}
+
 TEST(QtSerialDevice, IsGoneOnceTheOtherEndHangsUp) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
