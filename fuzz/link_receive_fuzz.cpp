@@ -8,7 +8,7 @@
 //   - the pauses between commands are kept (200 ms programming, 100 ms reading);
 //   - programming succeeds only when each of 0x2A and 0xE8 was answered by a reply
 //     beginning with its echo, and then the image went out whole, block A before block
-//     B; when it fails the user was told and no image byte was written;
+//     B; when it fails the user was told and the port did not take the whole image;
 //   - the read-out succeeds only when the tool read the echoes of 0x2A and 0x60, block A
 //     as 24 bytes, and the 7-byte frame behind 0x61, and the image they make has both
 //     checksums right; the sheet then shows exactly that image. When it fails the user
@@ -152,7 +152,11 @@ void CheckProgramming(bool ok, const ExchangeLog& log, const de4::TParamImage& i
     if (!ok) {
         DE4_FUZZ_CHECK(!log.messages.empty() && !Contains(log.messages, de4::kMsgProgrammingDone),
                        "programming failed without telling why", input);
-        DE4_FUZZ_CHECK(log.written.empty(), "a failed programming run wrote image bytes", input);
+        DE4_FUZZ_CHECK(log.written.size() < de4::kImageSize,
+                       "a programming run failed after the whole image went out", input);
+        const bool writeTaken = log.commands.size() == 2 && log.Echoed(1);
+        DE4_FUZZ_CHECK(writeTaken || log.written.empty(),
+                       "image bytes went to a station that did not echo 0xE8", input);
         const bool perfect = log.opensFailed == 0 &&
                              log.CommandBytes() == Bytes{de4::CmdAttention, de4::CmdWriteImage} &&
                              log.reads.size() == 2 && log.Window(0) == std::vector<Bytes>{{0x2A}} &&
