@@ -124,19 +124,24 @@ void TLink::Delay(std::int16_t ms) {
 void TLink::AwaitReply(std::string_view message, bool& ok) {
     std::uint32_t polls = 0;
     for (;;) {
+        bool reopened = false;
         if (port_.GetCommError(PortId, PortStatus) != 0) {
             port_.CloseComm(PortId);
             PortId = port_.OpenComm(PortDeviceName, kQueueSize, kQueueSize);
+            reopened = true;
         }
         QueueCount = PortStatus.cbInQue;
-        if (QueueCount == kBlockAReplySize) {
+        // A block counts only when all of it is read: the reopen after a line error empties
+        // the queue, and a block whose bytes went with it must not be made up of what an
+        // earlier reply left in ReceiveBuffer.
+        if (QueueCount == kBlockAReplySize &&
+            port_.ReadComm(PortId, ReceiveBuffer.data(), kBlockAReplySize) == kBlockAReplySize) {
             ReplyBuffer.fill(0);
-            port_.ReadComm(PortId, ReceiveBuffer.data(), kBlockAReplySize);
             std::copy_n(ReceiveBuffer.begin(), kBlockASize, ReplyBuffer.begin());
             return;
         }
-        if (QueueCount == kBlockBReplySize) {
-            port_.ReadComm(PortId, ReceiveBuffer.data(), kBlockBReplySize);
+        if (QueueCount == kBlockBReplySize &&
+            port_.ReadComm(PortId, ReceiveBuffer.data(), kBlockBReplySize) == kBlockBReplySize) {
             std::copy_n(ReceiveBuffer.begin() + 1, kBlockBSize,
                         ReplyBuffer.begin() + kBlockBOffset);
             return;
@@ -147,7 +152,9 @@ void TLink::AwaitReply(std::string_view message, bool& ok) {
             ok = false;
             return;
         }
-        if (QueueCount == 1) {
+        // A lone byte reported with a line error went with the reopen; the next poll shows
+        // whether one still waits.
+        if (QueueCount == 1 && !reopened) {
             return;
         }
     }

@@ -102,7 +102,9 @@ class TLink {
     // then offsets 0..23) or the 7-byte frame arrives (offsets 24..29 from its bytes 2..7);
     // gives up on the ReplyPollLimit-th poll that sees neither 24 nor 7, showing `message`
     // and setting `ok` false. Never sets `ok` true. A port error at a poll reopens the
-    // port by name (without applying line settings); the count of that poll still counts.
+    // port by name (without applying line settings); the count of that poll still counts,
+    // but a block is taken only when all its bytes could be read, and a lone byte reported
+    // with the error does not end the wait (the reopen may have dropped it).
     void AwaitReply(std::string_view message, bool& ok);
 
     // Sends CommandByte and checks its echo: LinkState is kLinkAcknowledged when it

@@ -154,6 +154,7 @@ TEST_F(LinkPrimitives, ALoneByteOnThePollBeforeTheLastEndsTheWait) {
 
 TEST_F(LinkPrimitives, BlocksDoNotCountTowardsTheLimit) {
     // 2,999,999 empty polls, then block A: no give-up.
+    Queue(24);
     port.onPoll = [](std::uint64_t poll) {
         return FakeCommPort::Report{poll < ReplyPollLimit ? std::uint16_t{0} : std::uint16_t{24},
                                     0};
@@ -192,6 +193,29 @@ TEST_F(LinkPrimitives, AnErrorReopensThePortAndItsCountIsUsedAtThatPoll) {
     EXPECT_EQ(port.calls[2].count, 24);
     EXPECT_EQ(port.polls, 1u);
     EXPECT_TRUE(ok);
+}
+
+// What a line error's reopen threw away is no reply: neither a block pieced together
+// from what ReceiveBuffer held before nor a lone byte that is no longer there.
+TEST_F(LinkPrimitives, ARepliedCountLostToTheReopenIsNoReply) {
+    for (std::uint16_t count : {std::uint16_t{1}, std::uint16_t{7}, std::uint16_t{24}}) {
+        SCOPED_TRACE(count);
+        link.ReceiveBuffer.fill(0x61);  // left over from an earlier reply
+        link.ReplyBuffer.fill(0x55);
+        Queue(count);
+        port.onPoll = [count](std::uint64_t poll) {
+            return poll == 1 ? FakeCommPort::Report{count, kCeRxParity}
+                             : FakeCommPort::Report{0, 0};
+        };
+        bool ok = true;
+        link.AwaitReply("gave up", ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(port.polls, ReplyPollLimit);
+        EXPECT_EQ(link.ReplyBuffer[0], 0x55);
+        EXPECT_EQ(link.ReplyBuffer[kBlockBOffset], 0x55);
+        port.polls = 0;
+        host.messages.clear();
+    }
 }
 
 TEST_F(LinkPrimitives, AnErrorWithNothingWaitingReopensAndWaitsOn) {
