@@ -194,18 +194,22 @@ bool TLink::SendImage(const TParamImage& image) {
     return written;
 }
 
-bool TLink::ProgramImage(const TParamImage& image) {
-    if (ExchangeRunning()) {
-        return false;
-    }
-    Exchange exchange(*this);
+bool TLink::OpenAndAttend() {
     host_.Progress(StepText("opening port", PortName));
     if (!OpenPort()) {
         return false;
     }
     CommandByte = CmdAttention;
     SendCommand();
-    if (LinkState != kLinkAcknowledged) {
+    return LinkState == kLinkAcknowledged;
+}
+
+bool TLink::ProgramImage(const TParamImage& image) {
+    if (ExchangeRunning()) {
+        return false;
+    }
+    Exchange exchange(*this);
+    if (!OpenAndAttend()) {
         return false;
     }
     Delay(kCommandPauseMs);
@@ -240,13 +244,7 @@ bool TLink::ReadImage(TParamImage& out) {
         return false;
     }
     Exchange exchange(*this);
-    host_.Progress(StepText("opening port", PortName));
-    if (!OpenPort()) {
-        return false;
-    }
-    CommandByte = CmdAttention;
-    SendCommand();
-    if (LinkState != kLinkAcknowledged) {
+    if (!OpenAndAttend()) {
         return false;
     }
     Delay(kReadPauseMs);

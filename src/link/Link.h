@@ -140,6 +140,8 @@ class TLink {
     class Exchange;
 
     void ChoosePort(std::string_view name);
+    // The start of both exchanges: OpenPort, then CmdAttention; true when it was echoed.
+    bool OpenAndAttend();
     TParamImage ReplyImage() const;
 
     CommPort& port_;

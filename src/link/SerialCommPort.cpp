@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <limits>
 
 #include "link/QtSerialDevice.h"
@@ -36,6 +37,22 @@ std::string SerialCommPort::DefaultDeviceName(std::string_view portName) {
         return "/dev/ttyS1";
 #endif
     return std::string(portName);
+}
+
+std::string SerialCommPort::DeviceForArgument(std::string_view argument) {
+    const std::string name = Lower(argument);
+    if (name == "com1" || name == "com2") {
+        return DefaultDeviceName(name);
+    }
+    const std::filesystem::path path{std::string(argument)};
+    std::error_code error;
+    if (!argument.empty() && path.is_relative() && std::filesystem::exists(path, error)) {
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        if (!error) {
+            return absolute.string();
+        }
+    }
+    return std::string(argument);
 }
 
 void SerialCommPort::SetDevice(std::string portName, std::string device) {

@@ -42,6 +42,13 @@ class SerialCommPort : public CommPort {
     // /dev/ttyS1 elsewhere. Any other name is its own device.
     static std::string DefaultDeviceName(std::string_view portName);
 
+    // The device meant by a device argument of a front end (`--com1 DEVICE`, `--port
+    // DEVICE`): "com1"/"com2" (either case) give the platform's port of that name; a
+    // relative path to an existing file (a virtual station's link in the current
+    // folder) gives its absolute path, since the device layer reads a relative name as
+    // one under /dev; anything else is kept ("ttyUSB0" is /dev/ttyUSB0).
+    static std::string DeviceForArgument(std::string_view argument);
+
     std::int16_t OpenComm(std::string_view name, std::uint16_t receiveQueue,
                           std::uint16_t transmitQueue) override;
     int SetCommState(const TDCB& dcb) override;

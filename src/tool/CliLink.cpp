@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 #include <cctype>
 #include <chrono>
@@ -60,28 +59,7 @@ std::string Stamp(std::uint32_t tickMs, std::uint32_t startMs) {
     return stamp;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 }  // namespace
-
-std::string ResolveDevice(const std::string& device) {
-    const std::string name = Lower(device);
-    if (name == "com1" || name == "com2") {
-        return SerialCommPort::DefaultDeviceName(name);
-    }
-    // The serial layer reads a bare name as one under /dev ("ttyUSB0"), so a file of the
-    // current folder ("station", a virtual station's link) is named by its full path.
-    const QFileInfo file(QFile::decodeName(device.c_str()));
-    if (!device.empty() && device.find('/') == std::string::npos && file.exists()) {
-        return QFile::encodeName(file.absoluteFilePath()).toStdString();
-    }
-    return device;
-}
 
 std::string TraceLine(const TraceEvent& event, std::uint32_t startMs) {
     using Kind = TraceEvent::Kind;
@@ -178,7 +156,7 @@ void ConsoleLinkHost::Progress(std::string_view step) {
 
 CliLink::CliLink(const std::string& device, bool trace)
     : serial_(MakeSystemCommPort()), host_(stdout, stderr, !trace && ::isatty(2) == 1) {
-    serial_->SetDevice("com1", ResolveDevice(device));
+    serial_->SetDevice("com1", SerialCommPort::DeviceForArgument(device));
     CommPort* port = serial_.get();
     if (trace) {
         const std::uint32_t startMs = serial_->GetTickCount();

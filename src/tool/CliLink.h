@@ -23,11 +23,6 @@
 
 namespace de4::tool {
 
-// The device "com1" is mapped to for --port DEVICE: "com1"/"com2" (either case) give the
-// platform's own port of that name; a bare name that is a file of the current folder
-// gives its full path; anything else is kept (a bare "ttyUSB0" is /dev/ttyUSB0).
-std::string ResolveDevice(const std::string& device);
-
 // One line of the exchange for --trace, without its newline: milliseconds since
 // `startMs`, then what happened. "->" is the tool to the station, "<-" the station to the
 // tool, "--" the port and the steps. Returns "" for events not worth a line (the waiting

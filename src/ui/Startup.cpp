@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <memory>
 
 #include "link/SerialCommPort.h"
@@ -20,17 +19,7 @@ const QString kCom1Option = QStringLiteral("com1");
 const QString kCom2Option = QStringLiteral("com2");
 
 QString DeviceArgument(const QString& device) {
-    const QString lower = device.toLower();
-    if (lower == kCom1Option || lower == kCom2Option) {
-        return QString::fromStdString(SerialCommPort::DefaultDeviceName(lower.toStdString()));
-    }
-    // The port layer reads a bare or relative name as one under /dev; a file of the
-    // current folder (a virtual station's link) is meant as that file.
-    const QFileInfo file(device);
-    if (!device.isEmpty() && file.isRelative() && file.exists()) {
-        return file.absoluteFilePath();
-    }
-    return device;
+    return QString::fromStdString(SerialCommPort::DeviceForArgument(device.toStdString()));
 }
 
 std::unique_ptr<CommPort> SystemPort(const TStartOptions& options) {

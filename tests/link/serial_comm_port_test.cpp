@@ -2,6 +2,10 @@
 // pacing, the name map, settings kept on reopen, errors, and the reopen throttle.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "link/SerialCommPort.h"
@@ -348,6 +352,33 @@ TEST_F(SerialCommPortTest, RefusedAccessIsTold) {
     EXPECT_LT(port.OpenComm("com1", 1024, 1024), 0);
     EXPECT_EQ(port.LastOpenError(), "Permission denied");
     EXPECT_TRUE(port.LastOpenAccessDenied());
+}
+
+}  // namespace
+}  // namespace de4
+
+namespace de4 {
+namespace {
+
+TEST(DeviceForArgument, NamesThePortTheUserMeant) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("de4-device-arg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    { std::ofstream(dir / "station").put('x'); }
+
+    EXPECT_EQ(SerialCommPort::DeviceForArgument("com1"), SerialCommPort::DefaultDeviceName("com1"));
+    EXPECT_EQ(SerialCommPort::DeviceForArgument("COM2"), SerialCommPort::DefaultDeviceName("com2"));
+    // A link of the current folder is that file, not a device under /dev.
+    EXPECT_EQ(SerialCommPort::DeviceForArgument("station"), (dir / "station").string());
+    EXPECT_EQ(SerialCommPort::DeviceForArgument("./station"), (dir / "./station").string());
+    // Names that are no file here are left to the device layer.
+    EXPECT_EQ(SerialCommPort::DeviceForArgument("ttyUSB0"), "ttyUSB0");
+    EXPECT_EQ(SerialCommPort::DeviceForArgument("/dev/ttyUSB0"), "/dev/ttyUSB0");
+
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
