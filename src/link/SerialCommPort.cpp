@@ -141,12 +141,22 @@ int SerialCommPort::LineErrorFlags() {
 int SerialCommPort::GetCommError(std::int16_t id, TComStat& stat) {
     stat = TComStat{0, 0, 0};
 
+    // The polls keep a beat of kPollMicros. A poll that comes early waits for its beat; one
+    // that comes late, because the thread was not running, keeps the beat, so the polls
+    // after it make up the lost time instead of the wait growing with the machine's load.
+    // A gap longer than kCatchUpMicros starts a new beat: a new wait, or a stall too long
+    // to make up.
     std::uint64_t now = clock_.NowMicros();
-    if (now < lastPoll_ + kPollMicros) {
-        clock_.WaitUntil(lastPoll_ + kPollMicros);
+    const std::uint64_t due = lastPoll_ + kPollMicros;
+    if (now < due) {
+        clock_.WaitUntil(due);
         now = clock_.NowMicros();
+        lastPoll_ = due;
+    } else if (now - lastPoll_ > kCatchUpMicros) {
+        lastPoll_ = now;
+    } else {
+        lastPoll_ = due;
     }
-    lastPoll_ = now;
     polledSinceFailedOpen_ = openFailed_;
 
     if (!IsOpenId(id)) {

@@ -4,8 +4,10 @@
 //   - the name map, "com1"/"com2" -> a device path, settable by a front end;
 //   - the quiet rule: GetCommError shows the count of waiting bytes only once none has
 //     arrived for kQuietMicros, so a reply appears once, whole, at its full count;
-//   - poll pacing: a GetCommError takes at least kPollMicros, and looks at the device
-//     only every kLookMicros, so 3,000,000 polls last about 3 s on any machine;
+//   - poll pacing: GetCommError calls keep a beat of kPollMicros (the n-th poll of a
+//     wait ends no earlier than n beats after the first; time the scheduler took is
+//     made up, within kCatchUpMicros), and look at the device only every kLookMicros,
+//     so 3,000,000 polls last about 3 s on any machine, busy or not;
 //   - the reopen throttle: inside a wait (a GetCommError came after the failed open), an
 //     open of a device that failed less than kRetryOpenMicros ago fails at once, so a
 //     wait on a vanished device stays cheap and still finds the device when it comes
@@ -29,6 +31,7 @@ class SerialCommPort : public CommPort {
     static constexpr std::uint64_t kQuietMicros = 30'000;
     static constexpr std::uint64_t kPollMicros = 1;
     static constexpr std::uint64_t kLookMicros = 150;
+    static constexpr std::uint64_t kCatchUpMicros = 50'000;
     static constexpr std::uint64_t kRetryOpenMicros = 100'000;
 
     // Neither is owned; both must outlive the port.

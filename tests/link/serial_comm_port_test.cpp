@@ -158,6 +158,25 @@ TEST_F(SerialCommPortTest, APollAfterASlowCallerDoesNotWaitAgain) {
     EXPECT_EQ(clock.NowMicros(), before);
 }
 
+TEST_F(SerialCommPortTest, PollsMakeUpTimeTheSchedulerTookAndStartAfreshAfterALongGap) {
+    TComStat stat{};
+    port.GetCommError(id, stat);
+    clock.Advance(10'000);  // the thread was not running for 10 ms
+    const std::uint64_t late = clock.NowMicros();
+    for (int i = 0; i < 10'000; ++i) {
+        port.GetCommError(id, stat);
+    }
+    EXPECT_EQ(clock.NowMicros(), late) << "the lost 10 ms are made up without waiting";
+    port.GetCommError(id, stat);
+    EXPECT_EQ(clock.NowMicros(), late + 1) << "then the beat goes on";
+
+    clock.Advance(SerialCommPort::kCatchUpMicros + 1);  // a new wait
+    const std::uint64_t fresh = clock.NowMicros();
+    port.GetCommError(id, stat);
+    port.GetCommError(id, stat);
+    EXPECT_EQ(clock.NowMicros(), fresh + 1);
+}
+
 // ---- Opening, the name map and settings ----
 
 TEST_F(SerialCommPortTest, NameMapDefaultsOverridesAndRestores) {
