@@ -7,7 +7,7 @@
 namespace de4 {
 
 class LinkHost {
-public:
+  public:
     virtual ~LinkHost() = default;
 
     // A modal information box titled "Information" with the text and one OK button;

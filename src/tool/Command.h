@@ -9,9 +9,9 @@ namespace de4::tool {
 // Exit statuses shared by every command (documented in `de4tool --help`).
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitFailure = 1,    // the job was tried and did not succeed (a file or link failure)
-    kExitUsage = 2,      // the command line was wrong
-    kExitMismatch = 3,   // --verify: the station holds something other than what was sent
+    kExitFailure = 1,   // the job was tried and did not succeed (a file or link failure)
+    kExitUsage = 2,     // the command line was wrong
+    kExitMismatch = 3,  // --verify: the station holds something other than what was sent
 };
 
 struct Command {
