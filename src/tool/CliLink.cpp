@@ -219,4 +219,53 @@ QString ExitStatusHelp(bool withVerify) {
     return text;
 }
 
+QCommandLineOption HelpOption() {
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                              QStringLiteral("Show this help."));
+}
+
+QCommandLineOption PortOption() {
+    return QCommandLineOption(
+        QStringLiteral("port"),
+        QStringLiteral("The station's serial port: /dev/ttyUSB0, /dev/serial/by-id/..., a "
+                       "virtual station's link, or com1/com2 for /dev/ttyS0, /dev/ttyS1."),
+        QStringLiteral("DEVICE"));
+}
+
+QCommandLineOption TraceOption() {
+    return QCommandLineOption(
+        QStringLiteral("trace"),
+        QStringLiteral("Show the exchange on standard error, one line per byte or block, "
+                       "with milliseconds since the start."));
+}
+
+QCommandLineOption BandOption(const QString& description) {
+    return QCommandLineOption(QStringLiteral("band"), description, QStringLiteral("vhf|hf"),
+                              QStringLiteral("vhf"));
+}
+
+std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
+                                    const QCommandLineOption& help, const QString& usage,
+                                    bool withVerify, int maxPositional) {
+    const QString command = args.value(0);
+    if (!parser.parse(args)) {
+        return UsageError(command, parser.errorText(), usage);
+    }
+    if (parser.isSet(help)) {
+        QTextStream out(stdout);
+        const QString text = parser.helpText();
+        out << usage << text.mid(text.indexOf('\n') + 1) << '\n' << ExitStatusHelp(withVerify);
+        return kExitOk;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > maxPositional) {
+        return UsageError(command,
+                          maxPositional == 0
+                              ? QStringLiteral("unexpected argument '%1'").arg(positional.front())
+                              : QStringLiteral("one file at a time"),
+                          usage);
+    }
+    return std::nullopt;
+}
+
 }  // namespace de4::tool

@@ -6,6 +6,8 @@
 // what goes over the line is what de4prog sends for the same sheet.
 #pragma once
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -103,5 +105,19 @@ int UsageError(const QString& command, const QString& message, const QString& us
 
 // The exit-status paragraph of a command's --help.
 QString ExitStatusHelp(bool withVerify);
+
+// The options the commands share.
+QCommandLineOption HelpOption();
+QCommandLineOption PortOption();
+QCommandLineOption TraceOption();
+QCommandLineOption BandOption(const QString& description);
+
+// Parses `args` with `parser` (which already holds its options, `help` among them). On a
+// wrong command line prints why with the usage and returns kExitUsage; on --help prints
+// the help and returns kExitOk; when more positional arguments came than the command
+// takes, refuses them. Returns nothing when the command should go on.
+std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
+                                    const QCommandLineOption& help, const QString& usage,
+                                    bool withVerify, int maxPositional);
 
 }  // namespace de4::tool

@@ -90,23 +90,11 @@ int RunPorts(const QStringList& args) {
         "product where known, maker, serial number, and the stable /dev/serial/by-id name\n"
         "of a USB adapter), then the devices that com1 and com2 open in de4prog when it is\n"
         "started without --com1 / --com2.");
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Show this help."));
+    const QCommandLineOption helpOption = HelpOption();
     parser.addOption(helpOption);
     const QString usage = QStringLiteral("Usage: %1\n").arg(command);
-    if (!parser.parse(args)) {
-        return UsageError(command, parser.errorText(), usage);
-    }
-    if (parser.isSet(helpOption)) {
-        const QString help = parser.helpText();
-        out << usage << help.mid(help.indexOf('\n') + 1) << '\n' << ExitStatusHelp(false);
-        return kExitOk;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        return UsageError(
-            command,
-            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()),
-            usage);
+    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
+        return *status;
     }
 
     QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();

@@ -70,13 +70,8 @@ int RunProgram(const QStringList& args) {
         "the image, which goes out after 0x2A and 0xE8 with the window's pauses. It prints\n"
         "the window's messages on standard output and succeeds only when \"Програмування\n"
         "завершено\" is reached. File failures and the trace go to standard error.");
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Show this help."));
-    const QCommandLineOption portOption(
-        QStringLiteral("port"),
-        QStringLiteral("The station's serial port: /dev/ttyUSB0, /dev/serial/by-id/..., a "
-                       "virtual station's link, or com1/com2 for /dev/ttyS0, /dev/ttyS1."),
-        QStringLiteral("DEVICE"));
+    const QCommandLineOption helpOption = HelpOption();
+    const QCommandLineOption portOption = PortOption();
     const QCommandLineOption verifyOption(
         QStringLiteral("verify"),
         QStringLiteral("After programming, read the station back and list every field that "
@@ -86,14 +81,9 @@ int RunProgram(const QStringList& args) {
         QStringLiteral("Before programming, read the station and save what it held to this "
                        "file; when that read fails, nothing is programmed."),
         QStringLiteral("FILE.dat"));
-    const QCommandLineOption bandOption(
-        QStringLiteral("band"),
-        QStringLiteral("The band saved in the backup file: vhf (УКХ, the default) or hf (КХ)."),
-        QStringLiteral("vhf|hf"), QStringLiteral("vhf"));
-    const QCommandLineOption traceOption(
-        QStringLiteral("trace"),
-        QStringLiteral("Show the exchange on standard error, one line per byte or block, "
-                       "with milliseconds since the start."));
+    const QCommandLineOption bandOption = BandOption(
+        QStringLiteral("The band saved in the backup file: vhf (УКХ, the default) or hf (КХ)."));
+    const QCommandLineOption traceOption = TraceOption();
     parser.addOptions(
         {helpOption, portOption, verifyOption, backupOption, bandOption, traceOption});
     parser.addPositionalArgument(QStringLiteral("FILE.dat"),
@@ -103,20 +93,12 @@ int RunProgram(const QStringList& args) {
                               "Usage: %1 FILE.dat --port DEVICE [--verify] [--backup FILE.dat "
                               "[--band vhf|hf]] [--trace]\n")
                               .arg(command);
-    if (!parser.parse(args)) {
-        return UsageError(command, parser.errorText(), usage);
-    }
-    if (parser.isSet(helpOption)) {
-        const QString help = parser.helpText();
-        out << usage << help.mid(help.indexOf('\n') + 1) << '\n' << ExitStatusHelp(true);
-        return kExitOk;
+    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, true, 1)) {
+        return *status;
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        return UsageError(command,
-                          files.isEmpty() ? QStringLiteral("no file given")
-                                          : QStringLiteral("one file at a time"),
-                          usage);
+    if (files.isEmpty()) {
+        return UsageError(command, QStringLiteral("no file given"), usage);
     }
     const QString device = parser.value(portOption);
     if (device.isEmpty()) {

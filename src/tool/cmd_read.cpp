@@ -23,43 +23,22 @@ int RunRead(const QStringList& args) {
         "the read fails it prints the station's message and writes nothing, so an existing\n"
         "FILE.dat stays as it was. An existing file is replaced whole, never half written.\n"
         "Messages go to standard output, file failures and the trace to standard error.");
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Show this help."));
-    const QCommandLineOption portOption(
-        QStringLiteral("port"),
-        QStringLiteral("The station's serial port: /dev/ttyUSB0, /dev/serial/by-id/..., a "
-                       "virtual station's link, or com1/com2 for /dev/ttyS0, /dev/ttyS1."),
-        QStringLiteral("DEVICE"));
+    const QCommandLineOption helpOption = HelpOption();
+    const QCommandLineOption portOption = PortOption();
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
                                           QStringLiteral("The .dat file to write."),
                                           QStringLiteral("FILE.dat"));
-    const QCommandLineOption bandOption(
-        QStringLiteral("band"),
-        QStringLiteral("The band saved with the image (the image itself has none): vhf "
-                       "(УКХ, the default) or hf (КХ)."),
-        QStringLiteral("vhf|hf"), QStringLiteral("vhf"));
-    const QCommandLineOption traceOption(
-        QStringLiteral("trace"),
-        QStringLiteral("Show the exchange on standard error, one line per byte or block, "
-                       "with milliseconds since the start."));
+    const QCommandLineOption bandOption =
+        BandOption(QStringLiteral("The band saved with the image (the image itself has none): "
+                                  "vhf (УКХ, the default) or hf (КХ)."));
+    const QCommandLineOption traceOption = TraceOption();
     parser.addOptions({helpOption, portOption, outputOption, bandOption, traceOption});
 
     const QString usage =
         QStringLiteral("Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--trace]\n")
             .arg(command);
-    if (!parser.parse(args)) {
-        return UsageError(command, parser.errorText(), usage);
-    }
-    if (parser.isSet(helpOption)) {
-        const QString help = parser.helpText();
-        out << usage << help.mid(help.indexOf('\n') + 1) << '\n' << ExitStatusHelp(false);
-        return kExitOk;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        return UsageError(
-            command,
-            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()),
-            usage);
+    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
+        return *status;
     }
     const QString device = parser.value(portOption);
     const QString output = parser.value(outputOption);
