@@ -318,6 +318,20 @@ inline TParamImage ReadMemory(const std::string& path) {
     return image;
 }
 
+// The image a station's memory file holds once it is `wanted`, or after `patience` if it
+// never becomes that. The station writes its file as soon as block B is in, but on a busy
+// machine the tool's last pause can end before the station process has run.
+inline TParamImage AwaitMemory(const std::string& path, const TParamImage& wanted,
+                               std::chrono::milliseconds patience = std::chrono::seconds(3)) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    TParamImage held = ReadMemory(path);
+    while (held != wanted && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        held = ReadMemory(path);
+    }
+    return held;
+}
+
 inline std::string Hex(const TParamImage& image) {
     std::ostringstream s;
     for (std::size_t i = 0; i < image.bytes.size(); ++i) {

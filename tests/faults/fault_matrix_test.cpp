@@ -187,8 +187,8 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
     if (c.row->kind == Kind::Program) {
         const ExchangeOutcome first = exchange(kFirstSheetSeed, sheet);
         check("first", first, c.row->message);
-        const TParamImage held = ReadMemory(memory);
         const TParamImage wanted = c.row->stored ? SheetImage(kFirstSheetSeed) : initial;
+        const TParamImage held = c.row->stored ? AwaitMemory(memory, wanted) : ReadMemory(memory);
         if (held != wanted) {
             problem(std::string("after the first exchange the station holds ") + Hex(held) +
                     (c.row->stored ? ", not the image sent" : ", not its old memory"));
@@ -196,7 +196,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
         std::this_thread::sleep_for(c.row->settle);
         const ExchangeOutcome second = exchange(kSecondSheetSeed, sheet);
         check("second", second, kMsgProgrammingDone);
-        if (ReadMemory(memory) != SheetImage(kSecondSheetSeed)) {
+        if (AwaitMemory(memory, SheetImage(kSecondSheetSeed)) != SheetImage(kSecondSheetSeed)) {
             problem("the second programming did not reach the station's memory");
         }
     } else {

@@ -116,7 +116,7 @@ TEST_F(VanishingStation, KilledWhileProgrammingThenBackForTheNextProgramming) {
     LetThePortRetry();
     ExpectOutcome(Timed(rig_, [&] { return rig_.tlink.N1Click(sheet); }), true,
                   kMsgProgrammingDone);
-    EXPECT_EQ(ReadMemory(memory_[1]), SheetImage(kProgramSeed));
+    EXPECT_EQ(AwaitMemory(memory_[1], SheetImage(kProgramSeed)), SheetImage(kProgramSeed));
 }
 
 TEST_F(VanishingStation, KilledWhileReadingAndBackDuringTheWait) {
