@@ -16,9 +16,6 @@
 //                  [--trace]
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -48,9 +45,8 @@
 #include "link/SerialCommPort.h"
 #include "link/TracingCommPort.h"
 #include "sheet/ParamSheet.h"
+#include "station/StationProcess.h"
 #include "station/VirtualStation.h"
-
-extern char** environ;
 
 namespace de4::bench {
 namespace {
@@ -351,86 +347,6 @@ class QuietHost final : public LinkHost {
     std::string last_;
 };
 
-// ---- The station: a `de4tool simulate` child on a pty of its own. ----
-
-class StationProcess {
-  public:
-    StationProcess() = default;
-    StationProcess(const StationProcess&) = delete;
-    StationProcess& operator=(const StationProcess&) = delete;
-    ~StationProcess() { Stop(); }
-
-    // Starts the station with its link at `link` and waits until it serves (it prints its
-    // device once the link is in place).
-    bool Start(const std::string& tool, const std::string& link, const char* delivery, bool silent,
-               std::string& error) {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            error = std::string("pipe: ") + std::strerror(errno);
-            return false;
-        }
-        std::vector<std::string> args = {tool, "simulate", "--link", link, "--delivery", delivery};
-        if (silent) {
-            args.insert(args.end(), {"--fault", "silent"});
-        }
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        const int spawned =
-            ::posix_spawn(&pid_, tool.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        out_ = out[0];
-        if (spawned != 0) {
-            pid_ = -1;
-            error = tool + ": " + std::strerror(spawned);
-            return false;
-        }
-
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (line.empty() || line.back() != '\n') {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd pfd{out_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&pfd, 1, static_cast<int>(left.count())) <= 0) {
-                error = "the station did not come up within 10 s";
-                return false;
-            }
-            char c;
-            if (::read(out_, &c, 1) != 1) {
-                error = "the station stopped before it served (see its message above)";
-                return false;
-            }
-            line.push_back(c);
-        }
-        return true;
-    }
-
-    void Stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-        if (out_ >= 0) {
-            ::close(out_);
-            out_ = -1;
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
-
 // ---- Measuring. ----
 
 double CpuMs() {
@@ -589,7 +505,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
     const std::string linkPath = (dir / (std::string("station-") + delivery.name)).string();
     StationProcess station;
     std::string error;
-    if (!station.Start(options.tool, linkPath, delivery.name, false, error)) {
+    if (!station.Start(options.tool, linkPath, {"--delivery", delivery.name}, "", error)) {
         program.failure = read.failure = error;
         return;
     }
@@ -636,7 +552,8 @@ void BenchGiveUp(const Options& options, const Delivery& delivery, const fs::pat
     const std::string linkPath = (dir / (std::string("silent-") + delivery.name)).string();
     StationProcess station;
     std::string error;
-    if (!station.Start(options.tool, linkPath, delivery.name, true, error)) {
+    if (!station.Start(options.tool, linkPath, {"--delivery", delivery.name, "--fault", "silent"},
+                       "", error)) {
         row.failure = error;
         return;
     }

@@ -15,11 +15,6 @@
 // CYCLES defaults to 20, K to half the processors within 4 to 8. The tool defaults to the
 // de4tool next to this program. Exits 0 when every cycle matched, 1 on any mismatch or
 // when a station could not be started, 2 on a wrong command line.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,8 +40,7 @@
 #include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
 #include "sheet/ParamSheet.h"
-
-extern char** environ;
+#include "station/StationProcess.h"
 
 namespace de4::bench {
 namespace {
@@ -57,8 +51,6 @@ using Ms = std::chrono::milliseconds;
 
 constexpr const char* kDeliveries[] = {"burst", "bytes", "usb"};
 constexpr int kDeliveryCount = 3;
-constexpr auto kStartTimeout = std::chrono::seconds(10);
-
 std::string Hex(const TParamImage& image) {
     std::string s;
     char b[4];
@@ -68,70 +60,6 @@ std::string Hex(const TParamImage& image) {
     }
     return s;
 }
-
-// `de4tool simulate --link LINK --delivery D` as a child; its standard error goes to
-// `log`.
-class Station {
-  public:
-    ~Station() { Stop(); }
-
-    bool Start(const std::string& tool, const std::string& link, const char* delivery,
-               const std::string& log, std::string& error) {
-        std::vector<std::string> args = {tool, "simulate", "--link", link, "--delivery", delivery};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            error = "pipe failed";
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int rc = ::posix_spawn(&pid_, tool.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        stdout_ = out[0];
-        if (rc != 0) {
-            pid_ = -1;
-            error = "cannot start " + tool;
-            return false;
-        }
-        // The station prints its device once its link is in place.
-        const auto deadline = SteadyTime::now() + kStartTimeout;
-        for (char c = 0; c != '\n';) {
-            const auto left = std::chrono::duration_cast<Ms>(deadline - SteadyTime::now());
-            pollfd p{stdout_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 ||
-                ::read(stdout_, &c, 1) != 1) {
-                error = "the station on " + link + " did not come up (see " + log + ")";
-                return false;
-            }
-        }
-        return true;
-    }
-
-    void Stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-        if (stdout_ >= 0) {
-            ::close(stdout_);
-            stdout_ = -1;
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int stdout_ = -1;
-};
 
 // Records the information boxes and sleeps through the delays.
 class SoakHost final : public LinkHost {
@@ -227,7 +155,7 @@ std::string Quoted(const std::vector<std::string>& texts) {
 void RunSlot(int slot, const Options& options, const fs::path& dir, std::atomic<int>& next,
              Totals& totals, std::atomic<bool>& failed) {
     std::string links[kDeliveryCount];
-    Station stations[kDeliveryCount];
+    StationProcess stations[kDeliveryCount];
     for (int d = 0; d < kDeliveryCount; ++d) {
         // Qt locks a device by the last part of its path, so every link has a name of
         // its own.
@@ -235,7 +163,7 @@ void RunSlot(int slot, const Options& options, const fs::path& dir, std::atomic<
                                  std::to_string(slot) + "-" + kDeliveries[d];
         links[d] = (dir / name).string();
         std::string error;
-        if (!stations[d].Start(options.tool, links[d], kDeliveries[d],
+        if (!stations[d].Start(options.tool, links[d], {"--delivery", kDeliveries[d]},
                                (dir / (name + ".log")).string(), error)) {
             std::fprintf(stderr, "bench_soak: %s\n", error.c_str());
             failed = true;

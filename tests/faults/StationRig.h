@@ -6,10 +6,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -34,9 +30,8 @@
 #include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
 #include "sheet/ParamSheet.h"
+#include "station/StationProcess.h"
 #include "support/SheetSnapshot.h"
-
-extern char** environ;
 
 namespace de4::faults {
 
@@ -51,10 +46,6 @@ inline const bool kQuietQt = [] {
 }();
 
 inline const std::string kTool = std::string(DE4_BIN_DIR) + "/de4tool";
-
-// Bounds waits that normally end within milliseconds: a station that does not come up
-// fails the test instead of blocking the run.
-inline constexpr auto kStartTimeout = 10s;
 
 // The longest an exchange may take. The give-up of a wait is about 3 s (3,000,000 polls
 // of at least a microsecond), and no exchange waits more than once on a station that
@@ -90,115 +81,6 @@ class TempDir {
 inline std::string StationLinkPath(const TempDir& dir, int index) {
     return dir.path() + "/de4faults-" + std::to_string(::getpid()) + "-" + std::to_string(index);
 }
-
-// `de4tool simulate --link LINK OPTIONS...` as a child process.
-class StationProcess {
-  public:
-    StationProcess() = default;
-    ~StationProcess() { Kill(); }
-    StationProcess(const StationProcess&) = delete;
-    StationProcess& operator=(const StationProcess&) = delete;
-
-    // Starts the station and waits until it has put its link in place (it prints its
-    // device once it has). Its standard error, with the trace when --trace is among the
-    // options, goes to `logPath`. On failure `error` says why.
-    bool Start(const std::string& link, const std::vector<std::string>& options,
-               const std::string& logPath, std::string& error) {
-        Kill();
-        logPath_ = logPath;
-        std::vector<std::string> args = {kTool, "simulate", "--link", link};
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-
-        int out[2];
-        // Close-on-exec, so that a station started at the same moment by another thread
-        // does not inherit this one's pipe.
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            error = "pipe failed";
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int rc = ::posix_spawn(&pid_, kTool.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        stdout_ = out[0];
-        if (rc != 0) {
-            pid_ = -1;
-            error = "cannot start " + kTool;
-            return false;
-        }
-        device_ = FirstLine();
-        if (device_.empty()) {
-            error = "the station printed no device; its log:\n" + Log();
-            return false;
-        }
-        return true;
-    }
-
-    // Ends the station at once (SIGKILL), as a crash would: its pty goes, and its link
-    // is left behind pointing at nothing.
-    void Kill() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-        if (stdout_ >= 0) {
-            ::close(stdout_);
-            stdout_ = -1;
-        }
-    }
-
-    const std::string& Device() const { return device_; }
-
-    // The station's standard error so far.
-    std::string Log() const {
-        std::ifstream in(logPath_);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    // The last `lines` lines of the log, for failure messages.
-    std::string LogTail(std::size_t lines = 40) const {
-        const std::string log = Log();
-        std::size_t start = log.size();
-        for (std::size_t n = 0; start > 0 && n <= lines;) {
-            if (log[--start] == '\n') {
-                ++n;
-            }
-        }
-        return log.substr(start);
-    }
-
-  private:
-    std::string FirstLine() {
-        std::string line;
-        const auto deadline = SteadyTime::now() + kStartTimeout;
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyTime::now());
-            pollfd p{stdout_, POLLIN, 0};
-            char c = 0;
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 ||
-                ::read(stdout_, &c, 1) != 1 || c == '\n') {
-                return line;
-            }
-            line += c;
-        }
-    }
-
-    pid_t pid_ = -1;
-    int stdout_ = -1;
-    std::string device_;
-    std::string logPath_;
-};
 
 // The window's side of the link without a window: information boxes are recorded, the
 // delays sleep, and a test may act at any step or delay of an exchange.

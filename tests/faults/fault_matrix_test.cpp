@@ -144,7 +144,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
 
     StationProcess station;
     std::string error;
-    if (!station.Start(link, options, dir.path() + "/station.log", error)) {
+    if (!station.Start(kTool, link, options, dir.path() + "/station.log", error)) {
         return {error};
     }
 

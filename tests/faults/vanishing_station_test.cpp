@@ -43,7 +43,7 @@ class VanishingStation : public ::testing::Test {
     void StartStation(int i, std::vector<std::string> options = {}) {
         options.insert(options.end(), {"--memory", memory_[i], "--trace"});
         std::string error;
-        ASSERT_TRUE(station_[i].Start(link_, options,
+        ASSERT_TRUE(station_[i].Start(kTool, link_, options,
                                       dir_.path() + "/station" + std::to_string(i) + ".log", error))
             << error;
     }
