@@ -161,11 +161,17 @@ TEST(QtSerialDevice, IsGoneOnceTheOtherEndHangsUp) {
     auto device = MakeQtSerialDevice();
     ASSERT_TRUE(device->Open(pty.path()));
     EXPECT_FALSE(device->Gone());
+    // The kernel hands a freed pty number to the next pty opened anywhere on the machine,
+    // and the link would then name another program's pty. A slave end held here keeps the
+    // number taken until the test is over; the device node still goes with the master.
+    const int keep = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(keep, 0);
     pty.CloseMaster();
     EXPECT_TRUE(device->Gone());
     device->Close();
     EXPECT_FALSE(device->Open(pty.path()));
     EXPECT_FALSE(device->OpenAccessDenied());
+    ::close(keep);
 }
 
 TEST(QtSerialDevice, AMissingDeviceGivesTheSystemsReason) {
