@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "image/TextRules.h"
+#include "text/TextRules.h"
 
 namespace {
 

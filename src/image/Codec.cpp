@@ -5,8 +5,8 @@
 #include <numeric>
 #include <utility>
 
-#include "image/TextRules.h"
-#include "sheet/Text.h"
+#include "text/Text.h"
+#include "text/TextRules.h"
 
 namespace de4 {
 namespace {

@@ -1,7 +1,7 @@
 #include "sheet/ParamSheet.h"
 
-#include "image/TextRules.h"
-#include "sheet/Text.h"
+#include "text/Text.h"
+#include "text/TextRules.h"
 
 namespace de4 {
 namespace {

@@ -1,4 +1,4 @@
-#include "sheet/Text.h"
+#include "text/Text.h"
 
 namespace de4 {
 namespace {

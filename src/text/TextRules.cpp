@@ -1,10 +1,10 @@
-#include "image/TextRules.h"
+#include "text/TextRules.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "sheet/Text.h"
+#include "text/Text.h"
 
 namespace de4 {
 namespace {

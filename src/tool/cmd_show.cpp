@@ -12,7 +12,7 @@
 
 #include "files/ParamFile.h"
 #include "image/Codec.h"
-#include "image/TextRules.h"
+#include "text/TextRules.h"
 #include "tool/Command.h"
 
 namespace de4::tool {

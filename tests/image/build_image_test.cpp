@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "image/Codec.h"
-#include "image/TextRules.h"
 #include "sheet/SheetTesting.h"
+#include "text/TextRules.h"
 
 namespace de4 {
 namespace {

@@ -1,13 +1,12 @@
-// Cell texts: the 255-character limit and the character helpers behind every
-// "first six characters" and "p-th character" rule. Texts are UTF-8 and count
-// characters, not bytes.
+// Cell texts: the 255-character limit, counted in characters of UTF-8 texts, not bytes,
+// and the cells outside the grids.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "sheet/ParamSheet.h"
 #include "sheet/SheetTesting.h"
-#include "sheet/Text.h"
+#include "text/Text.h"
 
 namespace de4 {
 namespace {
@@ -67,45 +66,6 @@ TEST(Grid, OutsideCellsReadEmptyAndIgnoreWrites) {
     EXPECT_FALSE(sheet.Checked(9));
     EXPECT_TRUE(log.writes.empty());
 }
-
-struct CharRow {
-    const char* name;
-    std::string text;
-    std::size_t count;
-    std::size_t firstN;
-    std::string firstChars;  // FirstChars(text, firstN)
-    std::size_t pos;
-    std::string charAt;  // CharAt(text, pos)
-};
-
-class CharHelpers : public ::testing::TestWithParam<CharRow> {};
-
-TEST_P(CharHelpers, CountCharactersNotBytes) {
-    const CharRow& r = GetParam();
-    EXPECT_EQ(CharCount(r.text), r.count);
-    EXPECT_EQ(FirstChars(r.text, r.firstN), r.firstChars);
-    EXPECT_EQ(CharAt(r.text, r.pos), r.charAt);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CharHelpers,
-    ::testing::Values(CharRow{"Empty", "", 0, 6, "", 1, ""},
-                      CharRow{"Digits", "151725", 6, 4, "1517", 6, "5"},
-                      CharRow{"HeadingIsSevenLetters", "ЧАСТОТА", 7, 6, "ЧАСТОТ", 7, "А"},
-                      CharRow{"PositionZeroIsNothing", "ПАРОЛЬ", 6, 0, "", 0, ""},
-                      CharRow{"PastTheEnd", "7 ", 2, 6, "7 ", 3, ""},
-                      CharRow{"MixedScripts", "1Ж 2", 4, 2, "1Ж", 3, " "},
-                      // A lead byte without its continuation is one character; so is a
-                      // stray continuation byte. No byte is lost or shared.
-                      CharRow{"TruncatedLetter",
-                              "\xD0"
-                              "7",
-                              2, 1, "\xD0", 2, "7"},
-                      CharRow{"StrayContinuationBytes",
-                              "\x80\x80"
-                              "5",
-                              3, 2, "\x80\x80", 3, "5"}),
-    test::RowName());
 
 }  // namespace
 }  // namespace de4

@@ -1,11 +1,12 @@
-// The core (sheet, image, link, files) stays plain C++: no file in it includes a Qt header,
-// except the two adapters that put the serial port and file access behind our own
-// interfaces.
+// The core (text, sheet, image, link, files) stays plain C++: no file in it includes a Qt
+// header, except the two adapters that put the serial port and file access behind our own
+// interfaces. And its folders are layers: none includes a folder that includes it back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -90,13 +91,16 @@ struct CoreScan {
     std::vector<std::string> offenders;  // "folder/file:line: text"
 };
 
-// Reads every file under src/sheet, src/image, src/link and src/files, except the two
-// platform adapters, and lists the lines that include a Qt header.
+// The folders of the core.
+constexpr const char* kCoreFolders[] = {"text", "sheet", "image", "link", "files"};
+
+// Reads every file under the core's folders, except the two platform adapters, and lists
+// the lines that include a Qt header.
 CoreScan ScanCore(const fs::path& src) {
     const std::set<fs::path> adapters = {src / "link" / "QtSerialDevice.cpp",
                                          src / "files" / "QtFileAccess.cpp"};
     CoreScan scan;
-    for (const char* folder : {"sheet", "image", "link", "files"}) {
+    for (const char* folder : kCoreFolders) {
         if (!fs::exists(src / folder)) {
             continue;
         }
@@ -149,6 +153,99 @@ TEST(CoreIncludes, OnlyThePlatformAdaptersIncludeQt) {
     // The sheet and the image codec alone are six files: the scan did read the core.
     EXPECT_GE(scan.filesRead, 6);
     EXPECT_TRUE(scan.offenders.empty()) << ::testing::PrintToString(scan.offenders);
+}
+
+// The folder an include names ("image" for "image/Codec.h"), "" for a header of no folder.
+std::string IncludedFolder(std::string_view line) {
+    const std::string header = IncludedHeader(line);
+    const std::size_t slash = header.find('/');
+    return slash == std::string::npos ? "" : header.substr(0, slash);
+}
+
+// For each core folder, the other core folders its files include.
+std::map<std::string, std::set<std::string>> CoreFolderIncludes(const fs::path& src) {
+    const std::set<std::string> core(std::begin(kCoreFolders), std::end(kCoreFolders));
+    std::map<std::string, std::set<std::string>> uses;
+    for (const std::string& folder : core) {
+        if (!fs::exists(src / folder)) {
+            continue;
+        }
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src / folder)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                const std::string used = IncludedFolder(line);
+                if (used != folder && core.count(used) != 0) {
+                    uses[folder].insert(used);
+                }
+            }
+        }
+    }
+    return uses;
+}
+
+// The pairs "a <-> b" of folders each of which includes the other, directly or through
+// further folders.
+std::vector<std::string> FolderCycles(const std::map<std::string, std::set<std::string>>& uses) {
+    std::map<std::string, std::set<std::string>> reach = uses;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto& [folder, reached] : reach) {
+            for (const std::string& via : std::set<std::string>(reached)) {
+                for (const std::string& next : reach[via]) {
+                    grew = reached.insert(next).second || grew;
+                }
+            }
+        }
+    }
+    std::vector<std::string> cycles;
+    for (const auto& [folder, reached] : reach) {
+        for (const std::string& other : reached) {
+            if (folder < other && reach[other].count(folder) != 0) {
+                cycles.push_back(folder + " <-> " + other);
+            }
+        }
+    }
+    return cycles;
+}
+
+TEST(CoreLayers, FindsFoldersThatIncludeEachOther) {
+    const std::map<std::string, std::set<std::string>> rows[] = {
+        {{"image", {"sheet", "text"}}, {"sheet", {"text"}}},
+        {{"image", {"sheet"}}, {"sheet", {"image"}}},
+        {{"files", {"image"}}, {"image", {"sheet"}}, {"sheet", {"files"}}}};
+    const std::vector<std::string> expected[] = {
+        {}, {"image <-> sheet"}, {"files <-> image", "files <-> sheet", "image <-> sheet"}};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(FolderCycles(rows[i]), expected[i]) << "row " << i;
+    }
+}
+
+TEST(CoreLayers, ReadsTheFoldersFromTheIncludes) {
+    const fs::path src = fs::path(::testing::TempDir()) / "de4_core_layers" / "src";
+    fs::remove_all(src.parent_path());
+    const auto write = [&src](const fs::path& file, const char* text) {
+        fs::create_directories((src / file).parent_path());
+        std::ofstream(src / file) << text;
+    };
+    write("sheet/ParamSheet.cpp", "#include \"sheet/ParamSheet.h\"\n#include \"image/Codec.h\"\n");
+    write("image/Codec.cpp", "#include <string>\n#include \"sheet/ParamSheet.h\"\n");
+    write("link/Link.cpp", "#include \"ui/MainForm.h\"\n#include \"text/Text.h\"\n");
+    const auto uses = CoreFolderIncludes(src);
+    EXPECT_EQ(uses, (std::map<std::string, std::set<std::string>>{
+                        {"image", {"sheet"}}, {"link", {"text"}}, {"sheet", {"image"}}}));
+    EXPECT_EQ(FolderCycles(uses), std::vector<std::string>{"image <-> sheet"});
+    fs::remove_all(src.parent_path());
+}
+
+TEST(CoreLayers, NoFolderOfTheCoreIncludesOneThatIncludesItBack) {
+    const auto uses = CoreFolderIncludes(fs::path(DE4_SOURCE_DIR) / "src");
+    // The codec builds on the sheet: the scan did read the core's includes.
+    ASSERT_TRUE(uses.count("image") != 0 && uses.at("image").count("sheet") != 0);
+    EXPECT_EQ(FolderCycles(uses), std::vector<std::string>{});
 }
 
 }  // namespace

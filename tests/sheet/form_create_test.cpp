@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "image/TextRules.h"
 #include "sheet/ParamSheet.h"
 #include "sheet/SheetTesting.h"
+#include "text/TextRules.h"
 
 namespace de4 {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "image/TextRules.h"
 #include "sheet/SheetTesting.h"
+#include "text/TextRules.h"
 
 namespace de4 {
 namespace {
