@@ -39,6 +39,7 @@
 #include "link/Link.h"
 #include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
+#include "platform/System.h"
 #include "sheet/ParamSheet.h"
 #include "station/StationProcess.h"
 

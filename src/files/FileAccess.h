@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -96,8 +95,5 @@ class FileAccess {
     virtual FileResult ReplaceContent(const std::string& path,
                                       std::span<const std::uint8_t> bytes) = 0;
 };
-
-// The platform's own files (QFile for reading, QSaveFile for replacing).
-std::unique_ptr<FileAccess> MakeSystemFileAccess();
 
 }  // namespace de4

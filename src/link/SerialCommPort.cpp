@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <limits>
 
-#include "link/QtSerialDevice.h"
-
 namespace de4 {
 namespace {
 
@@ -222,26 +220,6 @@ int SerialCommPort::CloseComm(std::int16_t id) {
 
 std::uint32_t SerialCommPort::GetTickCount() {
     return static_cast<std::uint32_t>(clock_.NowMicros() / 1000);
-}
-
-namespace {
-
-// Base-from-member: the device and the clock must exist before the port that refers to
-// them.
-struct SystemParts {
-    std::unique_ptr<SerialDevice> device = MakeQtSerialDevice();
-    SteadyClock clock;
-};
-
-class SystemCommPort final : private SystemParts, public SerialCommPort {
-  public:
-    SystemCommPort() : SystemParts(), SerialCommPort(*device, clock) {}
-};
-
-}  // namespace
-
-std::unique_ptr<SerialCommPort> MakeSystemCommPort() {
-    return std::make_unique<SystemCommPort>();
 }
 
 }  // namespace de4

@@ -17,7 +17,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 
 #include "link/Clock.h"
@@ -94,9 +93,5 @@ class SerialCommPort : public CommPort {
     std::size_t seen_ = 0;  // bytes waiting at the last look, less what was read since
     LineErrorCounts lineErrors_;
 };
-
-// The port of the running program: the Qt serial device, the steady clock, the default
-// name map.
-std::unique_ptr<SerialCommPort> MakeSystemCommPort();
 
 }  // namespace de4

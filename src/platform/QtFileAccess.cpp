@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "files/FileAccess.h"
+#include "platform/System.h"
 
 namespace de4 {
 namespace {

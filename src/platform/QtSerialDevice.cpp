@@ -1,4 +1,4 @@
-#include "link/QtSerialDevice.h"
+#include "platform/QtSerialDevice.h"
 
 #include <QSerialPort>
 #include <QString>

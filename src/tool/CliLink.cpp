@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "files/ParamFile.h"
+#include "platform/System.h"
 #include "tool/Command.h"
 
 namespace de4::tool {

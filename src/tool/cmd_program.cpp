@@ -11,6 +11,7 @@
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "image/ParamImage.h"
+#include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 

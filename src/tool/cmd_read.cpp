@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include "files/ParamFile.h"
+#include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 

@@ -12,6 +12,7 @@
 
 #include "files/ParamFile.h"
 #include "image/Codec.h"
+#include "platform/System.h"
 #include "text/TextRules.h"
 #include "tool/Command.h"
 

@@ -7,7 +7,8 @@
 #include <optional>
 
 #include "files/FileAccess.h"
-#include "link/QtSerialDevice.h"
+#include "platform/QtSerialDevice.h"
+#include "platform/System.h"
 #include "station/StationLine.h"
 #include "station/StationServer.h"
 #include "station/VirtualStation.h"

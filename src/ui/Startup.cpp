@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "link/SerialCommPort.h"
+#include "platform/System.h"
 #include "ui/AboutForm.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"

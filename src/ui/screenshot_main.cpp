@@ -13,6 +13,7 @@
 
 #include "files/FileAccess.h"
 #include "link/SerialCommPort.h"
+#include "platform/System.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/WindowCommands.h"

@@ -9,6 +9,7 @@
 
 #include "files/FileTestSupport.h"
 #include "files/ParamFile.h"
+#include "platform/System.h"
 
 namespace de4 {
 namespace {

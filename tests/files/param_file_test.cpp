@@ -4,6 +4,7 @@
 #include "files/FileTestSupport.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
+#include "platform/System.h"
 
 namespace de4 {
 namespace {

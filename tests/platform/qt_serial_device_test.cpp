@@ -14,8 +14,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "link/QtSerialDevice.h"
 #include "link/SerialCommPort.h"
+#include "platform/QtSerialDevice.h"
+#include "platform/System.h"
 
 namespace de4 {
 namespace {

@@ -1,6 +1,7 @@
 // The core (text, sheet, image, link, files) stays plain C++: no file in it includes a Qt
-// header, except the two adapters that put the serial port and file access behind our own
-// interfaces. And its folders are layers: none includes a folder that includes it back.
+// header; the Qt adapters of the serial port and the files live in src/platform. (The build
+// also refuses a Qt library on the core's link line.) And the core's folders are layers:
+// none includes a folder that includes it back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ std::string IncludedHeader(std::string_view line) {
 }
 
 // A Qt header as an #include names it: <QString>, <QtCore/QString>, <QtGlobal>,
-// <qglobal.h>, <QtSerialPort/qserialport.h>. Our own "link/QtSerialDevice.h" is none.
+// <qglobal.h>, <QtSerialPort/qserialport.h>. Our own "platform/QtSerialDevice.h" is none.
 bool IncludesQt(std::string_view line) {
     const std::string header = IncludedHeader(line);
     const bool inPath = header.find('/') != std::string::npos;
@@ -74,7 +75,7 @@ TEST(CoreIncludes, RecognisesQtHeaders) {
                 {"#include \"qstring.h\"", true},
                 {"#include <QtSerialPort/qserialport.h>", true},
                 {"#include \"QFile\"", true},
-                {"#include \"link/QtSerialDevice.h\"", false},
+                {"#include \"platform/QtSerialDevice.h\"", false},
                 {"#include \"QtFileAccess.h\"", false},
                 {"#include <string>", false},
                 {"#include <queue>", false},
@@ -94,18 +95,15 @@ struct CoreScan {
 // The folders of the core.
 constexpr const char* kCoreFolders[] = {"text", "sheet", "image", "link", "files"};
 
-// Reads every file under the core's folders, except the two platform adapters, and lists
-// the lines that include a Qt header.
+// Reads every file under the core's folders and lists the lines that include a Qt header.
 CoreScan ScanCore(const fs::path& src) {
-    const std::set<fs::path> adapters = {src / "link" / "QtSerialDevice.cpp",
-                                         src / "files" / "QtFileAccess.cpp"};
     CoreScan scan;
     for (const char* folder : kCoreFolders) {
         if (!fs::exists(src / folder)) {
             continue;
         }
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src / folder)) {
-            if (!entry.is_regular_file() || adapters.count(entry.path()) != 0) {
+            if (!entry.is_regular_file()) {
                 continue;
             }
             std::ifstream in(entry.path());
@@ -126,15 +124,15 @@ CoreScan ScanCore(const fs::path& src) {
     return scan;
 }
 
-TEST(CoreIncludes, ScanFindsQtOutsideTheAdapters) {
+TEST(CoreIncludes, ScanFindsQtAnywhereInTheCore) {
     const fs::path src = fs::path(::testing::TempDir()) / "de4_core_scan" / "src";
     fs::remove_all(src.parent_path());
     const auto write = [&src](const fs::path& file, const char* text) {
         fs::create_directories((src / file).parent_path());
         std::ofstream(src / file) << text;
     };
-    write("link/QtSerialDevice.cpp", "#include <QSerialPort>\n");         // allowed
-    write("files/QtFileAccess.cpp", "#include <QFile>\n");                // allowed
+    write("platform/QtSerialDevice.cpp", "#include <QSerialPort>\n");     // not core
+    write("link/QtSerialDevice.cpp", "#include <QSerialPort>\n");         // not allowed
     write("image/Codec.cpp", "#include <string>\n#include <QString>\n");  // not allowed
     write("sheet/deep/Extra.h", "#include <QtCore/qglobal.h>\n");         // not allowed
     write("ui/Main.cpp", "#include <QWidget>\n");                         // not core
@@ -144,11 +142,12 @@ TEST(CoreIncludes, ScanFindsQtOutsideTheAdapters) {
     std::sort(offenders.begin(), offenders.end());
     EXPECT_EQ(offenders,
               (std::vector<std::string>{"image/Codec.cpp:2: #include <QString>",
+                                        "link/QtSerialDevice.cpp:1: #include <QSerialPort>",
                                         "sheet/deep/Extra.h:1: #include <QtCore/qglobal.h>"}));
     fs::remove_all(src.parent_path());
 }
 
-TEST(CoreIncludes, OnlyThePlatformAdaptersIncludeQt) {
+TEST(CoreIncludes, NoFileOfTheCoreIncludesQt) {
     const CoreScan scan = ScanCore(fs::path(DE4_SOURCE_DIR) / "src");
     // The sheet and the image codec alone are six files: the scan did read the core.
     EXPECT_GE(scan.filesRead, 6);

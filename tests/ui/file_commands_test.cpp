@@ -15,6 +15,7 @@
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "link/SerialCommPort.h"
+#include "platform/System.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/WindowCommands.h"
