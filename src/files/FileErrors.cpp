@@ -6,10 +6,7 @@
 #include <string>
 
 #include "files/FileAccess.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include "files/FileSystem.h"
 
 namespace de4 {
 namespace {
@@ -22,19 +19,6 @@ bool IsFolder(const std::string& path) {
 std::string FolderOf(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
-}
-
-// A path such as "Q:\sheet.dat" whose drive is not there. Only Windows has drive letters;
-// elsewhere "Q:" is an ordinary folder name.
-bool OnMissingDrive([[maybe_unused]] const std::string& path) {
-#ifdef _WIN32
-    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (path.size() >= 2 && isLetter(path[0]) && path[1] == ':') {
-        std::error_code ec;
-        return !std::filesystem::exists(std::string{path[0], ':', '\\'}, ec);
-    }
-#endif
-    return false;
 }
 
 bool IsWriting(FileStep step) {
@@ -77,13 +61,8 @@ bool IsReadOnlyFile(const std::string& path) {
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         return true;
     }
-#ifndef _WIN32
     // Write bits for others only, or a read-only medium.
-    if (::access(path.c_str(), W_OK) != 0) {
-        return true;
-    }
-#endif
-    return false;
+    return WriteAccessRefused(path);
 }
 
 FileResult ClassifyFileError(FileStep step, int osError, const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "image/Codec.h"
+#include "link/SystemNames.h"
 
 namespace de4 {
 namespace {
@@ -34,13 +35,9 @@ std::string OpenFailureText(std::string_view portName, std::string_view device,
                             std::string_view reason, bool accessDenied) {
     std::string text(kMsgOpenFailed);
     text.append(portName).append(" (").append(device).append("): ").append(reason);
-#if defined(__linux__)
-    if (accessDenied) {
+    if (accessDenied && SerialAccessByDialoutGroup()) {
         text.append("\n").append(kMsgDialoutHint);
     }
-#else
-    (void)accessDenied;
-#endif
     return text;
 }
 

@@ -54,7 +54,7 @@ inline constexpr std::string_view kMsgDialoutHint =
     "Додайте користувача до групи dialout (sudo usermod -aG dialout $USER) і увійдіть знову.";
 
 // "Не вдалося відкрити порт com1 (/dev/ttyS0): <reason>", with the dialout hint on a
-// second line when access was refused on Linux.
+// second line when access was refused where the group dialout grants it (Linux).
 std::string OpenFailureText(std::string_view portName, std::string_view device,
                             std::string_view reason, bool accessDenied);
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "link/SystemNames.h"
+
 namespace de4 {
 namespace {
 
@@ -23,17 +25,12 @@ SerialCommPort::SerialCommPort(SerialDevice& device, Clock& clock)
 
 std::string SerialCommPort::DefaultDeviceName(std::string_view portName) {
     const std::string name = Lower(portName);
-#ifdef _WIN32
-    if (name == "com1")
-        return "COM1";
-    if (name == "com2")
-        return "COM2";
-#else
-    if (name == "com1")
-        return "/dev/ttyS0";
-    if (name == "com2")
-        return "/dev/ttyS1";
-#endif
+    if (name == "com1") {
+        return SystemSerialPort(1);
+    }
+    if (name == "com2") {
+        return SystemSerialPort(2);
+    }
     return std::string(portName);
 }
 

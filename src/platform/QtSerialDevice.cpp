@@ -2,21 +2,26 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <type_traits>
 
-#if defined(Q_OS_UNIX)
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
-#if defined(Q_OS_LINUX)
-#include <linux/serial.h>
-#include <sys/ioctl.h>
-#endif
+#include "platform/SerialSystem.h"
 
 namespace de4 {
 namespace {
+
+// The port's native handle as a number: a descriptor on Unix, a HANDLE on Windows.
+template <class Handle>
+std::intptr_t HandleNumber(Handle handle) {
+    if constexpr (std::is_pointer_v<Handle>) {
+        return reinterpret_cast<std::intptr_t>(handle);
+    } else {
+        return static_cast<std::intptr_t>(handle);
+    }
+}
+
+std::intptr_t NativeHandle(const QSerialPort& port) {
+    return HandleNumber(port.handle());
+}
 
 QSerialPort::Parity ToQt(char parity) {
     switch (parity) {
@@ -69,7 +74,9 @@ class QtSerialDevice final : public SerialDevice {
         port->setPortName(QString::fromStdString(path));
         if (!port->open(QIODevice::ReadWrite)) {
             openError_ = port->errorString().toStdString();
-            accessDenied_ = port->error() == QSerialPort::PermissionError && AccessRefused(path);
+            // Where the system cannot tell, a permission error counts as refused access.
+            accessDenied_ = port->error() == QSerialPort::PermissionError &&
+                            AccessToDevice(path) != DeviceAccess::Granted;
             return false;
         }
         openError_.clear();
@@ -157,35 +164,12 @@ class QtSerialDevice final : public SerialDevice {
             gone_ = true;
             return true;
         }
-#if defined(Q_OS_UNIX)
-        // A hung-up tty (an unplugged adapter, a pty whose other end closed) polls as
-        // HUP or ERR whatever is asked for.
-        pollfd pfd{static_cast<int>(port_->handle()), 0, 0};
-        if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            gone_ = true;
-        }
-#endif
+        gone_ = HandleHungUp(NativeHandle(*port_));
         return gone_;
     }
 
     bool ReadLineErrors(LineErrorCounts& counts) override {
-#if defined(Q_OS_LINUX)
-        if (!port_) {
-            return false;
-        }
-        serial_icounter_struct icount{};
-        if (::ioctl(static_cast<int>(port_->handle()), TIOCGICOUNT, &icount) != 0) {
-            return false;
-        }
-        counts.parity = static_cast<std::uint32_t>(icount.parity);
-        counts.framing = static_cast<std::uint32_t>(icount.frame);
-        counts.overrun = static_cast<std::uint32_t>(icount.overrun);
-        counts.bufferOverrun = static_cast<std::uint32_t>(icount.buf_overrun);
-        return true;
-#else
-        (void)counts;
-        return false;
-#endif
+        return port_ && ReadDriverLineErrors(NativeHandle(*port_), counts);
     }
 
   private:
@@ -206,29 +190,8 @@ class QtSerialDevice final : public SerialDevice {
         if (!held_->isOpen()) {
             return false;
         }
-#if defined(Q_OS_UNIX)
-        const int fd = static_cast<int>(held_->handle());
-        pollfd pfd{fd, 0, 0};
-        if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            return false;
-        }
-        struct stat byPath {};
-        struct stat byHandle {};
-        return ::stat(path.c_str(), &byPath) == 0 && ::fstat(fd, &byHandle) == 0 &&
-               byPath.st_rdev == byHandle.st_rdev && byPath.st_ino == byHandle.st_ino;
-#else
-        (void)path;
-        return true;
-#endif
-    }
-
-    static bool AccessRefused(const std::string& path) {
-#if defined(Q_OS_UNIX)
-        return ::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
-#else
-        (void)path;
-        return true;  // Windows words both "in use" and "no rights" as access denied
-#endif
+        const std::intptr_t handle = NativeHandle(*held_);
+        return !HandleHungUp(handle) && HandleStillAt(handle, path);
     }
 
     std::unique_ptr<QSerialPort> port_;

@@ -8,13 +8,8 @@
 #include <map>
 #include <vector>
 
-#ifndef _WIN32
-#include <unistd.h>
-
-#include <cerrno>
-#endif
-
 #include "link/SerialCommPort.h"
+#include "platform/SerialSystem.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 
@@ -34,14 +29,10 @@ std::multimap<QString, QString> StableNames() {
 
 // A note when this user may not open the device.
 QString AccessNote(const QString& path) {
-#ifndef _WIN32
     const QByteArray native = QFile::encodeName(path);
-    if (::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+    if (AccessToDevice(native.toStdString()) == DeviceAccess::Refused) {
         return QStringLiteral("no access: join the dialout group");
     }
-#else
-    (void)path;
-#endif
     return {};
 }
 
@@ -136,11 +127,9 @@ int RunPorts(const QStringList& args) {
     for (const char* name : {"com1", "com2"}) {
         const QString device = Q(SerialCommPort::DefaultDeviceName(name));
         QString note;
-#ifndef _WIN32
-        if (!QFileInfo::exists(device)) {
+        if (DeviceMissing(SerialCommPort::DefaultDeviceName(name))) {
             note = QStringLiteral("  (no such device here)");
         }
-#endif
         out << "  " << name << "  " << device << note << '\n';
     }
     out << "\nName a device with de4prog --com1 DEVICE, or de4tool program/read --port DEVICE.\n";

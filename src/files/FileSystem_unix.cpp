@@ -1,0 +1,15 @@
+#include <unistd.h>
+
+#include "files/FileSystem.h"
+
+namespace de4 {
+
+bool OnMissingDrive(const std::string& /*path*/) {
+    return false;
+}
+
+bool WriteAccessRefused(const std::string& path) {
+    return ::access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace de4

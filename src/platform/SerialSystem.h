@@ -1,0 +1,34 @@
+// The system calls around a serial device that Qt Serial Port does not make for us. One
+// source file per system (SerialSystem_unix.cpp, SerialSystem_win.cpp), chosen by the
+// build. A handle is the device's native handle as Qt gives it (a descriptor on Unix).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "link/SerialDevice.h"
+
+namespace de4 {
+
+// True when the device behind `handle` has hung up (an unplugged adapter, a pty whose
+// other end closed). Never true where the system cannot tell.
+bool HandleHungUp(std::intptr_t handle);
+
+// True when `path` still leads to the device open on `handle` (a symbolic link may have
+// been pointed elsewhere since). Always true where the system cannot tell.
+bool HandleStillAt(std::intptr_t handle, const std::string& path);
+
+// Whether this user may open the device `path` for reading and writing, as far as the
+// system tells without opening it.
+enum class DeviceAccess { Granted, Refused, Unknown };
+DeviceAccess AccessToDevice(const std::string& path);
+
+// True when `device` names a file that is not there. Where devices are not files (COM1),
+// always false.
+bool DeviceMissing(const std::string& device);
+
+// The line errors the driver counted since the device behind `handle` was opened. False,
+// leaving `counts` alone, where the driver counts none (a pty, or the system keeps none).
+bool ReadDriverLineErrors(std::intptr_t handle, LineErrorCounts& counts);
+
+}  // namespace de4
