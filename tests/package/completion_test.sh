@@ -20,8 +20,8 @@ complete_line() {
     bash --norc --noprofile -c '
       source "$0"
       __load_completion de4tool || { echo "LOADER FOUND NO COMPLETION"; exit 1; }
-      spec=$(complete -p de4tool) || { echo "NO COMPLETE SPEC"; exit 1; }
-      function=${spec#*-F }; function=${function%% *}
+      registered=$(complete -p de4tool) || { echo "de4tool HAS NO COMPLETION"; exit 1; }
+      function=${registered#*-F }; function=${function%% *}
       COMP_LINE=$1; COMP_POINT=${#COMP_LINE}
       read -r -a COMP_WORDS <<<"$COMP_LINE"
       [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
