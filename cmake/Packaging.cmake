@@ -1,6 +1,8 @@
-# Installation and the Debian package: the two programs in bin/, the desktop entry and
-# the icon in their freedesktop places.
+# Installation and the Debian package: the two programs in bin/, their manual pages, the
+# bash completion of de4tool, the desktop entry and the icon in their freedesktop places,
+# and the copyright and changelog where Debian keeps them.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/Manuals.cmake)
 
 foreach(program de4prog de4tool)
   if(TARGET ${program})
@@ -11,19 +13,53 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/de4prog.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/de4prog.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md
+# bash-completion loads a command's completion on first use from this folder.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/de4tool.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME de4tool)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The changelog opens with the entry of the version being built; a new version in
+# project() needs its entry first.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog changelogTop LIMIT_COUNT 1)
+if(NOT changelogTop MATCHES "^de4prog \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog opens with \"${changelogTop}\", "
+                      "not with an entry for version ${PROJECT_VERSION}")
+endif()
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog
+          > ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME de4prog)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "de4prog maintainers <de4prog@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Programmer for DE-4 and ZE-4 radio stations")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Fills a parameter sheet, writes it into a DE-4 or ZE-4 station's memory over a serial line, reads a station's memory back and keeps sheets in 31-byte .dat files. Includes de4tool, the command-line companion with a virtual station.")
+set(CPACK_PACKAGE_CONTACT "de4prog developers <de4prog@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programmer for DE-4 and ZE-4 radio stations")
+# Below the summary line: lines of at most 80 characters; CPack indents each by a blank.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "de4prog is the bench tool for setting up DE-4 and ZE-4 radio stations (VHF and
+HF). The technician fills a parameter sheet, the tool writes it into the
+station's memory over a serial line, reads a station's memory back onto the
+sheet, and keeps sheets in 31-byte .dat files.
+.
+de4tool does the same from a terminal and plays a virtual station on a pty, so
+everything can be tried without a radio.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/de4prog")
+# The libraries come from dpkg-shlibdeps. Beside them the window needs Qt's platform
+# plugins to open at all, Qt's own Ukrainian texts for its dialogs and buttons, and the
+# fonts its layout is measured in: Nimbus Sans for the main window, DejaVu Sans and
+# DejaVu Sans Condensed for the About box.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6serialport6 (>= 6.2), qt6-qpa-plugins, libc6, libstdc++6")
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-urw-base35, fonts-dejavu-core, fonts-dejavu-extra")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,5 +1,6 @@
 # Installs the build into a fresh temporary prefix and checks that each file lands in
-# its freedesktop place. Run by ctest as: cmake -DBUILD_DIR=... -DPREFIX=... -P this file.
+# its place: freedesktop's for the desktop entry and icon, man's for the pages,
+# bash-completion's for the completion, Debian's for the copyright and changelog. Run by ctest as: cmake -DBUILD_DIR=... -DPREFIX=... -P this file.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -12,7 +13,12 @@ set(expected
     bin/de4tool
     share/applications/de4prog.desktop
     share/icons/hicolor/scalable/apps/de4prog.svg
-    share/doc/de4prog/README.md)
+    share/doc/de4prog/README.md
+    share/doc/de4prog/copyright
+    share/doc/de4prog/changelog.gz
+    share/man/man1/de4prog.1.gz
+    share/man/man1/de4tool.1.gz
+    share/bash-completion/completions/de4tool)
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "missing after install: ${path}")

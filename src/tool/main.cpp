@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ProgramVersion.h"
 #include "tool/Command.h"
 
 namespace de4::tool {
@@ -47,7 +48,7 @@ int main(int argc, char* argv[]) {
     using namespace de4::tool;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("de4tool");
-    QCoreApplication::setApplicationVersion("1");
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(de4::kProgramVersion));
 
     QStringList args = QCoreApplication::arguments();
     QTextStream out(stdout);
@@ -57,7 +58,7 @@ int main(int argc, char* argv[]) {
         return args.size() < 2 ? kExitUsage : kExitOk;
     }
     if (args[1] == "--version") {
-        out << "de4tool 1\n";
+        out << "de4tool " << de4::kProgramVersion << '\n';
         return kExitOk;
     }
     const QString name = args[1];

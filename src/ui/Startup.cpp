@@ -10,6 +10,7 @@
 #include "ui/AboutForm.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
+#include "ui/Translations.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowStyle.h"
 
@@ -60,6 +61,7 @@ TStartOptions StartOptionsFrom(const QCommandLineParser& parser) {
 
 int RunDe4prog(QApplication& app, const TStartOptions& options) {
     SetUpApplication();
+    InstallQtTranslations();
     // Created first, so it is the main window: closing it ends the program.
     TMainForm MainForm;
     TAboutForm AboutForm;  // hidden until N6Click

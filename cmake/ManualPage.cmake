@@ -1,0 +1,25 @@
+# Writes one gzipped manual page from a program's --help and --version with help2man.
+# Run by the build as:
+#   cmake -DHELP2MAN=... -DPROGRAM=... -DNAME=... -DINCLUDE=... -DOUTPUT=...gz -P this file
+# with the environment the program needs already set (a Qt platform for the window).
+foreach(var HELP2MAN PROGRAM NAME INCLUDE OUTPUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "ManualPage.cmake needs -D${var}=...")
+  endif()
+endforeach()
+get_filename_component(page "${OUTPUT}" NAME_WLE)
+set(plain "${OUTPUT}.tmp/${page}")
+file(MAKE_DIRECTORY "${OUTPUT}.tmp")
+# C.UTF-8: help2man reads and writes the program's Ukrainian texts as they are.
+execute_process(COMMAND "${HELP2MAN}" --no-info --locale=C.UTF-8 --name=${NAME}
+                        --include=${INCLUDE} --output=${plain} ${PROGRAM}
+                RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR errors)
+  message(FATAL_ERROR "help2man ${PROGRAM} failed (${result}): ${errors}")
+endif()
+execute_process(COMMAND gzip -9 -n -f "${plain}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "gzip ${plain} failed")
+endif()
+file(RENAME "${plain}.gz" "${OUTPUT}")
+file(REMOVE_RECURSE "${OUTPUT}.tmp")
