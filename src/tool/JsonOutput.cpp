@@ -4,9 +4,18 @@
 #include <cstdio>
 
 #include "image/TextRules.h"
+#include "journal/Journal.h"
 #include "tool/CliLink.h"
 
 namespace de4::tool {
+namespace {
+
+// "de4tool show" -> "show"
+QString CommandName(const QString& command) {
+    return command.section(QLatin1Char(' '), -1);
+}
+
+}  // namespace
 
 QJsonValue FieldJson(const SheetField& field, const std::string& value, bool showPassword) {
     switch (field.place) {
@@ -60,11 +69,11 @@ QString FileFailureKind(FileFailure failure) {
 }
 
 QJsonObject SuccessJson(const QString& command) {
-    return {{QStringLiteral("command"), command}, {QStringLiteral("ok"), true}};
+    return {{QStringLiteral("command"), CommandName(command)}, {QStringLiteral("ok"), true}};
 }
 
 QJsonObject FailureJson(const QString& command, const QString& kind, const QString& message) {
-    return {{QStringLiteral("command"), command},
+    return {{QStringLiteral("command"), CommandName(command)},
             {QStringLiteral("ok"), false},
             {QStringLiteral("failure"), kind},
             {QStringLiteral("message"), message}};
@@ -74,6 +83,16 @@ void PrintJson(const QJsonObject& object) {
     const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
     std::fflush(stdout);
+}
+
+}  // namespace de4::tool
+
+namespace de4::tool {
+
+void InsertImage(QJsonObject& object, const TParamImage& image) {
+    object.insert(QStringLiteral("image"), journal::ImageHex(image));
+    object.insert(QStringLiteral("sha256"), journal::ImageSha256(image));
+    object.insert(QStringLiteral("checksums_ok"), ChecksumsMatch(image));
 }
 
 }  // namespace de4::tool

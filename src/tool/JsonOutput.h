@@ -10,6 +10,7 @@
 #include <string>
 
 #include "files/FileAccess.h"
+#include "image/ParamImage.h"
 #include "journal/RecordDiff.h"
 
 namespace de4::tool {
@@ -25,12 +26,15 @@ QJsonObject SheetJson(const ComparedRecord& record, bool showPassword);
 // "access-denied", "invalid-drive", "read-beyond-end", "disk-full", "io-error".
 QString FileFailureKind(FileFailure failure);
 
-// {"command": command, "ok": true}
+// {"command": command, "ok": true}; `command` is the command's name, or "de4tool NAME".
 QJsonObject SuccessJson(const QString& command);
 // {"command": command, "ok": false, "failure": kind, "message": message}
 QJsonObject FailureJson(const QString& command, const QString& kind, const QString& message);
 
 // Prints the object on standard output, indented, and a newline.
 void PrintJson(const QJsonObject& object);
+
+// The image as "image" (60 hexadecimal digits), "sha256" and "checksums_ok".
+void InsertImage(QJsonObject& object, const TParamImage& image);
 
 }  // namespace de4::tool
