@@ -22,14 +22,12 @@ QByteArray RawBytes(const TParamImage& image) {
                       static_cast<qsizetype>(image.bytes.size()));
 }
 
-// A label as a part of a file name: letters, digits, "-", "_" and "." stay.
+// A label as a part of a file name: letters, digits, "-", "_" and "." stay (the time
+// comes first, so no name is hidden or leads out of the folder).
 QString FileNamePart(const QString& label) {
     QString part;
     for (const QChar c : label) {
         part += c.isLetterOrNumber() || c == '-' || c == '_' || c == '.' ? c : QChar('_');
-    }
-    while (part.startsWith('.')) {
-        part[0] = '_';
     }
     return part.isEmpty() ? QStringLiteral("station") : part.left(64);
 }
