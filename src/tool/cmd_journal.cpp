@@ -110,15 +110,12 @@ QJsonObject RowJson(const Row& row) {
 
 // A date (that day's midnight, local time) or a time in ISO 8601.
 std::optional<QDateTime> ParseSince(const QString& text) {
+    if (text.contains('T')) {
+        const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+        return time.isValid() ? std::optional<QDateTime>(time) : std::nullopt;
+    }
     const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (date.isValid()) {
-        return date.startOfDay();
-    }
-    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (time.isValid()) {
-        return time;
-    }
-    return std::nullopt;
+    return date.isValid() ? std::optional<QDateTime>(date.startOfDay()) : std::nullopt;
 }
 
 int RunJournal(const QStringList& args) {
@@ -218,8 +215,8 @@ int RunJournal(const QStringList& args) {
                    QStringLiteral("file"), QStringLiteral("changes")});
         for (const Row& row : rows) {
             const journal::Entry& e = *row.entry;
-            table.Add({e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.context.user,
-                       e.label.isEmpty() ? QStringLiteral("-") : e.label,
+            table.Add({e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                       e.context.user, e.label.isEmpty() ? QStringLiteral("-") : e.label,
                        journal::ExchangeName(e.exchange) +
                            (e.backup.isEmpty() ? QString() : QStringLiteral(" (backup)")),
                        OutcomeText(e),

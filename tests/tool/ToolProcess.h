@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace de4::testing {
 
@@ -15,10 +17,22 @@ struct ToolRun {
     QString err;  // standard error, UTF-8
 };
 
+// A journal of the test run's own, so that no exchange of a test lands in the user's
+// journal: used whenever the test itself has not set DE4_JOURNAL.
+inline QString ScratchJournal() {
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("journal.jsonl"));
+}
+
 // Starts de4tool with `args` and waits for it to end (a generous limit: a hung tool fails
 // the test instead of blocking the run).
 inline ToolRun RunTool(const QStringList& args, int timeoutMs = 30000) {
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("DE4_JOURNAL"))) {
+        env.insert(QStringLiteral("DE4_JOURNAL"), ScratchJournal());
+    }
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(DE4_BIN_DIR "/de4tool"), args);
     ToolRun run;
     if (!process.waitForStarted(timeoutMs)) {
