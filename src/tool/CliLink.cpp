@@ -155,8 +155,8 @@ void ConsoleLinkHost::Progress(std::string_view step) {
     statusShown_ = true;
 }
 
-CliLink::CliLink(const std::string& device, bool trace)
-    : serial_(MakeSystemCommPort()), host_(stdout, stderr, !trace && ::isatty(2) == 1) {
+CliLink::CliLink(const std::string& device, bool trace, std::FILE* messages)
+    : serial_(MakeSystemCommPort()), host_(messages, stderr, !trace && ::isatty(2) == 1) {
     serial_->SetDevice("com1", SerialCommPort::DeviceForArgument(device));
     CommPort* port = serial_.get();
     if (trace) {
@@ -171,7 +171,7 @@ CliLink::CliLink(const std::string& device, bool trace)
         host_.TraceSteps(serial_.get(), startMs);
         port = tracing_.get();
     }
-    link_ = std::make_unique<TLink>(*port, host_);
+    link_ = std::make_unique<TLink>(*port, recording_);
     link_->PortName = "com1";
 }
 

@@ -14,13 +14,9 @@ class ToolJournal {
     // `device` is the station's device as the command line named it.
     explicit ToolJournal(const QString& device);
 
-    // A line of this run for the exchange, stamped now.
-    journal::Entry NewEntry(journal::Exchange exchange) const;
-
-    // Records the link's outcome in the entry: "ok", or the failure and its message.
-    static void SetOutcome(journal::Entry& entry, bool ok, std::string_view failure);
-
     void Append(const journal::Entry& entry) { journal_.Append(entry); }
+    journal::Journal& journal() { return journal_; }
+    const journal::Context& context() const { return context_; }
     QString BackupsFolder() const { return journal::BackupsFolder(journal_.path()); }
 
   private:

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "files/ParamFile.h"
-#include "journal/LinkOutcome.h"
 #include "journal/RecordDiff.h"
+#include "journal/RecordedExchanges.h"
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
 #include "tool/CliLink.h"
@@ -51,21 +51,18 @@ bool ReadStation(const QString& device, Operand& operand) {
     link.PortName = "com1";
 
     ToolJournal journal(device);
-    journal::Entry entry = journal.NewEntry(journal::Exchange::Read);
-    TParamImage image;
-    const bool ok = link.ReadImage(image);
+    journal::Recorder recorder{link, host, journal.journal(), journal.context()};
+    journal::ReadOutcome read = journal::ReadRecorded(recorder, journal::Exchange::Read, {}, {});
     link.ClosePortOnExit();
     console.ClearStatus();
-    ToolJournal::SetOutcome(entry, ok, host.Failure());
-    if (ok) {
-        entry.image = image;
-        operand.record = {image, std::nullopt};
+    journal.Append(read.entry);
+    if (read.ok) {
+        operand.record = {*read.received, std::nullopt};
     } else {
-        operand.failure = entry.outcome;
-        operand.message = entry.message;
+        operand.failure = read.entry.outcome;
+        operand.message = read.entry.message;
     }
-    journal.Append(entry);
-    return ok;
+    return read.ok;
 }
 
 bool ReadOperand(Operand& operand) {
