@@ -279,7 +279,7 @@ int RunProgram(const QStringList& args) {
             message = QStringLiteral("the station holds other values than were sent");
             break;
     }
-    if (!note.isEmpty() && !json) {
+    if (!note.isEmpty()) {
         err << command << ": " << note << '\n';
     }
 
