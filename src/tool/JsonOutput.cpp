@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <cstdio>
 
-#include "image/TextRules.h"
+#include "text/TextRules.h"
 #include "journal/Journal.h"
 #include "tool/CliLink.h"
 

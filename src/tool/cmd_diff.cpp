@@ -13,6 +13,7 @@
 #include "journal/RecordedExchanges.h"
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
+#include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
