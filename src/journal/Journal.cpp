@@ -77,7 +77,7 @@ std::optional<Exchange> ExchangeFromName(const QString& name) {
 Context CurrentContext() {
     Context context;
     context.program = QCoreApplication::applicationName();
-    context.version = QCoreApplication::applicationVersion();
+    context.version = QStringLiteral(DE4_VERSION);  // the build that wrote the line
     context.user = sys::UserName();
     context.host = QSysInfo::machineHostName();
     return context;

@@ -41,7 +41,7 @@ struct Context {
     QString serial;  // the adapter's serial number, where the system knows one
 };
 
-// The program's name and version (from the application), the user and the machine.
+// The program's name (the application's), this build's version, the user and the machine.
 Context CurrentContext();
 
 // The serial number of the USB adapter behind `device` (a by-id name is followed to its

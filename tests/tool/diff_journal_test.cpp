@@ -206,6 +206,7 @@ TEST_F(RecordsTest, DiffAgainstAStationReadsItAndJournalsTheReadOut) {
         EXPECT_EQ(line.value("image").toString(), kSampleHex);
         EXPECT_FALSE(line.value("user").toString().isEmpty());
         EXPECT_FALSE(line.value("host").toString().isEmpty());
+        EXPECT_FALSE(line.value("version").toString().isEmpty());
     }
 }
 
