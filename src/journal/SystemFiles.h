@@ -8,7 +8,8 @@
 namespace de4::journal::sys {
 
 // Appends `bytes` at the end of the file (created with mode 0600 when missing) in one
-// write, then flushes it to the disk. Returns 0, or the error number.
+// write, then flushes it to the disk. Returns 0, or the error number (the system's own
+// error code on Windows).
 int AppendOnce(const QByteArray& path, const QByteArray& bytes);
 
 // Creates the file, which must not exist yet, with mode 0600 and `bytes` as its content,
