@@ -215,7 +215,7 @@ QString ExitStatusHelp(bool withVerify) {
         "  1  it failed: the file, the port or the station (the message says which)\n"
         "  2  the command line was wrong\n");
     if (withVerify) {
-        text += QStringLiteral("  3  --verify: the station holds other values than were sent\n");
+        text += QStringLiteral("  3  the read-back found other values than were sent\n");
     }
     return text;
 }
