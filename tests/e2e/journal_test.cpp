@@ -35,8 +35,19 @@ QString Hex(const TParamImage& image) {
 // Points the journal at `path` for the window made while it lives.
 class JournalAt {
   public:
-    explicit JournalAt(const QString& path) { qputenv("DE4_JOURNAL", QFile::encodeName(path)); }
-    ~JournalAt() { qunsetenv("DE4_JOURNAL"); }
+    explicit JournalAt(const QString& path) : earlier_(qgetenv("DE4_JOURNAL")) {
+        qputenv("DE4_JOURNAL", QFile::encodeName(path));
+    }
+    ~JournalAt() {
+        if (earlier_.isEmpty()) {
+            qunsetenv("DE4_JOURNAL");
+        } else {
+            qputenv("DE4_JOURNAL", earlier_);
+        }
+    }
+
+  private:
+    QByteArray earlier_;
 };
 
 }  // namespace

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  false,
                  {"#TxToneMask"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace de4

@@ -68,11 +68,12 @@ inline QJsonObject ParseJson(const ToolRun& run) {
 class RecordsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        earlierJournal_ = qgetenv("DE4_JOURNAL");
         qputenv("DE4_JOURNAL", QFile::encodeName(Journal()));
         sample_ = ReadAll(kSample);
         ASSERT_EQ(sample_.size(), 31);
     }
-    void TearDown() override { qunsetenv("DE4_JOURNAL"); }
+    void TearDown() override { qputenv("DE4_JOURNAL", earlierJournal_); }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QString Journal() const { return Path("journal/journal.jsonl"); }
@@ -118,6 +119,7 @@ class RecordsTest : public ::testing::Test {
     }
 
     QTemporaryDir dir_;
+    QByteArray earlierJournal_;
     QByteArray sample_;
     StationProcess station_;
 };

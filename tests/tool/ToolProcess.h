@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,21 +18,20 @@ struct ToolRun {
 };
 
 // A journal of the test run's own, so that no exchange of a test lands in the user's
-// journal: used whenever the test itself has not set DE4_JOURNAL.
+// journal: every process the tests start inherits it, unless a test names another.
 inline QString ScratchJournal() {
     static QTemporaryDir dir;
     return dir.filePath(QStringLiteral("journal.jsonl"));
 }
+inline const bool kScratchJournalSet = [] {
+    return qEnvironmentVariableIsSet("DE4_JOURNAL") ||
+           qputenv("DE4_JOURNAL", QFile::encodeName(ScratchJournal()));
+}();
 
 // Starts de4tool with `args` and waits for it to end (a generous limit: a hung tool fails
 // the test instead of blocking the run).
 inline ToolRun RunTool(const QStringList& args, int timeoutMs = 30000) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("DE4_JOURNAL"))) {
-        env.insert(QStringLiteral("DE4_JOURNAL"), ScratchJournal());
-    }
-    process.setProcessEnvironment(env);
     process.start(QStringLiteral(DE4_BIN_DIR "/de4tool"), args);
     ToolRun run;
     if (!process.waitForStarted(timeoutMs)) {

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  1,
                  {{"FixedBytes[1] (byte 24)", "0x0A", "0x0B"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(RecordsTest, DiffFailuresAndWrongCommandLines) {
     WriteAll(Path("short.dat"), sample_.left(30));
