@@ -3,8 +3,8 @@
 #include <QJsonDocument>
 #include <cstdio>
 
-#include "text/TextRules.h"
 #include "journal/Journal.h"
+#include "text/TextRules.h"
 #include "tool/CliLink.h"
 
 namespace de4::tool {

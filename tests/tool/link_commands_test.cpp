@@ -342,16 +342,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 kReadCommands,
                                 false},
-                      FaultCase{"ForceProgramsAStationThatCouldNotBeReadFirst",
-                                {"--fault", "no-block-a", "--fault-times", "1"},
-                                {"program", "SAMPLE", "--port", "PORT", "--force"},
-                                "Зчитування РПЗУ області пульта не відбулося\n"
-                                "Програмування завершено\nРПЗУ зчитано\n"
-                                "Verified: the station holds the image sent.\n",
-                                0,
-                                Concat({{0x2A, 0x60}, kProgramCommands, kSampleImage,
-                                        kReadCommands}),
-                                false},
+                      FaultCase{
+                          "ForceProgramsAStationThatCouldNotBeReadFirst",
+                          {"--fault", "no-block-a", "--fault-times", "1"},
+                          {"program", "SAMPLE", "--port", "PORT", "--force"},
+                          "Зчитування РПЗУ області пульта не відбулося\n"
+                          "Програмування завершено\nРПЗУ зчитано\n"
+                          "Verified: the station holds the image sent.\n",
+                          0,
+                          Concat({{0x2A, 0x60}, kProgramCommands, kSampleImage, kReadCommands}),
+                          false},
                       FaultCase{"BackupReadFailsSoNothingIsProgrammed",
                                 {"--fault", "no-block-a"},
                                 {"program", "SAMPLE", "--port", "PORT", "--backup", "OUT"},
