@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <cerrno>
 
+#include "ProgramVersion.h"
 #include "journal/SystemFiles.h"
 
 namespace de4::journal {
@@ -77,7 +78,7 @@ std::optional<Exchange> ExchangeFromName(const QString& name) {
 Context CurrentContext() {
     Context context;
     context.program = QCoreApplication::applicationName();
-    context.version = QStringLiteral(DE4_VERSION);  // the build that wrote the line
+    context.version = QString::fromLatin1(kProgramVersion);  // the build that wrote the line
     context.user = sys::UserName();
     context.host = QSysInfo::machineHostName();
     return context;
