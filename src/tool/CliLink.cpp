@@ -155,8 +155,8 @@ void ConsoleLinkHost::Progress(std::string_view step) {
     statusShown_ = true;
 }
 
-CliLink::CliLink(const std::string& device, bool trace)
-    : serial_(MakeSystemCommPort()), host_(stdout, stderr, !trace && ::isatty(2) == 1) {
+CliLink::CliLink(const std::string& device, bool trace, std::FILE* messages)
+    : serial_(MakeSystemCommPort()), host_(messages, stderr, !trace && ::isatty(2) == 1) {
     serial_->SetDevice("com1", SerialCommPort::DeviceForArgument(device));
     CommPort* port = serial_.get();
     if (trace) {
@@ -171,7 +171,7 @@ CliLink::CliLink(const std::string& device, bool trace)
         host_.TraceSteps(serial_.get(), startMs);
         port = tracing_.get();
     }
-    link_ = std::make_unique<TLink>(*port, host_);
+    link_ = std::make_unique<TLink>(*port, recording_);
     link_->PortName = "com1";
 }
 
@@ -215,7 +215,7 @@ QString ExitStatusHelp(bool withVerify) {
         "  1  it failed: the file, the port or the station (the message says which)\n"
         "  2  the command line was wrong\n");
     if (withVerify) {
-        text += QStringLiteral("  3  --verify: the station holds other values than were sent\n");
+        text += QStringLiteral("  3  the read-back found other values than were sent\n");
     }
     return text;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "journal/LinkOutcome.h"
 #include "link/Link.h"
 #include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
@@ -71,14 +72,18 @@ class ConsoleLinkHost final : public LinkHost {
 class CliLink {
   public:
     // `device` is a path (/dev/ttyUSB0, /dev/serial/by-id/..., a pty) or "com1"/"com2"
-    // for the platform's own port of that name.
-    CliLink(const std::string& device, bool trace);
+    // for the platform's own port of that name. The window's messages go to `messages`
+    // (standard error when standard output is kept for --json).
+    CliLink(const std::string& device, bool trace, std::FILE* messages = stdout);
     ~CliLink();
     CliLink(const CliLink&) = delete;
     CliLink& operator=(const CliLink&) = delete;
 
     TLink& link() { return *link_; }
     ConsoleLinkHost& host() { return host_; }
+    // The host the link shows its messages through, which keeps the failures for the
+    // journal.
+    journal::RecordingHost& recording() { return recording_; }
 
     // The device "com1" opens, for messages.
     std::string Device() const;
@@ -87,6 +92,7 @@ class CliLink {
     std::unique_ptr<SerialCommPort> serial_;
     std::unique_ptr<TracingCommPort> tracing_;
     ConsoleLinkHost host_;
+    journal::RecordingHost recording_{host_};
     std::unique_ptr<TLink> link_;
 };
 

@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QSerialPortInfo>
 #include <QTextStream>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/SerialSystem.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/JsonOutput.h"
 
 namespace de4::tool {
 namespace {
@@ -71,6 +73,46 @@ void PrintRows(QTextStream& out, const std::vector<QStringList>& rows) {
     }
 }
 
+// The ports and the port buttons as one JSON object.
+QJsonObject PortsJson(const QString& command, const QList<QSerialPortInfo>& ports,
+                      const std::multimap<QString, QString>& stable) {
+    QJsonArray list;
+    for (const QSerialPortInfo& port : ports) {
+        const QString device = port.systemLocation();
+        QJsonObject o{{QStringLiteral("device"), device},
+                      {QStringLiteral("description"), port.description()},
+                      {QStringLiteral("manufacturer"), port.manufacturer()},
+                      {QStringLiteral("serial"), port.serialNumber()},
+                      {QStringLiteral("access"), AccessNote(device).isEmpty()}};
+        if (port.hasVendorIdentifier()) {
+            o.insert(QStringLiteral("usb_vendor"),
+                     QString::asprintf("%04x", port.vendorIdentifier()));
+        }
+        if (port.hasProductIdentifier()) {
+            o.insert(QStringLiteral("usb_product"),
+                     QString::asprintf("%04x", port.productIdentifier()));
+        }
+        QJsonArray byId;
+        const auto [first, last] = stable.equal_range(QFileInfo(device).canonicalFilePath());
+        for (auto it = first; it != last; ++it) {
+            byId.append(it->second);
+        }
+        o.insert(QStringLiteral("by_id"), byId);
+        list.append(o);
+    }
+    QJsonObject buttons;
+    for (const char* name : {"com1", "com2"}) {
+        const QString device = Q(SerialCommPort::DefaultDeviceName(name));
+        buttons.insert(QLatin1String(name),
+                       QJsonObject{{QStringLiteral("device"), device},
+                                   {QStringLiteral("exists"), QFileInfo::exists(device)}});
+    }
+    QJsonObject o = SuccessJson(command);
+    o.insert(QStringLiteral("ports"), list);
+    o.insert(QStringLiteral("buttons"), buttons);
+    return o;
+}
+
 int RunPorts(const QStringList& args) {
     QTextStream out(stdout);
     const QString command = args.value(0);
@@ -83,7 +125,13 @@ int RunPorts(const QStringList& args) {
         "started without --com1 / --com2.");
     const QCommandLineOption helpOption = HelpOption();
     parser.addOption(helpOption);
-    const QString usage = QStringLiteral("Usage: %1\n").arg(command);
+    const QCommandLineOption jsonOption(
+        QStringLiteral("json"),
+        QStringLiteral("Print one JSON object instead: \"ports\" (each with device, "
+                       "description, manufacturer, serial, usb_vendor, usb_product, by_id and "
+                       "access) and \"buttons\" (the devices com1 and com2 open)."));
+    parser.addOption(jsonOption);
+    const QString usage = QStringLiteral("Usage: %1 [--json]\n").arg(command);
     if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
         return *status;
     }
@@ -93,6 +141,10 @@ int RunPorts(const QStringList& args) {
         return a.systemLocation() < b.systemLocation();
     });
     const auto stable = StableNames();
+    if (parser.isSet(jsonOption)) {
+        PrintJson(PortsJson(command, ports, stable));
+        return kExitOk;
+    }
 
     out << "Serial ports:\n";
     if (ports.isEmpty()) {

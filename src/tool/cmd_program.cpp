@@ -1,7 +1,10 @@
 // de4tool program: "ЧИТАННЯ" of a .dat file followed by "ПРОГРАМУВАННЯ", without the
-// window; optionally a backup read before and a verify read after.
+// window; by default with a backup read before and a verify read after, each exchange
+// journalled.
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -11,9 +14,13 @@
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "image/ParamImage.h"
+#include "journal/RecordedExchanges.h"
 #include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/JsonOutput.h"
+#include "tool/TextTable.h"
+#include "tool/ToolJournal.h"
 
 namespace de4::tool {
 namespace {
@@ -59,6 +66,44 @@ bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamIm
     return true;
 }
 
+// The fields of the sheet that differ between what was sent and what came back.
+void ReportSheetDifferences(QTextStream& out, const RecordComparison& diff) {
+    if (diff.fields.empty()) {
+        return;
+    }
+    out << "On the sheet:\n";
+    TextTable table;
+    table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
+    for (const FieldChange& c : diff.fields) {
+        table.Add({Q(SheetFieldTitle(*c.field)), Q(ShownValue(*c.field, c.before, false)),
+                   Q(ShownValue(*c.field, c.after, false))});
+    }
+    table.Print(out, QStringLiteral("  "));
+}
+
+QJsonObject ImageJson(const TParamImage& image) {
+    QJsonObject o;
+    InsertImage(o, image);
+    return o;
+}
+
+QJsonArray DifferencesJson(const RecordComparison& diff) {
+    QJsonArray list;
+    for (const FieldChange& c : diff.fields) {
+        list.append(QJsonObject{{QStringLiteral("key"), Q(c.field->key)},
+                                {QStringLiteral("title"), Q(SheetFieldTitle(*c.field))},
+                                {QStringLiteral("sent"), FieldJson(*c.field, c.before, false)},
+                                {QStringLiteral("read"), FieldJson(*c.field, c.after, false)}});
+    }
+    for (const ByteChange& c : diff.bytes) {
+        list.append(QJsonObject{{QStringLiteral("field"), Q(c.field->name)},
+                                {QStringLiteral("offset"), c.field->offset},
+                                {QStringLiteral("sent"), c.before},
+                                {QStringLiteral("read"), c.after}});
+    }
+    return list;
+}
+
 int RunProgram(const QStringList& args) {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -68,31 +113,53 @@ int RunProgram(const QStringList& args) {
     parser.setApplicationDescription(
         "Programs the station with FILE.dat as de4prog does after \"ЧИТАННЯ\" of the file and\n"
         "\"ПРОГРАМУВАННЯ\": the sheet is loaded from the file, range-checked and built into\n"
-        "the image, which goes out after 0x2A and 0xE8 with the window's pauses. It prints\n"
-        "the window's messages on standard output and succeeds only when \"Програмування\n"
-        "завершено\" is reached. File failures and the trace go to standard error.");
+        "the image, which goes out after 0x2A and 0xE8 with the window's pauses.\n"
+        "First it reads the station and keeps what it held in the backups folder beside the\n"
+        "journal (a station that cannot be read is not programmed unless --force); after\n"
+        "programming it reads the station back and lists every field that differs from what\n"
+        "was sent. Each exchange is recorded in the journal (de4tool journal).\n"
+        "It prints the window's messages on standard output and succeeds only when\n"
+        "\"Програмування завершено\" is reached and the station holds what was sent. File\n"
+        "failures and the trace go to standard error.");
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
     const QCommandLineOption verifyOption(
         QStringLiteral("verify"),
-        QStringLiteral("After programming, read the station back and list every field that "
-                       "differs from what was sent (exit status 3 if any does)."));
+        QStringLiteral("Read the station back and compare (the default; kept for scripts)."));
+    const QCommandLineOption noVerifyOption(QStringLiteral("no-verify"),
+                                            QStringLiteral("Do not read the station back."));
     const QCommandLineOption backupOption(
         QStringLiteral("backup"),
-        QStringLiteral("Before programming, read the station and save what it held to this "
-                       "file; when that read fails, nothing is programmed."),
+        QStringLiteral("Also save what the station held to this file; when that read or save "
+                       "fails, nothing is programmed."),
         QStringLiteral("FILE.dat"));
+    const QCommandLineOption noBackupOption(
+        QStringLiteral("no-backup"),
+        QStringLiteral("Do not read the station first: program it straight away."));
+    const QCommandLineOption forceOption(
+        QStringLiteral("force"),
+        QStringLiteral("Program even a station that could not be read first."));
+    const QCommandLineOption labelOption(
+        QStringLiteral("label"),
+        QStringLiteral("The station's name in the journal and in the backup's file name."),
+        QStringLiteral("TEXT"));
     const QCommandLineOption bandOption = BandOption(
-        QStringLiteral("The band saved in the backup file: vhf (УКХ, the default) or hf (КХ)."));
+        QStringLiteral("The band saved in the backup: vhf (УКХ, the default) or hf (КХ)."));
+    const QCommandLineOption jsonOption(
+        QStringLiteral("json"),
+        QStringLiteral("Print one JSON object on standard output (the messages go to standard "
+                       "error)."));
     const QCommandLineOption traceOption = TraceOption();
-    parser.addOptions(
-        {helpOption, portOption, verifyOption, backupOption, bandOption, traceOption});
+    parser.addOptions({helpOption, portOption, verifyOption, noVerifyOption, backupOption,
+                       noBackupOption, forceOption, labelOption, bandOption, jsonOption,
+                       traceOption});
     parser.addPositionalArgument(QStringLiteral("FILE.dat"),
                                  QStringLiteral("The parameter file to program."));
 
     const QString usage = QStringLiteral(
-                              "Usage: %1 FILE.dat --port DEVICE [--verify] [--backup FILE.dat "
-                              "[--band vhf|hf]] [--trace]\n")
+                              "Usage: %1 FILE.dat --port DEVICE [--label TEXT] [--no-verify] "
+                              "[--no-backup | --backup FILE.dat] [--band vhf|hf] [--force] "
+                              "[--json] [--trace]\n")
                               .arg(command);
     if (const auto status = ParseCommandLine(parser, args, helpOption, usage, true, 1)) {
         return *status;
@@ -112,9 +179,15 @@ int RunProgram(const QStringList& args) {
             usage);
     }
     const QString backup = parser.value(backupOption);
-    if (parser.isSet(bandOption) && backup.isEmpty()) {
-        return UsageError(command, QStringLiteral("--band goes with --backup"), usage);
+    const bool readFirst = !parser.isSet(noBackupOption);
+    if (!readFirst && (!backup.isEmpty() || parser.isSet(bandOption))) {
+        return UsageError(
+            command, QStringLiteral("--no-backup goes with neither --backup nor --band"), usage);
     }
+    if (parser.isSet(verifyOption) && parser.isSet(noVerifyOption)) {
+        return UsageError(command, QStringLiteral("--verify or --no-verify, not both"), usage);
+    }
+    const bool json = parser.isSet(jsonOption);
     out.flush();
 
     const auto fileAccess = MakeSystemFileAccess();
@@ -122,58 +195,147 @@ int RunProgram(const QStringList& args) {
     const FileResult loaded =
         ReadParamFile(*fileAccess, QFile::encodeName(files.front()).toStdString(), record);
     if (!loaded.ok()) {
-        err << command << ": " << files.front() << ": " << Q(loaded.Message()) << ".\n";
+        if (json) {
+            QJsonObject o =
+                FailureJson(command, FileFailureKind(loaded.failure), Q(loaded.Message()));
+            o.insert(QStringLiteral("file"), files.front());
+            PrintJson(o);
+        } else {
+            err << command << ": " << files.front() << ": " << Q(loaded.Message()) << ".\n";
+        }
         return kExitFailure;
     }
     const TParamImage image = ImageToSend(record);
 
-    CliLink cli(QFile::encodeName(device).toStdString(), parser.isSet(traceOption));
-    TLink& link = cli.link();
+    CliLink cli(QFile::encodeName(device).toStdString(), parser.isSet(traceOption),
+                json ? stderr : stdout);
+    ToolJournal toolJournal(device);
+    journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.journal(),
+                               toolJournal.context()};
 
+    journal::SafeProgramOptions options;
+    options.readFirst = readFirst;
+    options.verify = !parser.isSet(noVerifyOption);
+    options.force = parser.isSet(forceOption);
+    options.label = parser.value(labelOption);
+    options.file = QFileInfo(files.front()).absoluteFilePath();
+    options.backupsFolder = toolJournal.BackupsFolder();
+    options.backupBand = BandByte(*band);
     if (!backup.isEmpty()) {
-        TParamImage held;
-        if (!link.ReadImage(held)) {
-            cli.host().ClearStatus();
-            err << command
-                << ": the station could not be read for the backup; nothing was "
-                   "programmed.\n";
-            return kExitFailure;
+        options.saveExtraBackup = [&](const TParamFileRecord& held) -> QString {
+            const FileResult written =
+                WriteParamFile(*fileAccess, QFile::encodeName(backup).toStdString(), held);
+            return written.ok() ? QString() : backup + ": " + Q(written.Message());
+        };
+    }
+
+    const journal::SafeProgramResult result = journal::ProgramSafely(recorder, image, options);
+    cli.host().ClearStatus();
+
+    using End = journal::SafeProgramResult::End;
+    QString failure;  // the kind, for --json
+    QString message;
+    QString note;  // what the tool says about it, on standard error
+    if (result.before && !result.before->ok) {
+        failure = result.before->entry.outcome;
+        message = result.before->entry.message;
+        if (result.before->badChecksums()) {
+            note = QStringLiteral(
+                       "the station answered, but the checksums of its memory are "
+                       "wrong (a memory never written reads so); what it sent is kept "
+                       "in %1")
+                       .arg(result.backupPath.isEmpty() ? QStringLiteral("no backup")
+                                                        : result.backupPath);
+        } else {
+            note = QStringLiteral("the station could not be read first");
         }
-        TParamFileRecord saved;
-        saved.SetImage(held);
-        saved.SetBandByte(BandByte(*band));
-        const FileResult written =
-            WriteParamFile(*fileAccess, QFile::encodeName(backup).toStdString(), saved);
-        if (!written.ok()) {
-            cli.host().ClearStatus();
-            err << command << ": " << backup << ": " << Q(written.Message())
-                << ". Nothing was programmed.\n";
-            return kExitFailure;
+        note += result.end == End::ReadFirstFailed
+                    ? QStringLiteral(". Nothing was programmed; --force programs it all the same.")
+                    : QStringLiteral("; --force: programming it all the same.");
+    }
+    switch (result.end) {
+        case End::Done:
+            break;
+        case End::ReadFirstFailed:
+            break;
+        case End::BackupFailed:
+            failure = QStringLiteral("backup-failed");
+            message = result.backupError;
+            note = result.backupError + QStringLiteral(". Nothing was programmed.");
+            break;
+        case End::ProgramFailed:
+        case End::VerifyReadFailed: {
+            const journal::Entry* line =
+                result.end == End::VerifyReadFailed ? &result.after->entry : nullptr;
+            failure = line ? line->outcome : journal::LinkFailureKind(cli.recording().Failure());
+            message = line ? line->message : Q(cli.recording().Failure());
+            if (result.end == End::VerifyReadFailed) {
+                note = QStringLiteral("verify: the station could not be read back.");
+            }
+            break;
+        }
+        case End::VerifyDiffers:
+            failure = QStringLiteral("verify-differs");
+            message = QStringLiteral("the station holds other values than were sent");
+            break;
+    }
+    if (!note.isEmpty()) {
+        err << command << ": " << note << '\n';
+    }
+
+    if (json) {
+        QJsonObject o =
+            result.end == End::Done ? SuccessJson(command) : FailureJson(command, failure, message);
+        o.insert(QStringLiteral("file"), options.file);
+        if (!options.label.isEmpty()) {
+            o.insert(QStringLiteral("label"), options.label);
+        }
+        if (result.before && result.before->received) {
+            QJsonObject before = ImageJson(*result.before->received);
+            before.insert(QStringLiteral("sheet"),
+                          SheetJson({*result.before->received, std::nullopt}, false));
+            o.insert(QStringLiteral("before"), before);
+        }
+        if (!result.backupPath.isEmpty()) {
+            o.insert(QStringLiteral("backup"), result.backupPath);
+        }
+        o.insert(QStringLiteral("sent"), ImageJson(image));
+        o.insert(QStringLiteral("programmed"), result.end == End::Done ||
+                                                   result.end == End::VerifyReadFailed ||
+                                                   result.end == End::VerifyDiffers);
+        if (result.after && result.after->received) {
+            o.insert(
+                QStringLiteral("verify"),
+                QJsonObject{{QStringLiteral("matches"), result.differences.Identical()},
+                            {QStringLiteral("read"), ImageJson(*result.after->received)},
+                            {QStringLiteral("differences"), DifferencesJson(result.differences)}});
+        }
+        PrintJson(o);
+    } else {
+        if (!result.backupPath.isEmpty() && result.end != End::ReadFirstFailed) {
+            out << "What the station held is kept in " << result.backupPath << '\n';
+        }
+        if (result.after && result.after->ok) {
+            if (ReportDifferences(out, image, *result.after->received)) {
+                ReportSheetDifferences(out, result.differences);
+            }
         }
     }
 
-    if (!link.ProgramImage(image)) {
-        return kExitFailure;  // the link has said why
-    }
-
-    if (parser.isSet(verifyOption)) {
-        TParamImage read;
-        if (!link.ReadImage(read)) {
-            cli.host().ClearStatus();
-            err << command << ": verify: the station could not be read back.\n";
-            return kExitFailure;
-        }
-        cli.host().ClearStatus();
-        if (ReportDifferences(out, image, read)) {
+    switch (result.end) {
+        case End::Done:
+            return kExitOk;
+        case End::VerifyDiffers:
             return kExitMismatch;
-        }
+        default:
+            return kExitFailure;
     }
-    return kExitOk;
 }
 
 }  // namespace
 
-DE4_COMMAND(program, "program", "program a station with a .dat file (--port; --verify, --backup)",
+DE4_COMMAND(program, "program",
+            "program a station with a .dat file, backed up first and verified after (--port)",
             RunProgram);
 
 }  // namespace de4::tool

@@ -1,12 +1,16 @@
 // de4tool read: the read-out of "ЗЧИТУВАННЯ РПЗУ", saved to a .dat file.
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "files/ParamFile.h"
+#include "journal/RecordedExchanges.h"
 #include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/JsonOutput.h"
+#include "tool/ToolJournal.h"
 
 namespace de4::tool {
 namespace {
@@ -32,12 +36,21 @@ int RunRead(const QStringList& args) {
     const QCommandLineOption bandOption =
         BandOption(QStringLiteral("The band saved with the image (the image itself has none): "
                                   "vhf (УКХ, the default) or hf (КХ)."));
+    const QCommandLineOption labelOption(QStringLiteral("label"),
+                                         QStringLiteral("The station's name in the journal."),
+                                         QStringLiteral("TEXT"));
+    const QCommandLineOption jsonOption(
+        QStringLiteral("json"),
+        QStringLiteral("Print one JSON object on standard output: the sheet by field key and "
+                       "the image (the messages go to standard error)."));
     const QCommandLineOption traceOption = TraceOption();
-    parser.addOptions({helpOption, portOption, outputOption, bandOption, traceOption});
+    parser.addOptions(
+        {helpOption, portOption, outputOption, bandOption, labelOption, jsonOption, traceOption});
 
-    const QString usage =
-        QStringLiteral("Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--trace]\n")
-            .arg(command);
+    const QString usage = QStringLiteral(
+                              "Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--label TEXT] "
+                              "[--json] [--trace]\n")
+                              .arg(command);
     if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
         return *status;
     }
@@ -57,12 +70,26 @@ int RunRead(const QStringList& args) {
     }
     out.flush();
 
+    const bool json = parser.isSet(jsonOption);
+    const QString file = QFileInfo(output).absoluteFilePath();
     TParamImage image;
     {
-        CliLink cli(QFile::encodeName(device).toStdString(), parser.isSet(traceOption));
-        if (!cli.link().ReadImage(image)) {
+        CliLink cli(QFile::encodeName(device).toStdString(), parser.isSet(traceOption),
+                    json ? stderr : stdout);
+        ToolJournal toolJournal(device);
+        journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.journal(),
+                                   toolJournal.context()};
+        const journal::ReadOutcome read = journal::ReadRecorded(recorder, journal::Exchange::Read,
+                                                                parser.value(labelOption), file);
+        toolJournal.Append(read.entry);
+        if (!read.ok) {
+            if (json) {
+                cli.host().ClearStatus();
+                PrintJson(FailureJson(command, read.entry.outcome, read.entry.message));
+            }
             return kExitFailure;  // the link has said why
         }
+        image = *read.received;
     }
     TParamFileRecord record;
     record.SetImage(image);
@@ -71,8 +98,25 @@ int RunRead(const QStringList& args) {
     const FileResult written =
         WriteParamFile(*files, QFile::encodeName(output).toStdString(), record);
     if (!written.ok()) {
-        err << command << ": " << output << ": " << Q(written.Message()) << ".\n";
+        if (json) {
+            QJsonObject o =
+                FailureJson(command, FileFailureKind(written.failure), Q(written.Message()));
+            o.insert(QStringLiteral("file"), output);
+            PrintJson(o);
+        } else {
+            err << command << ": " << output << ": " << Q(written.Message()) << ".\n";
+        }
         return kExitFailure;
+    }
+    if (json) {
+        QJsonObject o = SuccessJson(command);
+        o.insert(QStringLiteral("file"), file);
+        if (parser.isSet(labelOption)) {
+            o.insert(QStringLiteral("label"), parser.value(labelOption));
+        }
+        InsertImage(o, image);
+        o.insert(QStringLiteral("sheet"), SheetJson({image, record.BandByte()}, true));
+        PrintJson(o);
     }
     return kExitOk;
 }

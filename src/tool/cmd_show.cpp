@@ -2,6 +2,7 @@
 // file's 31 bytes field by field.
 #include <QCommandLineParser>
 #include <QFile>
+#include <QJsonArray>
 #include <QString>
 #include <QTextStream>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/System.h"
 #include "text/TextRules.h"
 #include "tool/Command.h"
+#include "tool/JsonOutput.h"
 
 namespace de4::tool {
 namespace {
@@ -231,6 +233,25 @@ void PrintBytes(QTextStream& out, const TParamFileRecord& record) {
     table.Print(out);
 }
 
+QJsonObject ShowJson(const QString& command, const QString& name, const TParamFileRecord& record,
+                     bool withBytes) {
+    QJsonObject o = SuccessJson(command);
+    o.insert(QStringLiteral("file"), name);
+    o.insert(QStringLiteral("sheet"), SheetJson({record.Image(), record.BandByte()}, true));
+    InsertImage(o, record.Image());
+    o.insert(QStringLiteral("band_byte"), record.BandByte());
+    if (withBytes) {
+        QJsonArray bytes;
+        for (const TImageField& field : kImageLayout) {
+            bytes.append(QJsonObject{{QStringLiteral("offset"), field.offset},
+                                     {QStringLiteral("field"), Q(field.name)},
+                                     {QStringLiteral("value"), record.bytes[field.offset]}});
+        }
+        o.insert(QStringLiteral("bytes"), bytes);
+    }
+    return o;
+}
+
 int RunShow(const QStringList& args) {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -248,10 +269,16 @@ int RunShow(const QStringList& args) {
         QStringLiteral("bytes"),
         QStringLiteral("Also list the file's 31 bytes: offset, field, value and meaning."));
     parser.addOption(bytesOption);
+    const QCommandLineOption jsonOption(
+        QStringLiteral("json"),
+        QStringLiteral("Print one JSON object instead: the sheet by field key, the image in "
+                       "hexadecimal and its SHA-256 (--bytes: each byte with its field)."));
+    parser.addOption(jsonOption);
     parser.addPositionalArgument(QStringLiteral("FILE.dat"),
                                  QStringLiteral("The parameter file to show."));
 
-    const QString usage = QStringLiteral("Usage: %1 [--bytes] FILE.dat\n").arg(args.value(0));
+    const QString usage =
+        QStringLiteral("Usage: %1 [--bytes] [--json] FILE.dat\n").arg(args.value(0));
     if (!parser.parse(args)) {
         err << args.value(0) << ": " << parser.errorText() << '\n' << usage;
         return kExitUsage;
@@ -276,9 +303,21 @@ int RunShow(const QStringList& args) {
     const auto access = MakeSystemFileAccess();
     TParamFileRecord record;
     const FileResult result = ReadParamFile(*access, path, record);
+    const bool json = parser.isSet(jsonOption);
     if (!result.ok()) {
-        err << args.value(0) << ": " << name << ": " << Q(result.Message()) << ".\n";
+        if (json) {
+            QJsonObject failure =
+                FailureJson(args.value(0), FileFailureKind(result.failure), Q(result.Message()));
+            failure.insert(QStringLiteral("file"), name);
+            PrintJson(failure);
+        } else {
+            err << args.value(0) << ": " << name << ": " << Q(result.Message()) << ".\n";
+        }
         return kExitFailure;
+    }
+    if (json) {
+        PrintJson(ShowJson(args.value(0), name, record, parser.isSet(bytesOption)));
+        return kExitOk;
     }
 
     // The sheet as the window has it after this load: created, the image shown, the

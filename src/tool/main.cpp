@@ -32,7 +32,8 @@ void PrintUsage(QTextStream& out) {
            "  0  the job succeeded\n"
            "  1  the job failed (a file, port or station failure; the message says which)\n"
            "  2  the command line was wrong\n"
-           "  3  --verify found that the station holds other values than were sent\n";
+           "  3  program: the read-back found other values than were sent;\n"
+           "     diff: a file or the station could not be read\n";
 }
 
 }  // namespace

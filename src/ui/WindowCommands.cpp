@@ -1,9 +1,12 @@
 #include "ui/WindowCommands.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <string>
 
 #include "files/ParamFile.h"
+#include "image/Codec.h"
+#include "journal/RecordedExchanges.h"
 #include "ui/MainForm.h"
 
 namespace de4 {
@@ -27,18 +30,50 @@ TWindowCommands::TWindowCommands(TMainForm& form, std::unique_ptr<CommPort> port
       port_(std::move(port)),
       files_(std::move(files)),
       dialogs_(std::move(dialogs)),
-      link_(*port_, form) {
+      recording_(form),
+      link_(*port_, recording_),
+      journal_(journal::JournalPath(),
+               [this](const QString& text) {
+                   form_.ShowMessage(QMessageBox::Warning, form_.windowTitle(), text + '.');
+               }),
+      context_(journal::CurrentContext()) {
     form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
 }
 
 TWindowCommands::~TWindowCommands() = default;
 
+journal::Context TWindowCommands::ExchangeContext() const {
+    journal::Context context = context_;
+    context.port = QString::fromStdString(link_.PortName);
+    context.device = DeviceText(*port_, link_.PortName);
+    context.serial = journal::AdapterSerial(context.device);
+    return context;
+}
+
 void TWindowCommands::Program() {
-    link_.N1Click(form_.Sheet());
+    if (link_.ExchangeRunning()) {
+        return;
+    }
+    // What the link's N1Click does, with the image kept for the journal.
+    TParamSheet& sheet = form_.Sheet();
+    sheet.ValidateSettings(1, 10);
+    const TParamImage image = BuildImage(sheet);
+    journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
+    journal::ProgramRecorded(recorder, image, {}, sheetFile_);
 }
 
 void TWindowCommands::ReadMemory() {
-    link_.N2Click(form_.Sheet());
+    if (link_.ExchangeRunning()) {
+        return;
+    }
+    // What the link's N2Click does: the sheet changes only on success, after the box.
+    journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
+    const journal::ReadOutcome read =
+        journal::ReadRecorded(recorder, journal::Exchange::Read, {}, {});
+    if (read.ok) {
+        LoadImage(form_.Sheet(), *read.received);
+    }
+    journal_.Append(read.entry);
 }
 
 void TWindowCommands::ChoosePort(std::string_view portName) {
@@ -62,7 +97,9 @@ void TWindowCommands::SaveFile() {
     const FileResult result = WriteParamFile(*files_, FileName(*name), record);
     if (!result.ok()) {
         form_.ShowError(result.Message());
+        return;
     }
+    sheetFile_ = QFileInfo(*name).absoluteFilePath();
 }
 
 void TWindowCommands::LoadFile() {
@@ -77,6 +114,7 @@ void TWindowCommands::LoadFile() {
         return;
     }
     SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));
+    sheetFile_ = QFileInfo(*name).absoluteFilePath();
 }
 
 void TWindowCommands::SwitchBand(Band band) {

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "files/FileAccess.h"
+#include "journal/Journal.h"
+#include "journal/LinkOutcome.h"
 #include "link/CommPort.h"
 #include "link/Link.h"
 #include "sheet/ParamSheet.h"
@@ -27,7 +29,10 @@ class TWindowCommands final : public TMainCommands {
     TWindowCommands(const TWindowCommands&) = delete;
     TWindowCommands& operator=(const TWindowCommands&) = delete;
 
-    // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the link's exchanges on the sheet.
+    // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the link's exchanges on the sheet,
+    // each followed by its line in the journal (the file last loaded or saved is named as
+    // the sheet's). A journal that cannot be written is said so once, in a box after the
+    // exchange; nothing on the wire changes.
     void Program() override;
     void ReadMemory() override;
 
@@ -52,12 +57,17 @@ class TWindowCommands final : public TMainCommands {
 
   private:
     void SwitchBand(Band band);
+    journal::Context ExchangeContext() const;
 
     TMainForm& form_;
     std::unique_ptr<CommPort> port_;
     std::unique_ptr<FileAccess> files_;
     std::unique_ptr<FileDialogs> dialogs_;
+    journal::RecordingHost recording_;  // the window, as the link's host
     TLink link_;
+    journal::Journal journal_;
+    journal::Context context_;
+    QString sheetFile_;  // the file last loaded or saved
 };
 
 }  // namespace de4

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace de4::testing {
 
@@ -14,6 +16,17 @@ struct ToolRun {
     QString out;  // standard output, UTF-8
     QString err;  // standard error, UTF-8
 };
+
+// A journal of the test run's own, so that no exchange of a test lands in the user's
+// journal: every process the tests start inherits it, unless a test names another.
+inline QString ScratchJournal() {
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("journal.jsonl"));
+}
+inline const bool kScratchJournalSet = [] {
+    return qEnvironmentVariableIsSet("DE4_JOURNAL") ||
+           qputenv("DE4_JOURNAL", QFile::encodeName(ScratchJournal()));
+}();
 
 // Starts de4tool with `args` and waits for it to end (a generous limit: a hung tool fails
 // the test instead of blocking the run).

@@ -172,7 +172,7 @@ TEST_P(Delivery, ProgramVerifyAndReadSendWhatTheWindowSendsAndSaveWhatCameBack) 
     const Bytes image = ImageBytes(WindowImage(file));
 
     const ToolRun program =
-        RunTool({"program", kSample, "--port", station_.Link(), "--verify", "--trace"});
+        RunTool({"program", kSample, "--port", station_.Link(), "--no-backup", "--trace"});
     EXPECT_EQ(program.exitCode, 0) << S(program.err);
     EXPECT_EQ(S(program.out),
               "Програмування завершено\nРПЗУ зчитано\nVerified: the station holds the image "
@@ -207,7 +207,8 @@ TEST_F(LinkCommands, ProgramSendsTheRangeCheckedRebuiltImageNotTheFileBytes) {
     ASSERT_TRUE(ChecksumsMatch(WindowImage(file)));
 
     ASSERT_TRUE(station_.Start());
-    const ToolRun run = RunTool({"program", Path("odd.dat"), "--port", station_.Link()});
+    const ToolRun run = RunTool(
+        {"program", Path("odd.dat"), "--port", station_.Link(), "--no-backup", "--no-verify"});
     EXPECT_EQ(run.exitCode, 0) << S(run.err);
     EXPECT_EQ(S(run.out), "Програмування завершено\n");
     EXPECT_EQ(station_.Heard(), Concat({kProgramCommands, image}));
@@ -221,11 +222,17 @@ TEST_F(LinkCommands, BackupSavesWhatTheStationHeldWithTheGivenBandThenPrograms) 
     ASSERT_TRUE(station_.Start());
 
     const ToolRun run = RunTool({"program", kSample, "--port", station_.Link(), "--backup",
-                                 Path("backup.dat"), "--band", "hf"});
+                                 Path("backup.dat"), "--band", "hf", "--no-verify"});
     EXPECT_EQ(run.exitCode, 0) << S(run.err);
-    EXPECT_EQ(S(run.out), "РПЗУ зчитано\nПрограмування завершено\n");
-    EXPECT_EQ(ReadBytes(Path("backup.dat")),
-              Concat({ImageBytes(EmptySheetImage()), {kBandByteHF}}));
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << S(run.out);
+    EXPECT_EQ(S(lines[0]), "РПЗУ зчитано");
+    EXPECT_EQ(S(lines[1]), "Програмування завершено");
+    const QString kept = QStringLiteral("What the station held is kept in ");
+    ASSERT_TRUE(lines[2].startsWith(kept)) << S(run.out);
+    const Bytes held = Concat({ImageBytes(EmptySheetImage()), {kBandByteHF}});
+    EXPECT_EQ(ReadBytes(Path("backup.dat")), held);
+    EXPECT_EQ(ReadBytes(lines[2].mid(kept.size())), held) << "the backups folder keeps it too";
     EXPECT_EQ(station_.Heard(), Concat({kReadCommands, kProgramCommands,
                                         ImageBytes(WindowImage(ReadBytes(kSample)))}));
 }
@@ -323,11 +330,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 false},
                       FaultCase{"VerifyReadsBadChecksum",
                                 {"--fault", "bad-checksum"},
-                                {"program", "SAMPLE", "--port", "PORT", "--verify"},
+                                {"program", "SAMPLE", "--port", "PORT", "--no-backup"},
                                 "Програмування завершено\nНевірна контрольна сума РПЗУ\n",
                                 1,
                                 Concat({kProgramCommands, kSampleImage, kReadCommands}),
                                 false},
+                      FaultCase{"BadChecksumsFirstSoNothingIsProgrammed",
+                                {"--fault", "bad-checksum"},
+                                {"program", "SAMPLE", "--port", "PORT"},
+                                "Невірна контрольна сума РПЗУ\n",
+                                1,
+                                kReadCommands,
+                                false},
+                      FaultCase{
+                          "ForceProgramsAStationThatCouldNotBeReadFirst",
+                          {"--fault", "no-block-a", "--fault-times", "1"},
+                          {"program", "SAMPLE", "--port", "PORT", "--force"},
+                          "Зчитування РПЗУ області пульта не відбулося\n"
+                          "Програмування завершено\nРПЗУ зчитано\n"
+                          "Verified: the station holds the image sent.\n",
+                          0,
+                          Concat({{0x2A, 0x60}, kProgramCommands, kSampleImage, kReadCommands}),
+                          false},
                       FaultCase{"BackupReadFailsSoNothingIsProgrammed",
                                 {"--fault", "no-block-a"},
                                 {"program", "SAMPLE", "--port", "PORT", "--backup", "OUT"},
@@ -345,7 +369,8 @@ TEST_F(LinkCommands, VerifyListsEveryFieldThatDiffersAndExitsWithThree) {
     ASSERT_TRUE(station_.Start({"--fault", "no-store"}));
     const TParamImage sent = WindowImage(ReadBytes(kSample));
 
-    const ToolRun run = RunTool({"program", kSample, "--port", station_.Link(), "--verify"});
+    const ToolRun run =
+        RunTool({"program", kSample, "--port", station_.Link(), "--verify", "--no-backup"});
     EXPECT_EQ(run.exitCode, 3) << S(run.err);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 3) << S(run.out);
@@ -396,9 +421,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ProgramWithoutPort", {"program", kSample}, 2, "--port DEVICE is needed"},
         UsageCase{"ProgramWithoutFile", {"program", "--port", "/dev/null"}, 2, "no file given"},
         UsageCase{"BandWithoutBackup",
-                  {"program", kSample, "--port", "x", "--band", "hf"},
+                  {"program", kSample, "--port", "x", "--no-backup", "--band", "hf"},
                   2,
-                  "--band goes with --backup"},
+                  "--no-backup goes with neither --backup nor --band"},
+        UsageCase{"NoBackupWithBackup",
+                  {"program", kSample, "--port", "x", "--no-backup", "--backup", "b.dat"},
+                  2,
+                  "--no-backup goes with neither --backup nor --band"},
+        UsageCase{"VerifyAndNoVerify",
+                  {"program", kSample, "--port", "x", "--verify", "--no-verify"},
+                  2,
+                  "--verify or --no-verify, not both"},
         UsageCase{"ReadWithoutOutput", {"read", "--port", "/dev/null"}, 2, "-o FILE.dat is needed"},
         UsageCase{"ReadWithUnknownBand",
                   {"read", "--port", "x", "-o", "y", "--band", "uhf"},

@@ -214,12 +214,14 @@ TEST_F(ShowTest, WrongCommandLineIsStatusTwoAndHelpSaysWhatItDoes) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(S(run.out), "");
         EXPECT_TRUE(run.err.startsWith("de4tool show: ")) << S(run.err);
-        EXPECT_TRUE(run.err.contains("Usage: de4tool show [--bytes] FILE.dat")) << S(run.err);
+        EXPECT_TRUE(run.err.contains("Usage: de4tool show [--bytes] [--json] FILE.dat"))
+            << S(run.err);
     }
 
     const ToolRun help = RunTool({"show", "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("Usage: de4tool show [--bytes] FILE.dat\n")) << S(help.out);
+    EXPECT_TRUE(help.out.startsWith("Usage: de4tool show [--bytes] [--json] FILE.dat\n"))
+        << S(help.out);
     EXPECT_TRUE(help.out.contains("Prints the parameter sheet"));
     EXPECT_TRUE(help.out.contains("--bytes"));
 

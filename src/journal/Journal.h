@@ -1,0 +1,121 @@
+// The journal: one JSON line for every programming, read-out and verify, from the window
+// and from de4tool alike, appended and never rewritten; and the backups folder beside it,
+// where what a station held before it was programmed is kept.
+//
+// The journal is a record, not a part of the exchange: a journal that cannot be written
+// is said so once, and the exchange goes on.
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "files/ParamFile.h"
+#include "image/ParamImage.h"
+
+namespace de4::journal {
+
+// $DE4_JOURNAL when it is set, else journal.jsonl in de4prog's folder of the user's data
+// (~/.local/share/de4prog/journal.jsonl on Linux).
+QString JournalPath();
+
+// The backups folder beside the journal at `journalPath`.
+QString BackupsFolder(const QString& journalPath);
+
+enum class Exchange : std::uint8_t { Program, Read, Verify };
+QString ExchangeName(Exchange exchange);  // "program", "read", "verify"
+std::optional<Exchange> ExchangeFromName(const QString& name);
+
+// Who runs the exchanges, and on what: filled once by a front end.
+struct Context {
+    QString program;  // "de4tool", "de4prog"
+    QString version;
+    QString user;
+    QString host;
+    QString port;    // the window's port button ("com1", "com2"); empty for de4tool
+    QString device;  // the device it opens
+    QString serial;  // the adapter's serial number, where the system knows one
+};
+
+// The program's name (the application's), this build's version, the user and the machine.
+Context CurrentContext();
+
+// The serial number of the USB adapter behind `device` (a by-id name is followed to its
+// device); empty when there is none.
+QString AdapterSerial(const QString& device);
+
+// One line of the journal.
+struct Entry {
+    QDateTime time;  // with the zone it was written in
+    Context context;
+    Exchange exchange = Exchange::Read;
+    QString label;   // the station's label, where one was given
+    QString file;    // the .dat file the sheet came from (program) or went to (read)
+    QString backup;  // read before programming: the backup file that holds what came back
+    std::optional<TParamImage> image;        // sent (program), received (read, verify)
+    QString outcome = QStringLiteral("ok");  // "ok" or the failure's kind
+    QString message;                         // the message shown, on failure
+    std::optional<bool> matches;             // verify: the station holds what was sent
+    QStringList differs;                     // verify: the keys of the fields that differ
+
+    bool ok() const { return outcome == QLatin1String("ok"); }
+};
+
+// The 30 bytes as 60 hexadecimal digits, and their SHA-256 in hexadecimal.
+QString ImageHex(const TParamImage& image);
+std::optional<TParamImage> ImageFromHex(const QString& hex);
+QString ImageSha256(const TParamImage& image);
+
+// The time in ISO 8601 with milliseconds and the zone's offset.
+QString TimeText(const QDateTime& time);
+
+QJsonObject EntryToJson(const Entry& entry);
+// Nothing when the object is not a journal line (no time or exchange).
+std::optional<Entry> EntryFromJson(const QJsonObject& object);
+
+// Appends lines to the journal at a path. Each line goes to the end of the file in one
+// write of its own, so that lines of programs writing at the same time never mix; a
+// missing folder is created.
+class Journal {
+  public:
+    using Warn = std::function<void(const QString& text)>;
+    Journal(QString path, Warn warn);
+
+    const QString& path() const { return path_; }
+
+    // Appends the line; on failure warns (the first time only) and returns false.
+    bool Append(const Entry& entry);
+
+  private:
+    QString path_;
+    Warn warn_;
+    bool warned_ = false;
+};
+
+struct BackupResult {
+    QString path;   // the file written, on success
+    QString error;  // why nothing was written, on failure
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Keeps `record` in `folder` (created when missing) as <yyyyMMdd-HHmmss>-<label>.dat,
+// mode 0600. An existing file is never written over: a name already taken gets "-2",
+// "-3", ... before ".dat". Characters of the label that do not belong in a file name
+// become "_"; an empty label counts as "station".
+BackupResult SaveBackup(const QString& folder, const TParamFileRecord& record,
+                        const QDateTime& time, const QString& label);
+
+struct ReadResult {
+    std::vector<Entry> entries;  // in the order of the file
+    int unreadable = 0;          // lines that are not journal lines (a torn last line)
+    QString error;               // the journal exists but could not be read
+};
+
+// Reads the whole journal; a missing journal reads as empty.
+ReadResult ReadJournal(const QString& path);
+
+}  // namespace de4::journal

@@ -1,0 +1,109 @@
+#include "journal/RecordDiff.h"
+
+#include <algorithm>
+
+#include "files/ParamFile.h"
+#include "image/Codec.h"
+
+namespace de4 {
+namespace {
+
+void LoadOnto(TParamSheet& sheet, const ComparedRecord& record) {
+    sheet.FormCreate();
+    LoadImage(sheet, record.image);
+    if (record.bandByte) {
+        TParamFileRecord file;
+        file.SetBandByte(*record.bandByte);
+        sheet.SetBand(BandOfRecord(file));
+    }
+}
+
+// Whether the layout entry feeds the sheet field.
+bool Feeds(const TImageField& byte, const SheetField& field) {
+    switch (byte.source) {
+        case Source::ChannelGrid:
+            return field.place == FieldPlace::Channel && field.col == byte.col &&
+                   field.row == byte.row;
+        case Source::SettingsGrid:
+            return field.place == FieldPlace::Setting && field.row == byte.row;
+        case Source::CheckBoxes:
+            return field.place == FieldPlace::ToneBox &&
+                   (byte.encoding == Encoding::TxToneMask ? field.box <= 4 : field.box >= 5);
+        case Source::None:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::pair<const SheetField*, std::string>> RecordValues(const ComparedRecord& record) {
+    TParamSheet sheet;
+    LoadOnto(sheet, record);
+    std::vector<std::pair<const SheetField*, std::string>> values;
+    for (const SheetField& field : kSheetFields) {
+        if (field.place == FieldPlace::Band && !record.bandByte) {
+            continue;
+        }
+        values.emplace_back(&field, SheetFieldValue(sheet, field));
+    }
+    return values;
+}
+
+RecordComparison CompareRecords(const ComparedRecord& before, const ComparedRecord& after) {
+    TParamSheet a;
+    TParamSheet b;
+    LoadOnto(a, before);
+    LoadOnto(b, after);
+
+    RecordComparison result;
+    for (const SheetField& field : kSheetFields) {
+        if (field.place == FieldPlace::Band && (!before.bandByte || !after.bandByte)) {
+            continue;
+        }
+        std::string x = SheetFieldValue(a, field);
+        std::string y = SheetFieldValue(b, field);
+        if (x != y) {
+            result.fields.push_back({&field, std::move(x), std::move(y)});
+        }
+    }
+
+    const bool checksumsFollow = ChecksumsMatch(before.image) && ChecksumsMatch(after.image);
+    for (const TImageField& byte : kImageLayout) {
+        const std::uint8_t x = before.image[byte.offset];
+        const std::uint8_t y = after.image[byte.offset];
+        if (x == y) {
+            continue;
+        }
+        const bool checksum =
+            byte.encoding == Encoding::ChecksumA || byte.encoding == Encoding::ChecksumB;
+        if (checksum && checksumsFollow) {
+            continue;
+        }
+        const bool shown = std::any_of(result.fields.begin(), result.fields.end(),
+                                       [&](const FieldChange& c) { return Feeds(byte, *c.field); });
+        if (!shown) {
+            result.bytes.push_back({&byte, x, y});
+        }
+    }
+    return result;
+}
+
+std::string ShownValue(const SheetField& field, const std::string& value, bool showPassword) {
+    switch (field.place) {
+        case FieldPlace::Band:
+            return std::string(value == "vhf" ? kBandVhf : kBandHf);
+        case FieldPlace::ToneBox:
+            return value == "1" ? "[x]" : "[ ]";
+        case FieldPlace::Setting:
+            if (field.row == kRowPassword && !showPassword) {
+                return std::string(kMaskedPassword);
+            }
+            [[fallthrough]];
+        case FieldPlace::Channel:
+            return field.unit.empty() ? value : value + " " + std::string(field.unit);
+    }
+    return value;
+}
+
+}  // namespace de4

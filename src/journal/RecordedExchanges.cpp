@@ -1,0 +1,137 @@
+#include "journal/RecordedExchanges.h"
+
+#include <algorithm>
+
+#include "files/ParamFile.h"
+
+namespace de4::journal {
+namespace {
+
+void SetOutcome(Entry& entry, bool ok, const std::string& failure) {
+    if (ok) {
+        entry.outcome = QStringLiteral("ok");
+        return;
+    }
+    const std::string message = failure.empty() ? std::string("no answer") : failure;
+    entry.outcome = LinkFailureKind(message);
+    entry.message = QString::fromStdString(message);
+}
+
+// The image the read-out left in the link's reply buffer.
+TParamImage ReplyImage(const TLink& link) {
+    TParamImage image;
+    std::copy_n(link.ReplyBuffer.begin(), kImageSize, image.bytes.begin());
+    return image;
+}
+
+}  // namespace
+
+Entry Recorder::NewEntry(Exchange exchange, const QString& label, const QString& file) const {
+    Entry entry;
+    entry.time = QDateTime::currentDateTime();
+    entry.context = context;
+    entry.exchange = exchange;
+    entry.label = label;
+    entry.file = file;
+    return entry;
+}
+
+ReadOutcome ReadRecorded(Recorder& recorder, Exchange exchange, const QString& label,
+                         const QString& file) {
+    ReadOutcome outcome;
+    outcome.entry = recorder.NewEntry(exchange, label, file);
+    recorder.host.Reset();
+    TParamImage image;
+    outcome.ok = recorder.link.ReadImage(image);
+    SetOutcome(outcome.entry, outcome.ok, recorder.host.Failure());
+    if (outcome.ok) {
+        outcome.received = image;
+    } else if (outcome.badChecksums()) {
+        outcome.received = ReplyImage(recorder.link);  // both blocks came, the sums are wrong
+    }
+    outcome.entry.image = outcome.received;
+    return outcome;
+}
+
+bool ProgramRecorded(Recorder& recorder, const TParamImage& image, const QString& label,
+                     const QString& file, Entry* line) {
+    Entry entry = recorder.NewEntry(Exchange::Program, label, file);
+    recorder.host.Reset();
+    const bool ok = recorder.link.ProgramImage(image);
+    SetOutcome(entry, ok, recorder.host.Failure());
+    entry.image = image;
+    recorder.journal.Append(entry);
+    if (line != nullptr) {
+        *line = entry;
+    }
+    return ok;
+}
+
+SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
+                                const SafeProgramOptions& options) {
+    using End = SafeProgramResult::End;
+    SafeProgramResult result;
+
+    if (options.readFirst) {
+        ReadOutcome before = ReadRecorded(recorder, Exchange::Read, options.label, {});
+        if (before.received) {
+            TParamFileRecord held;
+            held.SetImage(*before.received);
+            held.SetBandByte(options.backupBand);
+            const BackupResult saved =
+                SaveBackup(options.backupsFolder, held, before.entry.time, options.label);
+            if (saved.ok()) {
+                result.backupPath = saved.path;
+                before.entry.backup = saved.path;
+            } else {
+                result.backupError = saved.error;
+            }
+            if (result.backupError.isEmpty() && options.saveExtraBackup) {
+                result.backupError = options.saveExtraBackup(held);
+            }
+        }
+        recorder.journal.Append(before.entry);
+        const bool readable = before.ok || (before.badChecksums() && options.force);
+        result.before = std::move(before);
+        if (!result.backupError.isEmpty()) {
+            result.end = End::BackupFailed;
+            return result;
+        }
+        if (!readable && !options.force) {
+            result.end = End::ReadFirstFailed;
+            return result;
+        }
+    }
+
+    if (!ProgramRecorded(recorder, image, options.label, options.file)) {
+        result.end = End::ProgramFailed;
+        return result;
+    }
+    if (!options.verify) {
+        return result;
+    }
+
+    ReadOutcome after = ReadRecorded(recorder, Exchange::Verify, options.label, options.file);
+    if (after.ok) {
+        result.differences = CompareRecords({image, std::nullopt}, {*after.received, std::nullopt});
+        after.entry.matches = *after.received == image;
+        for (const FieldChange& change : result.differences.fields) {
+            after.entry.differs << QString::fromUtf8(
+                change.field->key.data(), static_cast<qsizetype>(change.field->key.size()));
+        }
+        for (const ByteChange& change : result.differences.bytes) {
+            after.entry.differs << QString::fromUtf8(
+                change.field->name.data(), static_cast<qsizetype>(change.field->name.size()));
+        }
+    }
+    recorder.journal.Append(after.entry);
+    if (!after.ok) {
+        result.end = End::VerifyReadFailed;  // bytes with wrong checksums are not trusted
+    } else if (!result.differences.Identical()) {
+        result.end = End::VerifyDiffers;
+    }
+    result.after = std::move(after);
+    return result;
+}
+
+}  // namespace de4::journal

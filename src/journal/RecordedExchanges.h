@@ -1,0 +1,79 @@
+// The link's exchanges, each followed by its line in the journal, and the safe
+// programming of de4tool built from them: read the station and keep what it held, write,
+// read back and compare.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "journal/Journal.h"
+#include "journal/LinkOutcome.h"
+#include "journal/RecordDiff.h"
+#include "link/Link.h"
+
+namespace de4::journal {
+
+// What the exchanges run on and write to. `host` must be the host `link` shows its
+// messages through.
+struct Recorder {
+    TLink& link;
+    RecordingHost& host;
+    Journal& journal;
+    Context context;
+
+    // A line of this recorder's context for the exchange, stamped now.
+    Entry NewEntry(Exchange exchange, const QString& label, const QString& file) const;
+};
+
+struct ReadOutcome {
+    Entry entry;  // not appended yet: a backup may still be named in it
+    bool ok = false;
+    // The bytes the station sent: on success its image; also when only the checksums were
+    // wrong (a station whose memory was never written answers so).
+    std::optional<TParamImage> received;
+    bool badChecksums() const { return !ok && entry.outcome == QLatin1String("bad-checksum"); }
+};
+
+// The read-out; the caller appends outcome.entry when it has added what it wants to.
+ReadOutcome ReadRecorded(Recorder& recorder, Exchange exchange, const QString& label,
+                         const QString& file);
+
+// Programming with `image`, journalled. True when "Програмування завершено" was reached.
+bool ProgramRecorded(Recorder& recorder, const TParamImage& image, const QString& label,
+                     const QString& file, Entry* line = nullptr);
+
+struct SafeProgramOptions {
+    bool readFirst = true;  // read and back up before writing
+    bool verify = true;     // read back and compare after writing
+    bool force = false;     // write even when the station could not be read first
+    QString label;
+    QString file;           // the .dat file the image was built from
+    QString backupsFolder;  // where what the station held is kept
+    std::uint8_t backupBand = kBandByteVHF;
+    // Also keeps what the station held in a file the user named; returns why it could
+    // not, or "" on success.
+    std::function<QString(const TParamFileRecord&)> saveExtraBackup;
+};
+
+struct SafeProgramResult {
+    enum class End : std::uint8_t {
+        Done,              // programmed (and, when asked, verified identical)
+        ReadFirstFailed,   // the station could not be read first: nothing was written
+        BackupFailed,      // what it held could not be kept: nothing was written
+        ProgramFailed,     // the link failed while programming
+        VerifyReadFailed,  // programmed, but the read-back failed (its checksums included)
+        VerifyDiffers,     // programmed, and the station holds something else
+    };
+    End end = End::Done;
+    std::optional<ReadOutcome> before;  // the read before writing, when there was one
+    QString backupPath;                 // the backups folder's copy
+    QString backupError;
+    std::optional<ReadOutcome> after;  // the read-back, when there was one
+    RecordComparison differences;      // sent against read back
+};
+
+SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
+                                const SafeProgramOptions& options);
+
+}  // namespace de4::journal

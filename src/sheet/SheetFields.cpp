@@ -1,0 +1,59 @@
+#include "sheet/SheetFields.h"
+
+namespace de4 {
+namespace {
+
+std::string_view TrimLeft(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+// The channel grid's column headings, as FormCreate writes them.
+constexpr std::array<std::string_view, 3> kChannelColumns = {"ЧАСТОТА", "ПРИЙОМУ", "ПЕРЕДАЧІ"};
+
+}  // namespace
+
+const SheetField* FindSheetField(std::string_view key) {
+    for (const SheetField& field : kSheetFields) {
+        if (field.key == key) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+std::string SheetFieldTitle(const SheetField& field) {
+    switch (field.place) {
+        case FieldPlace::Band:
+            return std::string(kBandGroup);
+        case FieldPlace::Setting:
+            return std::string(SettingsTitles[static_cast<std::size_t>(field.row)]);
+        case FieldPlace::Channel:
+            return std::string(TrimLeft(ChannelNames[static_cast<std::size_t>(field.row)])) + " " +
+                   std::string(kChannelColumns[static_cast<std::size_t>(field.col)]);
+        case FieldPlace::ToneBox: {
+            const auto box = static_cast<std::size_t>(field.box);
+            return std::string(box <= 4 ? kTxToneGroup : kRxToneGroup) + " " +
+                   std::string(kToneCaptions[box]) + " " + std::string(kToneLabels[box]);
+        }
+    }
+    return {};
+}
+
+std::string SheetFieldValue(const TParamSheet& sheet, const SheetField& field) {
+    switch (field.place) {
+        case FieldPlace::Band:
+            return sheet.band() == Band::VHF ? "vhf" : "hf";
+        case FieldPlace::Setting:
+            return sheet.StringGrid2.Cells(1, field.row);
+        case FieldPlace::Channel:
+            return sheet.StringGrid1.Cells(field.col, field.row);
+        case FieldPlace::ToneBox:
+            return sheet.Checked(field.box) ? "1" : "0";
+    }
+    return {};
+}
+
+}  // namespace de4

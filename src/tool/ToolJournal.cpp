@@ -1,0 +1,18 @@
+#include "tool/ToolJournal.h"
+
+#include <QTextStream>
+
+#include "link/SerialCommPort.h"
+#include "tool/CliLink.h"
+
+namespace de4::tool {
+
+ToolJournal::ToolJournal(const QString& device)
+    : journal_(journal::JournalPath(),
+               [](const QString& text) { QTextStream(stderr) << "de4tool: " << text << ".\n"; }),
+      context_(journal::CurrentContext()) {
+    context_.device = Q(SerialCommPort::DeviceForArgument(device.toStdString()));
+    context_.serial = journal::AdapterSerial(context_.device);
+}
+
+}  // namespace de4::tool

@@ -1,0 +1,243 @@
+// `de4tool program` as it runs by default against a virtual station on a real pty: what
+// the station held is read and kept first, the sheet is written, read back and compared,
+// and every exchange is a line of the journal; then `journal` and `diff` answer what was
+// written into the station and what it held before.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <memory>
+
+#include "tool/RecordsFixture.h"
+
+namespace de4 {
+namespace {
+
+using namespace testing;
+
+// The memory of a station programmed with another sheet before: the sample with squelch
+// 6, channel 1 at 152000 kHz and the password 111111.
+QByteArray EarlierMemory(QByteArray bytes) {
+    bytes[15] = 6;
+    bytes[0] = 11;
+    bytes[12] = bytes[13] = bytes[14] = 0x11;
+    unsigned a = 0;
+    for (int i = 0; i < 23; ++i) {
+        a += static_cast<unsigned char>(bytes[i]);
+    }
+    bytes[23] = static_cast<char>(a & 0xFF);
+    return bytes;
+}
+
+class ProgramSafety : public RecordsTest {
+  protected:
+    QStringList BackupNames() const {
+        return QDir(Path("journal/backups")).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+TEST_F(ProgramSafety, KeepsWhatTheStationHeldProgramsVerifiesAndJournalsEachStep) {
+    const QByteArray earlier = EarlierMemory(sample_);
+    const QString link = StartStation(earlier, {"--delivery", "bytes"});
+    const ToolRun run = RunTool({"program", kSample, "--port", link, "--label", "7"});
+    EXPECT_EQ(run.exitCode, 0) << S(run.err);
+    EXPECT_EQ(run.err, "");
+
+    const QStringList names = BackupNames();
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d{8}-\\d{6}-7\\.dat$").match(names[0]).hasMatch())
+        << S(names[0]);
+    const QString backup = Path("journal/backups/" + names[0]);
+    EXPECT_EQ(ReadAll(backup), earlier) << "the station's earlier memory, byte for byte";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadAll(Path("memory.dat")), sample_);
+
+    EXPECT_EQ(run.out,
+              "РПЗУ зчитано\nПрограмування завершено\nРПЗУ зчитано\n"
+              "What the station held is kept in " +
+                  backup + "\nVerified: the station holds the image sent.\n");
+
+    const std::vector<QJsonObject> lines = JournalLines();
+    ASSERT_EQ(lines.size(), 3u);
+    const QStringList exchanges = {lines[0].value("exchange").toString(),
+                                   lines[1].value("exchange").toString(),
+                                   lines[2].value("exchange").toString()};
+    EXPECT_EQ(exchanges, QStringList({"read", "program", "verify"}));
+    EXPECT_EQ(lines[0].value("backup").toString(), backup);
+    EXPECT_EQ(lines[0].value("image").toString(),
+              QString::fromLatin1(earlier.left(30).toHex().toUpper()));
+    EXPECT_EQ(lines[1].value("file").toString(), QFileInfo(kSample).absoluteFilePath());
+    EXPECT_EQ(lines[1].value("image").toString(), kSampleHex);
+    EXPECT_TRUE(lines[2].value("matches").toBool());
+    for (const QJsonObject& line : lines) {
+        EXPECT_EQ(line.value("label").toString(), "7");
+        EXPECT_EQ(line.value("outcome").toString(), "ok");
+        EXPECT_EQ(line.value("device").toString(), link);
+    }
+
+    // What was written into station 7, when, by whom, and what it held before.
+    const ToolRun journal = RunTool({"journal", "--label", "7"});
+    const std::vector<QStringList> rows = [&] {
+        std::vector<QStringList> r;
+        for (const QString& line : journal.out.split('\n', Qt::SkipEmptyParts)) {
+            r.push_back(Cells(line));
+        }
+        return r;
+    }();
+    ASSERT_EQ(rows.size(), 4u) << S(journal.out);
+    EXPECT_EQ(rows[1][6], backup);
+    EXPECT_EQ(rows[2][3], "program");
+    EXPECT_EQ(rows[2][7], "squelch 6→3, password changed, ch1_rx 152000→151825");
+    EXPECT_EQ(rows[3][4], "ok, matches");
+
+    const ToolRun diff = RunTool({"diff", backup, "station:" + link});
+    EXPECT_EQ(diff.exitCode, 1);
+    const std::vector<QStringList> changed = TableRows(diff.out);
+    ASSERT_EQ(changed.size(), 4u) << S(diff.out);
+    EXPECT_EQ(changed[1], QStringList({"РІВЕНЬ ПШ ,0..7", "6", "3"}));
+    EXPECT_EQ(changed[2], QStringList({"ПАРОЛЬ", "******", "******"}));
+    EXPECT_EQ(changed[3], QStringList({"КАНАЛ 1 ПРИЙОМУ", "152000 кГц", "151825 кГц"}));
+}
+
+TEST_F(ProgramSafety, AVerifyThatFindsADifferenceNamesTheFields) {
+    const QString link = StartStation(EarlierMemory(sample_), {"--fault", "no-store"});
+    const ToolRun run = RunTool({"program", kSample, "--port", link, "--json"});
+    EXPECT_EQ(run.exitCode, 3) << S(run.err);
+    EXPECT_TRUE(run.err.contains("Програмування завершено")) << "messages go to standard error";
+    const QJsonObject o = ParseJson(run);
+    EXPECT_FALSE(o.value("ok").toBool());
+    EXPECT_EQ(o.value("failure").toString(), "verify-differs");
+    EXPECT_TRUE(o.value("programmed").toBool());
+    EXPECT_EQ(o.value("sent").toObject().value("image").toString(), kSampleHex);
+    const QJsonObject verify = o.value("verify").toObject();
+    EXPECT_FALSE(verify.value("matches").toBool());
+    QStringList keys;
+    for (const QJsonValue& d : verify.value("differences").toArray()) {
+        keys << d.toObject().value("key").toString();
+    }
+    EXPECT_EQ(keys, QStringList({"squelch", "password", "ch1_rx"}));
+    EXPECT_EQ(o.value("before").toObject().value("sheet").toObject().value("squelch").toInt(), 6);
+
+    const std::vector<QJsonObject> lines = JournalLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_FALSE(lines[2].value("matches").toBool());
+    EXPECT_EQ(lines[2].value("differs").toArray(), QJsonArray({"squelch", "password", "ch1_rx"}));
+
+    const ToolRun text = RunTool({"program", kSample, "--port", link, "--no-backup"});
+    EXPECT_EQ(text.exitCode, 3);
+    const qsizetype sheet = text.out.indexOf("On the sheet:\n");
+    ASSERT_GE(sheet, 0) << S(text.out);
+    EXPECT_EQ(TableRows(text.out.mid(sheet)),
+              (std::vector<QStringList>{{"field", "sent", "read"},
+                                        {"РІВЕНЬ ПШ ,0..7", "3", "6"},
+                                        {"ПАРОЛЬ", "******", "******"},
+                                        {"КАНАЛ 1 ПРИЙОМУ", "151825 кГц", "152000 кГц"}}));
+}
+
+TEST_F(ProgramSafety, BadChecksumsFirstAreSaidKeptAndNotWrittenOverUnlessForced) {
+    const QString link = StartStation(sample_, {"--fault", "bad-checksum", "--fault-times", "2"});
+    const ToolRun refused = RunTool({"program", kSample, "--port", link, "--label", "new"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "Невірна контрольна сума РПЗУ\n");
+    EXPECT_TRUE(refused.err.contains("checksums of its memory are wrong")) << S(refused.err);
+    EXPECT_TRUE(refused.err.contains("Nothing was programmed; --force")) << S(refused.err);
+    ASSERT_EQ(BackupNames().size(), 1);
+    const QByteArray kept = ReadAll(Path("journal/backups/" + BackupNames()[0]));
+    EXPECT_TRUE(refused.err.contains(BackupNames()[0])) << S(refused.err);
+    EXPECT_EQ(kept.left(23), sample_.left(23)) << "what the station sent, its sums as they came";
+    EXPECT_NE(kept.at(23), sample_.at(23));
+
+    const ToolRun forced =
+        RunTool({"program", kSample, "--port", link, "--label", "new", "--force", "--json"});
+    EXPECT_EQ(forced.exitCode, 0) << S(forced.err);
+    EXPECT_TRUE(forced.err.contains("--force: programming it all the same")) << S(forced.err);
+    const QJsonObject o = ParseJson(forced);
+    EXPECT_TRUE(o.value("ok").toBool());
+    EXPECT_FALSE(o.value("before").toObject().value("checksums_ok").toBool());
+    EXPECT_TRUE(o.value("verify").toObject().value("matches").toBool());
+    EXPECT_EQ(BackupNames().size(), 2);
+
+    const std::vector<QJsonObject> lines = JournalLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].value("outcome").toString(), "bad-checksum");
+    EXPECT_EQ(lines[0].value("message").toString(), "Невірна контрольна сума РПЗУ");
+    EXPECT_EQ(lines[1].value("outcome").toString(), "bad-checksum");
+    EXPECT_EQ(lines[2].value("exchange").toString(), "program");
+}
+
+TEST_F(ProgramSafety, TwoStationsProgrammedAtOnceUnderOneLabelKeepTwoBackups) {
+    const QByteArray first = EarlierMemory(sample_);
+    QByteArray second = first;
+    second[16] = 1;
+    second[23] = static_cast<char>(second[23] - 4);  // power 5 -> 1 keeps ChecksumA matching
+    std::vector<std::unique_ptr<StationProcess>> stations;
+    std::vector<std::unique_ptr<QProcess>> tools;
+    for (const QByteArray& memory : {first, second}) {
+        const QString n = QString::number(stations.size());
+        WriteAll(Path("memory" + n + ".dat"), memory);
+        auto station = std::make_unique<StationProcess>();
+        std::string error;
+        ASSERT_TRUE(station->Start(DE4_BIN_DIR "/de4tool", S(Path("station" + n)),
+                                   {"--memory", S(Path("memory" + n + ".dat"))},
+                                   S(Path("station" + n + ".log")), error))
+            << error;
+        stations.push_back(std::move(station));
+    }
+    for (std::size_t n = 0; n < stations.size(); ++n) {
+        auto tool = std::make_unique<QProcess>();
+        tool->start(DE4_BIN_DIR "/de4tool",
+                    {"program", kSample, "--port", Path(QStringLiteral("station%1").arg(n)),
+                     "--label", "7", "--no-verify"});
+        tools.push_back(std::move(tool));
+    }
+    for (auto& tool : tools) {
+        ASSERT_TRUE(tool->waitForFinished(30000));
+        EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().toStdString();
+    }
+    const QStringList names = BackupNames();
+    ASSERT_EQ(names.size(), 2) << S(names.join(' '));
+    QList<QByteArray> contents;
+    for (const QString& name : names) {
+        contents << ReadAll(Path("journal/backups/" + name));
+    }
+    EXPECT_TRUE((contents == QList<QByteArray>{first, second}) ||
+                (contents == QList<QByteArray>{second, first}))
+        << "each backup holds its own station's memory";
+    EXPECT_EQ(JournalLines().size(), 4u);
+}
+
+TEST_F(ProgramSafety, AJournalThatCannotBeWrittenStopsNoProgramming) {
+    WriteAll(Path("a-file"), "x");
+    qputenv("DE4_JOURNAL", QFile::encodeName(Path("a-file/journal.jsonl")));
+    const QString link = StartStation(EarlierMemory(sample_));
+    const ToolRun run = RunTool({"program", kSample, "--port", link, "--no-backup"});
+    EXPECT_EQ(run.exitCode, 0) << S(run.err);
+    EXPECT_EQ(ReadAll(Path("memory.dat")), sample_);
+    EXPECT_EQ(run.err.count("cannot be written"), 1) << "one warning for two lines: " << S(run.err);
+}
+
+TEST_F(ProgramSafety, ReadJsonIsTheSheetAndTheImageAndIsJournalled) {
+    const QString link = StartStation(sample_, {"--delivery", "usb"});
+    const ToolRun run =
+        RunTool({"read", "--port", link, "-o", Path("r.dat"), "--label", "9", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << S(run.err);
+    EXPECT_EQ(run.err, "РПЗУ зчитано\n");
+    const QJsonObject o = ParseJson(run);
+    EXPECT_EQ(o.value("command").toString(), "read");
+    EXPECT_EQ(o.value("image").toString(), kSampleHex);
+    EXPECT_EQ(o.value("sheet").toObject().value("band").toString(), "vhf");
+    EXPECT_EQ(o.value("sheet").toObject().value("password").toString(), "250417");
+    EXPECT_EQ(ReadAll(Path("r.dat")), sample_);
+    const std::vector<QJsonObject> lines = JournalLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].value("label").toString(), "9");
+    EXPECT_EQ(lines[0].value("file").toString(), Path("r.dat"));
+}
+
+}  // namespace
+}  // namespace de4
