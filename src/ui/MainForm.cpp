@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ui/AboutForm.h"
+#include "ui/CheckHints.h"
 #include "ui/MainCommands.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SheetGridView.h"
@@ -68,6 +69,12 @@ TMainForm::TMainForm(TParamSheet* sheet, QWidget* parent)
     };
     StringGrid1()->onSelectCell = [this](int c, int r, bool& can) {
         StringGrid1SelectCell(c, r, can);
+    };
+    StringGrid2()->onCheckHint = [this](int c, int r) {
+        return WipeHint(*sheet_, GridId::StringGrid2, c, r);
+    };
+    StringGrid1()->onCheckHint = [this](int c, int r) {
+        return WipeHint(*sheet_, GridId::StringGrid1, c, r);
     };
 
     SetPortGroupColour(kTeal);
