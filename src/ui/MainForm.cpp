@@ -13,6 +13,7 @@
 
 #include "ui/AboutForm.h"
 #include "ui/CheckHints.h"
+#include "ui/FrameFit.h"
 #include "ui/MainCommands.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SheetGridView.h"
@@ -41,6 +42,10 @@ TMainForm::TMainForm(TParamSheet* sheet, QWidget* parent)
       sheet_(sheet != nullptr ? sheet : ownSheet_.get()) {
     ui_->setupUi(this);
     move(kOuterPosition);
+    // The outer size and place, frame included: at the first show, and again once the
+    // window manager's frame has come.
+    new TFrameFit(
+        *this, [this] { FitOuterSize(); }, false);
     setWindowIcon(ProgramIcon());
 
     // "System" at 13 pixels for every control; the nearest sans face where it is missing.
@@ -363,21 +368,13 @@ void TMainForm::SetPortGroupColour(const QColor& colour) {
     ui_->GroupBox2->setAutoFillBackground(true);
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!sized_) {
-        sized_ = true;
-        // The frame is known only once the window is on the screen.
-        QTimer::singleShot(0, this, &TMainForm::FitOuterSize);
-    }
-}
-
 void TMainForm::FitOuterSize() {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize client = kOuterSize - frame;
+    const QMargins frame = TFrameFit::FrameMargins(*this);
+    const QSize client = kOuterSize.shrunkBy(frame);
     if (client != size()) {
         resize(client);
     }
+    move(kOuterPosition);  // the frame's corner
 }
 
 }  // namespace de4
