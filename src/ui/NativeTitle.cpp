@@ -32,10 +32,15 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 void ClearNativeTitle(QWidget& window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || !window.testAttribute(Qt::WA_WState_Created)) {
+    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !window.testAttribute(Qt::WA_WState_Created)) {
         return;
     }
+    // Other platforms may answer for X11 without a connection (offscreen does).
     xcb_connection_t* connection = x11->connection();
+    if (connection == nullptr) {
+        return;
+    }
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
     for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {

@@ -81,6 +81,8 @@ void TCellEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             }
         } else {
             cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            // The view has laid the selection colour under selected cells already.
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
         }
         QStyledItemDelegate::paint(painter, cell, index);
         if (isCurrent && !view_->HasKeyboard()) {
