@@ -43,7 +43,14 @@ TAboutForm::TAboutForm(QWidget* parent)
 
     // Centred by its frame: at every opening, and again once the frame has come.
     new TFrameFit(
-        *this, [this] { CentreFrame(); }, true);
+        *this, [this] { CentreFrame(); },
+        [this] {
+            const QScreen* where = screen();
+            return where == nullptr ||
+                   geometry().marginsAdded(TFrameFit::FrameMargins(*this)).center() ==
+                       where->availableGeometry().center();
+        },
+        true);
 }
 
 TAboutForm::~TAboutForm() = default;
@@ -52,6 +59,11 @@ void TAboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ClearNativeTitle(*this);  // before the box is mapped: the frame never shows a name
     ui_->OKButton->setFocus();
+}
+
+void TAboutForm::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    ClearNativeTitle(*this);  // the toolkit names the window again as it hides it
 }
 
 void TAboutForm::CentreFrame() {

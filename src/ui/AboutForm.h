@@ -22,6 +22,7 @@ class TAboutForm : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void CentreFrame();

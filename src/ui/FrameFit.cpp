@@ -15,8 +15,13 @@ constexpr int kLookForMs = 3000;
 
 }  // namespace
 
-TFrameFit::TFrameFit(QWidget& window, std::function<void()> fit, bool everyShow)
-    : QObject(&window), window_(window), fit_(std::move(fit)), everyShow_(everyShow) {
+TFrameFit::TFrameFit(QWidget& window, std::function<void()> fit, std::function<bool()> fitted,
+                     bool everyShow)
+    : QObject(&window),
+      window_(window),
+      fit_(std::move(fit)),
+      fitted_(std::move(fitted)),
+      everyShow_(everyShow) {
     window_.installEventFilter(this);
     look_.setInterval(kLookEveryMs);
     connect(&look_, &QTimer::timeout, this, [this] {
@@ -33,17 +38,16 @@ QMargins TFrameFit::FrameMargins(const QWidget& window) {
 }
 
 void TFrameFit::Fit() {
-    fitted_ = FrameMargins(window_);
     fit_();
 }
 
 void TFrameFit::Look() {
-    const QMargins now = FrameMargins(window_);
-    const bool framed = !now.isNull();
-    if (framed && now != fitted_) {
+    // The window manager may still place the frame after a first fit: keep looking.
+    const bool framed = !FrameMargins(window_).isNull();
+    if (framed && !fitted_()) {
         Fit();
     }
-    if (framed || looks_ >= kLookForMs) {
+    if (looks_ >= kLookForMs) {
         look_.stop();
     }
 }

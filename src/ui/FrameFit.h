@@ -1,11 +1,12 @@
 // Placing a top-level window by its frame, title bar and borders included.
 //
 // A window manager puts its frame round a window some time after the window is shown, and
-// only then are the frame's sizes known. TFrameFit runs a window's fit when the window is
-// shown and once more when the frame has come (it looks for it at each move and resize of
-// the window and every few milliseconds for a while after the show), so that the fit can
-// work with the real frame. Without a window manager the frame has no size and the fit
-// runs at the show only.
+// only then are the frame's sizes known; the window manager may also place the frame
+// after the toolkit has placed the window. TFrameFit runs a window's fit when the window
+// is shown and again whenever the window is framed but not where and how it should be (it
+// looks at each move and resize of the window and every few milliseconds for a while
+// after the show). Without a window manager the frame has no size and the fit runs at the
+// show only.
 #pragma once
 
 #include <QMargins>
@@ -21,8 +22,10 @@ class TFrameFit : public QObject {
     Q_OBJECT
 
   public:
-    // `fit` runs at the first show only, or at every show with `everyShow`.
-    TFrameFit(QWidget& window, std::function<void()> fit, bool everyShow);
+    // `fit` runs at the first show only, or at every show with `everyShow`, and again
+    // while the window is framed but `fitted` says no (until a few seconds after the show).
+    TFrameFit(QWidget& window, std::function<void()> fit, std::function<bool()> fitted,
+              bool everyShow);
 
     // The frame's width at each side of the window's client area, as far as it is known.
     static QMargins FrameMargins(const QWidget& window);
@@ -36,9 +39,9 @@ class TFrameFit : public QObject {
 
     QWidget& window_;
     std::function<void()> fit_;
+    std::function<bool()> fitted_;
     bool everyShow_;
     bool shown_ = false;
-    QMargins fitted_;
     QTimer look_;
     int looks_ = 0;  // milliseconds looked for the frame since the show
 };

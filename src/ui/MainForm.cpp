@@ -45,7 +45,12 @@ TMainForm::TMainForm(TParamSheet* sheet, QWidget* parent)
     // The outer size and place, frame included: at the first show, and again once the
     // window manager's frame has come.
     new TFrameFit(
-        *this, [this] { FitOuterSize(); }, false);
+        *this, [this] { FitOuterSize(); },
+        [this] {
+            return geometry().marginsAdded(TFrameFit::FrameMargins(*this)) ==
+                   QRect(kOuterPosition, kOuterSize);
+        },
+        false);
     setWindowIcon(ProgramIcon());
 
     // "System" at 13 pixels for every control; the nearest sans face where it is missing.
