@@ -61,11 +61,6 @@ void TAboutForm::showEvent(QShowEvent* event) {
     ui_->OKButton->setFocus();
 }
 
-void TAboutForm::hideEvent(QHideEvent* event) {
-    QDialog::hideEvent(event);
-    ClearNativeTitle(*this);  // the toolkit names the window again as it hides it
-}
-
 void TAboutForm::CentreFrame() {
     QScreen* where = screen();
     if (where == nullptr) {

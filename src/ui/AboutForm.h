@@ -22,7 +22,6 @@ class TAboutForm : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     void CentreFrame();

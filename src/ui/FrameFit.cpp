@@ -12,6 +12,8 @@ namespace {
 // none.
 constexpr int kLookEveryMs = 10;
 constexpr int kLookForMs = 3000;
+// A fit that has held this long is taken as the window manager's last word.
+constexpr int kSettledMs = 200;
 
 }  // namespace
 
@@ -42,12 +44,18 @@ void TFrameFit::Fit() {
 }
 
 void TFrameFit::Look() {
-    // The window manager may still place the frame after a first fit: keep looking.
+    // The window manager may still place the frame after a first fit: keep looking until
+    // the fit has held for a while.
     const bool framed = !FrameMargins(window_).isNull();
-    if (framed && !fitted_()) {
-        Fit();
+    if (framed && fitted_()) {
+        heldMs_ += kLookEveryMs;
+    } else {
+        heldMs_ = 0;
+        if (framed) {
+            Fit();
+        }
     }
-    if (looks_ >= kLookForMs) {
+    if (heldMs_ >= kSettledMs || looks_ >= kLookForMs) {
         look_.stop();
     }
 }
@@ -62,13 +70,15 @@ bool TFrameFit::eventFilter(QObject* watched, QEvent* event) {
                 shown_ = true;
                 Fit();
                 looks_ = 0;
+                heldMs_ = 0;
                 look_.start();
             }
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (look_.isActive()) {
-                Look();
+            if (look_.isActive() && !FrameMargins(window_).isNull() && !fitted_()) {
+                heldMs_ = 0;
+                Fit();
             }
             break;
         case QEvent::Hide:

@@ -4,9 +4,9 @@
 // only then are the frame's sizes known; the window manager may also place the frame
 // after the toolkit has placed the window. TFrameFit runs a window's fit when the window
 // is shown and again whenever the window is framed but not where and how it should be (it
-// looks at each move and resize of the window and every few milliseconds for a while
-// after the show). Without a window manager the frame has no size and the fit runs at the
-// show only.
+// looks at each move and resize of the window and every few milliseconds after the show,
+// until the fit has held for a moment or a few seconds have passed). Without a window
+// manager the frame has no size and the fit runs at the show only.
 #pragma once
 
 #include <QMargins>
@@ -43,7 +43,8 @@ class TFrameFit : public QObject {
     bool everyShow_;
     bool shown_ = false;
     QTimer look_;
-    int looks_ = 0;  // milliseconds looked for the frame since the show
+    int looks_ = 0;   // milliseconds looked for the frame since the show
+    int heldMs_ = 0;  // milliseconds the fit has held
 };
 
 // Writes an empty title into the window system's record of `window`, where the toolkit

@@ -159,13 +159,14 @@ class FrameTest : public QObject {
                     modal->close();
                     return;
                 }
-                // Framed and centred: the frame's middle is the screen's.
-                QTest::qWaitFor(
+                // Framed and centred: the frame's middle is the screen's (checked below).
+                const bool settled = QTest::qWaitFor(
                     [&] {
                         frame = Frame(Id(about));
                         return frame.height() > 213 && frame.center() == screen.center();
                     },
                     5000);
+                static_cast<void>(settled);
                 // The title, as the window manager sees it while the box is up.
                 name = GetProperty(Id(about), "_NET_WM_NAME");
                 plainName = GetProperty(Id(about), "WM_NAME");

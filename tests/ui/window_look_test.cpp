@@ -94,8 +94,8 @@ class WindowLookTest : public QObject {
             MoveMouse(Menu(), place.center());
         } else {
             QTest::keyClick(window, Qt::Key_Alt);
-            const int rights = QString(QTest::currentDataTag()).count(QStringLiteral("Right"));
-            for (int i = 0; i < rights; ++i) {
+            const auto rights = QString(QTest::currentDataTag()).count(QStringLiteral("Right"));
+            for (qsizetype i = 0; i < rights; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
             }
         }
