@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "ui/FrameFit.h"
 #include "ui/ProgramIcon.h"
 #include "ui_AboutForm.h"
 
@@ -39,18 +40,35 @@ TAboutForm::TAboutForm(QWidget* parent)
     ui_->OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ui_->OKButton->setDefault(true);
     ui_->OKButton->setFocus();
+
+    // Centred by its frame: at every opening, and again once the frame has come.
+    new TFrameFit(
+        *this, [this] { CentreFrame(); },
+        [this] {
+            const QScreen* where = screen();
+            return where == nullptr ||
+                   geometry().marginsAdded(TFrameFit::FrameMargins(*this)).center() ==
+                       where->availableGeometry().center();
+        },
+        true);
 }
 
 TAboutForm::~TAboutForm() = default;
 
 void TAboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* where = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(where->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ClearNativeTitle(*this);  // before the box is mapped: the frame never shows a name
     ui_->OKButton->setFocus();
+}
+
+void TAboutForm::CentreFrame() {
+    QScreen* where = screen();
+    if (where == nullptr) {
+        return;
+    }
+    QRect frame = geometry().marginsAdded(TFrameFit::FrameMargins(*this));
+    frame.moveCenter(where->availableGeometry().center());
+    move(frame.topLeft());  // a window's place is its frame's
 }
 
 }  // namespace de4

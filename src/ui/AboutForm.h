@@ -1,5 +1,7 @@
-// The About box: what the program is, its version and who made it. Fixed size, no title
-// text, centred on the screen whenever it opens, OK (with the focus) closes it.
+// The About box: what the program is, its version and who made it. A fixed dialog frame
+// (no resizing, no maximising), no title text (not even the program's name, which the
+// toolkit would put there), the frame centred on the screen whenever the box opens, OK
+// (with the focus) closes it.
 #pragma once
 
 #include <QDialog>
@@ -22,6 +24,8 @@ class TAboutForm : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void CentreFrame();
+
     std::unique_ptr<Ui::TAboutForm> ui_;
 };
 

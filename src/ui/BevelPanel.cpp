@@ -27,7 +27,9 @@ void TBevelPanel::paintEvent(QPaintEvent* event) {
         if (bevel == None) {
             continue;
         }
-        qDrawShadeRect(&painter, r, palette(), bevel == Lowered, 1, 0);
+        // One line on each side: light above and to the left of a raised bevel, dark
+        // below and to the right, the other way round for a lowered one.
+        qDrawShadePanel(&painter, r, palette(), bevel == Lowered, 1, nullptr);
         r.adjust(1, 1, -1, -1);
     }
 }

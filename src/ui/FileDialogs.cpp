@@ -1,9 +1,33 @@
 #include "ui/FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStringList>
 
 namespace de4 {
+namespace {
+
+const QString kFolderKey = QStringLiteral("files/lastFolder");
+
+// The user's settings of the program, in an ini file of its own.
+QSettings UserSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("de4prog"),
+                     QStringLiteral("de4prog"));
+}
+
+}  // namespace
+
+QString TFileDialogs::LastFolder() {
+    return UserSettings().value(kFolderKey).toString();
+}
+
+void TFileDialogs::FileUsed(const QString& name) {
+    QSettings settings = UserSettings();
+    settings.setValue(kFolderKey, QFileInfo(name).absolutePath());
+    settings.sync();
+}
 
 std::optional<QString> TFileDialogs::AskSaveName() {
     return Ask(true, lastSaved_);
@@ -23,8 +47,12 @@ std::optional<QString> TFileDialogs::Ask(bool save, QString& last) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("dat"));
     dialog.setNameFilter(QStringLiteral("*.dat"));
+    const QString folder = LastFolder();
+    if (!folder.isEmpty() && QDir(folder).exists()) {
+        dialog.setDirectory(folder);
+    }
     if (!last.isEmpty()) {
-        dialog.selectFile(last);
+        dialog.selectFile(QFileInfo(last).fileName());
     }
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;

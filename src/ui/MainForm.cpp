@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "ui/AboutForm.h"
+#include "ui/CheckHints.h"
+#include "ui/FrameFit.h"
 #include "ui/MainCommands.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SheetGridView.h"
@@ -40,6 +42,15 @@ TMainForm::TMainForm(TParamSheet* sheet, QWidget* parent)
       sheet_(sheet != nullptr ? sheet : ownSheet_.get()) {
     ui_->setupUi(this);
     move(kOuterPosition);
+    // The outer size and place, frame included: at the first show, and again once the
+    // window manager's frame has come.
+    new TFrameFit(
+        *this, [this] { FitOuterSize(); },
+        [this] {
+            return geometry().marginsAdded(TFrameFit::FrameMargins(*this)) ==
+                   QRect(kOuterPosition, kOuterSize);
+        },
+        false);
     setWindowIcon(ProgramIcon());
 
     // "System" at 13 pixels for every control; the nearest sans face where it is missing.
@@ -68,6 +79,12 @@ TMainForm::TMainForm(TParamSheet* sheet, QWidget* parent)
     };
     StringGrid1()->onSelectCell = [this](int c, int r, bool& can) {
         StringGrid1SelectCell(c, r, can);
+    };
+    StringGrid2()->onCheckHint = [this](int c, int r) {
+        return WipeHint(*sheet_, GridId::StringGrid2, c, r);
+    };
+    StringGrid1()->onCheckHint = [this](int c, int r) {
+        return WipeHint(*sheet_, GridId::StringGrid1, c, r);
     };
 
     SetPortGroupColour(kTeal);
@@ -356,21 +373,13 @@ void TMainForm::SetPortGroupColour(const QColor& colour) {
     ui_->GroupBox2->setAutoFillBackground(true);
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!sized_) {
-        sized_ = true;
-        // The frame is known only once the window is on the screen.
-        QTimer::singleShot(0, this, &TMainForm::FitOuterSize);
-    }
-}
-
 void TMainForm::FitOuterSize() {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize client = kOuterSize - frame;
+    const QMargins frame = TFrameFit::FrameMargins(*this);
+    const QSize client = kOuterSize.shrunkBy(frame);
     if (client != size()) {
         resize(client);
     }
+    move(kOuterPosition);  // the frame's corner
 }
 
 }  // namespace de4

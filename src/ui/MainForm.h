@@ -108,7 +108,6 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
     void N6Click();
 
   protected:
-    void showEvent(QShowEvent* event) override;
     // A close asked for while an exchange runs (the close box during one of its delays)
     // waits for the exchange to end.
     void closeEvent(QCloseEvent* event) override;
@@ -125,7 +124,6 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
     TAboutForm* aboutForm_ = nullptr;
     int exchangeDepth_ = 0;
     bool closePending_ = false;
-    bool sized_ = false;
 };
 
 }  // namespace de4

@@ -1,5 +1,7 @@
 #include "ui/SheetGridModel.h"
 
+#include <QColor>
+
 namespace de4 {
 
 TSheetGridModel::TSheetGridModel(TStringGrid& grid, QObject* parent)
@@ -23,6 +25,14 @@ QVariant TSheetGridModel::data(const QModelIndex& index, int role) const {
             return QString::fromStdString(grid_.Cells(index.column(), index.row()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+        case Qt::ToolTipRole: {
+            const QString hint = checkHint ? checkHint(index) : QString();
+            if (hint.isEmpty()) {
+                return {};
+            }
+            return role == Qt::ToolTipRole ? QVariant(hint) : QVariant(QColor(Qt::red));
+        }
         default:
             return {};
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <functional>
 
 #include "sheet/ParamSheet.h"
 
@@ -32,6 +33,10 @@ class TSheetGridModel : public QAbstractTableModel {
 
     // The core wrote Cells[col,row]: tell the views (and an open editor) at once.
     void CellChanged(int col, int row);
+
+    // Empty for a cell the range checks keep; otherwise the allowed values, shown as the
+    // cell's tooltip, and the cell's text is red.
+    std::function<QString(const QModelIndex&)> checkHint;
 
   private:
     TStringGrid& grid_;

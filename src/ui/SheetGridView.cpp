@@ -1,5 +1,6 @@
 #include "ui/SheetGridView.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,6 +13,26 @@ namespace {
 // Set on an editor once the user has changed its text, cleared when the cell's text is
 // put into it: only typed text goes back into the cell.
 constexpr char kTypedProperty[] = "de4Typed";
+// The cell's text when the editor opened on it, for Escape.
+constexpr char kBeforeProperty[] = "de4Before";
+
+// Headings sit below the rows' grid lines; the lines are one pixel.
+constexpr int kGridLine = 1;
+
+bool OnlyBlanks(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+void ShowCheckHint(QLineEdit* editor, const QString& hint) {
+    QPalette pal = editor->palette();
+    const QColor text =
+        hint.isEmpty() ? QApplication::palette(editor).color(QPalette::Text) : QColor(Qt::red);
+    if (pal.color(QPalette::Text) != text) {
+        pal.setColor(QPalette::Text, text);
+        editor->setPalette(pal);
+    }
+    editor->setToolTip(hint);
+}
 
 }  // namespace
 
@@ -52,7 +73,26 @@ TCellEditDelegate::TCellEditDelegate(TSheetGridView* view)
 void TCellEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     if (!TSheetGridModel::IsFixed(index)) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem cell = option;
+        const bool isCurrent = index == view_->currentIndex();
+        if (view_->HasKeyboard()) {
+            if (isCurrent) {
+                cell.state |= QStyle::State_Selected;
+            }
+        } else {
+            cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            // The view has laid the selection colour under selected cells already.
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+        }
+        QStyledItemDelegate::paint(painter, cell, index);
+        if (isCurrent && !view_->HasKeyboard()) {
+            // Where the keyboard would come back to, without claiming it.
+            painter->save();
+            painter->setPen(QPen(option.palette.color(QPalette::Text), 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
         return;
     }
     // Headings and titles look like header sections, inside the grid lines.
@@ -83,6 +123,8 @@ QWidget* TCellEditDelegate::createEditor(QWidget* parent, const QStyleOptionView
     if (view_->onGetEditMask) {
         view_->onGetEditMask(index.column(), index.row(), mask);
     }
+    // The remembered cell may have moved: what the checks would wipe changes with it.
+    view_->viewport()->update();
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     editor->setInputMask(QtInputMask(mask));
@@ -91,6 +133,7 @@ QWidget* TCellEditDelegate::createEditor(QWidget* parent, const QStyleOptionView
     connect(editor, &QLineEdit::textEdited, this, [this, editor] {
         editor->setProperty(kTypedProperty, true);
         emit const_cast<TCellEditDelegate*>(this)->commitData(editor);
+        view_->viewport()->update();  // the checks' verdict may have changed
     });
     return editor;
 }
@@ -101,11 +144,22 @@ void TCellEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         return;
     }
     const QString text = index.data(Qt::EditRole).toString();
+    ShowCheckHint(line, view_->CheckHint(index));
+    if (!line->property(kBeforeProperty).isValid()) {
+        // The editor opens on the cell.
+        line->setProperty(kBeforeProperty, text);
+        line->setText(text);
+        line->setProperty(kTypedProperty, false);
+        return;
+    }
     // The editor's own keystrokes come back here through the cell; setting the same text
     // again would move the cursor to the end and lose the next keystroke's place.
     if (line->displayText() != text) {
+        // A program write under the open editor. A wiped value (nothing but blanks) goes
+        // back in the editor's form, a blank in every position; any other text is kept as
+        // written, as the mask might not be able to show it.
         line->setText(text);
-        line->setProperty(kTypedProperty, false);
+        line->setProperty(kTypedProperty, OnlyBlanks(text));
     }
 }
 
@@ -156,6 +210,7 @@ TSheetGridView::TSheetGridView(QWidget* parent) : QTableView(parent) {
 void TSheetGridView::SetGrid(TStringGrid& grid) {
     QItemSelectionModel* oldSelection = selectionModel();
     model_ = new TSheetGridModel(grid, this);
+    model_->checkHint = [this](const QModelIndex& index) { return CheckHint(index); };
     setModel(model_);
     setSelectionModel(new TSelectCellModel(model_, this));
     delete oldSelection;
@@ -166,13 +221,13 @@ void TSheetGridView::SetGrid(TStringGrid& grid) {
 
 void TSheetGridView::SetDefaultSizes(int colWidth, int rowHeight) {
     horizontalHeader()->setDefaultSectionSize(colWidth);
-    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setDefaultSectionSize(rowHeight + kGridLine);
     if (model_ != nullptr) {
         for (int col = 0; col < model_->columnCount(); ++col) {
             setColumnWidth(col, colWidth);
         }
         for (int row = 0; row < model_->rowCount(); ++row) {
-            setRowHeight(row, rowHeight);
+            setRowHeight(row, rowHeight + kGridLine);
         }
     }
 }
@@ -183,7 +238,23 @@ void TSheetGridView::SetRowHeight(int row, int height) {
         return;
     }
     setRowHidden(row, false);
-    setRowHeight(row, height);
+    setRowHeight(row, height + kGridLine);
+}
+
+int TSheetGridView::RowHeight(int row) const {
+    return isRowHidden(row) ? 0 : rowHeight(row) - kGridLine;
+}
+
+bool TSheetGridView::HasKeyboard() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == this || isAncestorOf(focus));
+}
+
+QString TSheetGridView::CheckHint(const QModelIndex& index) const {
+    if (!onCheckHint || !index.isValid() || TSheetGridModel::IsFixed(index)) {
+        return {};
+    }
+    return onCheckHint(index.column(), index.row());
 }
 
 void TSheetGridView::CellChanged(int col, int row) {
@@ -204,17 +275,68 @@ bool TSheetGridView::BeforeMove(const QModelIndex& target) {
 }
 
 void TSheetGridView::keyPressEvent(QKeyEvent* event) {
+    const bool idle = state() != QAbstractItemView::EditingState && currentIndex().isValid();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     // Enter opens the editor on the current cell, as F2 does; in the editor it closes it.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
+    if (enter && idle) {
         edit(currentIndex(), QAbstractItemView::EditKeyPressed, event);
+        event->accept();
+        return;
+    }
+    if (idle && plain && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        EmptyCurrentCell(event->key() == Qt::Key_Backspace);
         event->accept();
         return;
     }
     QTableView::keyPressEvent(event);
 }
 
+void TSheetGridView::EmptyCurrentCell(bool keepEditing) {
+    const QModelIndex cell = currentIndex();
+    if (!edit(cell, QAbstractItemView::EditKeyPressed, nullptr)) {
+        return;
+    }
+    auto* editor = qobject_cast<QLineEdit*>(indexWidget(cell));
+    if (editor == nullptr) {
+        return;
+    }
+    // As the user would empty it: the editor's text selected and deleted, which reaches
+    // the cell like any keystroke.
+    editor->selectAll();
+    editor->del();
+    editor->setCursorPosition(0);
+    if (!keepEditing) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TSheetGridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void TSheetGridView::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
 void TSheetGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        // Escape: the cell as it was when the editor opened. The cell has taken every
+        // keystroke, so it is written back (only when the user typed: an untyped editor
+        // changed nothing).
+        const QModelIndex cell = currentIndex();
+        const QVariant before = editor->property(kBeforeProperty);
+        const bool typed = editor->property(kTypedProperty).toBool();
+        QTableView::closeEditor(editor, hint);
+        if (typed && before.isValid() && model_ != nullptr && cell.isValid() &&
+            cell.data(Qt::EditRole) != before) {
+            model_->setData(cell, before, Qt::EditRole);
+        }
+        return;
+    }
     // Tab in an open editor leaves the grid for the next control, as it does without one;
     // the item view would move to the next cell instead.
     if (hint == QAbstractItemDelegate::EditNextItem ||

@@ -9,6 +9,13 @@
 //   (keys, mouse, code): TSelectCellModel catches QItemSelectionModel::setCurrentIndex.
 // Besides: row 0 and column 0 are headings, never current; rows and columns keep their
 // sizes; Tab leaves the grid for the next control, also from an open editor.
+// Keys: Enter or F2 opens the editor on the current cell, a digit opens it with that digit;
+// in the editor Escape puts the cell back as it was when the editor opened. Without an
+// editor, Delete empties the current cell and Backspace opens the editor on an empty text,
+// both as the user would by typing (the mask is asked for, the cell takes the mask's form).
+// Looks: the grid with the keyboard draws its current cell in the selection colour; the
+// other grid draws no selection colour, only a frame around its current cell. A value the
+// range checks would wipe is drawn in red, the allowed values in its tooltip.
 #pragma once
 
 #include <QItemSelectionModel>
@@ -74,11 +81,15 @@ class TSheetGridView : public QTableView {
     void SetGrid(TStringGrid& grid);
     TSheetGridModel* GridModel() const { return model_; }
 
-    // Default column width and row height, in pixels, grid line included.
+    // Default column width (grid line included) and row height (grid line not included:
+    // a row of height 28 takes 29 pixels with the line under it), in pixels.
     void SetDefaultSizes(int colWidth, int rowHeight);
     // A height of 0 takes the row out of sight (and out of the keyboard's way).
     void SetRowHeight(int row, int height);
-    int RowHeight(int row) const { return rowHeight(row); }
+    int RowHeight(int row) const;
+
+    // The grid, or its open editor, has the keyboard.
+    bool HasKeyboard() const;
 
     // An in-place editor is open.
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
@@ -88,6 +99,10 @@ class TSheetGridView : public QTableView {
     // canSelect to keep the current cell where it is.
     std::function<void(int aCol, int aRow, std::string& mask)> onGetEditMask;
     std::function<void(int col, int row, bool& canSelect)> onSelectCell;
+    // What the range checks would make of Cells[col,row] as it stands: empty when they
+    // keep it, otherwise the allowed values (the cell's tooltip).
+    std::function<QString(int col, int row)> onCheckHint;
+    QString CheckHint(const QModelIndex& index) const;
 
     // Tells the view that the core wrote Cells[col,row].
     void CellChanged(int col, int row);
@@ -96,10 +111,15 @@ class TSheetGridView : public QTableView {
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void updateGeometries() override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     friend class TSelectCellModel;
+    friend class TCellEditDelegate;
     bool BeforeMove(const QModelIndex& target);
+    // Delete and Backspace on a cell without an editor.
+    void EmptyCurrentCell(bool keepEditing);
 
     TSheetGridModel* model_ = nullptr;
 };

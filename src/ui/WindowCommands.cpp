@@ -100,6 +100,7 @@ void TWindowCommands::SaveFile() {
         return;
     }
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
+    dialogs_->FileUsed(*name);
 }
 
 void TWindowCommands::LoadFile() {
@@ -113,6 +114,7 @@ void TWindowCommands::LoadFile() {
         form_.ShowError(result.Message());
         return;
     }
+    dialogs_->FileUsed(*name);
     SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
 }

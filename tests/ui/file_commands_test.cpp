@@ -2,10 +2,12 @@
 // file dialogs answered by the test: what is written, what a load does to the sheet, the
 // band and the layout, cancels, and the error boxes of failures. Then Qt's dialogs
 // themselves, as the window sets them up.
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
@@ -34,8 +36,11 @@ class ScriptedDialogs : public FileDialogs {
     std::deque<QString> openNames;
     int asked = 0;
 
+    QStringList used;
+
     std::optional<QString> AskSaveName() override { return Next(saveNames); }
     std::optional<QString> AskOpenName() override { return Next(openNames); }
+    void FileUsed(const QString& name) override { used << name; }
 
   private:
     std::optional<QString> Next(std::deque<QString>& names) {
@@ -155,6 +160,8 @@ class FileCommandsTest : public QObject {
         VerifyBandShown(band);
         QVERIFY(boxes.isEmpty());
         QCOMPARE(dialogs->asked, 2);
+        // Both files count for the dialogs' folder.
+        QCOMPARE(dialogs->used, QStringList({Path("sheet.dat"), Path("sheet.dat")}));
     }
 
     // The band switch of a load: the band byte decides (1 VHF, anything else HF), and the
@@ -265,6 +272,7 @@ class FileCommandsTest : public QObject {
         QCOMPARE(SheetTexts(*sheet), before);
         QVERIFY(Button("RadioButton2")->isChecked());
         QVERIFY(!window->StringGrid1()->isVisible());
+        QVERIFY2(dialogs->used.isEmpty(), "a failed load does not move the dialogs' folder");
     }
 
     void a_read_only_file_loads() {
@@ -307,11 +315,13 @@ class FileCommandsTest : public QObject {
         QCOMPARE(ReadAll(Path("kept.dat")), "old");
         QVERIFY(QFileInfo(Path("folder")).isDir());
         QCOMPARE(SheetTexts(*sheet), before);
+        QVERIFY2(dialogs->used.isEmpty(), "a failed save does not move the dialogs' folder");
 
         // The program goes on: the next save works.
         Save(Path("next.dat"));
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(ReadAll(Path("next.dat")), RecordBytes(3, Band::VHF));
+        QCOMPARE(dialogs->used, QStringList{Path("next.dat")});
     }
 
     void the_error_box_itself() {
@@ -355,6 +365,7 @@ class FileDialogsTest : public QObject {
         QString suffix;
         QStringList filters;
         QString startName;
+        QString folder;
     };
 
     // Looks at the dialog once it is open, then types `name` and confirms, or cancels
@@ -376,6 +387,7 @@ class FileDialogsTest : public QObject {
             seen.filters = dialog->nameFilters();
             auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
             seen.startName = edit != nullptr ? edit->text() : "?";
+            seen.folder = dialog->directory().absolutePath();
             if (name.isEmpty() || edit == nullptr) {
                 dialog->reject();
                 return;
@@ -442,10 +454,35 @@ class FileDialogsTest : public QObject {
         QCOMPARE(dialogs.AskSaveName().value_or("(cancelled)"), "(cancelled)");
         QCOMPARE(save.startName, "");
     }
+
+    // Both dialogs open in the folder of the last file loaded or saved, in this run and
+    // the next (a new set of dialogs reads it from the user's settings).
+    void dialogs_open_in_the_folder_of_the_last_file_used() {
+        QVERIFY(QDir(dir->path()).mkpath("sheets/old"));
+        const QString folder = QDir(dir->filePath("sheets")).absolutePath();
+        {
+            TFileDialogs dialogs(parent);
+            dialogs.FileUsed(dir->filePath("sheets/old/a.dat"));
+            dialogs.FileUsed(dir->filePath("sheets/b.dat"));
+            Seen open;
+            Answer(open, "");
+            QVERIFY(!dialogs.AskOpenName());
+            QCOMPARE(open.folder, folder);
+        }
+        TFileDialogs nextRun(parent);
+        Seen save;
+        Answer(save, "");
+        QVERIFY(!nextRun.AskSaveName());
+        QCOMPARE(save.folder, folder);
+        QCOMPARE(TFileDialogs::LastFolder(), folder);
+    }
 };
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The user's settings (the dialogs' folder) go to a folder of the test's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     int status = 0;
     {
         FileCommandsTest commands;

@@ -9,6 +9,20 @@
 using namespace de4;
 using namespace de4::test;
 
+namespace {
+
+bool OnlyBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+// The style shades a selected cell a little: the same colour within a few steps.
+bool Near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 &&
+           std::abs(a.blue() - b.blue()) <= 4;
+}
+
+}  // namespace
+
 class GridEditTest : public QObject {
     Q_OBJECT
 
@@ -240,6 +254,268 @@ class GridEditTest : public QObject {
         sheet->StringGrid2.SetCells(1, 4, "7");  // as a loaded image could leave it
         ClickCell(window->StringGrid2(), 1, 2);
         QCOMPARE(Text(sheet->StringGrid2, 1, 4), "");
+    }
+
+    // Escape in an open editor: the cell as it was before the edit, the editor closed.
+    void escape_puts_the_cell_back_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("keys");  // typed after a click; "\b" is Backspace
+
+        QTest::newRow("typed into an empty row") << 2 << 1 << 5 << ""
+                                                 << "12";
+        QTest::newRow("typed over a loaded 7.5") << 2 << 1 << 7 << "7.5"
+                                                 << "3";
+        QTest::newRow("a frequency emptied by Backspace") << 1 << 2 << 3 << "153000"
+                                                          << "\b";
+        QTest::newRow("wiped frequency typed over") << 1 << 1 << 1 << "   "
+                                                    << "1517";
+    }
+
+    void escape_puts_the_cell_back() {
+        QFETCH(int, grid);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, before);
+        QFETCH(QString, keys);
+
+        Cells(grid).SetCells(col, row, before.toStdString());
+        ClickCell(Grid(grid), col, row);
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('\b')) {
+                Press(Qt::Key_Backspace);
+            } else {
+                Type(QString(key));
+            }
+        }
+        QVERIFY(OpenEditor(Grid(grid)) != nullptr);
+        QVERIFY(Text(Cells(grid), col, row) != before);  // the cell took the keystrokes
+
+        Press(Qt::Key_Escape);
+        QTRY_VERIFY(!Grid(grid)->IsEditing());
+        QCOMPARE(Text(Cells(grid), col, row), before);
+        QCOMPARE(Grid(grid)->currentIndex(), CellIndex(Grid(grid), col, row));
+    }
+
+    // Without an open editor, Delete empties the current cell and Backspace opens the
+    // editor on an empty text, as typing would: the mask is asked for (the cell is
+    // remembered for the checks) and the cell holds the mask's blanks.
+    void delete_and_backspace_without_an_editor_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("emptied");
+
+        QTest::newRow("Delete, one-digit row") << 2 << 1 << 1 << int(Qt::Key_Delete) << " ";
+        QTest::newRow("Delete, loaded 7.5") << 2 << 1 << 7 << int(Qt::Key_Delete) << "  ";
+        QTest::newRow("Delete, channel") << 1 << 2 << 4 << int(Qt::Key_Delete) << "      ";
+        QTest::newRow("Backspace, password") << 2 << 1 << 9 << int(Qt::Key_Backspace) << "      ";
+        QTest::newRow("Backspace, channel") << 1 << 1 << 6 << int(Qt::Key_Backspace) << "      ";
+    }
+
+    void delete_and_backspace_without_an_editor() {
+        QFETCH(int, grid);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(QString, emptied);
+
+        FillSheet(*sheet, 3);
+        if (row == 7) {
+            sheet->StringGrid2.SetCells(1, 7, "7.5");
+        }
+        ClickCell(Grid(grid), col, row);
+        QVERIFY(OpenEditor(Grid(grid)) == nullptr);
+        Press(static_cast<Qt::Key>(key));
+
+        QCOMPARE(Text(Cells(grid), col, row), emptied);
+        if (grid == 1) {
+            QCOMPARE(sheet->EditedFreqCol, col);
+            QCOMPARE(sheet->EditedFreqRow, row);
+        } else {
+            QCOMPARE(sheet->EditedSettingsRow, row);
+        }
+        QLineEdit* editor = OpenEditor(Grid(grid));
+        if (key == Qt::Key_Delete) {
+            QVERIFY2(editor == nullptr, "Delete leaves no editor open");
+            return;
+        }
+        // Backspace: the editor stays, empty, and takes digits from its first position.
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->displayText(), emptied);
+        Type("12");
+        QCOMPARE(Text(Cells(grid), col, row), "12" + emptied.mid(2));
+    }
+
+    void emptied_channel_is_checked_at_the_next_move() {
+        sheet->StringGrid1.SetCells(2, 2, "152000");
+        ClickCell(window->StringGrid1(), 2, 2);
+        Press(Qt::Key_Delete);
+        QCOMPARE(Text(sheet->StringGrid1, 2, 2), "      ");
+        Press(Qt::Key_Down);
+        QCOMPARE(Text(sheet->StringGrid1, 2, 2), "   ");  // no frequency: wiped, as typed
+    }
+
+    // A value the checks would wipe is red, with the allowed values as its tooltip, until
+    // they run; values they keep, and cells they never look at, are drawn as usual.
+    void values_the_checks_would_wipe_are_marked_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("allowed");  // empty: kept, not marked
+
+        QTest::newRow("row 1: 8") << 2 << 1 << 1 << "8"
+                                  << "0..7";
+        QTest::newRow("row 1: 7") << 2 << 1 << 1 << "7"
+                                  << "";
+        QTest::newRow("row 4: 7") << 2 << 1 << 4 << "7"
+                                  << "0..6";
+        QTest::newRow("row 5: 20") << 2 << 1 << 5 << "20"
+                                   << "0..19";
+        QTest::newRow("row 6: 128") << 2 << 1 << 6 << "128"
+                                    << "0..127";
+        QTest::newRow("row 7: 16") << 2 << 1 << 7 << "16"
+                                   << "0..15";
+        QTest::newRow("row 8: 171") << 2 << 1 << 8 << "171"
+                                    << "0..170";
+        QTest::newRow("row 8: 170") << 2 << 1 << 8 << "170"
+                                    << "";
+        QTest::newRow("password") << 2 << 1 << 9 << "999999"
+                                  << "";
+        QTest::newRow("channel off the step") << 1 << 1 << 2 << "151730"
+                                              << "151725..155975";
+        QTest::newRow("channel, five digits") << 1 << 2 << 2 << "15172"
+                                              << "151725..155975";
+        QTest::newRow("channel kept") << 1 << 2 << 5 << "155975"
+                                      << "";
+    }
+
+    void values_the_checks_would_wipe_are_marked() {
+        QFETCH(int, grid);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, keys);
+        QFETCH(QString, allowed);
+
+        ClickCell(Grid(grid), col, row);
+        Type(keys);
+        QLineEdit* editor = OpenEditor(Grid(grid));
+        QVERIFY(editor != nullptr);
+        const QModelIndex cell = CellIndex(Grid(grid), col, row);
+        const bool marked = !allowed.isEmpty();
+        QCOMPARE(editor->palette().color(QPalette::Text) == QColor(Qt::red), marked);
+        QCOMPARE(editor->toolTip().contains(allowed), true);
+        QCOMPARE(editor->toolTip().isEmpty(), !marked);
+
+        Press(Qt::Key_Return);  // the editor closes, no check runs
+        QTRY_VERIFY(!Grid(grid)->IsEditing());
+        QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red), marked);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString().isEmpty(), !marked);
+        QVERIFY(cell.data(Qt::ToolTipRole).toString().contains(allowed));
+        if (!marked) {
+            return;
+        }
+        // The tooltip's upper end is the checks' own: it stays, one more is wiped.
+        const int highest = allowed.section(QStringLiteral(".."), 1).toInt();
+        if (grid == 2) {
+            for (const int v : {highest, highest + 1}) {
+                TParamSheet probe;
+                probe.StringGrid2.SetCells(1, row, std::to_string(v));
+                probe.ValidateSettings(static_cast<std::int16_t>(row),
+                                       static_cast<std::int16_t>(row));
+                QCOMPARE(probe.StringGrid2.Cells(1, row).empty(), v > highest);
+            }
+        }
+        // The check runs (as programming and saving run it): wiped, no longer marked.
+        sheet->ValidateSettings(1, 10);
+        QVERIFY(OnlyBlank(Text(Cells(grid), col, row)));
+        QVERIFY(!cell.data(Qt::ForegroundRole).isValid());
+        QVERIFY(cell.data(Qt::ToolTipRole).toString().isEmpty());
+    }
+
+    void only_the_remembered_channel_cell_is_marked() {
+        // A loaded frequency out of the band is checked only once it is the remembered
+        // cell again: it is marked from then on.
+        sheet->StringGrid1.SetCells(1, 4, "158100");
+        const QModelIndex loaded = CellIndex(window->StringGrid1(), 1, 4);
+        QVERIFY(!loaded.data(Qt::ForegroundRole).isValid());
+        ClickCell(window->StringGrid1(), 1, 4);
+        Press(Qt::Key_F2);
+        Press(Qt::Key_Escape);
+        QTRY_VERIFY(!window->StringGrid1()->IsEditing());
+        QCOMPARE(loaded.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        ClickCell(window->StringGrid1(), 2, 1);
+        QCOMPARE(Text(sheet->StringGrid1, 1, 4), "   ");  // the move's check wiped it
+    }
+
+    // A value wiped under its open editor (programming and saving check the sheet with
+    // the editor still open) ends in the editor's form: a blank for each mask position.
+    void wiped_under_an_open_editor_ends_in_the_editors_form_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("ends");
+        QTest::newRow("one-digit row") << 2 << 1 << "9"
+                                       << " ";
+        QTest::newRow("two-digit row") << 2 << 5 << "25"
+                                       << "  ";
+        QTest::newRow("channel") << 1 << 2 << "151730"
+                                 << "      ";
+    }
+
+    void wiped_under_an_open_editor_ends_in_the_editors_form() {
+        QFETCH(int, grid);
+        QFETCH(int, row);
+        QFETCH(QString, keys);
+        QFETCH(QString, ends);
+
+        ClickCell(Grid(grid), 1, row);
+        Type(keys);
+        QLineEdit* editor = OpenEditor(Grid(grid));
+        QVERIFY(editor != nullptr);
+        sheet->ValidateSettings(1, 10);
+        QCOMPARE(editor->displayText(), ends);
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(!Grid(grid)->IsEditing());
+        QCOMPARE(Text(Cells(grid), 1, row), ends);
+    }
+
+    // The grid with the keyboard draws its current cell in the selection colour; the other
+    // one draws no selection colour, only a frame round its current cell.
+    void current_cell_of_the_grid_without_the_keyboard_is_framed() {
+        auto colours = [](TSheetGridView* view, int col, int row) {
+            QApplication::processEvents();
+            const QImage image = view->viewport()->grab().toImage();
+            const QRect r = view->visualRect(CellIndex(view, col, row)) & view->viewport()->rect();
+            return std::pair{QColor(image.pixel(r.center())),
+                             QColor(image.pixel(r.left(), r.center().y()))};
+        };
+        TSheetGridView* settings = window->StringGrid2();
+        TSheetGridView* channels = window->StringGrid1();
+        const QColor highlight = settings->palette().color(QPalette::Highlight);
+        const QColor base = settings->palette().color(QPalette::Base);
+        const QColor text = settings->palette().color(QPalette::Text);
+
+        ClickCell(channels, 2, 3);
+        ClickCell(settings, 1, 2);
+        QVERIFY(settings->HasKeyboard());
+        QVERIFY(Near(colours(settings, 1, 2).first, highlight));
+        auto [inside, edge] = colours(channels, 2, 3);
+        QCOMPARE(inside, base);
+        QCOMPARE(edge, text);
+
+        Press(Qt::Key_Tab);  // the keyboard leaves both grids
+        QVERIFY(!settings->HasKeyboard());
+        QCOMPARE(colours(settings, 1, 2).first, base);
+        QCOMPARE(colours(settings, 1, 2).second, text);
+
+        ClickCell(channels, 2, 3);
+        QVERIFY(Near(colours(channels, 2, 3).first, highlight));
+        QCOMPARE(colours(settings, 1, 2).first, base);
     }
 
     void headings_never_become_current() {

@@ -260,6 +260,11 @@ class MainFormTest : public QObject {
         }
         for (int row = 0; row < heights.size(); ++row) {
             QCOMPARE(view->RowHeight(row), heights[row]);
+            // The height is the cell's; the grid line under it takes one pixel more.
+            if (row + 1 < heights.size()) {
+                QCOMPARE(view->rowViewportPosition(row + 1) - view->rowViewportPosition(row),
+                         heights[row] + 1);
+            }
         }
         // Lines between all cells, block selection, nothing resized or moved, Tab leaves.
         QVERIFY(view->showGrid());
