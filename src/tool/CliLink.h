@@ -100,6 +100,19 @@ class CliLink {
 
 QString Q(std::string_view text);
 
+// The command-line arguments as text that keeps every byte: valid UTF-8 as its
+// characters, any other byte as a code unit of its own (FileNameText). Qt's own list
+// decodes them and loses the bytes of a name that is no valid UTF-8.
+QStringList ArgumentsOf(int argc, char** argv);
+
+// The bytes of an argument as the command line gave them: a file or device name exactly
+// as the file system takes it.
+std::string NativeName(const QString& argument);
+
+// Prints "<command>: <name>: <message><tail>" on standard error, the name as its bytes.
+void PrintFileFailure(const QString& command, const QString& name, std::string_view message,
+                      std::string_view tail = ".\n");
+
 // "vhf" / "hf" (either case) to a band; nothing for any other text.
 std::optional<Band> ParseBand(const QString& text);
 
@@ -121,7 +134,8 @@ QCommandLineOption BandOption(const QString& description);
 // Parses `args` with `parser` (which already holds its options, `help` among them). On a
 // wrong command line prints why with the usage and returns kExitUsage; on --help prints
 // the help and returns kExitOk; when more positional arguments came than the command
-// takes, refuses them. Returns nothing when the command should go on.
+// takes, or an option that takes a value came more than once, refuses them. Returns
+// nothing when the command should go on.
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
                                     const QCommandLineOption& help, const QString& usage,
                                     bool withVerify, int maxPositional);

@@ -12,6 +12,7 @@
 #include "station/StationLine.h"
 #include "station/StationServer.h"
 #include "station/VirtualStation.h"
+#include "tool/CliLink.h"
 #include "tool/Command.h"
 
 namespace de4::tool {
@@ -79,6 +80,7 @@ int RunSimulate(const QStringList& args) {
     QString linkPath;
     QString portDevice;
     StationServeOptions options;
+    QStringList seen;  // the options with a value so far: each may come once
 
     for (qsizetype i = 1; i < args.size(); ++i) {
         QString name = args[i];
@@ -115,12 +117,16 @@ int RunSimulate(const QStringList& args) {
         if (!value(v) || v.isEmpty()) {
             return Usage(name + " needs a value");
         }
+        if (seen.contains(name)) {
+            return Usage(name + " given more than once");
+        }
+        seen << name;
         if (name == "--link") {
             linkPath = v;
         } else if (name == "--port") {
             portDevice = v;
         } else if (name == "--memory") {
-            options.memoryPath = v.toStdString();
+            options.memoryPath = NativeName(v);
         } else if (name == "--delivery") {
             const auto d = StationDeliveryFromName(v.toStdString());
             if (!d) {
@@ -153,8 +159,8 @@ int RunSimulate(const QStringList& args) {
     }
 
     std::unique_ptr<StationLine> line =
-        linkPath.isEmpty() ? MakePortLine(portDevice.toStdString(), MakeQtSerialDevice())
-                           : MakePtyLine(linkPath.toStdString());
+        linkPath.isEmpty() ? MakePortLine(NativeName(portDevice), MakeQtSerialDevice())
+                           : MakePtyLine(NativeName(linkPath));
     std::unique_ptr<FileAccess> files = MakeSystemFileAccess();
     return ServeStation(*line, *files, options, std::cout, std::cerr) == 0 ? kExitOk : kExitFailure;
 }
