@@ -23,7 +23,7 @@ void PrintHelp(QTextStream& out) {
            "Plays a DE-4/ZE-4 station on a serial line: echoes 0x2A, takes an image after\n"
            "0xE8 (block A, 24 bytes, then block B, 6 bytes), answers 0x60 with its echo and,\n"
            "60 ms later, block A, and 0x61 with its echo and block B in one 7-byte frame.\n"
-           "Runs until interrupted (SIGINT, SIGTERM) and then removes its link.\n\n"
+           "Runs until interrupted (SIGINT, SIGTERM, SIGHUP) and then removes its link.\n\n"
            "Line (one of):\n"
            "  --link PATH        create a pty and a symbolic link PATH to it; the pty's device\n"
            "                     is the first line of standard output. Then run, e.g.,\n"
