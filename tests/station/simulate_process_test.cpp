@@ -330,6 +330,10 @@ struct StopCase {
     int status;   // the exit status: 74 when the device line could not be written
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SimulateStops : public SimulateProcess, public testing::WithParamInterface<StopCase> {};
 
 TEST_P(SimulateStops, EndsWithItsStatusAndRemovesItsLink) {
