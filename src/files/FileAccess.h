@@ -96,9 +96,10 @@ class FileAccess {
     // its owner (where the user may give it away) and its permission bits; a symbolic
     // link stays and the file it points at is replaced. A read-only file is refused with
     // AccessDenied before anything is written; any other existing file is replaced
-    // without asking. Where the folder takes no new file but the file may be written,
-    // the file is cut to length 0 and written in place: then a failed write leaves it
-    // short.
+    // without asking. Where the folder takes no new file, or lets no one replace another's
+    // file (a sticky folder such as /tmp), but the file may be written, the file is cut to
+    // length 0 and written in place: then a failed write leaves it short. A loop of
+    // symbolic links is an invalid name.
     virtual FileResult ReplaceContent(const std::string& path,
                                       std::span<const std::uint8_t> bytes) = 0;
 };

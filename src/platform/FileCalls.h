@@ -32,6 +32,7 @@ struct PathFacts {
     unsigned mode = 0;  // the permission bits
     unsigned owner = 0;
     unsigned group = 0;
+    int error = 0;  // why the look failed (ENOENT, ELOOP for a loop of links, ...)
 };
 PathFacts Examine(const std::string& path);
 

@@ -80,7 +80,9 @@ int FileHandle::Close() {
 PathFacts Examine(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        return {};
+        PathFacts missing;
+        missing.error = Error();
+        return missing;
     }
     PathFacts facts;
     facts.kind = S_ISREG(st.st_mode)   ? PathKind::Regular

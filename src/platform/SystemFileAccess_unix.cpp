@@ -7,9 +7,9 @@
 //
 // A save writes the new content into a file of its own beside the target and puts it in
 // the target's place only when all of it is written and on the disk, keeping the old
-// file's owner and permission bits. Where the folder takes no new file but the file
-// itself may be written, the file is written in place instead: cut to length 0, then
-// written.
+// file's owner and permission bits. Where the folder takes no new file, or lets no one
+// replace a file of another's (a sticky folder), but the file itself may be written, the
+// file is written in place instead: cut to length 0, then written.
 //
 // Each system error is sorted into the failure set by ClassifyFileError, which looks at
 // the path as the user gave it.
@@ -106,6 +106,11 @@ class SystemFileAccess final : public FileAccess {
         if (old.kind == PathKind::Folder || old.kind == PathKind::Other) {
             return Refused();
         }
+        if (old.kind == PathKind::Missing && old.error == ELOOP) {
+            // Links that lead round in a circle: no file to replace, and the link must
+            // not be replaced by one.
+            return ClassifyFileError(FileStep::OpenForWriting, old.error, path);
+        }
         // Putting a new file in the place of the old needs only the folder to be
         // writable: a file marked read-only would be replaced all the same.
         if (IsReadOnlyFile(target)) {
@@ -128,13 +133,20 @@ class SystemFileAccess final : public FileAccess {
         if (const int closed = file.Close(); result.ok() && closed != 0) {
             result = ClassifyFileError(FileStep::Write, closed, path);
         }
+        int placed = 0;
         if (result.ok()) {
-            if (const int error = files::PutInPlace(created, target); error != 0) {
-                result = ClassifyFileError(FileStep::Write, error, path);
+            placed = files::PutInPlace(created, target);
+            if (placed != 0) {
+                result = ClassifyFileError(FileStep::Write, placed, path);
             }
         }
         if (!result.ok()) {
             files::Remove(created);
+        }
+        if (replacing && (placed == EPERM || placed == EACCES)) {
+            // A folder that takes new files but lets no one replace another's (the sticky
+            // bit of /tmp): the file may still be written where it is.
+            return WriteInPlace(target, bytes, path);
         }
         return result;
     }

@@ -169,45 +169,64 @@ TEST(ParamFileSave, AReplacedFileKeepsItsOwnerAndModeAndIsReplacedWhole) {
     EXPECT_EQ(dir.Names(), std::set<std::string>{"theirs.dat"});
 }
 
-// A folder that takes no new file from the user, holding a file the user may write: as
-// root, a folder of root's and a file of nobody's, saved by nobody; otherwise a folder
-// of the user's own without write permission.
-TEST(ParamFileSave, AFolderThatTakesNoNewFileHasTheFileWrittenInPlace) {
-    TempDir dir;
-    const std::string folder = dir / "locked";
-    std::filesystem::create_directory(folder);
-    const std::string path = folder + "/sheet.dat";
-    const std::string fresh = folder + "/new.dat";
-    WriteFile(path, RecordBytes(DistinctImage(4), kBandByteVHF));
-    ::chmod(path.c_str(), 0644);
-    ::chmod(dir.path().c_str(), 0755);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+// Folders that do not let the user put a new file in the place of one the user may
+// write; the file is then written where it is. The child that saves is nobody when the
+// tests run as root, and the user running them otherwise.
+TEST(ParamFileSave, WhereTheFolderRefusesAReplacementTheFileIsWrittenInPlace) {
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        bool othersFile;  // the file belongs to someone other than the saver
+    } rows[] = {
+        // As root, a folder of root's and a file of nobody's; otherwise a folder of the
+        // user's own without write permission.
+        {"folder takes no new file", static_cast<mode_t>(root ? 0755 : 0555), false},
+        // /tmp's way: anyone may create, no one may replace another's file.
+        {"sticky folder, another's file", 01777, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.othersFile && !root) {
+            continue;  // a file of another user's can be made only by root
+        }
+        TempDir dir;
+        const std::string folder = dir / "shared";
+        std::filesystem::create_directory(folder);
+        const std::string path = folder + "/sheet.dat";
+        WriteFile(path, RecordBytes(DistinctImage(4), kBandByteVHF));
+        ::chmod(path.c_str(), row.othersFile ? 0666 : 0644);
+        ::chmod(dir.path().c_str(), 0755);
+        if (root && !row.othersFile) {
+            ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        }
+        ::chmod(folder.c_str(), row.folderMode);
+        const struct stat before = StatOf(path);
+
+        const FileResult saved = InChild(BecomeUnprivileged, [&] {
+            return WriteParamFile(*MakeSystemFileAccess(), path, SomeRecord());
+        });
+        EXPECT_TRUE(saved.ok()) << saved.Message();
+        const struct stat after = StatOf(path);
+        EXPECT_EQ(ReadFile(path), kSomeRecordBytes);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written where it is";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::set<std::string>{"sheet.dat"}) << "nothing left beside it";
+
+        if (!row.othersFile) {
+            // A new name there is still refused.
+            const FileResult created = InChild(BecomeUnprivileged, [&] {
+                return WriteParamFile(*MakeSystemFileAccess(), folder + "/new.dat", SomeRecord());
+            });
+            EXPECT_EQ(created.failure, FileFailure::AccessDenied);
+        }
         ::chmod(folder.c_str(), 0755);
-    } else {
-        ::chmod(folder.c_str(), 0555);
     }
-    const ino_t inode = StatOf(path).st_ino;
-
-    const FileResult saved = InChild(BecomeUnprivileged, [&] {
-        return WriteParamFile(*MakeSystemFileAccess(), path, SomeRecord());
-    });
-    EXPECT_TRUE(saved.ok()) << saved.Message();
-    EXPECT_EQ(ReadFile(path), kSomeRecordBytes);
-    EXPECT_EQ(StatOf(path).st_ino, inode) << "the same file, written where it is";
-    EXPECT_EQ((StatOf(path).st_mode & 07777), 0644u);
-
-    // A new name there is still refused, and nothing is left behind.
-    const FileResult created = InChild(BecomeUnprivileged, [&] {
-        return WriteParamFile(*MakeSystemFileAccess(), fresh, SomeRecord());
-    });
-    EXPECT_EQ(created.failure, FileFailure::AccessDenied);
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::set<std::string>{"sheet.dat"});
-    ::chmod(folder.c_str(), 0755);
 }
 
 }  // namespace
