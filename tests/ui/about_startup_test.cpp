@@ -228,6 +228,13 @@ class AboutStartupTest : public QObject {
                                       << "--com2 given more than once";
         QTest::newRow("two files") << QStringList{"a.dat", "b.dat"} << 2 << ""
                                    << "one file at a time";
+        // With an option of the toolkit's, the rest is read once the toolkit has taken it.
+        QTest::newRow("the toolkit's option, then --version")
+            << QStringList{"-platform", "offscreen", "--version"} << 0
+            << QStringLiteral("de4prog %1\n").arg(de4::kProgramVersion) << "";
+        QTest::newRow("the toolkit's option, then --com1 twice")
+            << QStringList{"-platform", "offscreen", "--com1", "a", "--com1", "b"} << 2 << ""
+            << "--com1 given more than once";
     }
 
     void command_line_answered_without_a_display() {
@@ -249,9 +256,9 @@ class AboutStartupTest : public QObject {
         QVERIFY2(program.exitCode() == exitCode, qPrintable(stdErr));
         QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
         QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
-        if (exitCode == 0) {
-            QCOMPARE(stdErr, "");
-        } else {
+        if (exitCode == 0 && !args.contains("-platform")) {
+            QCOMPARE(stdErr, "");  // a started toolkit may warn about its environment
+        } else if (exitCode != 0) {
             QCOMPARE(stdOut, "");
         }
     }
