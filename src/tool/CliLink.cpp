@@ -9,7 +9,6 @@
 #include <span>
 #include <thread>
 
-#include "files/FileNames.h"
 #include "files/ParamFile.h"
 #include "platform/System.h"
 #include "tool/Command.h"
@@ -186,18 +185,6 @@ std::string CliLink::Device() const {
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QStringList ArgumentsOf(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromStdU16String(FileNameText(argv[i]));
-    }
-    return arguments;
-}
-
-std::string NativeName(const QString& argument) {
-    return FileNameBytes(argument.toStdU16String());
 }
 
 void PrintFileFailure(const QString& command, const QString& name, std::string_view message,

@@ -22,6 +22,7 @@
 #include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
 #include "link/TracingCommPort.h"
+#include "platform/Arguments.h"
 #include "sheet/ParamSheet.h"
 
 namespace de4::tool {
@@ -99,15 +100,6 @@ class CliLink {
 // ---- Shared by the commands' option handling. ----
 
 QString Q(std::string_view text);
-
-// The command-line arguments as text that keeps every byte: valid UTF-8 as its
-// characters, any other byte as a code unit of its own (FileNameText). Qt's own list
-// decodes them and loses the bytes of a name that is no valid UTF-8.
-QStringList ArgumentsOf(int argc, char** argv);
-
-// The bytes of an argument as the command line gave them: a file or device name exactly
-// as the file system takes it.
-std::string NativeName(const QString& argument);
 
 // Prints "<command>: <name>: <message><tail>" on standard error, the name as its bytes.
 void PrintFileFailure(const QString& command, const QString& name, std::string_view message,

@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName("de4tool");
     QCoreApplication::setApplicationVersion(QString::fromLatin1(de4::kProgramVersion));
 
-    const int status = RunCommandLine(ArgumentsOf(argc, argv));
+    const int status = RunCommandLine(de4::ArgumentsOf(argc, argv));
     int error = 0;
     if (!OutputWritten(error)) {
         std::fprintf(stderr, "de4tool: standard output could not be written%s%s\n",

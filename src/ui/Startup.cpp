@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "ProgramVersion.h"
-#include "files/FileNames.h"
 #include "files/ParamFile.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
@@ -27,8 +26,7 @@ const QString kCom2Option = QStringLiteral("com2");
 const char* const kUsage = "Usage: de4prog [--com1 DEVICE] [--com2 DEVICE] [FILE.dat]\n";
 
 QString DeviceArgument(const QString& device) {
-    return QString::fromStdU16String(
-        FileNameText(SerialCommPort::DeviceForArgument(NativeName(device))));
+    return NameText(SerialCommPort::DeviceForArgument(NativeName(device)));
 }
 
 std::unique_ptr<CommPort> SystemPort(const TStartOptions& options) {
@@ -54,18 +52,6 @@ bool IsToolkitOption(const QString& argument) {
 }
 
 }  // namespace
-
-QStringList ArgumentsOf(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromStdU16String(FileNameText(argv[i]));
-    }
-    return arguments;
-}
-
-std::string NativeName(const QString& argument) {
-    return FileNameBytes(argument.toStdU16String());
-}
 
 void AddStartOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(

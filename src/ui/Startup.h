@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Arguments.h"
+
 class QApplication;
 class QCommandLineParser;
 
@@ -19,11 +21,6 @@ struct TStartOptions {
     QString com2Device;
     std::string file = {};  // the name's bytes, as the file system takes them; empty: none
 };
-
-// The arguments as text that keeps every byte (FileNameText): a name that is no valid
-// UTF-8 comes back as its bytes from NativeName.
-QStringList ArgumentsOf(int argc, char** argv);
-std::string NativeName(const QString& argument);
 
 // Adds --com1 DEVICE and --com2 DEVICE and the optional FILE.dat to the parser, with
 // their help texts.
