@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "ProgramVersion.h"
-#include "files/ParamFile.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "ui/AboutForm.h"
@@ -40,6 +40,27 @@ void Print(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
+
+// The window's dialogs, with the open dialog answered once by the file the command line
+// named: "ЧИТАННЯ" then opens that file as if it had been chosen.
+class StartFileDialogs final : public FileDialogs {
+  public:
+    StartFileDialogs(std::unique_ptr<FileDialogs> dialogs, QString startFile)
+        : dialogs_(std::move(dialogs)), startFile_(std::move(startFile)) {}
+
+    std::optional<QString> AskSaveName() override { return dialogs_->AskSaveName(); }
+    std::optional<QString> AskOpenName() override {
+        if (!startFile_.isEmpty()) {
+            return std::exchange(startFile_, QString());
+        }
+        return dialogs_->AskOpenName();
+    }
+    void FileUsed(const QString& name) override { dialogs_->FileUsed(name); }
+
+  private:
+    std::unique_ptr<FileDialogs> dialogs_;
+    QString startFile_;
+};
 
 int UsageError(const QString& message) {
     Print(stderr, "de4prog: " + NativeName(message) + "\n" + kUsage + "Try 'de4prog --help'.\n");
@@ -130,24 +151,6 @@ std::optional<int> ReadCommandLine(const QStringList& args, bool toolkitStarted,
     return std::nullopt;
 }
 
-void OpenOnSheet(TMainForm& form, FileAccess& files, const std::string& path) {
-    TParamFileRecord record;
-    const FileResult result = ReadParamFile(files, path, record);
-    if (!result.ok()) {
-        form.ShowError(result.Message());
-        return;
-    }
-    // The layout first, then the buttons, as after the open dialog: setting the sheet's
-    // band checks its button, which runs the same layout once more when it was not checked.
-    const Band band = LoadRecordIntoSheet(form.Sheet(), record);
-    if (band == Band::VHF) {
-        form.RadioButton1Click();
-    } else {
-        form.RadioButton2Click();
-    }
-    form.Sheet().SetBand(band);
-}
-
 int RunDe4prog(QApplication& app, const TStartOptions& options) {
     SetUpApplication();
     InstallQtTranslations();
@@ -155,15 +158,17 @@ int RunDe4prog(QApplication& app, const TStartOptions& options) {
     TMainForm MainForm;
     TAboutForm AboutForm;  // hidden until N6Click
     MainForm.SetAboutForm(&AboutForm);
-    std::unique_ptr<FileAccess> files = MakeSystemFileAccess();
-    FileAccess& fileAccess = *files;
-    TWindowCommands commands(MainForm, SystemPort(options), std::move(files),
-                             std::make_unique<TFileDialogs>(&MainForm));
+    std::unique_ptr<FileDialogs> dialogs = std::make_unique<TFileDialogs>(&MainForm);
+    if (!options.file.empty()) {
+        dialogs = std::make_unique<StartFileDialogs>(std::move(dialogs), NameText(options.file));
+    }
+    TWindowCommands commands(MainForm, SystemPort(options), MakeSystemFileAccess(),
+                             std::move(dialogs));
     MainForm.SetCommands(&commands);
     MainForm.show();
     if (!options.file.empty()) {
-        // Once the message loop runs, so that an error box stands over the window.
-        QTimer::singleShot(0, &MainForm, [&] { OpenOnSheet(MainForm, fileAccess, options.file); });
+        // "ЧИТАННЯ" once the message loop runs, so that an error box stands over the window.
+        QTimer::singleShot(0, &MainForm, &TMainForm::N3Click);
     }
     app.exec();
     MainForm.SetCommands(nullptr);

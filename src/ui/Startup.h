@@ -46,15 +46,8 @@ TStartOptions StartOptionsFrom(const QCommandLineParser& parser);
 // window its commands (the system's serial port with the devices of `options`, the
 // system's files, the window's file dialogs), shows the main window and processes
 // messages until it is closed. A file of `options` is opened on the sheet once the
-// window is up, as "ЧИТАННЯ" opens one (OpenOnSheet). Returns the exit code, 0.
+// window is up by "ЧИТАННЯ" itself, its open dialog answered with the file's name; a
+// failure shows in the error box. Returns the exit code, 0.
 int RunDe4prog(QApplication& app, const TStartOptions& options = {});
-
-class FileAccess;
-class TMainForm;
-
-// "ЧИТАННЯ" of a file named without the dialog: the record read and shown on the sheet,
-// then the band switch (the record's band's layout, then its button checked). A failure
-// is shown in the window's error box and changes nothing.
-void OpenOnSheet(TMainForm& form, FileAccess& files, const std::string& path);
 
 }  // namespace de4

@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,6 +21,7 @@
 #include "UiTestSupport.h"
 #include "files/ParamFile.h"
 #include "ui/AboutForm.h"
+#include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
 
@@ -342,6 +344,8 @@ class AboutStartupTest : public QObject {
         QCOMPARE(grid1Visible, !hf);
         if (error.isEmpty()) {
             QCOMPARE(boxes.size(), 0);
+            // As after the open dialog: the next dialog opens in the file's folder.
+            QCOMPARE(TFileDialogs::LastFolder(), dir.path());
         } else {
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes.front().icon, QMessageBox::Critical);
@@ -350,5 +354,14 @@ class AboutStartupTest : public QObject {
     }
 };
 
-QTEST_MAIN(AboutStartupTest)
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // The user's settings (the dialogs' folder, which opening a file sets) go to a folder
+    // of the test's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    AboutStartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "about_startup_test.moc"
