@@ -22,8 +22,8 @@ enum class FileFailure : std::uint8_t {
     InvalidFilename,   // "Invalid filename": a folder of the path is missing, or the name is
                        // not valid (empty, too long, runs through a file)
     TooManyOpenFiles,  // "Too many open files"
-    AccessDenied,      // "File access denied": refused; also a folder chosen as the file and
-                       // saving over a read-only file
+    AccessDenied,      // "File access denied": refused; also a folder, a FIFO or a device
+                       // chosen as the file, and saving over a read-only file
     InvalidDrive,      // "Invalid drive": a drive letter that does not exist (Windows only)
     ReadBeyondEnd,     // "Read beyond end of file": loading a file of fewer than 31 bytes
     DiskFull,          // "Disk full": fewer bytes could be written than were given
@@ -75,7 +75,10 @@ FileResult ClassifyFileError(FileStep step, int osError, const std::string& path
 bool IsReadOnlyFile(const std::string& path);
 
 // The platform's file operations. Both work on a whole file in one call; nothing stays
-// open between calls.
+// open between calls. A path is the bytes the file system takes, used as they are.
+// Only a regular file (or, for saving, a new name) is worked on: a folder, a FIFO, a
+// device or a socket at the path is refused with AccessDenied before it is opened, and
+// no call ever waits in an open. A symbolic link counts as what it points at.
 class FileAccess {
   public:
     virtual ~FileAccess() = default;
@@ -89,9 +92,14 @@ class FileAccess {
 
     // Makes `bytes` the whole content of the file, atomically: the new content is written
     // and flushed beside the target and put in its place only when all of it is there, so
-    // a failure leaves an earlier file as it was and a new name uncreated. A folder or a
-    // read-only file at the path is refused with AccessDenied before anything is written;
-    // any other existing file is replaced without asking.
+    // a failure leaves an earlier file as it was and a new name uncreated. The file keeps
+    // its owner (where the user may give it away) and its permission bits; a symbolic
+    // link stays and the file it points at is replaced. A read-only file is refused with
+    // AccessDenied before anything is written; any other existing file is replaced
+    // without asking. Where the folder takes no new file, or lets no one replace another's
+    // file (a sticky folder such as /tmp), but the file may be written, the file is cut to
+    // length 0 and written in place: then a failed write leaves it short. A loop of
+    // symbolic links is an invalid name.
     virtual FileResult ReplaceContent(const std::string& path,
                                       std::span<const std::uint8_t> bytes) = 0;
 };

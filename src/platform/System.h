@@ -11,7 +11,8 @@ namespace de4 {
 // The system's serial port: the Qt serial device, the steady clock, the default name map.
 std::unique_ptr<SerialCommPort> MakeSystemCommPort();
 
-// The system's files (QFile for reading, QSaveFile for replacing).
+// The system's files: the system's own calls where names are bytes (POSIX), QFile and
+// QSaveFile where they are UTF-16 (Windows).
 std::unique_ptr<FileAccess> MakeSystemFileAccess();
 
 }  // namespace de4

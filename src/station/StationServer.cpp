@@ -31,10 +31,16 @@ extern "C" void OnStopSignal(int signal) {
 }
 
 // Blocks the stop signals except while the server waits, so that one arriving at any
-// other moment is taken at the next wait rather than lost in between.
+// other moment is taken at the next wait rather than lost in between. SIGPIPE is ignored:
+// a standard output nobody reads any more (`simulate ... | head -1`) makes a write fail
+// instead of ending the station without removing its link.
 class StopSignals {
   public:
     StopSignals() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &previousPipe_);
         g_stopSignal = 0;
         sigset_t stops;
         sigemptyset(&stops);
@@ -56,6 +62,7 @@ class StopSignals {
             ::sigaction(kSignals[i], &previous_[i], nullptr);
         }
         ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+        ::sigaction(SIGPIPE, &previousPipe_, nullptr);
     }
     const sigset_t* WaitMask() const { return &waitMask_; }
     bool Stopped() const { return g_stopSignal != 0; }
@@ -65,6 +72,7 @@ class StopSignals {
     sigset_t previousMask_{};
     sigset_t waitMask_{};
     std::array<struct sigaction, 3> previous_{};
+    struct sigaction previousPipe_ {};
 };
 
 class Tracer {

@@ -25,7 +25,9 @@ struct StationServeOptions {
 TParamImage EmptySheetImage();
 
 // Brings the line up, writes its device as the first line of `out` (flushed), and serves
-// until SIGINT, SIGTERM or SIGHUP. Notes, errors and the trace go to `log`. On a hang-up
+// until SIGINT, SIGTERM or SIGHUP; SIGPIPE is ignored meanwhile, so that an `out` nobody
+// reads fails a write and the station goes on. Every way out takes the line down (a pty
+// line removes its link). Notes, errors and the trace go to `log`. On a hang-up
 // fault the line is taken down and brought up again after VirtualStation::kHangUpPause.
 // Returns 0 after a clean stop, 1 when the memory file or the line could not be set up.
 int ServeStation(StationLine& line, FileAccess& files, const StationServeOptions& options,

@@ -187,6 +187,15 @@ QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+void PrintFileFailure(const QString& command, const QString& name, std::string_view message,
+                      std::string_view tail) {
+    const std::string line = NativeName(command) + ": " + NativeName(name) + ": " +
+                             std::string(message) + std::string(tail);
+    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 std::optional<Band> ParseBand(const QString& text) {
     const QString t = text.toLower();
     if (t == QLatin1String("vhf")) {
@@ -217,6 +226,7 @@ QString ExitStatusHelp(bool withVerify) {
     if (withVerify) {
         text += QStringLiteral("  3  the read-back found other values than were sent\n");
     }
+    text += QStringLiteral("  74 what it printed could not be written (standard output)\n");
     return text;
 }
 
@@ -257,6 +267,14 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
         const QString text = parser.helpText();
         out << usage << text.mid(text.indexOf('\n') + 1) << '\n' << ExitStatusHelp(withVerify);
         return kExitOk;
+    }
+    for (const QString& name : parser.optionNames()) {
+        if (parser.values(name).size() > 1) {
+            return UsageError(command,
+                              QStringLiteral("%1 given more than once")
+                                  .arg(name.size() == 1 ? "-" + name : "--" + name),
+                              usage);
+        }
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > maxPositional) {

@@ -22,6 +22,7 @@
 #include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
 #include "link/TracingCommPort.h"
+#include "platform/Arguments.h"
 #include "sheet/ParamSheet.h"
 
 namespace de4::tool {
@@ -100,6 +101,10 @@ class CliLink {
 
 QString Q(std::string_view text);
 
+// Prints "<command>: <name>: <message><tail>" on standard error, the name as its bytes.
+void PrintFileFailure(const QString& command, const QString& name, std::string_view message,
+                      std::string_view tail = ".\n");
+
 // "vhf" / "hf" (either case) to a band; nothing for any other text.
 std::optional<Band> ParseBand(const QString& text);
 
@@ -121,7 +126,8 @@ QCommandLineOption BandOption(const QString& description);
 // Parses `args` with `parser` (which already holds its options, `help` among them). On a
 // wrong command line prints why with the usage and returns kExitUsage; on --help prints
 // the help and returns kExitOk; when more positional arguments came than the command
-// takes, refuses them. Returns nothing when the command should go on.
+// takes, or an option that takes a value came more than once, refuses them. Returns
+// nothing when the command should go on.
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
                                     const QCommandLineOption& help, const QString& usage,
                                     bool withVerify, int maxPositional);

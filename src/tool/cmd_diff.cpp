@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QJsonArray>
 #include <QTextStream>
 #include <optional>
@@ -44,8 +43,7 @@ struct Operand {
 // holds only the comparison. The read-out is journalled like any other.
 bool ReadStation(const QString& device, Operand& operand) {
     auto serial = MakeSystemCommPort();
-    serial->SetDevice("com1",
-                      SerialCommPort::DeviceForArgument(QFile::encodeName(device).toStdString()));
+    serial->SetDevice("com1", SerialCommPort::DeviceForArgument(NativeName(device)));
     ConsoleLinkHost console(stderr, stderr, ::isatty(2) == 1);
     journal::RecordingHost host(console);
     TLink link(*serial, host);
@@ -72,8 +70,7 @@ bool ReadOperand(Operand& operand) {
     }
     const auto files = MakeSystemFileAccess();
     TParamFileRecord record;
-    const FileResult result =
-        ReadParamFile(*files, QFile::encodeName(operand.text).toStdString(), record);
+    const FileResult result = ReadParamFile(*files, NativeName(operand.text), record);
     if (!result.ok()) {
         operand.failure = FileFailureKind(result.failure);
         operand.message = Q(result.Message());

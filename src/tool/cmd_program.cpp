@@ -2,7 +2,6 @@
 // window; by default with a backup read before and a verify read after, each exchange
 // journalled.
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTextStream>
@@ -192,8 +191,7 @@ int RunProgram(const QStringList& args) {
 
     const auto fileAccess = MakeSystemFileAccess();
     TParamFileRecord record;
-    const FileResult loaded =
-        ReadParamFile(*fileAccess, QFile::encodeName(files.front()).toStdString(), record);
+    const FileResult loaded = ReadParamFile(*fileAccess, NativeName(files.front()), record);
     if (!loaded.ok()) {
         if (json) {
             QJsonObject o =
@@ -201,14 +199,13 @@ int RunProgram(const QStringList& args) {
             o.insert(QStringLiteral("file"), files.front());
             PrintJson(o);
         } else {
-            err << command << ": " << files.front() << ": " << Q(loaded.Message()) << ".\n";
+            PrintFileFailure(command, files.front(), loaded.Message());
         }
         return kExitFailure;
     }
     const TParamImage image = ImageToSend(record);
 
-    CliLink cli(QFile::encodeName(device).toStdString(), parser.isSet(traceOption),
-                json ? stderr : stdout);
+    CliLink cli(NativeName(device), parser.isSet(traceOption), json ? stderr : stdout);
     ToolJournal toolJournal(device);
     journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.journal(),
                                toolJournal.context()};
@@ -223,8 +220,7 @@ int RunProgram(const QStringList& args) {
     options.backupBand = BandByte(*band);
     if (!backup.isEmpty()) {
         options.saveExtraBackup = [&](const TParamFileRecord& held) -> QString {
-            const FileResult written =
-                WriteParamFile(*fileAccess, QFile::encodeName(backup).toStdString(), held);
+            const FileResult written = WriteParamFile(*fileAccess, NativeName(backup), held);
             return written.ok() ? QString() : backup + ": " + Q(written.Message());
         };
     }

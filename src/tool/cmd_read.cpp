@@ -1,6 +1,5 @@
 // de4tool read: the read-out of "ЗЧИТУВАННЯ РПЗУ", saved to a .dat file.
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -17,7 +16,6 @@ namespace {
 
 int RunRead(const QStringList& args) {
     QTextStream out(stdout);
-    QTextStream err(stderr);
     const QString command = args.value(0);
 
     QCommandLineParser parser;
@@ -74,8 +72,7 @@ int RunRead(const QStringList& args) {
     const QString file = QFileInfo(output).absoluteFilePath();
     TParamImage image;
     {
-        CliLink cli(QFile::encodeName(device).toStdString(), parser.isSet(traceOption),
-                    json ? stderr : stdout);
+        CliLink cli(NativeName(device), parser.isSet(traceOption), json ? stderr : stdout);
         ToolJournal toolJournal(device);
         journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.journal(),
                                    toolJournal.context()};
@@ -95,8 +92,7 @@ int RunRead(const QStringList& args) {
     record.SetImage(image);
     record.SetBandByte(BandByte(*band));
     const auto files = MakeSystemFileAccess();
-    const FileResult written =
-        WriteParamFile(*files, QFile::encodeName(output).toStdString(), record);
+    const FileResult written = WriteParamFile(*files, NativeName(output), record);
     if (!written.ok()) {
         if (json) {
             QJsonObject o =
@@ -104,7 +100,7 @@ int RunRead(const QStringList& args) {
             o.insert(QStringLiteral("file"), output);
             PrintJson(o);
         } else {
-            err << command << ": " << output << ": " << Q(written.Message()) << ".\n";
+            PrintFileFailure(command, output, written.Message());
         }
         return kExitFailure;
     }

@@ -1,7 +1,6 @@
 // de4tool show: the parameter sheet that loading a .dat file shows, and on request the
 // file's 31 bytes field by field.
 #include <QCommandLineParser>
-#include <QFile>
 #include <QJsonArray>
 #include <QString>
 #include <QTextStream>
@@ -15,6 +14,7 @@
 #include "image/Codec.h"
 #include "platform/System.h"
 #include "text/TextRules.h"
+#include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
 
@@ -254,7 +254,6 @@ QJsonObject ShowJson(const QString& command, const QString& name, const TParamFi
 
 int RunShow(const QStringList& args) {
     QTextStream out(stdout);
-    QTextStream err(stderr);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -262,8 +261,7 @@ int RunShow(const QStringList& args) {
         "with its value, each channel's receive and transmit frequency, the eight tone\n"
         "calls and the band. A failure to load is reported on standard error as de4prog\n"
         "reports it (exit status 1); a wrong command line gives exit status 2.");
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Show this help."));
+    const QCommandLineOption helpOption = HelpOption();
     parser.addOption(helpOption);
     const QCommandLineOption bytesOption(
         QStringLiteral("bytes"),
@@ -279,27 +277,16 @@ int RunShow(const QStringList& args) {
 
     const QString usage =
         QStringLiteral("Usage: %1 [--bytes] [--json] FILE.dat\n").arg(args.value(0));
-    if (!parser.parse(args)) {
-        err << args.value(0) << ": " << parser.errorText() << '\n' << usage;
-        return kExitUsage;
-    }
-    if (parser.isSet(helpOption)) {
-        const QString help = parser.helpText();
-        out << usage << help.mid(help.indexOf('\n') + 1);
-        return kExitOk;
+    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 1)) {
+        return *status;
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        err << args.value(0) << ": "
-            << (files.isEmpty() ? QStringLiteral("no file given")
-                                : QStringLiteral("one file at a time"))
-            << '\n'
-            << usage;
-        return kExitUsage;
+    if (files.isEmpty()) {
+        return UsageError(args.value(0), QStringLiteral("no file given"), usage);
     }
 
     const QString name = files.front();
-    const std::string path = QFile::encodeName(name).toStdString();
+    const std::string path = NativeName(name);
     const auto access = MakeSystemFileAccess();
     TParamFileRecord record;
     const FileResult result = ReadParamFile(*access, path, record);
@@ -311,7 +298,7 @@ int RunShow(const QStringList& args) {
             failure.insert(QStringLiteral("file"), name);
             PrintJson(failure);
         } else {
-            err << args.value(0) << ": " << name << ": " << Q(result.Message()) << ".\n";
+            PrintFileFailure(args.value(0), name, result.Message());
         }
         return kExitFailure;
     }

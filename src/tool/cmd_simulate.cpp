@@ -12,6 +12,7 @@
 #include "station/StationLine.h"
 #include "station/StationServer.h"
 #include "station/VirtualStation.h"
+#include "tool/CliLink.h"
 #include "tool/Command.h"
 
 namespace de4::tool {
@@ -22,7 +23,7 @@ void PrintHelp(QTextStream& out) {
            "Plays a DE-4/ZE-4 station on a serial line: echoes 0x2A, takes an image after\n"
            "0xE8 (block A, 24 bytes, then block B, 6 bytes), answers 0x60 with its echo and,\n"
            "60 ms later, block A, and 0x61 with its echo and block B in one 7-byte frame.\n"
-           "Runs until interrupted (SIGINT, SIGTERM) and then removes its link.\n\n"
+           "Runs until interrupted (SIGINT, SIGTERM, SIGHUP) and then removes its link.\n\n"
            "Line (one of):\n"
            "  --link PATH        create a pty and a symbolic link PATH to it; the pty's device\n"
            "                     is the first line of standard output. Then run, e.g.,\n"
@@ -79,6 +80,7 @@ int RunSimulate(const QStringList& args) {
     QString linkPath;
     QString portDevice;
     StationServeOptions options;
+    QStringList seen;  // the options with a value so far: each may come once
 
     for (qsizetype i = 1; i < args.size(); ++i) {
         QString name = args[i];
@@ -115,12 +117,16 @@ int RunSimulate(const QStringList& args) {
         if (!value(v) || v.isEmpty()) {
             return Usage(name + " needs a value");
         }
+        if (seen.contains(name)) {
+            return Usage(name + " given more than once");
+        }
+        seen << name;
         if (name == "--link") {
             linkPath = v;
         } else if (name == "--port") {
             portDevice = v;
         } else if (name == "--memory") {
-            options.memoryPath = v.toStdString();
+            options.memoryPath = NativeName(v);
         } else if (name == "--delivery") {
             const auto d = StationDeliveryFromName(v.toStdString());
             if (!d) {
@@ -153,8 +159,8 @@ int RunSimulate(const QStringList& args) {
     }
 
     std::unique_ptr<StationLine> line =
-        linkPath.isEmpty() ? MakePortLine(portDevice.toStdString(), MakeQtSerialDevice())
-                           : MakePtyLine(linkPath.toStdString());
+        linkPath.isEmpty() ? MakePortLine(NativeName(portDevice), MakeQtSerialDevice())
+                           : MakePtyLine(NativeName(linkPath));
     std::unique_ptr<FileAccess> files = MakeSystemFileAccess();
     return ServeStation(*line, *files, options, std::cout, std::cerr) == 0 ? kExitOk : kExitFailure;
 }

@@ -2,10 +2,13 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "ProgramVersion.h"
+#include "tool/CliLink.h"
 #include "tool/Command.h"
 
 namespace de4::tool {
@@ -33,7 +36,8 @@ void PrintUsage(QTextStream& out) {
            "  1  the job failed (a file, port or station failure; the message says which)\n"
            "  2  the command line was wrong\n"
            "  3  program: the read-back found other values than were sent;\n"
-           "     diff: a file or the station could not be read\n";
+           "     diff: a file or the station could not be read\n"
+           "  74 what it printed could not be written (standard output)\n";
 }
 
 }  // namespace
@@ -45,13 +49,11 @@ bool RegisterCommand(const Command& command) {
 
 }  // namespace de4::tool
 
-int main(int argc, char* argv[]) {
-    using namespace de4::tool;
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("de4tool");
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(de4::kProgramVersion));
+namespace {
 
-    QStringList args = QCoreApplication::arguments();
+using namespace de4::tool;
+
+int RunCommandLine(QStringList args) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.size() < 2 || args[1] == "--help" || args[1] == "-h" || args[1] == "help") {
@@ -74,4 +76,30 @@ int main(int argc, char* argv[]) {
     err << "de4tool: unknown command '" << name << "'\n";
     PrintUsage(err);
     return kExitUsage;
+}
+
+// Whether everything printed on standard output reached it. A write that failed on the
+// way (a full disk, /dev/full, a closed pipe) leaves the stream's error set.
+bool OutputWritten(int& error) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    error = errno;
+    return flushed && std::ferror(stdout) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("de4tool");
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(de4::kProgramVersion));
+
+    const int status = RunCommandLine(de4::ArgumentsOf(argc, argv));
+    int error = 0;
+    if (!OutputWritten(error)) {
+        std::fprintf(stderr, "de4tool: standard output could not be written%s%s\n",
+                     error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+        return kExitOutput;
+    }
+    return status;
 }

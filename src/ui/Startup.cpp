@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QTimer>
+#include <cstdio>
 #include <memory>
+#include <utility>
 
+#include "ProgramVersion.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "ui/AboutForm.h"
@@ -19,16 +23,53 @@ namespace {
 
 const QString kCom1Option = QStringLiteral("com1");
 const QString kCom2Option = QStringLiteral("com2");
+const char* const kUsage = "Usage: de4prog [--com1 DEVICE] [--com2 DEVICE] [FILE.dat]\n";
 
 QString DeviceArgument(const QString& device) {
-    return QString::fromStdString(SerialCommPort::DeviceForArgument(device.toStdString()));
+    return NameText(SerialCommPort::DeviceForArgument(NativeName(device)));
 }
 
 std::unique_ptr<CommPort> SystemPort(const TStartOptions& options) {
     std::unique_ptr<SerialCommPort> port = MakeSystemCommPort();
-    port->SetDevice("com1", options.com1Device.toStdString());
-    port->SetDevice("com2", options.com2Device.toStdString());
+    port->SetDevice("com1", NativeName(options.com1Device));
+    port->SetDevice("com2", NativeName(options.com2Device));
     return port;
+}
+
+void Print(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+// The window's dialogs, with the open dialog answered once by the file the command line
+// named: "ЧИТАННЯ" then opens that file as if it had been chosen.
+class StartFileDialogs final : public FileDialogs {
+  public:
+    StartFileDialogs(std::unique_ptr<FileDialogs> dialogs, QString startFile)
+        : dialogs_(std::move(dialogs)), startFile_(std::move(startFile)) {}
+
+    std::optional<QString> AskSaveName() override { return dialogs_->AskSaveName(); }
+    std::optional<QString> AskOpenName() override {
+        if (!startFile_.isEmpty()) {
+            return std::exchange(startFile_, QString());
+        }
+        return dialogs_->AskOpenName();
+    }
+    void FileUsed(const QString& name) override { dialogs_->FileUsed(name); }
+
+  private:
+    std::unique_ptr<FileDialogs> dialogs_;
+    QString startFile_;
+};
+
+int UsageError(const QString& message) {
+    Print(stderr, "de4prog: " + NativeName(message) + "\n" + kUsage + "Try 'de4prog --help'.\n");
+    return 2;
+}
+
+// An option of the toolkit's own: a single dash and a word (-platform, -style, -reverse).
+bool IsToolkitOption(const QString& argument) {
+    return argument.size() > 2 && argument.startsWith('-') && !argument.startsWith("--");
 }
 
 }  // namespace
@@ -46,6 +87,11 @@ void AddStartOptions(QCommandLineParser& parser) {
         QStringLiteral("The device the \"Com2\" button opens (default %1).")
             .arg(QString::fromStdString(SerialCommPort::DefaultDeviceName("com2"))),
         QStringLiteral("DEVICE")));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE.dat"),
+        QStringLiteral("A parameter file to open on the sheet at the start, as \"ЧИТАННЯ\" "
+                       "opens one."),
+        QStringLiteral("[FILE.dat]"));
 }
 
 TStartOptions StartOptionsFrom(const QCommandLineParser& parser) {
@@ -56,7 +102,53 @@ TStartOptions StartOptionsFrom(const QCommandLineParser& parser) {
     if (parser.isSet(kCom2Option)) {
         options.com2Device = DeviceArgument(parser.value(kCom2Option));
     }
+    if (!parser.positionalArguments().isEmpty()) {
+        options.file = NativeName(parser.positionalArguments().front());
+    }
     return options;
+}
+
+std::optional<int> ReadCommandLine(const QStringList& args, bool toolkitStarted,
+                                   TStartOptions& options) {
+    if (!toolkitStarted) {
+        for (const QString& argument : args.mid(1)) {
+            if (argument == QLatin1String("--")) {
+                break;
+            }
+            if (IsToolkitOption(argument)) {
+                return std::nullopt;  // read once the toolkit has taken its own
+            }
+        }
+    }
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Sets up DE-4 and ZE-4 radio stations: fill in the parameter sheet, write it into a "
+        "station over a serial line, read a station back, keep sheets in .dat files."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    AddStartOptions(parser);
+    if (!parser.parse(args)) {
+        return UsageError(parser.errorText());
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        const QString text = parser.helpText();
+        Print(stdout, kUsage + NativeName(text.mid(text.indexOf('\n') + 1)));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout, std::string("de4prog ") + kProgramVersion + "\n");
+        return 0;
+    }
+    for (const QString& name : {kCom1Option, kCom2Option}) {
+        if (parser.values(name).size() > 1) {
+            return UsageError(QStringLiteral("--%1 given more than once").arg(name));
+        }
+    }
+    if (parser.positionalArguments().size() > 1) {
+        return UsageError(QStringLiteral("one file at a time"));
+    }
+    options = StartOptionsFrom(parser);
+    return std::nullopt;
 }
 
 int RunDe4prog(QApplication& app, const TStartOptions& options) {
@@ -66,10 +158,18 @@ int RunDe4prog(QApplication& app, const TStartOptions& options) {
     TMainForm MainForm;
     TAboutForm AboutForm;  // hidden until N6Click
     MainForm.SetAboutForm(&AboutForm);
+    std::unique_ptr<FileDialogs> dialogs = std::make_unique<TFileDialogs>(&MainForm);
+    if (!options.file.empty()) {
+        dialogs = std::make_unique<StartFileDialogs>(std::move(dialogs), NameText(options.file));
+    }
     TWindowCommands commands(MainForm, SystemPort(options), MakeSystemFileAccess(),
-                             std::make_unique<TFileDialogs>(&MainForm));
+                             std::move(dialogs));
     MainForm.SetCommands(&commands);
     MainForm.show();
+    if (!options.file.empty()) {
+        // "ЧИТАННЯ" once the message loop runs, so that an error box stands over the window.
+        QTimer::singleShot(0, &MainForm, &TMainForm::N3Click);
+    }
     app.exec();
     MainForm.SetCommands(nullptr);
     return 0;

@@ -2,22 +2,40 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+#include "platform/Arguments.h"
 
 class QApplication;
 class QCommandLineParser;
 
 namespace de4 {
 
-// What the command line may change: the devices behind the port buttons. Empty means the
-// platform's own port of that name (com1 /dev/ttyS0 and com2 /dev/ttyS1 on Linux, COM1
-// and COM2 on Windows).
+// What the command line may change: the devices behind the port buttons, and a file to
+// open on the sheet at the start. An empty device means the platform's own port of that
+// name (com1 /dev/ttyS0 and com2 /dev/ttyS1 on Linux, COM1 and COM2 on Windows).
 struct TStartOptions {
     QString com1Device;
     QString com2Device;
+    std::string file = {};  // the name's bytes, as the file system takes them; empty: none
 };
 
-// Adds --com1 DEVICE and --com2 DEVICE to the parser, with their help texts.
+// Adds --com1 DEVICE and --com2 DEVICE and the optional FILE.dat to the parser, with
+// their help texts.
 void AddStartOptions(QCommandLineParser& parser);
+
+// The command line, `args` as ArgumentsOf gives them. Answers --help and --version on
+// standard output and a wrong command line (an unknown option, --com1 or --com2 given
+// twice, more than one file) on standard error, and returns the exit code: 0, or 2 for a
+// wrong one. Returns nothing when the window should start, with `options` filled in.
+// Before the toolkit has started (`toolkitStarted` false) the toolkit's own options
+// (single-dash words such as -platform or -style) are not yet taken out of `args`; when
+// one is there nothing is answered yet, and the command line is read again once the
+// toolkit has started. Needs no application object and no display.
+std::optional<int> ReadCommandLine(const QStringList& args, bool toolkitStarted,
+                                   TStartOptions& options);
 
 // The options the parser found, the devices as the port layer opens them: a relative
 // path to an existing file becomes absolute, "com1" / "com2" (either case) the platform's
@@ -27,7 +45,9 @@ TStartOptions StartOptionsFrom(const QCommandLineParser& parser);
 // Builds the main window (which runs FormCreate) and then the hidden About box, gives the
 // window its commands (the system's serial port with the devices of `options`, the
 // system's files, the window's file dialogs), shows the main window and processes
-// messages until it is closed. Returns the exit code, 0.
+// messages until it is closed. A file of `options` is opened on the sheet once the
+// window is up by "ЧИТАННЯ" itself, its open dialog answered with the file's name; a
+// failure shows in the error box. Returns the exit code, 0.
 int RunDe4prog(QApplication& app, const TStartOptions& options = {});
 
 }  // namespace de4

@@ -42,6 +42,7 @@ struct Scene {
         std::filesystem::create_directory(dir / "folder.dat");
         WriteFile(dir / "readonly.dat", readOnlyContent);
         ::chmod((dir / "readonly.dat").c_str(), 0444);
+        std::filesystem::create_symlink("loop.dat", dir / "loop.dat");
     }
 
     // "" stays the empty name; anything else is taken inside the folder.
@@ -67,6 +68,7 @@ TEST(ParamFileLoadFailure, PathsSortedByWhatIsTrueOfThem) {
         {"empty name", "", FileFailure::InvalidFilename, "Invalid filename"},
         {"folder chosen as the file", "folder.dat", FileFailure::AccessDenied,
          "File access denied"},
+        {"a link to itself", "loop.dat", FileFailure::InvalidFilename, "Invalid filename"},
     };
     Scene scene;
     const auto files = MakeSystemFileAccess();
@@ -97,6 +99,7 @@ TEST(ParamFileSaveFailure, PathsSortedByWhatIsTrueOfThemAndNothingChanges) {
          "File access denied"},
         // Marked read-only by its mode bits, which hold even for a privileged user.
         {"read-only target", "readonly.dat", FileFailure::AccessDenied, "File access denied"},
+        {"a link to itself", "loop.dat", FileFailure::InvalidFilename, "Invalid filename"},
     };
     Scene scene;
     const auto files = MakeSystemFileAccess();
@@ -110,6 +113,7 @@ TEST(ParamFileSaveFailure, PathsSortedByWhatIsTrueOfThemAndNothingChanges) {
         EXPECT_EQ(ReadFile(scene.dir / "plain.dat"), scene.plainContent);
         EXPECT_EQ(ReadFile(scene.dir / "readonly.dat"), scene.readOnlyContent);
         EXPECT_TRUE(std::filesystem::is_empty(scene.dir / "folder.dat"));
+        EXPECT_TRUE(std::filesystem::is_symlink(scene.dir / "loop.dat"));
     }
 }
 

@@ -161,8 +161,9 @@ class SimulateProcess : public testing::Test {
     }
 
     // Starts `de4tool simulate ARGS`, standard output on a pipe and standard error in a
-    // file; returns false when it could not be started.
-    bool Start(std::vector<std::string> args) {
+    // file; returns false when it could not be started. With `unread`, nobody reads the
+    // pipe: its read end is closed before the station starts.
+    bool Start(std::vector<std::string> args, bool unread = false) {
         args.insert(args.begin(), {kTool, "simulate"});
         std::vector<char*> argv;
         for (std::string& a : args) {
@@ -173,10 +174,16 @@ class SimulateProcess : public testing::Test {
         if (::pipe(out) != 0) {
             return false;
         }
+        if (unread) {
+            ::close(out[0]);
+            out[0] = -1;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (out[0] >= 0) {
+            posix_spawn_file_actions_addclose(&actions, out[0]);
+        }
         posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/stderr").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int rc = ::posix_spawn(&pid_, kTool.c_str(), &actions, nullptr, argv.data(), environ);
@@ -315,6 +322,44 @@ TEST_F(SimulateProcess, ServesARealPortGivenByDevice) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
+
+struct StopCase {
+    const char* name;
+    int signal;
+    bool unread;  // standard output read by nobody, so the device line fails with EPIPE
+    int status;   // the exit status: 74 when the device line could not be written
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SimulateStops : public SimulateProcess, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(SimulateStops, EndsWithItsStatusAndRemovesItsLink) {
+    const StopCase& c = GetParam();
+    ASSERT_TRUE(Start({"--link", link_}, c.unread));
+    if (!c.unread) {
+        ASSERT_FALSE(FirstLine().empty());
+    }
+    // Still serving after whatever happened to its output.
+    fd_ = OpenLink();
+    ASSERT_GE(fd_, 0) << Stderr();
+    EXPECT_EQ(Exchange(fd_, 0x2A, 1), Bytes{0x2A});
+    ASSERT_EQ(::kill(pid_, c.signal), 0);
+    const auto status = WaitExit();
+    ASSERT_TRUE(status) << "still running after the signal";
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), c.status) << Stderr();
+    EXPECT_FALSE(std::filesystem::is_symlink(link_)) << "the link is removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SimulateStops,
+                         testing::Values(StopCase{"Sigint", SIGINT, false, 0},
+                                         StopCase{"Sighup", SIGHUP, false, 0},
+                                         StopCase{"UnreadOutputThenSigterm", SIGTERM, true, 74},
+                                         StopCase{"UnreadOutputThenSigint", SIGINT, true, 74}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct RefusalCase {
     const char* name;

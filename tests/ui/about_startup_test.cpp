@@ -5,13 +5,23 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ProgramVersion.h"
 #include "UiTestSupport.h"
+#include "files/ParamFile.h"
 #include "ui/AboutForm.h"
+#include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
 
@@ -196,23 +206,162 @@ class AboutStartupTest : public QObject {
         QCOMPARE(com2Tip, "/dev/ttyS1");
     }
 
-    void program_help_and_a_wrong_option() {
-        QProcess help;
-        help.start(QStringLiteral(DE4_BIN_DIR "/de4prog"), {"--help"});
-        QVERIFY(help.waitForFinished(20000));
-        QCOMPARE(help.exitCode(), 0);
-        const QString text = QString::fromUtf8(help.readAllStandardOutput());
-        QVERIFY2(text.contains("--com1 <DEVICE>") && text.contains("--com2 <DEVICE>") &&
-                     text.contains("/dev/ttyS0"),
-                 qPrintable(text));
+    // Answered before the toolkit starts: no display is needed, and none is given.
+    void command_line_answered_without_a_display_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");  // a part of standard output
+        QTest::addColumn<QString>("err");  // a part of standard error
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "--com1 <DEVICE>"
+                                << "";
+        QTest::newRow("-h names the file and the default ports")
+            << QStringList{"-h"} << 0 << "/dev/ttyS0"
+            << "";
+        QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << "FILE.dat"
+                                    << "";
+        QTest::newRow("--version")
+            << QStringList{"--version"} << 0
+            << QStringLiteral("de4prog %1\n").arg(de4::kProgramVersion) << "";
+        QTest::newRow("unknown option") << QStringList{"--com3", "/dev/ttyS2"} << 2 << ""
+                                        << "Unknown option 'com3'";
+        QTest::newRow("--com1 twice") << QStringList{"--com1", "a", "--com1=b"} << 2 << ""
+                                      << "--com1 given more than once";
+        QTest::newRow("--com2 twice") << QStringList{"--com2", "a", "--com2", "b"} << 2 << ""
+                                      << "--com2 given more than once";
+        QTest::newRow("two files") << QStringList{"a.dat", "b.dat"} << 2 << ""
+                                   << "one file at a time";
+        // With an option of the toolkit's, the rest is read once the toolkit has taken it.
+        QTest::newRow("the toolkit's option, then --version")
+            << QStringList{"-platform", "offscreen", "--version"} << 0
+            << QStringLiteral("de4prog %1\n").arg(de4::kProgramVersion) << "";
+        QTest::newRow("the toolkit's option, then --com1 twice")
+            << QStringList{"-platform", "offscreen", "--com1", "a", "--com1", "b"} << 2 << ""
+            << "--com1 given more than once";
+    }
 
-        QProcess wrong;
-        wrong.start(QStringLiteral(DE4_BIN_DIR "/de4prog"), {"--com3", "/dev/ttyS2"});
-        QVERIFY(wrong.waitForFinished(20000));
-        QVERIFY(wrong.exitCode() != 0);
-        QVERIFY(QString::fromUtf8(wrong.readAllStandardError()).contains("com3"));
+    void command_line_answered_without_a_display() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(DE4_BIN_DIR "/de4prog"), args);
+        QVERIFY(program.waitForFinished(20000));
+        const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
+        const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == exitCode, qPrintable(stdErr));
+        QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+        QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+        if (exitCode == 0 && !args.contains("-platform")) {
+            QCOMPARE(stdErr, "");  // a started toolkit may warn about its environment
+        } else if (exitCode != 0) {
+            QCOMPARE(stdOut, "");
+        }
+    }
+
+    // The bytes of a name that is no valid UTF-8 reach the options unchanged.
+    void command_line_names_keep_their_bytes() {
+        std::string program = "de4prog", com1 = "--com1", device = "/dev/\xCF\xF0",
+                    file = "/tmp/\xCF\xF0\xE8\xE2\xB3\xF2.dat";
+        char* argv[] = {program.data(), com1.data(), device.data(), file.data()};
+        TStartOptions options;
+        QVERIFY(!ReadCommandLine(ArgumentsOf(4, argv), true, options).has_value());
+        QCOMPARE(options.file, file);
+        QCOMPARE(NativeName(options.com1Device), device);
+    }
+
+    // "de4prog FILE", as a file manager's "Open with" starts it: the file is opened on the
+    // sheet as "ЧИТАННЯ" opens one, or its failure shown in the error box.
+    void start_up_opens_the_file_given_data() {
+        QTest::addColumn<QByteArray>("content");  // the file's bytes; "fifo": a FIFO there
+        QTest::addColumn<QString>("error");       // the error box's text; "": none
+        QByteArray hf(31, '\0');
+        for (int i = 0; i < 30; ++i) {
+            hf[i] = char(7 * i + 3);
+        }
+        QByteArray vhf = hf;
+        vhf[30] = 1;
+        QTest::newRow("HF") << hf << "";
+        QTest::newRow("VHF") << vhf << "";
+        QTest::newRow("30 bytes") << hf.left(30) << "Read beyond end of file.";
+        QTest::newRow("missing") << QByteArray() << "File not found.";
+        QTest::newRow("a FIFO, not waited for") << QByteArray("fifo") << "File access denied.";
+    }
+
+    void start_up_opens_the_file_given() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("sheet.dat").toStdString();
+        if (content == "fifo") {
+            QCOMPARE(::mkfifo(path.c_str(), 0666), 0);
+        } else if (!content.isEmpty()) {
+            QFile file(QString::fromStdString(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        TParamSheet expected;
+        expected.FormCreate();
+        if (error.isEmpty()) {
+            TParamFileRecord record;
+            std::copy_n(content.begin(), kRecordSize, record.bytes.begin());
+            expected.SetBand(LoadRecordIntoSheet(expected, record));
+        }
+
+        QList<TMessageBoxShown> boxes;
+        QStringList seen;
+        bool grid1Visible = false, hfChecked = false;
+        QTimer::singleShot(0, [&] {
+            TMainForm* main = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                main = main ? main : qobject_cast<TMainForm*>(w);
+            }
+            if (main == nullptr) {
+                QApplication::exit(1);
+                return;
+            }
+            main->onMessageBox = [&boxes](const TMessageBoxShown& box) { boxes << box; };
+            // After the file was opened, which the window does once its loop runs.
+            QTimer::singleShot(0, main, [&, main] {
+                seen = SheetTexts(main->Sheet());
+                grid1Visible = main->StringGrid1()->isVisible();
+                hfChecked = main->findChild<QRadioButton*>("RadioButton2")->isChecked();
+                main->N5Click();
+            });
+        });
+        TStartOptions options;
+        options.file = path;
+        QCOMPARE(RunDe4prog(*qApp, options), 0);
+        QCOMPARE(seen, SheetTexts(expected));
+        const bool hf = expected.band() == Band::HF;
+        QCOMPARE(hfChecked, hf);
+        QCOMPARE(grid1Visible, !hf);
+        if (error.isEmpty()) {
+            QCOMPARE(boxes.size(), 0);
+            // As after the open dialog: the next dialog opens in the file's folder.
+            QCOMPARE(TFileDialogs::LastFolder(), dir.path());
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes.front().icon, QMessageBox::Critical);
+            QCOMPARE(boxes.front().text, error);
+        }
     }
 };
 
-QTEST_MAIN(AboutStartupTest)
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // The user's settings (the dialogs' folder, which opening a file sets) go to a folder
+    // of the test's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    AboutStartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "about_startup_test.moc"

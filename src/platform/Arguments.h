@@ -1,0 +1,29 @@
+// The command line as text, and a file or device name given on it back as the name the
+// system's file calls take. One source file per system (Arguments_unix.cpp,
+// Arguments_win.cpp), chosen by the build.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+namespace de4 {
+
+// The program's arguments, argv[0] first, as text that loses nothing of a name. On POSIX
+// an argument is bytes: valid UTF-8 becomes its characters and any other byte a code unit
+// of its own (FileNameText), so that a name written in an old code page stays itself;
+// Qt's own list would replace those bytes. On Windows the arguments are the wide command
+// line's. Needs no application object; once one has taken its own options out of argv,
+// they are not in the list either.
+QStringList ArgumentsOf(int argc, char** argv);
+
+// The name an argument stands for, as the file layer takes it: on POSIX the argument's
+// bytes exactly (FileNameBytes), on Windows the name in the encoding of the system's file
+// names.
+std::string NativeName(const QString& argument);
+
+// The other way: a name as the file layer has it, as text that NativeName turns back into
+// the same name.
+QString NameText(const std::string& native);
+
+}  // namespace de4
