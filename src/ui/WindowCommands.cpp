@@ -7,6 +7,7 @@
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "journal/RecordedExchanges.h"
+#include "platform/Arguments.h"
 #include "ui/MainForm.h"
 
 namespace de4 {
@@ -16,9 +17,10 @@ QString DeviceText(const CommPort& port, std::string_view portName) {
     return QString::fromStdString(port.DeviceName(portName));
 }
 
-// The name as the file layer takes it: in the system's encoding of file names.
+// The name as the file layer takes it: a name from the dialog in the system's encoding
+// of file names, and one from the command line byte for byte as it was given.
 std::string FileName(const QString& name) {
-    return QFile::encodeName(name).toStdString();
+    return NativeName(name);
 }
 
 }  // namespace

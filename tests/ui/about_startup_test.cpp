@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -281,30 +283,46 @@ class AboutStartupTest : public QObject {
     void start_up_opens_the_file_given_data() {
         QTest::addColumn<QByteArray>("content");  // the file's bytes; "fifo": a FIFO there
         QTest::addColumn<QString>("error");       // the error box's text; "": none
+        QTest::addColumn<QByteArray>("name");     // the file's name in its folder
         QByteArray hf(31, '\0');
         for (int i = 0; i < 30; ++i) {
             hf[i] = char(7 * i + 3);
         }
         QByteArray vhf = hf;
         vhf[30] = 1;
-        QTest::newRow("HF") << hf << "";
-        QTest::newRow("VHF") << vhf << "";
-        QTest::newRow("30 bytes") << hf.left(30) << "Read beyond end of file.";
-        QTest::newRow("missing") << QByteArray() << "File not found.";
-        QTest::newRow("a FIFO, not waited for") << QByteArray("fifo") << "File access denied.";
+        const QByteArray plain("sheet.dat");
+        QTest::newRow("HF") << hf << "" << plain;
+        QTest::newRow("VHF") << vhf << "" << plain;
+        QTest::newRow("30 bytes") << hf.left(30) << "Read beyond end of file." << plain;
+        QTest::newRow("missing") << QByteArray() << "File not found." << plain;
+        QTest::newRow("a FIFO, not waited for")
+            << QByteArray("fifo") << "File access denied." << plain;
+        // "Привіт.dat" in cp1251, as an old Windows machine names it.
+        QTest::newRow("a name that is no valid UTF-8")
+            << vhf << "" << QByteArray("\xCF\xF0\xE8\xE2\xB3\xF2.dat");
     }
 
     void start_up_opens_the_file_given() {
         QFETCH(QByteArray, content);
         QFETCH(QString, error);
+        QFETCH(QByteArray, name);
         QTemporaryDir dir;
-        const std::string path = dir.filePath("sheet.dat").toStdString();
+        const std::string path =
+            QFile::encodeName(dir.path()).toStdString() + "/" + name.toStdString();
+        // Qt's own clean-up does not see a name that is no valid UTF-8.
+        struct Unlink {
+            std::string path;
+            ~Unlink() { ::unlink(path.c_str()); }
+        } unlinkAtEnd{path};
         if (content == "fifo") {
             QCOMPARE(::mkfifo(path.c_str(), 0666), 0);
         } else if (!content.isEmpty()) {
-            QFile file(QString::fromStdString(path));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
+            // Written with the system's calls: Qt's cannot name such a file.
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, content.constData(), std::size_t(content.size())),
+                     ssize_t(content.size()));
+            ::close(fd);
         }
         TParamSheet expected;
         expected.FormCreate();
