@@ -19,6 +19,10 @@ mirror=${DE4_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 cache=${DE4_ROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/de4prog}
 base=$cache/$suite-minbase.tar
 mkdir -p "$cache/archives/partial" "$cache/lists/partial"
+# The cache is shared by every run on this machine: one at a time uses it (two runs at
+# once would fight over apt's lock on the downloads).
+exec 9>"$cache/lock"
+flock 9
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/de4root.XXXXXX")
 root=$work/root
