@@ -191,6 +191,11 @@ bool TLink::SendImage(const TParamImage& image) {
     return written;
 }
 
+bool TLink::LineStillThere() {
+    TComStat status{0, 0, 0};
+    return (port_.GetCommError(PortId, status) & (kCeIoe | kCeMode)) == 0;
+}
+
 bool TLink::OpenAndAttend() {
     host_.Progress(StepText("opening port", PortName));
     if (!OpenPort()) {
@@ -221,8 +226,9 @@ bool TLink::ProgramImage(const TParamImage& image) {
     if (LinkState != kLinkAcknowledged) {
         return false;
     }
-    if (!written) {
-        // The station never got the whole image: saying "done" would be a lie.
+    if (!written || !LineStillThere()) {
+        // The station never got the whole image, or went away before it could have kept
+        // it (the station confirms nothing): saying "done" would be a lie.
         host_.ShowInformation(kMsgStationUnavailable);
         return false;
     }

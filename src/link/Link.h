@@ -119,8 +119,9 @@ class TLink {
 
     // Programming from OpenPort to the success message. True when "Програмування
     // завершено" was shown. Stops at the first command that is not acknowledged; when the
-    // port refused image bytes (the adapter was pulled out after the echo of 0xE8) the
-    // run ends with "Радіостанція недоступна!" instead of the success message.
+    // port refused image bytes (the adapter was pulled out after the echo of 0xE8), or the
+    // device had gone by the end of the last pause, the run ends with "Радіостанція
+    // недоступна!" instead of the success message.
     bool ProgramImage(const TParamImage& image);
 
     // The read-out up to and including "РПЗУ зчитано". True, with `out` the station's
@@ -142,6 +143,8 @@ class TLink {
     void ChoosePort(std::string_view name);
     // The start of both exchanges: OpenPort, then CmdAttention; true when it was echoed.
     bool OpenAndAttend();
+    // One look at the port after the image: false when its device has gone.
+    bool LineStillThere();
     TParamImage ReplyImage() const;
 
     CommPort& port_;

@@ -92,6 +92,12 @@ class Station {
 
     const QString& Device() const { return device_; }
 
+    // Before Start: the station's standard error goes to `file` instead (Log() is then
+    // empty).
+    void LogTo(const QString& file) { process_.setStandardErrorFile(file); }
+
+    qint64 Pid() const { return process_.processId(); }
+
     // What the station wrote on standard error so far.
     QString Log() { return QString::fromUtf8(process_.readAllStandardError()); }
 
