@@ -34,7 +34,11 @@ class StepText {
 std::string OpenFailureText(std::string_view portName, std::string_view device,
                             std::string_view reason, bool accessDenied) {
     std::string text(kMsgOpenFailed);
-    text.append(portName).append(" (").append(device).append("): ").append(reason);
+    text.append(portName);
+    if (device != portName) {
+        text.append(" (").append(device).append(")");
+    }
+    text.append(": ").append(reason);
     if (accessDenied && SerialAccessByDialoutGroup()) {
         text.append("\n").append(kMsgDialoutHint);
     }
@@ -98,8 +102,9 @@ bool TLink::OpenPort() {
     port_.SetCommState(PortSettings);
     host_.ShowPortChosen();
     if (PortId < 0) {
-        host_.ShowInformation(OpenFailureText(PortName, port_.DeviceName(PortName),
-                                              port_.LastOpenError(), port_.LastOpenAccessDenied()));
+        host_.ShowInformation(OpenFailureText(PortCaption.empty() ? PortName : PortCaption,
+                                              port_.DeviceName(PortName), port_.LastOpenError(),
+                                              port_.LastOpenAccessDenied()));
         return false;
     }
     return true;

@@ -44,8 +44,8 @@ QSerialPort::Parity ToQt(char parity) {
 std::string BusyReason(const std::optional<DeviceHolder>& holder) {
     std::string text(kPortBusyReason);
     if (holder) {
-        text += " (" + (holder->program.empty() ? std::string("?") : holder->program) +
-                ", PID " + std::to_string(holder->pid) + ")";
+        text += " (" + (holder->program.empty() ? std::string("?") : holder->program) + ", PID " +
+                std::to_string(holder->pid) + ")";
     }
     return text;
 }
@@ -171,8 +171,8 @@ class QtSerialDevice final : public SerialDevice {
         const qint64 put =
             port_->write(reinterpret_cast<const char*>(data), static_cast<qint64>(count));
         port_->flush();  // hand the bytes to the driver now; no event loop may run for a while
-        bool left = put == static_cast<qint64>(count) &&
-                    port_->error() == QSerialPort::NoError && port_->bytesToWrite() == 0;
+        bool left = put == static_cast<qint64>(count) && port_->error() == QSerialPort::NoError &&
+                    port_->bytesToWrite() == 0;
         if (HandleHungUp(NativeHandle(*port_))) {
             gone_ = true;
             left = false;

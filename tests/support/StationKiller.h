@@ -1,7 +1,7 @@
 // Kills a virtual station (SIGKILL, as a crash or a pulled cable would end it) at a chosen
-// moment of a programming run, read from the station's --trace log as it is written: once
-// it has sent the echo of 0xE8 and then heard a given number of image bytes. Watching the
-// log rather than sleeping puts the kill at the same step however the machine is loaded.
+// moment of an exchange, read from the station's --trace log as it is written: once it
+// has sent an echo (of 0xE8 unless told otherwise) and then heard a given number of bytes. Watching
+// the log rather than sleeping puts the kill at the same step however the machine is loaded.
 #pragma once
 
 #include <signal.h>
@@ -24,6 +24,8 @@ struct KillPoint {
     // quiet for 30 ms, and then pauses 200 ms before block A: 100 ms after the echo is
     // inside that pause, with room either side for a loaded machine.
     std::chrono::milliseconds later{0};
+    // The station's trace line that starts the count (its end).
+    const char* after = " ms out E8";
 };
 
 // The four moments after the echo of 0xE8: in the pause before block A, once block A has
@@ -75,7 +77,7 @@ class StationKiller {
                 pending.clear();
                 progressed = true;
                 if (!echoed) {
-                    echoed = line.ends_with(" ms out E8");
+                    echoed = line.ends_with(point.after);
                 } else if (line.find(" ms in ") != std::string::npos) {
                     ++heard;
                 }

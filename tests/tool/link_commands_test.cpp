@@ -9,16 +9,24 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/ParamFile.h"
 #include "image/Codec.h"
+#include "link/Link.h"
+#include "link/SerialDevice.h"
+#include "platform/SerialSystem.h"
+#include "support/StationKiller.h"
 #include "tool/ToolProcess.h"
 
 namespace de4 {
@@ -114,6 +122,10 @@ class Station {
 
     QString Link() const { return link_; }
     QString Memory() const { return memory_; }
+    qint64 Pid() const { return process_.processId(); }
+
+    // Before Start: the station's trace goes to `file` instead (Heard() is then empty).
+    void LogTo(const QString& file) { process_.setStandardErrorFile(file); }
 
     // Starts the station; true once it serves (it prints its device first).
     bool Start(const QStringList& extra = {}) {
@@ -447,12 +459,112 @@ INSTANTIATE_TEST_SUITE_P(
                   "none.dat: Invalid filename."}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(LinkCommands, AMissingDeviceIsReportedWithItsPathAndReason) {
-    const ToolRun run = RunTool({"read", "--port", Path("no-such-tty"), "-o", Path("out.dat")});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.startsWith("Не вдалося відкрити порт com1 (" + Path("no-such-tty") + "): "))
-        << S(run.out);
-    EXPECT_FALSE(QFile::exists(Path("out.dat")));
+TEST_F(LinkCommands, AnOpenFailureNamesThePortThatWasAskedFor) {
+    struct Row {
+        QString port;
+        QString named;  // how the message names it
+    };
+    std::vector<Row> rows = {{Path("no-such-tty"), Path("no-such-tty")}};
+    if (!QFile::exists("/dev/ttyS1")) {
+        rows.push_back({"com2", "com2 (/dev/ttyS1)"});
+        rows.push_back({"COM2", "com2 (/dev/ttyS1)"});
+    }
+    for (const Row& row : rows) {
+        const ToolRun run = RunTool({"read", "--port", row.port, "-o", Path("out.dat")});
+        EXPECT_EQ(run.exitCode, 1) << S(row.port);
+        EXPECT_TRUE(run.out.startsWith("Не вдалося відкрити порт " + row.named + ": "))
+            << S(run.out);
+        EXPECT_FALSE(QFile::exists(Path("out.dat")));
+    }
+}
+
+// ---- One device, one opener. ----
+
+// Starts `de4tool read` on `port` and returns once it holds the device `realPath`.
+bool StartHolding(QProcess& tool, const QString& port, const QString& out,
+                  const std::string& realPath) {
+    tool.start(kTool, {"read", "--port", port, "-o", out});
+    if (!tool.waitForStarted(10000)) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<DeviceHolder> holder = FindLockHolder(realPath);
+        if (holder && holder->pid == tool.processId()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+TEST_F(LinkCommands, ASecondProgramOnTheSameDeviceByAnotherNameIsToldWhoHoldsIt) {
+    ASSERT_TRUE(station_.Start({"--fault", "silent"}));  // the first read waits 3 s
+    const std::string device = RealDevicePath(S(station_.Link()));
+    const QString otherName = Path("by-id-station");
+    ASSERT_TRUE(QFile::link(station_.Link(), otherName));
+
+    QProcess first;
+    ASSERT_TRUE(StartHolding(first, station_.Link(), Path("first.dat"), device));
+    const std::string busy = std::string(kPortBusyReason) + " (de4tool, PID " +
+                             std::to_string(first.processId()) + ")\n";
+    for (const QString& name : {otherName, QString::fromStdString(device)}) {
+        const ToolRun second = RunTool({"program", kSample, "--port", name});
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_EQ(S(second.out), std::string(kMsgOpenFailed) + S(name) + ": " + busy);
+    }
+    first.waitForFinished(10000);
+    EXPECT_EQ(station_.Heard(), Bytes{0x2A}) << "only the first program reached the station";
+}
+
+TEST_F(LinkCommands, ALockLeftByAKilledProgramDoesNotBlockTheNext) {
+    ASSERT_TRUE(station_.Start({"--fault", "silent"}));
+    const std::string device = RealDevicePath(S(station_.Link()));
+    QProcess first;
+    ASSERT_TRUE(StartHolding(first, station_.Link(), Path("first.dat"), device));
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(std::filesystem::exists(QtLockFilePath(device))) << "the lock file stays behind";
+
+    // The station answers nothing: the next program opens the port at once and then waits.
+    const ToolRun next = RunTool({"read", "--port", station_.Link(), "-o", Path("next.dat")});
+    EXPECT_EQ(S(next.out), std::string(kMsgStationUnavailable) + "\n");
+    EXPECT_EQ(station_.Heard(), (Bytes{0x2A, 0x2A}));
+}
+
+// ---- --trace while the device has gone. ----
+
+TEST_F(LinkCommands, TraceOfAWaitOnAGoneDeviceStaysSmallAndGivesUpInTime) {
+    // The station dies while the tool waits for block A; the wait reopens the port at
+    // every poll until it gives up, each attempt failing alike.
+    station_.LogTo(Path("station.log"));
+    ASSERT_TRUE(station_.Start({"--fault", "no-block-a"}));
+    const test::StationKiller killer(
+        static_cast<pid_t>(station_.Pid()), S(Path("station.log")),
+        {"waiting_for_block_A", 0, std::chrono::milliseconds(100), " ms out 60"},
+        S(station_.Link()));
+    QProcess tool;
+    tool.setStandardErrorFile(Path("trace.txt"));
+    QElapsedTimer took;
+    took.start();
+    tool.start(kTool, {"read", "--port", station_.Link(), "-o", Path("out.dat"), "--trace"});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    const qint64 ms = took.elapsed();
+    ASSERT_TRUE(killer.Killed());
+
+    EXPECT_EQ(tool.readAllStandardOutput().toStdString(), std::string(kMsgReadFailed) + "\n");
+    QFile trace(Path("trace.txt"));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    EXPECT_LT(trace.size(), 4096) << "a line for each failed reopen";
+    const QString text = QString::fromUtf8(trace.readAll());
+    // Each failing line shows once, then how often it came again.
+    const QRegularExpression again(
+        "-- again  -- open   com1 \\(.*\\): failed \\(-10\\)  \\((\\d+) more times\\)");
+    const QRegularExpressionMatch m = again.match(text);
+    ASSERT_TRUE(m.hasMatch()) << S(text);
+    EXPECT_GT(m.captured(1).toLongLong(), 1000);
+    // About 3 s for the wait's 3,000,000 polls, 0.3 s of exchange before it.
+    EXPECT_LT(ms, 6000) << S(text);
 }
 
 TEST_F(LinkCommands, ABareNameOfTheCurrentFolderIsThatFileNotOneUnderDev) {
