@@ -18,8 +18,15 @@ void TracingCommPort::Report(TraceEvent::Kind kind, std::span<const std::uint8_t
 std::int16_t TracingCommPort::OpenComm(std::string_view name, std::uint16_t receiveQueue,
                                        std::uint16_t transmitQueue) {
     const std::int16_t id = inner_.OpenComm(name, receiveQueue, transmitQueue);
-    const std::string text = std::string(name) + " (" + inner_.DeviceName(name) + ")";
-    Report(TraceEvent::Kind::Open, {}, text, id);
+    // A wait on a device that has gone reopens it at every poll: the text is built again
+    // only when the name or its device changed.
+    const std::string device = inner_.DeviceName(name);
+    if (name != openName_ || device != openDevice_) {
+        openName_ = name;
+        openDevice_ = device;
+        openText_ = openName_ + " (" + openDevice_ + ")";
+    }
+    Report(TraceEvent::Kind::Open, {}, openText_, id);
     lastCount_ = 0;
     return id;
 }

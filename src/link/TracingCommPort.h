@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "link/CommPort.h"
@@ -60,6 +61,9 @@ class TracingCommPort final : public CommPort {
     CommPort& inner_;
     Sink sink_;
     std::uint16_t lastCount_ = 0;
+    std::string openName_;  // the last OpenComm's name, its device, and the two as text
+    std::string openDevice_;
+    std::string openText_;
 };
 
 }  // namespace de4

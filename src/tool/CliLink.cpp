@@ -136,17 +136,16 @@ void TraceWriter::Write(std::uint32_t tickMs, const std::string& text) {
 }
 
 void TraceWriter::Event(const TraceEvent& event) {
-    const std::string text = TraceText(event);
-    if (text.empty()) {
-        return;
-    }
     if (!Foldable(event.kind)) {
-        EndRun();
-        Write(event.tickMs, text);
+        const std::string text = TraceText(event);
+        if (!text.empty()) {
+            EndRun();
+            Write(event.tickMs, text);
+        }
         return;
     }
     for (Repeated& r : run_) {
-        if (r.text == text) {
+        if (r.kind == event.kind && r.result == event.result && r.eventText == event.text) {
             r.lastMs = event.tickMs;
             ++r.more;
             return;
@@ -155,8 +154,10 @@ void TraceWriter::Event(const TraceEvent& event) {
     if (run_.size() == kMaxFolded) {
         EndRun();
     }
+    std::string text = TraceText(event);
     Write(event.tickMs, text);
-    run_.push_back({text, event.tickMs, 0});
+    run_.push_back(
+        {event.kind, event.result, std::string(event.text), std::move(text), event.tickMs, 0});
 }
 
 void TraceWriter::Step(std::string_view step, std::uint32_t tickMs) {
@@ -167,7 +168,7 @@ void TraceWriter::Step(std::string_view step, std::uint32_t tickMs) {
 void TraceWriter::EndRun() {
     for (const Repeated& r : run_) {
         if (r.more > 0) {
-            Write(r.lastMs, "-- again  " + r.text + "  (" + std::to_string(r.more) +
+            Write(r.lastMs, "-- again  " + r.line + "  (" + std::to_string(r.more) +
                                 (r.more == 1 ? " more time)" : " more times)"));
         }
     }

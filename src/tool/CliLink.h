@@ -65,8 +65,13 @@ class TraceWriter {
     void EndRun();
 
   private:
+    // A line of the run, known again by its event's fields, so that a repeat costs no
+    // formatting: a wait on a gone device brings three of them at every poll.
     struct Repeated {
-        std::string text;  // the line without its stamp
+        TraceEvent::Kind kind;
+        int result;
+        std::string eventText;
+        std::string line;  // the line without its stamp
         std::uint32_t lastMs;
         std::uint64_t more;
     };
