@@ -19,6 +19,7 @@
 
 #include "link/SerialCommPort.h"
 #include "platform/QtSerialDevice.h"
+#include "platform/SerialSystem.h"
 #include "platform/System.h"
 
 namespace de4 {
@@ -244,6 +245,37 @@ TEST(QtSerialDevice, ASecondOpenerOfTheSameDeviceIsRefusedByEveryName) {
     EXPECT_TRUE(next->Open(names[2])) << next->OpenError();
 }
 
+// What an Open of `path` says in a child process running as the user nobody: "opened",
+// or the reason it failed.
+std::string OpenAsNobody(const std::string& path) {
+    int answer[2];
+    if (::pipe(answer) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        std::string said = "no setuid";
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            auto device = MakeQtSerialDevice();
+            said = device->Open(path) ? "opened" : device->OpenError();
+        }
+        (void)!::write(answer[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(answer[0]);
+    if (child > 0) {
+        ::waitpid(child, nullptr, 0);
+    }
+    return said;
+}
+
 TEST(QtSerialDevice, ASecondOpenerRunningAsAnotherUserIsRefused) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to run a child as another user";
@@ -254,30 +286,38 @@ TEST(QtSerialDevice, ASecondOpenerRunningAsAnotherUserIsRefused) {
     const std::string otherName = pty.AnotherName();
     auto first = MakeQtSerialDevice();
     ASSERT_TRUE(first->Open(pty.path())) << first->OpenError();
+    EXPECT_EQ(OpenAsNobody(otherName), BusyByThisProcess());
+}
 
-    int answer[2];
-    ASSERT_EQ(::pipe(answer), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(answer[0]);
-        std::string said = "no setuid";
-        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            auto second = MakeQtSerialDevice();
-            said = second->Open(otherName) ? "opened" : second->OpenError();
-        }
-        (void)!::write(answer[1], said.data(), said.size());
+TEST(QtSerialDevice, ALockFileOfAnEndedProgramThatThisUserMayNotRemoveIsNamed) {
+    // A run as root that was killed leaves its lock file, which nobody else may remove
+    // from the shared lock folder: Qt then refuses the port for good, as "Permission
+    // error while locking the device".
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to leave a lock file another user may not remove";
+    }
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_EQ(::chmod(pty.device().c_str(), 0666), 0);
+    const std::string lockFile = QtLockFilePath(pty.device());
+    ASSERT_EQ(lockFile.rfind("/tmp/", 0), std::string::npos) << "needs a shared lock folder";
+    const pid_t ended = ::fork();
+    if (ended == 0) {
         ::_exit(0);
     }
-    ASSERT_GT(child, 0);
-    ::close(answer[1]);
-    std::string said;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) {
-        said.append(buffer, static_cast<std::size_t>(n));
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    {
+        std::ofstream lock(lockFile);
+        lock << ended << "\nde4prog\nhost\n";
     }
-    ::close(answer[0]);
-    ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(said, BusyByThisProcess());
+    EXPECT_EQ(OpenAsNobody(pty.path()), std::string(kPortLockedReason) + " " + lockFile);
+    // This user may remove it, and does.
+    auto device = MakeQtSerialDevice();
+    EXPECT_TRUE(device->Open(pty.path())) << device->OpenError();
+    device.reset();
+    std::error_code ignored;
+    std::filesystem::remove(lockFile, ignored);
 }
 
 TEST(SystemCommPort, ShowsAnEchoOnceTheLineIsQuiet) {
