@@ -4,6 +4,7 @@
 // delivery of the station. The station is a separate process on a real pty, killed at
 // the step its own trace shows; the tool is the real de4tool process.
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,9 @@ TEST_P(KilledWhileProgramming, IsNeverReportedAsProgrammed) {
     ASSERT_TRUE(std::filesystem::is_symlink(link));
 
     QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DE4_JOURNAL", QString::fromStdString(dir.path() + "/journal.jsonl"));
+    tool.setProcessEnvironment(environment);  // the journal and the backups stay in `dir`
     StationKiller killer(static_cast<pid_t>(station.processId()), log, row.point, link);
     tool.start(QString::fromStdString(kTool),
                {"program", QString::fromStdString(sheet), "--port", QString::fromStdString(link)});
@@ -60,8 +64,10 @@ TEST_P(KilledWhileProgramming, IsNeverReportedAsProgrammed) {
     ASSERT_TRUE(killer.Killed()) << "the station was not killed: the run ended first\n" << out;
     station.waitForFinished(5000);
 
-    EXPECT_EQ(out, std::string(kMsgStationUnavailable) + "\n") << err;
-    EXPECT_EQ(tool.exitCode(), 1);
+    // What comes before (the read-out of what the station held) is another matter.
+    EXPECT_NE(out.find(std::string(kMsgStationUnavailable) + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find(kMsgProgrammingDone), std::string::npos) << out;
+    EXPECT_EQ(tool.exitCode(), 1) << err;
     if (row.point.imageBytesHeard < 25) {
         EXPECT_EQ(ReadMemory(memory), before) << "the station never had block B";
     }
