@@ -65,7 +65,7 @@ std::string QtLockFilePath(const std::string& path);
 // owner, once no process is seen holding the device.
 enum class LockFileState {
     None,     // there is no lock file
-    Stale,    // its owner is gone, or is a process that does not hold the device
+    Stale,    // its owner is gone (or runs without the device), and it may not be removed
     Removed,  // it was stale and has been removed
     Held,     // its owner runs and may hold the device out of sight (another user's)
 };
