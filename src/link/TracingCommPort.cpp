@@ -18,14 +18,14 @@ void TracingCommPort::Report(TraceEvent::Kind kind, std::span<const std::uint8_t
 std::int16_t TracingCommPort::OpenComm(std::string_view name, std::uint16_t receiveQueue,
                                        std::uint16_t transmitQueue) {
     const std::int16_t id = inner_.OpenComm(name, receiveQueue, transmitQueue);
-    // A wait on a device that has gone reopens it at every poll: the text is built again
-    // only when the name or its device changed.
-    const std::string device = inner_.DeviceName(name);
-    if (name != openName_ || device != openDevice_) {
+    // A wait on a device that has gone reopens it at every poll, and tracing must not
+    // make those polls slower: a failed open that follows a failed open of the same name
+    // keeps the text of the first.
+    if (!(id < 0 && lastOpenFailed_ && name == openName_)) {
         openName_ = name;
-        openDevice_ = device;
-        openText_ = openName_ + " (" + openDevice_ + ")";
+        openText_ = openName_ + " (" + inner_.DeviceName(name) + ")";
     }
+    lastOpenFailed_ = id < 0;
     Report(TraceEvent::Kind::Open, {}, openText_, id);
     lastCount_ = 0;
     return id;

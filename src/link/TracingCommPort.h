@@ -61,9 +61,9 @@ class TracingCommPort final : public CommPort {
     CommPort& inner_;
     Sink sink_;
     std::uint16_t lastCount_ = 0;
-    std::string openName_;  // the last OpenComm's name, its device, and the two as text
-    std::string openDevice_;
+    std::string openName_;  // the last OpenComm's name, and the name and device as text
     std::string openText_;
+    bool lastOpenFailed_ = false;
 };
 
 }  // namespace de4

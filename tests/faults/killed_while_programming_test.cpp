@@ -23,6 +23,10 @@ struct KilledRow {
     const char* delivery;
 };
 
+void PrintTo(const KilledRow& row, std::ostream* os) {
+    *os << row.point.name << ", " << row.delivery;
+}
+
 std::string RowName(const ::testing::TestParamInfo<KilledRow>& info) {
     return std::string(info.param.point.name) + "_" + info.param.delivery;
 }

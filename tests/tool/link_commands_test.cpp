@@ -1,7 +1,10 @@
 // `de4tool program` and `de4tool read` run as processes against `de4tool simulate` on a
 // real pty: what they print, how they exit, and what went over the line.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -526,13 +529,61 @@ TEST_F(LinkCommands, ALockLeftByAKilledProgramDoesNotBlockTheNext) {
     ASSERT_TRUE(first.waitForFinished(10000));
     ASSERT_TRUE(std::filesystem::exists(QtLockFilePath(device))) << "the lock file stays behind";
 
-    // The station answers nothing: the next program opens the port at once and then waits.
+    // The station answers nothing: the next program opens the port at once and then waits
+    // for an echo (a port it could not open would say so).
     const ToolRun next = RunTool({"read", "--port", station_.Link(), "-o", Path("next.dat")});
     EXPECT_EQ(S(next.out), std::string(kMsgStationUnavailable) + "\n");
-    EXPECT_EQ(station_.Heard(), (Bytes{0x2A, 0x2A}));
+    const Bytes heard = station_.Heard();  // the first may have died before its 0x2A
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), 0x2A);
 }
 
 // ---- --trace while the device has gone. ----
+
+// de4tool run with standard output and standard error into files: how it exited, and
+// the processor time it used, which a loaded machine does not stretch as it does the
+// time on the clock.
+struct MeasuredRun {
+    int exitCode = -1;
+    std::chrono::milliseconds wall{};
+    std::chrono::milliseconds cpu{};
+};
+
+MeasuredRun RunMeasured(const QStringList& args, const QString& out, const QString& err) {
+    std::vector<std::string> strings = {S(kTool)};
+    for (const QString& a : args) {
+        strings.push_back(S(a));
+    }
+    std::vector<char*> argv;
+    for (std::string& a : strings) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, S(out).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, S(err).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    MeasuredRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start de4tool";
+        return run;
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    run.wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    const auto ms = [](const timeval& t) {
+        return std::chrono::milliseconds(t.tv_sec * 1000 + t.tv_usec / 1000);
+    };
+    run.cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 TEST_F(LinkCommands, TraceOfAWaitOnAGoneDeviceStaysSmallAndGivesUpInTime) {
     // The station dies while the tool waits for block A; the wait reopens the port at
@@ -543,16 +594,15 @@ TEST_F(LinkCommands, TraceOfAWaitOnAGoneDeviceStaysSmallAndGivesUpInTime) {
         static_cast<pid_t>(station_.Pid()), S(Path("station.log")),
         {"waiting_for_block_A", 0, std::chrono::milliseconds(100), " ms out 60"},
         S(station_.Link()));
-    QProcess tool;
-    tool.setStandardErrorFile(Path("trace.txt"));
-    QElapsedTimer took;
-    took.start();
-    tool.start(kTool, {"read", "--port", station_.Link(), "-o", Path("out.dat"), "--trace"});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    const qint64 ms = took.elapsed();
+    const MeasuredRun run =
+        RunMeasured({"read", "--port", station_.Link(), "-o", Path("out.dat"), "--trace"},
+                    Path("out.txt"), Path("trace.txt"));
     ASSERT_TRUE(killer.Killed());
 
-    EXPECT_EQ(tool.readAllStandardOutput().toStdString(), std::string(kMsgReadFailed) + "\n");
+    EXPECT_EQ(run.exitCode, 1);
+    QFile out(Path("out.txt"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll().toStdString(), std::string(kMsgReadFailed) + "\n");
     QFile trace(Path("trace.txt"));
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
     EXPECT_LT(trace.size(), 4096) << "a line for each failed reopen";
@@ -563,8 +613,11 @@ TEST_F(LinkCommands, TraceOfAWaitOnAGoneDeviceStaysSmallAndGivesUpInTime) {
     const QRegularExpressionMatch m = again.match(text);
     ASSERT_TRUE(m.hasMatch()) << S(text);
     EXPECT_GT(m.captured(1).toLongLong(), 1000);
-    // About 3 s for the wait's 3,000,000 polls, 0.3 s of exchange before it.
-    EXPECT_LT(ms, 6000) << S(text);
+    // The wait's 3,000,000 polls take about 3 s of a processor that the tool has to
+    // itself, and tracing them must not add to that: the trace of every poll took 25 s.
+    // On the clock a machine crowded by other work may take longer.
+    EXPECT_LT(run.cpu, std::chrono::milliseconds(5000)) << S(text);
+    EXPECT_LT(run.wall, std::chrono::milliseconds(15000)) << S(text);
 }
 
 TEST_F(LinkCommands, ABareNameOfTheCurrentFolderIsThatFileNotOneUnderDev) {
