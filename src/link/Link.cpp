@@ -34,7 +34,11 @@ class StepText {
 std::string OpenFailureText(std::string_view portName, std::string_view device,
                             std::string_view reason, bool accessDenied) {
     std::string text(kMsgOpenFailed);
-    text.append(portName).append(" (").append(device).append("): ").append(reason);
+    text.append(portName);
+    if (device != portName) {
+        text.append(" (").append(device).append(")");
+    }
+    text.append(": ").append(reason);
     if (accessDenied && SerialAccessByDialoutGroup()) {
         text.append("\n").append(kMsgDialoutHint);
     }
@@ -98,8 +102,9 @@ bool TLink::OpenPort() {
     port_.SetCommState(PortSettings);
     host_.ShowPortChosen();
     if (PortId < 0) {
-        host_.ShowInformation(OpenFailureText(PortName, port_.DeviceName(PortName),
-                                              port_.LastOpenError(), port_.LastOpenAccessDenied()));
+        host_.ShowInformation(OpenFailureText(PortCaption.empty() ? PortName : PortCaption,
+                                              port_.DeviceName(PortName), port_.LastOpenError(),
+                                              port_.LastOpenAccessDenied()));
         return false;
     }
     return true;
@@ -191,6 +196,11 @@ bool TLink::SendImage(const TParamImage& image) {
     return written;
 }
 
+bool TLink::LineStillThere() {
+    TComStat status{0, 0, 0};
+    return (port_.GetCommError(PortId, status) & (kCeIoe | kCeMode)) == 0;
+}
+
 bool TLink::OpenAndAttend() {
     host_.Progress(StepText("opening port", PortName));
     if (!OpenPort()) {
@@ -221,8 +231,9 @@ bool TLink::ProgramImage(const TParamImage& image) {
     if (LinkState != kLinkAcknowledged) {
         return false;
     }
-    if (!written) {
-        // The station never got the whole image: saying "done" would be a lie.
+    if (!written || !LineStillThere()) {
+        // The station never got the whole image, or went away before it could have kept
+        // it (the station confirms nothing): saying "done" would be a lie.
         host_.ShowInformation(kMsgStationUnavailable);
         return false;
     }

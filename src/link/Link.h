@@ -54,7 +54,8 @@ inline constexpr std::string_view kMsgDialoutHint =
     "Додайте користувача до групи dialout (sudo usermod -aG dialout $USER) і увійдіть знову.";
 
 // "Не вдалося відкрити порт com1 (/dev/ttyS0): <reason>", with the dialout hint on a
-// second line when access was refused where the group dialout grants it (Linux).
+// second line when access was refused where the group dialout grants it (Linux). A port
+// named by its device is named once: "Не вдалося відкрити порт /dev/ttyUSB0: <reason>".
 std::string OpenFailureText(std::string_view portName, std::string_view device,
                             std::string_view reason, bool accessDenied);
 
@@ -65,7 +66,10 @@ class TLink {
     TLink& operator=(const TLink&) = delete;
 
     // ---- The link state; all zero (empty, false) at start. ----
-    std::string PortName;          // "com1" or "com2"; empty until a port is picked
+    std::string PortName;  // "com1" or "com2"; empty until a port is picked
+    // What the messages call the port, where it is not PortName: the device a front end
+    // was given by path (de4tool --port /dev/ttyUSB0), which PortName is mapped to.
+    std::string PortCaption;
     std::string PortDeviceName;    // PortName as given to OpenComm
     TDCB PortSettings;             // built from the mode text by OpenPort
     std::int16_t PortId = 0;       // what OpenComm returned, stored untested
@@ -119,8 +123,9 @@ class TLink {
 
     // Programming from OpenPort to the success message. True when "Програмування
     // завершено" was shown. Stops at the first command that is not acknowledged; when the
-    // port refused image bytes (the adapter was pulled out after the echo of 0xE8) the
-    // run ends with "Радіостанція недоступна!" instead of the success message.
+    // port refused image bytes (the adapter was pulled out after the echo of 0xE8), or the
+    // device had gone by the end of the last pause, the run ends with "Радіостанція
+    // недоступна!" instead of the success message.
     bool ProgramImage(const TParamImage& image);
 
     // The read-out up to and including "РПЗУ зчитано". True, with `out` the station's
@@ -142,6 +147,8 @@ class TLink {
     void ChoosePort(std::string_view name);
     // The start of both exchanges: OpenPort, then CmdAttention; true when it was echoed.
     bool OpenAndAttend();
+    // One look at the port after the image: false when its device has gone.
+    bool LineStillThere();
     TParamImage ReplyImage() const;
 
     CommPort& port_;

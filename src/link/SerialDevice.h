@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace de4 {
 
@@ -31,6 +32,14 @@ struct LineErrorCounts {
     friend bool operator==(const LineErrorCounts&, const LineErrorCounts&) = default;
 };
 
+// The reasons Open gives in its own words, after "Не вдалося відкрити порт com1
+// (/dev/ttyS0): ". A device held by another program (or another window of this one):
+// "порт зайнятий іншою програмою", followed by " (minicom, PID 1234)" when the holder
+// can be seen. A lock file of a program that has ended and that this user may not remove
+// (another user's): "порт заблоковано файлом іншого користувача /var/lock/LCK..ttyUSB0".
+inline constexpr std::string_view kPortBusyReason = "порт зайнятий іншою програмою";
+inline constexpr std::string_view kPortLockedReason = "порт заблоковано файлом іншого користувача";
+
 class SerialDevice {
   public:
     virtual ~SerialDevice() = default;
@@ -40,7 +49,8 @@ class SerialDevice {
     // the device; the line settings are the device's own until Apply().
     virtual bool Open(const std::string& path) = 0;
 
-    // The system's reason for the last failed Open, as the system words it.
+    // The reason for the last failed Open: as the system words it, or one of the reasons
+    // above.
     virtual std::string OpenError() const = 0;
 
     // True when the last failed Open was refused for lack of access rights.

@@ -18,8 +18,15 @@ void TracingCommPort::Report(TraceEvent::Kind kind, std::span<const std::uint8_t
 std::int16_t TracingCommPort::OpenComm(std::string_view name, std::uint16_t receiveQueue,
                                        std::uint16_t transmitQueue) {
     const std::int16_t id = inner_.OpenComm(name, receiveQueue, transmitQueue);
-    const std::string text = std::string(name) + " (" + inner_.DeviceName(name) + ")";
-    Report(TraceEvent::Kind::Open, {}, text, id);
+    // A wait on a device that has gone reopens it at every poll, and tracing must not
+    // make those polls slower: a failed open that follows a failed open of the same name
+    // keeps the text of the first.
+    if (!(id < 0 && lastOpenFailed_ && name == openName_)) {
+        openName_ = name;
+        openText_ = openName_ + " (" + inner_.DeviceName(name) + ")";
+    }
+    lastOpenFailed_ = id < 0;
+    Report(TraceEvent::Kind::Open, {}, openText_, id);
     lastCount_ = 0;
     return id;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "link/CommPort.h"
@@ -60,6 +61,9 @@ class TracingCommPort final : public CommPort {
     CommPort& inner_;
     Sink sink_;
     std::uint16_t lastCount_ = 0;
+    std::string openName_;  // the last OpenComm's name, and the name and device as text
+    std::string openText_;
+    bool lastOpenFailed_ = false;
 };
 
 }  // namespace de4

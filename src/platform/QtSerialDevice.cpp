@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <optional>
 #include <type_traits>
 
 #include "platform/SerialSystem.h"
@@ -38,6 +39,21 @@ QSerialPort::Parity ToQt(char parity) {
     }
 }
 
+// "порт зайнятий іншою програмою (minicom, PID 1234)", or without the parenthesis when
+// the holder cannot be seen.
+std::string BusyReason(const std::optional<DeviceHolder>& holder) {
+    std::string text(kPortBusyReason);
+    if (holder) {
+        text += " (" + (holder->program.empty() ? std::string("?") : holder->program) + ", PID " +
+                std::to_string(holder->pid) + ")";
+    }
+    return text;
+}
+
+std::string StaleLockReason(const std::string& lockFile) {
+    return std::string(kPortLockedReason) + " " + lockFile;
+}
+
 QSerialPort::StopBits ToQt(StopBits stop) {
     switch (stop) {
         case StopBits::OneAndHalf:
@@ -56,33 +72,33 @@ QSerialPort::StopBits ToQt(StopBits stop) {
 // back with both queues emptied: the same effect on the line without the lock churn. A
 // port whose device has gone, or whose path now names another device (a symbolic link
 // pointed elsewhere), is closed for real and opened afresh.
+//
+// One device has many names (/dev/serial/by-id/..., any symbolic link, a station's link
+// to a pty), and Qt names its lock file after the name it is given. So a path is followed
+// to its real device before it is opened, and the open device is also locked with an
+// advisory lock of its own, which every opener meets whatever name and lock folder it
+// used. A second opener is told that the port is in use, by whom where that can be seen;
+// a lock file whose owner has gone is taken over at once.
 class QtSerialDevice final : public SerialDevice {
   public:
     bool Open(const std::string& path) override {
         Close();
-        if (held_ && heldPath_ == path && HeldStillFits(path)) {
+        const std::string device = RealDevicePath(path);
+        if (held_ && heldDevice_ == device && HeldStillFits(path)) {
             port_ = std::move(held_);
             port_->clear(QSerialPort::AllDirections);
             port_->clearError();
             return true;
         }
         held_.reset();
-        // A fresh object for every real open: Qt re-applies an object's stored settings
-        // when it opens, and a setting the device refused last time must not fail this
-        // open.
-        auto port = std::make_unique<QSerialPort>();
-        port->setPortName(QString::fromStdString(path));
-        if (!port->open(QIODevice::ReadWrite)) {
-            openError_ = port->errorString().toStdString();
-            // Where the system cannot tell, a permission error counts as refused access.
-            accessDenied_ = port->error() == QSerialPort::PermissionError &&
-                            AccessToDevice(path) != DeviceAccess::Granted;
-            return false;
-        }
         openError_.clear();
         accessDenied_ = false;
+        std::unique_ptr<QSerialPort> port = OpenDevice(device);
+        if (!port) {
+            return false;
+        }
         port_ = std::move(port);
-        openedPath_ = path;
+        openedDevice_ = device;
         return true;
     }
 
@@ -93,7 +109,7 @@ class QtSerialDevice final : public SerialDevice {
         if (port_) {
             if (!gone_ && port_->isOpen()) {
                 held_ = std::move(port_);
-                heldPath_ = openedPath_;
+                heldDevice_ = openedDevice_;
             } else {
                 port_->close();
                 port_.reset();
@@ -143,15 +159,29 @@ class QtSerialDevice final : public SerialDevice {
         return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
 
+    // Qt takes every byte into a buffer of its own and reports them written, whether or
+    // not the device takes them. So a write counts as done only when the bytes have left
+    // that buffer for the device: Qt holds none back after the flush, the device raised no
+    // error, and it has not hung up meanwhile. Bytes held back are dropped, so that they
+    // do not go out late, after a reopen, in front of the next exchange.
     bool Write(const std::uint8_t* data, std::size_t count) override {
-        if (!port_) {
+        if (!port_ || gone_ || !port_->isOpen()) {
             return false;
         }
         const qint64 put =
             port_->write(reinterpret_cast<const char*>(data), static_cast<qint64>(count));
         port_->flush();  // hand the bytes to the driver now; no event loop may run for a while
+        bool left = put == static_cast<qint64>(count) && port_->error() == QSerialPort::NoError &&
+                    port_->bytesToWrite() == 0;
+        if (HandleHungUp(NativeHandle(*port_))) {
+            gone_ = true;
+            left = false;
+        }
+        if (!left && port_->isOpen()) {
+            port_->clear(QSerialPort::Output);
+        }
         NoteError();
-        return put == static_cast<qint64>(count);
+        return left;
     }
 
     bool SendAhead(std::uint8_t byte) override { return Write(&byte, 1); }
@@ -194,10 +224,62 @@ class QtSerialDevice final : public SerialDevice {
         return !HandleHungUp(handle) && HandleStillAt(handle, path);
     }
 
+    // A real open of the real device `device`, with its lock. On failure fills openError_
+    // and accessDenied_ and returns nothing.
+    std::unique_ptr<QSerialPort> OpenDevice(const std::string& device) {
+        for (int attempt = 0;; ++attempt) {
+            // A fresh object for every real open: Qt re-applies an object's stored settings
+            // when it opens, and a setting the device refused last time must not fail this
+            // open.
+            auto port = std::make_unique<QSerialPort>();
+            port->setPortName(QString::fromStdString(device));
+            if (port->open(QIODevice::ReadWrite)) {
+                if (LockOpenDevice(NativeHandle(*port))) {
+                    return port;
+                }
+                port->close();  // another opener holds the device under another name
+                openError_ = BusyReason(FindLockHolder(device));
+                return nullptr;
+            }
+            const bool permission = port->error() == QSerialPort::PermissionError;
+            const DeviceAccess access = AccessToDevice(device);
+            if (!permission || access != DeviceAccess::Granted) {
+                openError_ = port->errorString().toStdString();
+                // Where the system cannot tell, a permission error counts as refused access.
+                accessDenied_ = permission;
+                return nullptr;
+            }
+            // Refused with the rights to open it: Qt's lock file is there, or the device is
+            // open for exclusive use.
+            if (const std::optional<DeviceHolder> holder = FindLockHolder(device)) {
+                openError_ = BusyReason(holder);
+                return nullptr;
+            }
+            std::optional<DeviceHolder> owner;
+            switch (TakeOverStaleLockFile(device, owner)) {
+                case LockFileState::Removed:
+                    if (attempt == 0) {
+                        continue;
+                    }
+                    [[fallthrough]];
+                case LockFileState::Held:
+                    openError_ = BusyReason(owner);
+                    return nullptr;
+                case LockFileState::None:
+                    openError_ = BusyReason(FindDeviceUser(device));
+                    return nullptr;
+                case LockFileState::Stale:
+                    openError_ = StaleLockReason(QtLockFilePath(device));
+                    return nullptr;
+            }
+            return nullptr;
+        }
+    }
+
     std::unique_ptr<QSerialPort> port_;
-    std::string openedPath_;             // the path port_ was opened by
+    std::string openedDevice_;           // the real device port_ has open
     std::unique_ptr<QSerialPort> held_;  // closed by the link, still open underneath
-    std::string heldPath_;
+    std::string heldDevice_;
     bool gone_ = false;
     std::string openError_;
     bool accessDenied_ = false;

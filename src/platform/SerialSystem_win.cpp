@@ -18,6 +18,30 @@ bool DeviceMissing(const std::string& /*device*/) {
     return false;
 }
 
+std::string RealDevicePath(const std::string& path) {
+    return path;
+}
+
+bool LockOpenDevice(std::intptr_t /*handle*/) {
+    return true;  // the system's driver refuses a second opener by itself
+}
+
+std::optional<DeviceHolder> FindLockHolder(const std::string&) {
+    return std::nullopt;
+}
+
+std::optional<DeviceHolder> FindDeviceUser(const std::string&) {
+    return std::nullopt;
+}
+
+std::string QtLockFilePath(const std::string&) {
+    return {};
+}
+
+LockFileState TakeOverStaleLockFile(const std::string&, std::optional<DeviceHolder>&) {
+    return LockFileState::None;
+}
+
 bool ReadDriverLineErrors(std::intptr_t /*handle*/, LineErrorCounts& /*counts*/) {
     return false;
 }

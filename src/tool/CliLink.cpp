@@ -62,7 +62,10 @@ std::string Stamp(std::uint32_t tickMs, std::uint32_t startMs) {
 
 }  // namespace
 
-std::string TraceLine(const TraceEvent& event, std::uint32_t startMs) {
+namespace {
+
+// The trace line of `event` without its stamp; "" for none.
+std::string TraceText(const TraceEvent& event) {
     using Kind = TraceEvent::Kind;
     std::string what;
     switch (event.kind) {
@@ -100,7 +103,76 @@ std::string TraceLine(const TraceEvent& event, std::uint32_t startMs) {
                    (event.result == 1 ? " byte" : " bytes");
             break;
     }
-    return Stamp(event.tickMs, startMs) + what;
+    return what;
+}
+
+// The lines that repeat, identical, while a wait reopens a port that has gone.
+bool Foldable(TraceEvent::Kind kind) {
+    using Kind = TraceEvent::Kind;
+    return kind == Kind::Error || kind == Kind::Close || kind == Kind::Open ||
+           kind == Kind::Settings;
+}
+
+// A run of folded lines holds at most this many different ones.
+constexpr std::size_t kMaxFolded = 8;
+
+}  // namespace
+
+std::string TraceLine(const TraceEvent& event, std::uint32_t startMs) {
+    const std::string what = TraceText(event);
+    return what.empty() ? what : Stamp(event.tickMs, startMs) + what;
+}
+
+TraceWriter::TraceWriter(std::FILE* out, std::uint32_t startMs) : out_(out), startMs_(startMs) {}
+
+TraceWriter::~TraceWriter() {
+    EndRun();
+}
+
+void TraceWriter::Write(std::uint32_t tickMs, const std::string& text) {
+    const std::string line = Stamp(tickMs, startMs_) + text + "\n";
+    std::fputs(line.c_str(), out_);
+    std::fflush(out_);
+}
+
+void TraceWriter::Event(const TraceEvent& event) {
+    if (!Foldable(event.kind)) {
+        const std::string text = TraceText(event);
+        if (!text.empty()) {
+            EndRun();
+            Write(event.tickMs, text);
+        }
+        return;
+    }
+    for (Repeated& r : run_) {
+        if (r.kind == event.kind && r.result == event.result && r.eventText == event.text) {
+            r.lastMs = event.tickMs;
+            ++r.more;
+            return;
+        }
+    }
+    if (run_.size() == kMaxFolded) {
+        EndRun();
+    }
+    std::string text = TraceText(event);
+    Write(event.tickMs, text);
+    run_.push_back(
+        {event.kind, event.result, std::string(event.text), std::move(text), event.tickMs, 0});
+}
+
+void TraceWriter::Step(std::string_view step, std::uint32_t tickMs) {
+    EndRun();
+    Write(tickMs, "-- step   " + std::string(step));
+}
+
+void TraceWriter::EndRun() {
+    for (const Repeated& r : run_) {
+        if (r.more > 0) {
+            Write(r.lastMs, "-- again  " + r.line + "  (" + std::to_string(r.more) +
+                                (r.more == 1 ? " more time)" : " more times)"));
+        }
+    }
+    run_.clear();
 }
 
 ConsoleLinkHost::ConsoleLinkHost(std::FILE* out, std::FILE* err, bool statusLine)
@@ -110,9 +182,9 @@ ConsoleLinkHost::~ConsoleLinkHost() {
     ClearStatus();
 }
 
-void ConsoleLinkHost::TraceSteps(CommPort* ticks, std::uint32_t startMs) {
+void ConsoleLinkHost::TraceSteps(CommPort* ticks, TraceWriter* trace) {
     ticks_ = ticks;
-    startMs_ = startMs;
+    trace_ = trace;
 }
 
 void ConsoleLinkHost::ClearStatus() {
@@ -125,6 +197,9 @@ void ConsoleLinkHost::ClearStatus() {
 
 void ConsoleLinkHost::ShowInformation(std::string_view text) {
     ClearStatus();
+    if (trace_ != nullptr) {
+        trace_->EndRun();
+    }
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fputc('\n', out_);
     std::fflush(out_);
@@ -137,11 +212,8 @@ void ConsoleLinkHost::ProcessMessages(std::uint32_t waitMs) {
 }
 
 void ConsoleLinkHost::Progress(std::string_view step) {
-    if (ticks_ != nullptr) {
-        const std::string line =
-            Stamp(ticks_->GetTickCount(), startMs_) + "-- step   " + std::string(step) + "\n";
-        std::fputs(line.c_str(), err_);
-        std::fflush(err_);
+    if (trace_ != nullptr) {
+        trace_->Step(step, ticks_->GetTickCount());
         return;
     }
     if (!statusLine_) {
@@ -157,22 +229,27 @@ void ConsoleLinkHost::Progress(std::string_view step) {
 
 CliLink::CliLink(const std::string& device, bool trace, std::FILE* messages)
     : serial_(MakeSystemCommPort()), host_(messages, stderr, !trace && ::isatty(2) == 1) {
-    serial_->SetDevice("com1", SerialCommPort::DeviceForArgument(device));
+    // "com1"/"com2" (either case) is the platform's port of that name, opened as the
+    // window's port buttons open it; any other device is opened as "com1" and named in
+    // messages as it was given.
+    std::string lower = device;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const bool named = lower == "com1" || lower == "com2";
+    const std::string portName = named ? lower : "com1";
+    serial_->SetDevice(portName, SerialCommPort::DeviceForArgument(device));
     CommPort* port = serial_.get();
     if (trace) {
-        const std::uint32_t startMs = serial_->GetTickCount();
-        tracing_ = std::make_unique<TracingCommPort>(*serial_, [startMs](const TraceEvent& e) {
-            const std::string line = TraceLine(e, startMs);
-            if (!line.empty()) {
-                std::fputs((line + "\n").c_str(), stderr);
-                std::fflush(stderr);
-            }
-        });
-        host_.TraceSteps(serial_.get(), startMs);
+        trace_ = std::make_unique<TraceWriter>(stderr, serial_->GetTickCount());
+        tracing_ = std::make_unique<TracingCommPort>(
+            *serial_, [writer = trace_.get()](const TraceEvent& e) { writer->Event(e); });
+        host_.TraceSteps(serial_.get(), trace_.get());
         port = tracing_.get();
     }
     link_ = std::make_unique<TLink>(*port, recording_);
-    link_->PortName = "com1";
+    link_->PortName = portName;
+    link_->PortCaption = named ? std::string() : device;
 }
 
 CliLink::~CliLink() {
@@ -180,7 +257,7 @@ CliLink::~CliLink() {
 }
 
 std::string CliLink::Device() const {
-    return serial_->DeviceName("com1");
+    return serial_->DeviceName(link_->PortName);
 }
 
 QString Q(std::string_view text) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "journal/LinkOutcome.h"
 #include "link/Link.h"
@@ -39,6 +40,48 @@ namespace de4::tool {
 //     436 ms  -> data   0A
 std::string TraceLine(const TraceEvent& event, std::uint32_t startMs);
 
+// The trace lines of a run, written to `out` as they come, except that a run of
+// identical port lines in a row (a device that has gone, reopened at every poll of a
+// wait and failing each time; the same line error at every poll) is written once, and
+// closed by one line that says how often it came again and when last:
+//
+//      12 ms  !! error  0x8000 (port not open)
+//      12 ms  -- close  (no port open)
+//      12 ms  -- open   com1 (/dev/ttyUSB0): failed (-10)
+//    3012 ms  -- again  !! error  0x8000 (port not open)  (999998 more times)
+//    ...
+// Bytes, replies and steps are never folded, and end a run.
+class TraceWriter {
+  public:
+    TraceWriter(std::FILE* out, std::uint32_t startMs);
+    ~TraceWriter();
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    void Event(const TraceEvent& event);
+    // A "-- step" line at `tickMs`.
+    void Step(std::string_view step, std::uint32_t tickMs);
+    // Ends a run of folded lines, writing how often they came again.
+    void EndRun();
+
+  private:
+    // A line of the run, known again by its event's fields, so that a repeat costs no
+    // formatting: a wait on a gone device brings three of them at every poll.
+    struct Repeated {
+        TraceEvent::Kind kind;
+        int result;
+        std::string eventText;
+        std::string line;  // the line without its stamp
+        std::uint32_t lastMs;
+        std::uint64_t more;
+    };
+    void Write(std::uint32_t tickMs, const std::string& text);
+
+    std::FILE* out_;
+    std::uint32_t startMs_;
+    std::vector<Repeated> run_;
+};
+
 // Prints what the window shows in information boxes, one message per line on `out`, and
 // sleeps through the link's delays. On a terminal (`statusLine`) the step under way is
 // kept on one "\r"-rewritten line of `err`, wiped before anything else is printed. With a
@@ -48,8 +91,8 @@ class ConsoleLinkHost final : public LinkHost {
     ConsoleLinkHost(std::FILE* out, std::FILE* err, bool statusLine);
     ~ConsoleLinkHost() override;
 
-    // Turns the steps into trace lines, stamped with `ticks` relative to `startMs`.
-    void TraceSteps(CommPort* ticks, std::uint32_t startMs);
+    // Turns the steps into lines of `trace`, stamped with `ticks`.
+    void TraceSteps(CommPort* ticks, TraceWriter* trace);
 
     void ShowInformation(std::string_view text) override;
     void ProcessMessages(std::uint32_t waitMs) override;
@@ -65,11 +108,11 @@ class ConsoleLinkHost final : public LinkHost {
     bool statusLine_;
     bool statusShown_ = false;
     CommPort* ticks_ = nullptr;
-    std::uint32_t startMs_ = 0;
+    TraceWriter* trace_ = nullptr;
 };
 
 // The port, the optional trace and the host, and a TLink on them with PortName "com1"
-// mapped to the device. Nothing is opened until an exchange runs.
+// mapped to the device ("com2" for com2). Nothing is opened until an exchange runs.
 class CliLink {
   public:
     // `device` is a path (/dev/ttyUSB0, /dev/serial/by-id/..., a pty) or "com1"/"com2"
@@ -86,11 +129,12 @@ class CliLink {
     // journal.
     journal::RecordingHost& recording() { return recording_; }
 
-    // The device "com1" opens, for messages.
+    // The device the link opens, for messages.
     std::string Device() const;
 
   private:
     std::unique_ptr<SerialCommPort> serial_;
+    std::unique_ptr<TraceWriter> trace_;
     std::unique_ptr<TracingCommPort> tracing_;
     ConsoleLinkHost host_;
     journal::RecordingHost recording_{host_};

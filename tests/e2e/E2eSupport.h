@@ -36,9 +36,8 @@ inline const QString kTool = QStringLiteral(DE4_BIN_DIR "/de4tool");
 // Bounds the waits for a station to come up; it normally takes a few milliseconds.
 inline constexpr int kStartTimeoutMs = 10000;
 
-// A link path of its own for every station. Qt Serial Port locks a device by the last
-// part of its path alone, so the names must differ from those of other test processes
-// running beside this one, whatever folder they are in.
+// A link path of its own for every station, different from those of other test processes
+// running beside this one, so that the tests never share a link.
 inline QString StationLink(const QTemporaryDir& dir) {
     static int next = 0;
     return dir.filePath(QStringLiteral("de4e2e-%1-%2").arg(::getpid()).arg(++next));
@@ -91,6 +90,12 @@ class Station {
     }
 
     const QString& Device() const { return device_; }
+
+    // Before Start: the station's standard error goes to `file` instead (Log() is then
+    // empty).
+    void LogTo(const QString& file) { process_.setStandardErrorFile(file); }
+
+    qint64 Pid() const { return process_.processId(); }
 
     // What the station wrote on standard error so far.
     QString Log() { return QString::fromUtf8(process_.readAllStandardError()); }

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "E2eSupport.h"
+#include "support/StationKiller.h"
 
 using namespace de4;
 using namespace de4::e2e;
@@ -74,6 +75,51 @@ class FaultsTest : public QObject {
         QVERIFY(QApplication::overrideCursor() == nullptr);
         qInfo("%s, %s: \"%s\" after %lld ms", qPrintable(fault), qPrintable(item),
               qPrintable(message), outcome.ms);
+    }
+
+    // A station that dies after its echo of 0xE8 is never reported as programmed.
+    void station_killed_while_programming_data() {
+        QTest::addColumn<int>("point");  // into test::kKillPoints
+        QTest::addColumn<QString>("delivery");
+        for (int point = 0; point < int(std::size(test::kKillPoints)); ++point) {
+            for (const char* delivery : {"burst", "bytes", "usb"}) {
+                QTest::addRow("%s, %s", test::kKillPoints[point].name, delivery)
+                    << point << QString(delivery);
+            }
+        }
+    }
+
+    void station_killed_while_programming() {
+        QFETCH(int, point);
+        QFETCH(QString, delivery);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString memory = dir.filePath("memory.dat");
+        QVERIFY(WriteMemory(memory, SheetImage(30)));
+        const QString link = StationLink(dir);
+        const QString log = dir.filePath("station.log");
+        Station station;
+        station.LogTo(log);
+        QString error;
+        QVERIFY2(
+            station.Start(link, {"--memory", memory, "--delivery", delivery, "--trace"}, error),
+            qPrintable(error));
+
+        WindowRig rig(link);
+        QVERIFY(test::ShowActive(rig.window));
+        test::FillSheet(rig.sheet, 31);
+        QVERIFY(rig.ChooseCom1().boxes.isEmpty());
+
+        const test::KillPoint at = test::kKillPoints[point];
+        test::StationKiller killer(static_cast<pid_t>(station.Pid()), log.toStdString(), at,
+                                   link.toStdString());
+        const Outcome outcome = rig.Run("N1");
+        QVERIFY2(killer.Killed(), "the station was not killed: the run ended first");
+        QCOMPARE(outcome.boxes, QStringList{"Радіостанція недоступна!"});
+        if (at.imageBytesHeard < 25) {
+            QCOMPARE(MemoryImage(memory), Bytes(SheetImage(30)));  // block B never came
+        }
+        QVERIFY(rig.window.menuBar()->isEnabled());
     }
 };
 

@@ -76,9 +76,9 @@ class TempDir {
     std::string path_;
 };
 
-// The link path of a station. Qt Serial Port locks a device by the last part of its path
-// alone, whatever folder it is in, so every link of this process, and of any other test
-// process running beside it, needs a name of its own.
+// The link path of a station: a name of its own for every link of this process and of
+// any other test process beside it, so that the tests never share a link. (The port is
+// locked by the device the link leads to, whatever the link is called.)
 inline std::string StationLinkPath(const TempDir& dir, int index) {
     return dir.path() + "/de4faults-" + std::to_string(::getpid()) + "-" + std::to_string(index);
 }

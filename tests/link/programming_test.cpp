@@ -221,6 +221,20 @@ TEST_F(Programming, FailedImageWritesEndTheRunWithoutTheSuccessMessage) {
     EXPECT_EQ(bench.host.waits.size(), 4u);  // the pause after block B still came
 }
 
+TEST_F(Programming, ADeviceGoneByTheEndOfTheLastPauseIsNoSuccess) {
+    // Every byte went out, but the station went away before it could have kept block B.
+    int delays = 0;
+    bench.host.onProcessMessages = [&] {
+        if (++delays == 4)
+            bench.device.Vanish();  // in the pause after block B
+    };
+    const TParamImage image = SampleImage();
+    EXPECT_FALSE(bench.link.ProgramImage(image));
+    EXPECT_EQ(Sent().size(), 2u + kImageSize);
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgStationUnavailable)});
+    ExpectBracketClosed();
+}
+
 TEST_F(Programming, N1ClickProgramsTheSheetAsTheRangeChecksLeaveIt) {
     TParamSheet sheet;
     sheet.FormCreate();

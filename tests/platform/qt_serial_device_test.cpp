@@ -6,16 +6,20 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "link/SerialCommPort.h"
 #include "platform/QtSerialDevice.h"
+#include "platform/SerialSystem.h"
 #include "platform/System.h"
 
 namespace de4 {
@@ -58,6 +62,14 @@ class Pty {
     }
     bool ok() const { return master_ >= 0 && !link_.empty(); }
     const std::string& path() const { return link_; }
+    std::string device() const { return std::filesystem::read_symlink(link_).string(); }
+
+    // A second name for the same pty: a link to the first link.
+    std::string AnotherName() {
+        const std::string other = (dir_ / "by-id-station").string();
+        std::filesystem::create_symlink(link_, other);
+        return other;
+    }
 
     void Send(const Bytes& bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -175,12 +187,137 @@ TEST(QtSerialDevice, IsGoneOnceTheOtherEndHangsUp) {
     ::close(keep);
 }
 
+TEST(QtSerialDevice, AWriteCountsOnlyWhenTheBytesLeftForTheDevice) {
+    // Qt buffers whatever it is given; after a hang-up every write of the device fails
+    // underneath, and a write that reported done would let a run claim success.
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    auto device = MakeQtSerialDevice();
+    ASSERT_TRUE(device->Open(pty.path()));
+    const Bytes block{1, 2, 3};
+    ASSERT_TRUE(device->Write(block.data(), block.size()));
+    const int keep = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY);  // holds the pty's number
+    ASSERT_GE(keep, 0);
+    pty.CloseMaster();
+    EXPECT_FALSE(device->Write(block.data(), block.size()));
+    EXPECT_FALSE(device->SendAhead(0x2A));
+    EXPECT_TRUE(device->Gone());
+    ::close(keep);
+}
+
 TEST(QtSerialDevice, AMissingDeviceGivesTheSystemsReason) {
     auto device = MakeQtSerialDevice();
     EXPECT_FALSE(device->Open("/dev/de4-no-such-device"));
     EXPECT_EQ(device->OpenError(), "No such file or directory");
     EXPECT_FALSE(device->OpenAccessDenied());
     EXPECT_FALSE(device->IsOpen());
+}
+
+// ---- One device, one opener, whatever its name. ----
+
+// "порт зайнятий іншою програмою (NAME, PID n)" for this test process.
+std::string BusyByThisProcess() {
+    std::ifstream comm("/proc/self/comm");
+    std::string name;
+    std::getline(comm, name);
+    return std::string(kPortBusyReason) + " (" + name + ", PID " + std::to_string(::getpid()) + ")";
+}
+
+TEST(QtSerialDevice, ASecondOpenerOfTheSameDeviceIsRefusedByEveryName) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    const std::string names[] = {pty.path(), pty.AnotherName(), pty.device()};
+    auto first = MakeQtSerialDevice();
+    ASSERT_TRUE(first->Open(names[1])) << first->OpenError();
+    for (const std::string& name : names) {
+        auto second = MakeQtSerialDevice();
+        EXPECT_FALSE(second->Open(name)) << name;
+        EXPECT_EQ(second->OpenError(), BusyByThisProcess()) << name;
+        EXPECT_FALSE(second->OpenAccessDenied());
+    }
+    // Set aside by a close, the port is still held, and taken back by the same device
+    // under another name.
+    first->Close();
+    EXPECT_FALSE(MakeQtSerialDevice()->Open(names[2]));
+    ASSERT_TRUE(first->Open(names[0])) << first->OpenError();
+    first.reset();
+    auto next = MakeQtSerialDevice();
+    EXPECT_TRUE(next->Open(names[2])) << next->OpenError();
+}
+
+// What an Open of `path` says in a child process running as the user nobody: "opened",
+// or the reason it failed.
+std::string OpenAsNobody(const std::string& path) {
+    int answer[2];
+    if (::pipe(answer) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        std::string said = "no setuid";
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            auto device = MakeQtSerialDevice();
+            said = device->Open(path) ? "opened" : device->OpenError();
+        }
+        (void)!::write(answer[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(answer[0]);
+    if (child > 0) {
+        ::waitpid(child, nullptr, 0);
+    }
+    return said;
+}
+
+TEST(QtSerialDevice, ASecondOpenerRunningAsAnotherUserIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run a child as another user";
+    }
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_EQ(::chmod(pty.device().c_str(), 0666), 0);  // so that the other user may open it
+    const std::string otherName = pty.AnotherName();
+    auto first = MakeQtSerialDevice();
+    ASSERT_TRUE(first->Open(pty.path())) << first->OpenError();
+    EXPECT_EQ(OpenAsNobody(otherName), BusyByThisProcess());
+}
+
+TEST(QtSerialDevice, ALockFileOfAnEndedProgramThatThisUserMayNotRemoveIsNamed) {
+    // A run as root that was killed leaves its lock file, which nobody else may remove
+    // from the shared lock folder: Qt then refuses the port for good, as "Permission
+    // error while locking the device".
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to leave a lock file another user may not remove";
+    }
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_EQ(::chmod(pty.device().c_str(), 0666), 0);
+    const std::string lockFile = QtLockFilePath(pty.device());
+    ASSERT_EQ(lockFile.rfind("/tmp/", 0), std::string::npos) << "needs a shared lock folder";
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    {
+        std::ofstream lock(lockFile);
+        lock << ended << "\nde4prog\nhost\n";
+    }
+    EXPECT_EQ(OpenAsNobody(pty.path()), std::string(kPortLockedReason) + " " + lockFile);
+    // This user may remove it, and does.
+    auto device = MakeQtSerialDevice();
+    EXPECT_TRUE(device->Open(pty.path())) << device->OpenError();
+    device.reset();
+    std::error_code ignored;
+    std::filesystem::remove(lockFile, ignored);
 }
 
 TEST(SystemCommPort, ShowsAnEchoOnceTheLineIsQuiet) {

@@ -1,7 +1,10 @@
 // `de4tool program` and `de4tool read` run as processes against `de4tool simulate` on a
 // real pty: what they print, how they exit, and what went over the line.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,16 +12,24 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/ParamFile.h"
 #include "image/Codec.h"
+#include "link/Link.h"
+#include "link/SerialDevice.h"
+#include "platform/SerialSystem.h"
+#include "support/StationKiller.h"
 #include "tool/ToolProcess.h"
 
 namespace de4 {
@@ -114,6 +125,10 @@ class Station {
 
     QString Link() const { return link_; }
     QString Memory() const { return memory_; }
+    qint64 Pid() const { return process_.processId(); }
+
+    // Before Start: the station's trace goes to `file` instead (Heard() is then empty).
+    void LogTo(const QString& file) { process_.setStandardErrorFile(file); }
 
     // Starts the station; true once it serves (it prints its device first).
     bool Start(const QStringList& extra = {}) {
@@ -447,12 +462,162 @@ INSTANTIATE_TEST_SUITE_P(
                   "none.dat: Invalid filename."}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(LinkCommands, AMissingDeviceIsReportedWithItsPathAndReason) {
-    const ToolRun run = RunTool({"read", "--port", Path("no-such-tty"), "-o", Path("out.dat")});
+TEST_F(LinkCommands, AnOpenFailureNamesThePortThatWasAskedFor) {
+    struct Row {
+        QString port;
+        QString named;  // how the message names it
+    };
+    std::vector<Row> rows = {{Path("no-such-tty"), Path("no-such-tty")}};
+    if (!QFile::exists("/dev/ttyS1")) {
+        rows.push_back({"com2", "com2 (/dev/ttyS1)"});
+        rows.push_back({"COM2", "com2 (/dev/ttyS1)"});
+    }
+    for (const Row& row : rows) {
+        const ToolRun run = RunTool({"read", "--port", row.port, "-o", Path("out.dat")});
+        EXPECT_EQ(run.exitCode, 1) << S(row.port);
+        EXPECT_TRUE(run.out.startsWith("Не вдалося відкрити порт " + row.named + ": "))
+            << S(run.out);
+        EXPECT_FALSE(QFile::exists(Path("out.dat")));
+    }
+}
+
+// ---- One device, one opener. ----
+
+// Starts `de4tool read` on `port` and returns once it holds the device `realPath`.
+bool StartHolding(QProcess& tool, const QString& port, const QString& out,
+                  const std::string& realPath) {
+    tool.start(kTool, {"read", "--port", port, "-o", out});
+    if (!tool.waitForStarted(10000)) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<DeviceHolder> holder = FindLockHolder(realPath);
+        if (holder && holder->pid == tool.processId()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+TEST_F(LinkCommands, ASecondProgramOnTheSameDeviceByAnotherNameIsToldWhoHoldsIt) {
+    ASSERT_TRUE(station_.Start({"--fault", "silent"}));  // the first read waits 3 s
+    const std::string device = RealDevicePath(S(station_.Link()));
+    const QString otherName = Path("by-id-station");
+    ASSERT_TRUE(QFile::link(station_.Link(), otherName));
+
+    QProcess first;
+    ASSERT_TRUE(StartHolding(first, station_.Link(), Path("first.dat"), device));
+    const std::string busy = std::string(kPortBusyReason) + " (de4tool, PID " +
+                             std::to_string(first.processId()) + ")\n";
+    for (const QString& name : {otherName, QString::fromStdString(device)}) {
+        const ToolRun second = RunTool({"program", kSample, "--port", name});
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_EQ(S(second.out), std::string(kMsgOpenFailed) + S(name) + ": " + busy);
+    }
+    first.waitForFinished(10000);
+    EXPECT_EQ(station_.Heard(), Bytes{0x2A}) << "only the first program reached the station";
+}
+
+TEST_F(LinkCommands, ALockLeftByAKilledProgramDoesNotBlockTheNext) {
+    ASSERT_TRUE(station_.Start({"--fault", "silent"}));
+    const std::string device = RealDevicePath(S(station_.Link()));
+    QProcess first;
+    ASSERT_TRUE(StartHolding(first, station_.Link(), Path("first.dat"), device));
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(std::filesystem::exists(QtLockFilePath(device))) << "the lock file stays behind";
+
+    // The station answers nothing: the next program opens the port at once and then waits
+    // for an echo (a port it could not open would say so).
+    const ToolRun next = RunTool({"read", "--port", station_.Link(), "-o", Path("next.dat")});
+    EXPECT_EQ(S(next.out), std::string(kMsgStationUnavailable) + "\n");
+    const Bytes heard = station_.Heard();  // the first may have died before its 0x2A
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), 0x2A);
+}
+
+// ---- --trace while the device has gone. ----
+
+// de4tool run with standard output and standard error into files: how it exited, and
+// the processor time it used, which a loaded machine does not stretch as it does the
+// time on the clock.
+struct MeasuredRun {
+    int exitCode = -1;
+    std::chrono::milliseconds wall{};
+    std::chrono::milliseconds cpu{};
+};
+
+MeasuredRun RunMeasured(const QStringList& args, const QString& out, const QString& err) {
+    std::vector<std::string> strings = {S(kTool)};
+    for (const QString& a : args) {
+        strings.push_back(S(a));
+    }
+    std::vector<char*> argv;
+    for (std::string& a : strings) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, S(out).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, S(err).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    MeasuredRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start de4tool";
+        return run;
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    run.wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    const auto ms = [](const timeval& t) {
+        return std::chrono::milliseconds(t.tv_sec * 1000 + t.tv_usec / 1000);
+    };
+    run.cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST_F(LinkCommands, TraceOfAWaitOnAGoneDeviceStaysSmallAndGivesUpInTime) {
+    // The station dies while the tool waits for block A; the wait reopens the port at
+    // every poll until it gives up, each attempt failing alike.
+    station_.LogTo(Path("station.log"));
+    ASSERT_TRUE(station_.Start({"--fault", "no-block-a"}));
+    const test::StationKiller killer(
+        static_cast<pid_t>(station_.Pid()), S(Path("station.log")),
+        {"waiting_for_block_A", 0, std::chrono::milliseconds(100), " ms out 60"},
+        S(station_.Link()));
+    const MeasuredRun run =
+        RunMeasured({"read", "--port", station_.Link(), "-o", Path("out.dat"), "--trace"},
+                    Path("out.txt"), Path("trace.txt"));
+    ASSERT_TRUE(killer.Killed());
+
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.startsWith("Не вдалося відкрити порт com1 (" + Path("no-such-tty") + "): "))
-        << S(run.out);
-    EXPECT_FALSE(QFile::exists(Path("out.dat")));
+    QFile out(Path("out.txt"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll().toStdString(), std::string(kMsgReadFailed) + "\n");
+    QFile trace(Path("trace.txt"));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    EXPECT_LT(trace.size(), 4096) << "a line for each failed reopen";
+    const QString text = QString::fromUtf8(trace.readAll());
+    // Each failing line shows once, then how often it came again.
+    const QRegularExpression again(
+        "-- again  -- open   com1 \\(.*\\): failed \\(-10\\)  \\((\\d+) more times\\)");
+    const QRegularExpressionMatch m = again.match(text);
+    ASSERT_TRUE(m.hasMatch()) << S(text);
+    EXPECT_GT(m.captured(1).toLongLong(), 1000);
+    // The wait's 3,000,000 polls take about 3 s of a processor that the tool has to
+    // itself, and tracing them must not add to that: the trace of every poll took 25 s.
+    // On the clock a machine crowded by other work may take longer.
+    EXPECT_LT(run.cpu, std::chrono::milliseconds(5000)) << S(text);
+    EXPECT_LT(run.wall, std::chrono::milliseconds(15000)) << S(text);
 }
 
 TEST_F(LinkCommands, ABareNameOfTheCurrentFolderIsThatFileNotOneUnderDev) {

@@ -1,0 +1,94 @@
+// A station that dies after it has echoed 0xE8 - in the pause before the image, during
+// block A, between the blocks, during block B - must never be reported as programmed:
+// `de4tool program` ends with "Радіостанція недоступна!" and exit status 1, in every
+// delivery of the station. The station is a separate process on a real pty, killed at
+// the step its own trace shows; the tool is the real de4tool process.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include "faults/StationRig.h"
+#include "support/StationKiller.h"
+
+namespace de4::faults {
+namespace {
+
+using test::KillPoint;
+using test::kKillPoints;
+using test::StationKiller;
+
+struct KilledRow {
+    KillPoint point;
+    const char* delivery;
+};
+
+void PrintTo(const KilledRow& row, std::ostream* os) {
+    *os << row.point.name << ", " << row.delivery;
+}
+
+std::string RowName(const ::testing::TestParamInfo<KilledRow>& info) {
+    return std::string(info.param.point.name) + "_" + info.param.delivery;
+}
+
+class KilledWhileProgramming : public ::testing::TestWithParam<KilledRow> {};
+
+TEST_P(KilledWhileProgramming, IsNeverReportedAsProgrammed) {
+    const KilledRow& row = GetParam();
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string link = StationLinkPath(dir, 0);
+    const std::string memory = dir.path() + "/memory.dat";
+    const std::string log = dir.path() + "/station.log";
+    const std::string sheet = dir.path() + "/sheet.dat";
+    const TParamImage before = SheetImage(3);
+    const TParamImage sent = SheetImage(4);
+    ASSERT_TRUE(WriteMemory(memory, before));
+    ASSERT_TRUE(WriteMemory(sheet, sent));
+
+    QProcess station;
+    station.setStandardErrorFile(QString::fromStdString(log));
+    station.start(QString::fromStdString(kTool),
+                  {"simulate", "--link", QString::fromStdString(link), "--memory",
+                   QString::fromStdString(memory), "--delivery", row.delivery, "--trace"});
+    ASSERT_TRUE(station.waitForStarted(10000));
+    ASSERT_TRUE(station.waitForReadyRead(10000)) << "the station printed no device";
+    ASSERT_TRUE(std::filesystem::is_symlink(link));
+
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DE4_JOURNAL", QString::fromStdString(dir.path() + "/journal.jsonl"));
+    tool.setProcessEnvironment(environment);  // the journal and the backups stay in `dir`
+    StationKiller killer(static_cast<pid_t>(station.processId()), log, row.point, link);
+    tool.start(QString::fromStdString(kTool),
+               {"program", QString::fromStdString(sheet), "--port", QString::fromStdString(link)});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const std::string out = tool.readAllStandardOutput().toStdString();
+    const std::string err = tool.readAllStandardError().toStdString();
+    ASSERT_TRUE(killer.Killed()) << "the station was not killed: the run ended first\n" << out;
+    station.waitForFinished(5000);
+
+    // What comes before (the read-out of what the station held) is another matter.
+    EXPECT_NE(out.find(std::string(kMsgStationUnavailable) + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find(kMsgProgrammingDone), std::string::npos) << out;
+    EXPECT_EQ(tool.exitCode(), 1) << err;
+    if (row.point.imageBytesHeard < 25) {
+        EXPECT_EQ(ReadMemory(memory), before) << "the station never had block B";
+    }
+}
+
+std::vector<KilledRow> AllRows() {
+    std::vector<KilledRow> rows;
+    for (const KillPoint& point : kKillPoints) {
+        for (const char* delivery : {"burst", "bytes", "usb"}) {
+            rows.push_back({point, delivery});
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStepAndDelivery, KilledWhileProgramming,
+                         ::testing::ValuesIn(AllRows()), RowName);
+
+}  // namespace
+}  // namespace de4::faults
