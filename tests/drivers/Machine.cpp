@@ -121,24 +121,24 @@ bool Machine::Start(const std::string& job, std::string& error) {
     const std::string toNothing = "s0";
     const std::string uart = station_ == Device::Uart ? toStation : toNothing;
     const std::string usb = station_ == Device::Usb ? toStation : toNothing;
+    // KVM is not everywhere, and where it is a guest may hang on it: TCG always. The
+    // memory holds the unpacked image (the window's is about 90 MB) beside its archive.
+    // clang-format off
     std::vector<std::string> args = {
-        kQemu,         "-accel",
-        "tcg",  // KVM is not everywhere, and where it is a guest may hang on it
-        "-m",          "256",
-        "-nodefaults", "-display",
-        "none",        "-no-reboot",
-        "-kernel",     KernelOf(image_),
-        "-initrd",     image_,
-        "-append",     "console=ttyS0,115200 quiet panic=-1 de4job=" + Base64(job),
-        "-chardev",    "file,id=con,path=" + dir_ + "/console.log",
-        "-chardev",    "serial,id=" + toStation + ",path=" + link_,
-        "-chardev",    "null,id=" + toNothing,
-        "-serial",     "chardev:con",
-        "-serial",     "chardev:" + uart,
-        "-device",     "qemu-xhci,id=xhci",
-        "-device",     "usb-serial,chardev=" + usb + ",id=u1",
-        "-monitor",    "unix:" + dir_ + "/mon.sock,server=on,wait=off",
+        kQemu, "-accel", "tcg", "-m", "512",
+        "-nodefaults", "-display", "none", "-no-reboot",
+        "-kernel", KernelOf(image_), "-initrd", image_,
+        "-append", "console=ttyS0,115200 quiet panic=-1 de4job=" + Base64(job),
+        "-chardev", "file,id=con,path=" + dir_ + "/console.log",
+        "-chardev", "serial,id=" + toStation + ",path=" + link_,
+        "-chardev", "null,id=" + toNothing,
+        "-serial", "chardev:con",
+        "-serial", "chardev:" + uart,
+        "-device", "qemu-xhci,id=xhci",
+        "-device", "usb-serial,chardev=" + usb + ",id=u1",
+        "-monitor", "unix:" + dir_ + "/mon.sock,server=on,wait=off",
     };
+    // clang-format on
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());

@@ -31,6 +31,11 @@ using faults::Hex;
 using faults::TempDir;
 
 const std::string kImage = DE4_DRIVERS_IMAGE;
+// The window's machine: the tool's image, and the window's program with Qt Widgets and
+// the offscreen platform.
+const std::string kWindowImage = DE4_DRIVERS_WINDOW_IMAGE;
+const std::string kWindowProgram = std::string(DE4_BIN_DIR) + "/drivers_window";
+const std::string kOffscreenPlugin = DE4_QT_PLUGINS "/platforms/libqoffscreen.so";
 const std::string kSampleSheet = std::string(DE4_SOURCE_DIR) + "/examples/sample.dat";
 
 // A job's failed exchange ends with the link's give-up, about 3 s of polls on a PC; an
@@ -46,6 +51,7 @@ enum class Job {
     PulledOutInRead,     // the adapter pulled out in a read, put back, read again
     PulledOutInProgram,  // the adapter pulled out between block A and block B
     Ports,               // de4tool ports
+    Window,              // the window's exchanges, the adapter pulled out in a read-out
 };
 
 struct Row {
@@ -73,6 +79,7 @@ const std::vector<Row> kRows = {
     {"usb-pulled-out-in-read",    Device::Usb, "bytes", {}, Job::PulledOutInRead},
     {"usb-pulled-out-in-program", Device::Usb, "burst", {}, Job::PulledOutInProgram},
     {"ports",                 Device::Usb,  "burst", {}, Job::Ports},
+    {"window-usb-bytes",      Device::Usb,  "bytes", {}, Job::Window},
 };
 // clang-format on
 
@@ -85,15 +92,19 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// What a program prints on standard output when run here.
-std::string Output(const std::string& command) {
+// What a shell command prints on standard output, and how it ended.
+std::string Output(const std::string& command, int* status = nullptr) {
     std::string out;
+    int ended = -1;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[512];
         for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
             out.append(buffer, got);
         }
-        ::pclose(pipe);
+        ended = ::pclose(pipe);
+    }
+    if (status != nullptr) {
+        *status = ended;
     }
     return out;
 }
@@ -194,6 +205,11 @@ std::string Script(const Row& row) {
             return wait + "run program de4tool program /data/sample.dat" + port + "\n";
         case Job::Ports:
             return wait + "run ports de4tool ports\n";
+        case Job::Window:
+            return wait +
+                   "export QT_QPA_PLATFORM=offscreen\n"
+                   "run window drivers_window" +
+                   std::string(" ") + GuestPath(row.device) + " /data/sample.dat\n";
     }
     return {};
 }
@@ -229,6 +245,10 @@ class RowRun {
             return Problem("no temporary folder");
         }
         memory_ = dir_.path() + "/memory.dat";
+        // The window's program compares its first read-out with the sample it was given.
+        if (row_.job == Job::Window) {
+            initial_ = sample_;
+        }
         if (!faults::WriteMemory(memory_, initial_)) {
             return Problem("cannot write " + memory_);
         }
@@ -240,7 +260,8 @@ class RowRun {
         if (!station_.Start(faults::kTool, link, options, dir_.path() + "/station.log", error)) {
             return Problem(error);
         }
-        Machine machine(dir_.path(), kImage, row_.device, link);
+        Machine machine(dir_.path(), row_.job == Job::Window ? kWindowImage : kImage, row_.device,
+                        link);
         if (!machine.Start(Script(row_), error)) {
             return Problem(error);
         }
@@ -272,25 +293,42 @@ class RowRun {
 
     // While the job runs: pull the adapter out and put it back where the row says.
     void Drive(Machine& machine) {
-        if (row_.job != Job::PulledOutInRead && row_.job != Job::PulledOutInProgram) {
-            return;
-        }
         // In a read: as soon as the station has heard 0x2A, while its echo travels back
         // and the tool pauses before 0x60. In a programming: once block A is in, in the
-        // tool's 500 ms pause before block B.
-        const std::size_t pullAfter = row_.job == Job::PulledOutInRead ? 1 : 2 + kBlockASize;
+        // tool's 500 ms pause before block B. The window's third exchange is a read-out:
+        // after the first read-out and the programming.
+        std::size_t pullAfter = 0;
+        switch (row_.job) {
+            case Job::PulledOutInRead:
+                pullAfter = 1;
+                break;
+            case Job::PulledOutInProgram:
+                pullAfter = 2 + kBlockASize;
+                break;
+            case Job::Window:
+                pullAfter = kReadHeard.size() + 2 + kImageSize + 1;
+                break;
+            default:
+                return;
+        }
         bool pulled = false;
-        bool putBack = row_.job != Job::PulledOutInRead;
+        bool putBack = row_.job == Job::PulledOutInProgram;
+        auto pulledAt = std::chrono::steady_clock::now();
         const auto deadline = std::chrono::steady_clock::now() + kMachineBound;
         while (machine.Running() && std::chrono::steady_clock::now() < deadline) {
             std::string error;
             if (!pulled && Heard(station_.Log()).size() >= pullAfter) {
                 pulled = true;
+                pulledAt = std::chrono::steady_clock::now();
                 if (!machine.PullOutAdapter(error)) {
                     return Problem("pulling the adapter out: " + error);
                 }
             }
-            if (pulled && !putBack && machine.Runs()["read"].status >= 0) {
+            // The tool's read is over, or the window's read-out has waited a second.
+            const bool putBackNow = row_.job == Job::Window
+                                        ? std::chrono::steady_clock::now() - pulledAt >= 1s
+                                        : machine.Runs()["read"].status >= 0;
+            if (pulled && !putBack && putBackNow) {
                 putBack = true;
                 if (!machine.PutBackAdapter(error)) {
                     return Problem("putting the adapter back: " + error);
@@ -436,6 +474,30 @@ class RowRun {
                 ExpectHeard({partial.begin(), partial.begin() + 2 + kBlockASize});
                 break;
             }
+            case Job::Window: {
+                const GuestRun& run = runs_["window"];
+                const auto sentLine = std::find_if(
+                    run.out.begin(), run.out.end(),
+                    [](const std::string& l) { return l.rfind("programmed: ", 0) == 0; });
+                if (sentLine == run.out.end()) {
+                    ExpectRun("window", 0, {});
+                    break;
+                }
+                TParamImage sent;
+                const std::vector<std::uint8_t> sentBytes = FromHex(sentLine->substr(12));
+                std::copy_n(sentBytes.begin(), std::min(sentBytes.size(), sent.bytes.size()),
+                            sent.bytes.begin());
+                ExpectRun(
+                    "window", 0,
+                    {"com1: (no box)", "read: " + readDone, "read sheet: the station's memory",
+                     "program: " + done, *sentLine,
+                     "pulled: " + std::string(kMsgStationUnavailable), "pulled sheet: unchanged",
+                     "again: " + readDone, "again sheet: the sheet programmed"});
+                ExpectMemory(sent, "the window's programming put");
+                ExpectHeard(
+                    Concat({kReadHeard, ProgrammingHeard(sent), {CmdAttention}, kReadHeard}));
+                break;
+            }
             case Job::Ports: {
                 const auto it = runs_.find("ports");
                 if (it == runs_.end() || it->second.status != 0) {
@@ -471,7 +533,7 @@ class RowRun {
     int index_;
     TempDir dir_;
     std::string memory_;
-    const TParamImage initial_ = faults::SheetImage(3);
+    TParamImage initial_ = faults::SheetImage(3);
     const TParamImage sample_ = [] {
         TParamImage image;
         const std::string file = ReadFile(kSampleSheet);
@@ -509,20 +571,18 @@ int RowsAtOnce() {
 
 TEST(Drivers, ToolOverA16550AndAnFtdiAdapterPulledOutAndPutBack) {
     // The image: built once per run, and again only when an input has changed.
-    const std::string make = std::string(DE4_SOURCE_DIR) + "/tests/drivers/make-image '" + kImage +
-                             "' --data '" + kSampleSheet + "' '" + faults::kTool + "' 2>&1";
-    FILE* pipe = ::popen(make.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string made;
-    char buffer[512];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        made.append(buffer, got);
+    const std::string make = std::string(DE4_SOURCE_DIR) + "/tests/drivers/make-image '";
+    const std::string tool = "' --data '" + kSampleSheet + "' '" + faults::kTool + "'";
+    for (const std::string& command :
+         {make + kImage + tool, make + kWindowImage + tool + " --tree '" + kOffscreenPlugin +
+                                    "' '" + kWindowProgram + "'"}) {
+        int status = 0;
+        const std::string made = Output(command + " 2>&1", &status);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+            GTEST_SKIP() << "no test machine here: " << made;
+        }
+        ASSERT_EQ(status, 0) << "make-image failed: " << made;
     }
-    const int status = ::pclose(pipe);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
-        GTEST_SKIP() << "no test machine here: " << made;
-    }
-    ASSERT_EQ(status, 0) << "make-image failed: " << made;
     if (const std::string missing = MissingForMachine(kImage); !missing.empty()) {
         GTEST_SKIP() << "no test machine here: " << missing;
     }
