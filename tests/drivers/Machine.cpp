@@ -25,6 +25,9 @@ using namespace std::chrono_literals;
 using SteadyTime = std::chrono::steady_clock;
 
 constexpr const char* kQemu = "qemu-system-x86_64";
+// The adapter, with a serial number of its own as a real one has (QEMU would make one of
+// its place on the bus, which changes when it is put back into another socket).
+constexpr const char* kAdapter = "id=u1,serial=DE4TEST01";
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -135,7 +138,7 @@ bool Machine::Start(const std::string& job, std::string& error) {
         "-serial", "chardev:con",
         "-serial", "chardev:" + uart,
         "-device", "qemu-xhci,id=xhci",
-        "-device", "usb-serial,chardev=" + usb + ",id=u1",
+        "-device", "usb-serial,chardev=" + usb + "," + kAdapter,
         "-monitor", "unix:" + dir_ + "/mon.sock,server=on,wait=off",
     };
     // clang-format on
@@ -254,7 +257,8 @@ bool Machine::PutBackAdapter(std::string& error) {
     // id is taken.
     const auto deadline = SteadyTime::now() + 10s;
     for (;;) {
-        const std::string answer = Monitor("device_add usb-serial,chardev=s1,id=u1", error);
+        const std::string answer =
+            Monitor(std::string("device_add usb-serial,chardev=s1,") + kAdapter, error);
         if (!error.empty() || answer.empty()) {
             return error.empty();
         }

@@ -22,6 +22,10 @@ enum class Device { Uart, Usb };
 // The guest's name of the device.
 const char* GuestPath(Device device);
 
+// The stable name udev gives the adapter in the guest.
+inline constexpr const char* kAdapterById =
+    "/dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_DE4TEST01-if00-port0";
+
 // What the machine needs of this one: QEMU, the image and its kernel. Empty when all is
 // there, otherwise why the machine cannot run.
 std::string MissingForMachine(const std::string& image);

@@ -52,7 +52,12 @@ enum class Job {
     PulledOutInProgram,  // the adapter pulled out between block A and block B
     Ports,               // de4tool ports
     Window,              // the window's exchanges, the adapter pulled out in a read-out
+    WindowIdle,          // the same, the adapter pulled out while the window is idle
 };
+
+bool InWindow(Job job) {
+    return job == Job::Window || job == Job::WindowIdle;
+}
 
 struct Row {
     const char* name;
@@ -80,6 +85,7 @@ const std::vector<Row> kRows = {
     {"usb-pulled-out-in-program", Device::Usb, "burst", {}, Job::PulledOutInProgram},
     {"ports",                 Device::Usb,  "burst", {}, Job::Ports},
     {"window-usb-bytes",      Device::Usb,  "bytes", {}, Job::Window},
+    {"window-usb-idle-by-id", Device::Usb,  "burst", {}, Job::WindowIdle},
 };
 // clang-format on
 
@@ -210,6 +216,13 @@ std::string Script(const Row& row) {
                    "export QT_QPA_PLATFORM=offscreen\n"
                    "run window drivers_window" +
                    std::string(" ") + GuestPath(row.device) + " /data/sample.dat\n";
+        case Job::WindowIdle:
+            // By its stable name: while the window keeps the port of the adapter that has
+            // gone, the adapter put back becomes /dev/ttyUSB1.
+            return "await " + std::string(kAdapterById) + " PRESENT 20\n" +
+                   "export QT_QPA_PLATFORM=offscreen\n"
+                   "run window drivers_window " +
+                   kAdapterById + " /data/sample.dat idle\n";
     }
     return {};
 }
@@ -246,7 +259,7 @@ class RowRun {
         }
         memory_ = dir_.path() + "/memory.dat";
         // The window's program compares its first read-out with the sample it was given.
-        if (row_.job == Job::Window) {
+        if (InWindow(row_.job)) {
             initial_ = sample_;
         }
         if (!faults::WriteMemory(memory_, initial_)) {
@@ -260,8 +273,7 @@ class RowRun {
         if (!station_.Start(faults::kTool, link, options, dir_.path() + "/station.log", error)) {
             return Problem(error);
         }
-        Machine machine(dir_.path(), row_.job == Job::Window ? kWindowImage : kImage, row_.device,
-                        link);
+        Machine machine(dir_.path(), InWindow(row_.job) ? kWindowImage : kImage, row_.device, link);
         if (!machine.Start(Script(row_), error)) {
             return Problem(error);
         }
@@ -308,6 +320,8 @@ class RowRun {
             case Job::Window:
                 pullAfter = kReadHeard.size() + 2 + kImageSize + 1;
                 break;
+            case Job::WindowIdle:
+                break;  // when the window says it is idle
             default:
                 return;
         }
@@ -317,7 +331,10 @@ class RowRun {
         const auto deadline = std::chrono::steady_clock::now() + kMachineBound;
         while (machine.Running() && std::chrono::steady_clock::now() < deadline) {
             std::string error;
-            if (!pulled && Heard(station_.Log()).size() >= pullAfter) {
+            const bool pullNow = row_.job == Job::WindowIdle
+                                     ? machine.Console().find("@@ window idle") != std::string::npos
+                                     : Heard(station_.Log()).size() >= pullAfter;
+            if (!pulled && pullNow) {
                 pulled = true;
                 pulledAt = std::chrono::steady_clock::now();
                 if (!machine.PullOutAdapter(error)) {
@@ -325,7 +342,7 @@ class RowRun {
                 }
             }
             // The tool's read is over, or the window's read-out has waited a second.
-            const bool putBackNow = row_.job == Job::Window
+            const bool putBackNow = InWindow(row_.job)
                                         ? std::chrono::steady_clock::now() - pulledAt >= 1s
                                         : machine.Runs()["read"].status >= 0;
             if (pulled && !putBack && putBackNow) {
@@ -474,7 +491,8 @@ class RowRun {
                 ExpectHeard({partial.begin(), partial.begin() + 2 + kBlockASize});
                 break;
             }
-            case Job::Window: {
+            case Job::Window:
+            case Job::WindowIdle: {
                 const GuestRun& run = runs_["window"];
                 const auto sentLine = std::find_if(
                     run.out.begin(), run.out.end(),
@@ -487,15 +505,23 @@ class RowRun {
                 const std::vector<std::uint8_t> sentBytes = FromHex(sentLine->substr(12));
                 std::copy_n(sentBytes.begin(), std::min(sentBytes.size(), sent.bytes.size()),
                             sent.bytes.begin());
-                ExpectRun(
-                    "window", 0,
-                    {"com1: (no box)", "read: " + readDone, "read sheet: the station's memory",
-                     "program: " + done, *sentLine,
-                     "pulled: " + std::string(kMsgStationUnavailable), "pulled sheet: unchanged",
-                     "again: " + readDone, "again sheet: the sheet programmed"});
+                std::vector<std::string> lines = {"com1: (no box)", "read: " + readDone,
+                                                  "read sheet: the station's memory",
+                                                  "program: " + done, *sentLine};
+                if (row_.job == Job::Window) {
+                    lines.push_back("pulled: " + std::string(kMsgStationUnavailable));
+                    lines.push_back("pulled sheet: unchanged");
+                } else {
+                    lines.push_back("replugged: gone, then back");
+                }
+                lines.push_back("again: " + readDone);
+                lines.push_back("again sheet: the sheet programmed");
+                ExpectRun("window", 0, lines);
                 ExpectMemory(sent, "the window's programming put");
                 ExpectHeard(
-                    Concat({kReadHeard, ProgrammingHeard(sent), {CmdAttention}, kReadHeard}));
+                    row_.job == Job::Window
+                        ? Concat({kReadHeard, ProgrammingHeard(sent), {CmdAttention}, kReadHeard})
+                        : Concat({kReadHeard, ProgrammingHeard(sent), kReadHeard}));
                 break;
             }
             case Job::Ports: {

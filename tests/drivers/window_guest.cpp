@@ -2,9 +2,11 @@
 // on Qt's offscreen platform, com1 on the device given, the message boxes answered at
 // once. It reads the station (which holds SHEET.dat), programs a sheet of its own, reads
 // again while the machine's host pulls the adapter out and puts it back, and then reads
-// once more in the same window. One line per step on standard output; the host checks
-// them, the station's memory and what the station heard.
-//   drivers_window DEVICE SHEET.dat
+// once more in the same window. With `idle` the adapter is pulled out and put back
+// between exchanges instead: the program says "@@ window idle" on the console and waits
+// for the device to go and come back. One line per step on standard output; the host
+// checks them, the station's memory and what the station heard.
+//   drivers_window DEVICE SHEET.dat [idle]
 #include <QApplication>
 #include <QFile>
 #include <QThread>
@@ -41,10 +43,11 @@ QStringList LoadedTexts(int seed, const TParamImage& image, Band band) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        Say(QStringLiteral("usage: drivers_window DEVICE SHEET.dat"));
+    if (argc != 3 && !(argc == 4 && QByteArray(argv[3]) == "idle")) {
+        Say(QStringLiteral("usage: drivers_window DEVICE SHEET.dat [idle]"));
         return 2;
     }
+    const bool idle = argc == 4;
     const QString device = QString::fromLocal8Bit(argv[1]);
     QFile file(QString::fromLocal8Bit(argv[2]));
     if (!file.open(QIODevice::ReadOnly) || file.size() < static_cast<qint64>(kImageSize)) {
@@ -78,13 +81,37 @@ int main(int argc, char* argv[]) {
     Say("program: " + Boxes(programmed));
     Say("programmed: " + QString::fromLatin1(Bytes(sent).toHex(' ')));
 
-    // The host pulls the adapter out once the station hears this read-out's 0x2A, and
-    // puts it back a second later, while the read-out still waits.
-    const QStringList before = test::SheetTexts(rig.sheet);
-    const Outcome pulled = rig.Run("N2");
-    Say("pulled: " + Boxes(pulled));
-    Say(QStringLiteral("pulled sheet: ") +
-        (test::SheetTexts(rig.sheet) == before ? "unchanged" : "changed"));
+    Outcome pulled;
+    if (!idle) {
+        // The host pulls the adapter out once the station hears this read-out's 0x2A, and
+        // puts it back a second later, while the read-out still waits.
+        const QStringList before = test::SheetTexts(rig.sheet);
+        pulled = rig.Run("N2");
+        Say("pulled: " + Boxes(pulled));
+        Say(QStringLiteral("pulled sheet: ") +
+            (test::SheetTexts(rig.sheet) == before ? "unchanged" : "changed"));
+    } else {
+        // The port stays open between exchanges; the host pulls the adapter out now.
+        QFile console(QStringLiteral("/dev/console"));
+        if (console.open(QIODevice::WriteOnly)) {
+            console.write("@@ window idle\n");
+            console.close();
+        }
+        const auto waitFor = [&device](bool present) {
+            for (int i = 0; i < 400; ++i) {
+                if (QFile::exists(device) == present) {
+                    return true;
+                }
+                QThread::msleep(25);
+            }
+            return false;
+        };
+        const bool gone = waitFor(false);
+        const bool back = gone && waitFor(true);
+        Say(QStringLiteral("replugged: ") + (back   ? "gone, then back"
+                                             : gone ? "gone, not back"
+                                                    : "never gone"));
+    }
 
     // The adapter is back when its device is; the window has not been restarted.
     for (int i = 0; i < 200 && !QFile::exists(device); ++i) {
