@@ -340,6 +340,14 @@ class RowRun {
                 if (!machine.PullOutAdapter(error)) {
                     return Problem("pulling the adapter out: " + error);
                 }
+                // The row's outcome holds only if the adapter was out before the tool's
+                // next byte: a machine too slow for that says so instead of a wrong message.
+                const std::size_t heard = Heard(station_.Log()).size();
+                if (pullAfter > 0 && heard > pullAfter) {
+                    Problem("the adapter went out late: the station had heard " +
+                            std::to_string(heard) + " bytes by then, not " +
+                            std::to_string(pullAfter));
+                }
             }
             // The tool's read is over, or the window's read-out has waited a second.
             const bool putBackNow = InWindow(row_.job)
