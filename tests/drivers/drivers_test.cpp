@@ -181,6 +181,12 @@ std::string Lines(const std::vector<std::string>& lines) {
     return all.empty() ? " (nothing)" : all;
 }
 
+// Programming first reads the station and keeps what it held in the backups folder
+// below the journal, in the guest's home.
+const std::string kBackups = "/tmp/home/.local/share/de4prog/backups/";
+const std::string kFileBackup =
+    "file backup \"$(ls " + kBackups + "*.dat 2>/dev/null | head -n 1)\"\n";
+
 // The guest's commands of a job, and what each row's machine is told to do meanwhile.
 std::string Script(const Row& row) {
     const std::string port = std::string(" --port ") + GuestPath(row.device);
@@ -188,9 +194,7 @@ std::string Script(const Row& row) {
     switch (row.job) {
         case Job::ProgramThenRead:
             return wait + "run program de4tool program /data/sample.dat" + port +
-                   " --verify --trace\n"
-                   "run read de4tool read" +
-                   port +
+                   " --verify --trace\n" + kFileBackup + "run read de4tool read" + port +
                    " -o /tmp/read.dat --trace\n"
                    "file read /tmp/read.dat\n";
         case Job::BadChecksum:
@@ -208,7 +212,8 @@ std::string Script(const Row& row) {
                    " -o /tmp/again.dat --trace\n"
                    "file again /tmp/again.dat\n";
         case Job::PulledOutInProgram:
-            return wait + "run program de4tool program /data/sample.dat" + port + "\n";
+            return wait + "run program de4tool program /data/sample.dat" + port + "\n" +
+                   kFileBackup;
         case Job::Ports:
             return wait + "run ports de4tool ports\n";
         case Job::Window:
@@ -265,6 +270,7 @@ class RowRun {
         if (!faults::WriteMemory(memory_, initial_)) {
             return Problem("cannot write " + memory_);
         }
+        initialFile_ = ReadFile(memory_);
         std::vector<std::string> options = {"--delivery", row_.delivery, "--memory", memory_,
                                             "--trace"};
         options.insert(options.end(), row_.station.begin(), row_.station.end());
@@ -315,7 +321,7 @@ class RowRun {
                 pullAfter = 1;
                 break;
             case Job::PulledOutInProgram:
-                pullAfter = 2 + kBlockASize;
+                pullAfter = kReadHeard.size() + 2 + kBlockASize;  // the backup's read first
                 break;
             case Job::Window:
                 pullAfter = kReadHeard.size() + 2 + kImageSize + 1;
@@ -397,14 +403,26 @@ class RowRun {
         }
     }
 
-    void ExpectFileIsMemory(const std::string& name) {
-        const std::string memory = ReadFile(memory_);
-        const std::vector<std::uint8_t> held(memory.begin(), memory.end());
+    // The guest's file `name` holds `bytes`.
+    void ExpectFile(const std::string& name, const std::string& bytes, const char* what) {
+        const std::vector<std::uint8_t> wanted(bytes.begin(), bytes.end());
         const GuestRun& run = runs_[name];
-        if (!run.file || FromHex(*run.file) != held) {
-            Problem("'" + name + "' wrote " + run.file.value_or("nothing") +
-                    "\n    where the station's memory file holds " + HexBytes(held));
+        if (!run.file || FromHex(*run.file) != wanted) {
+            Problem("the file '" + name + "' holds " + run.file.value_or("nothing") +
+                    "\n    where " + what + " is " + HexBytes(wanted));
         }
+    }
+
+    // The line that names the backup `name` made, as it should read (the file's name
+    // carries the time).
+    std::string KeptLine(const std::string& name) {
+        const std::string head = "What the station held is kept in " + kBackups;
+        for (const std::string& line : runs_[name].out) {
+            if (line.rfind(head, 0) == 0 && line.size() > head.size()) {
+                return line;
+            }
+        }
+        return head + "...";
     }
 
     void ExpectGaveUpInTime(const std::string& name) {
@@ -454,14 +472,18 @@ class RowRun {
         const std::string readDone(kMsgReadDone);
         switch (row_.job) {
             case Job::ProgramThenRead:
+                // The backup's read, the programming, the verifying read.
                 ExpectRun("program", 0,
-                          {done, readDone, "Verified: the station holds the image sent."});
+                          {readDone, done, readDone, KeptLine("program"),
+                           "Verified: the station holds the image sent."});
                 ExpectLineApplied("program");
+                ExpectFile("backup", initialFile_, "the station's memory before programming");
                 ExpectRun("read", 0, {readDone});
                 ExpectLineApplied("read");
-                ExpectFileIsMemory("read");
+                ExpectFile("read", ReadFile(memory_), "the station's memory file");
                 ExpectMemory(sample_, "programming put");
-                ExpectHeard(Concat({ProgrammingHeard(sample_), kReadHeard, kReadHeard}));
+                ExpectHeard(
+                    Concat({kReadHeard, ProgrammingHeard(sample_), kReadHeard, kReadHeard}));
                 break;
             case Job::BadChecksum:
                 ExpectRun("read", 1, {std::string(kMsgBadChecksum)});
@@ -483,20 +505,23 @@ class RowRun {
                 ExpectGaveUpInTime("read");
                 ExpectRun("again", 0, {readDone});
                 ExpectLineApplied("again");
-                ExpectFileIsMemory("again");
+                ExpectFile("again", ReadFile(memory_), "the station's memory file");
                 ExpectHeard(Concat({{CmdAttention}, kReadHeard}));
                 break;
             case Job::PulledOutInProgram: {
                 // Block B goes to a device that has gone: the station never has the whole
                 // image, and the tool must not say that programming was done.
                 const GuestRun* run =
-                    ExpectRun("program", 1, {std::string(kMsgStationUnavailable)});
+                    ExpectRun("program", 1,
+                              {readDone, std::string(kMsgStationUnavailable), KeptLine("program")});
                 if (run && std::find(run->out.begin(), run->out.end(), done) != run->out.end()) {
                     Problem("'program' said \"" + done + "\" though block B never left");
                 }
+                ExpectFile("backup", initialFile_, "the station's memory before programming");
                 ExpectMemory(initial_, "it should still hold");
                 const std::vector<std::uint8_t> partial = ProgrammingHeard(sample_);
-                ExpectHeard({partial.begin(), partial.begin() + 2 + kBlockASize});
+                ExpectHeard(
+                    Concat({kReadHeard, {partial.begin(), partial.begin() + 2 + kBlockASize}}));
                 break;
             }
             case Job::Window:
@@ -567,6 +592,7 @@ class RowRun {
     int index_;
     TempDir dir_;
     std::string memory_;
+    std::string initialFile_;  // the memory file as the row started
     TParamImage initial_ = faults::SheetImage(3);
     const TParamImage sample_ = [] {
         TParamImage image;
