@@ -203,8 +203,9 @@ std::string Script(const Row& row) {
                    " -o /tmp/read.dat\n"
                    "file read /tmp/read.dat\n";
         case Job::PulledOutInRead:
-            // No trace in the first read: a wait on a device that has gone tries to open
-            // it at every poll, and its trace would fill the machine's memory.
+            // No trace in the first read: its give-up is timed, and a trace of a wait on a
+            // device that has gone, which tries to open it at every poll, slows each poll
+            // down in the emulated machine.
             return wait + "run read de4tool read" + port +
                    " -o /tmp/read.dat\n"
                    "file read /tmp/read.dat\n" +
