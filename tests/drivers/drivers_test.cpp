@@ -146,11 +146,17 @@ std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 // "04 0a ..." as the guest's `file` helper reports a file.
+// Anything else ("none", a line a kernel message broke into) ends the bytes there.
 std::vector<std::uint8_t> FromHex(const std::string& text) {
     std::vector<std::uint8_t> bytes;
     std::istringstream in(text);
     for (std::string b; in >> b;) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(b, nullptr, 16)));
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(b.c_str(), &end, 16);
+        if (b.size() != 2 || end != b.c_str() + b.size() || value > 0xFF) {
+            break;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(value));
     }
     return bytes;
 }
