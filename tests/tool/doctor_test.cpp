@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "station/StationProcess.h"
+#include "tool/HeldDevice.h"
 #include "tool/ToolProcess.h"
 
 extern char** environ;
@@ -85,40 +86,6 @@ class Pty {
   private:
     int master_ = -1;
     std::string slave_;
-};
-
-// A process that holds `device` open until it is ended: `sleep`, started with the device
-// on its descriptor 3.
-class Holder {
-  public:
-    explicit Holder(const std::string& device) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 3, device.c_str(), O_RDWR | O_NOCTTY, 0);
-        char sleep[] = "sleep";
-        char seconds[] = "60";
-        char* argv[] = {sleep, seconds, nullptr};
-        if (::posix_spawnp(&pid_, "sleep", &actions, nullptr, argv, environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        // Until its descriptor is there, nobody holds the device.
-        const std::string fd = "/proc/" + std::to_string(pid_) + "/fd/3";
-        for (int i = 0; i < 200 && !fs::exists(fd); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past exec
-    }
-    ~Holder() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    pid_t Pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = -1;
 };
 
 // de4tool run as the user and group 65534 (nobody) in a child process; its output is
@@ -334,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Doctor, NamesTheProcessThatReallyHoldsTheDevice) {
     qunsetenv("DE4_SYSTEM_ROOT");  // the real /proc
     Pty pty;
-    Holder holder(pty.Slave());
+    testing::HeldDevice holder(pty.Slave());
     ASSERT_GT(holder.Pid(), 0);
     const ToolRun run = RunTool({"doctor", "--port", Q(pty.Slave()), "--station"});
     EXPECT_EQ(run.exitCode, 1) << S(run.out);
