@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include "link/SerialCommPort.h"
+#include "platform/Arguments.h"
 #include "platform/PortChecks.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
@@ -28,9 +29,9 @@ const char* OutcomeWord(CheckOutcome outcome) {
 
 // The path the link would open for a --port argument: "ttyUSB0" is /dev/ttyUSB0 there.
 std::string DevicePath(const QString& argument) {
-    std::string device = SerialCommPort::DeviceForArgument(argument.toStdString());
+    std::string device = SerialCommPort::DeviceForArgument(NativeName(argument));
 #ifndef _WIN32
-    if (!device.empty() && device.front() != '/' && !QFileInfo::exists(Q(device))) {
+    if (!device.empty() && device.front() != '/' && !QFileInfo::exists(NameText(device))) {
         device = "/dev/" + device;
     }
 #endif
@@ -102,14 +103,14 @@ int RunDoctor(const QStringList& args) {
         }
         QJsonObject o = SuccessJson(command);
         o.insert(QStringLiteral("ok"), ok);
-        o.insert(QStringLiteral("device"), Q(options.device));
+        o.insert(QStringLiteral("device"), NameText(options.device));
         o.insert(QStringLiteral("checks"), list);
         PrintJson(o);
         return ok ? kExitOk : kExitFailure;
     }
 
     QTextStream out(stdout);
-    out << "Checking " << Q(options.device)
+    out << "Checking " << NameText(options.device)
         << (parser.isSet(portOption) ? QString()
                                      : QStringLiteral(" (com1; name another with --port)"))
         << ":\n";
