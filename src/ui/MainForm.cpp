@@ -11,6 +11,7 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/PortChecks.h"
 #include "ui/AboutForm.h"
 #include "ui/CheckHints.h"
 #include "ui/FrameFit.h"
@@ -283,6 +284,18 @@ void TMainForm::N6Click() {
 void TMainForm::ShowInformation(std::string_view text) {
     ShowMessage(QMessageBox::Information, QStringLiteral("Information"),
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// The failures of the checks that de4tool doctor makes before it opens a device, as it
+// prints them.
+std::string TMainForm::PortOpenFindings(std::string_view device) {
+    std::string findings;
+    for (const PortCheck& check : RunOpenChecks(std::string(device), SystemPathsOfThisMachine())) {
+        if (check.outcome == CheckOutcome::Failed) {
+            findings += (findings.empty() ? "" : "\n") + PortCheckText(check);
+        }
+    }
+    return findings;
 }
 
 void TMainForm::ProcessMessages(std::uint32_t waitMs) {

@@ -90,6 +90,7 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
 
     // LinkHost: what the link needs of the window.
     void ShowInformation(std::string_view text) override;
+    std::string PortOpenFindings(std::string_view device) override;
     void ProcessMessages(std::uint32_t waitMs) override;
     void ShowPortChosen() override;
     void ExchangeStarted() override;
