@@ -67,7 +67,7 @@ std::string CheckOf(const ToolRun& run, const std::string& name) {
 class Pty {
   public:
     Pty() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // not inherited by a holder
         char name[PATH_MAX];
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
             ::ptsname_r(master_, name, sizeof name) != 0) {
