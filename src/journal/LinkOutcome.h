@@ -32,6 +32,9 @@ class RecordingHost final : public LinkHost {
     void ExchangeStarted() override { inner_.ExchangeStarted(); }
     void ExchangeFinished() override { inner_.ExchangeFinished(); }
     void Progress(std::string_view step) override { inner_.Progress(step); }
+    std::string PortOpenFindings(std::string_view device) override {
+        return inner_.PortOpenFindings(device);
+    }
 
   private:
     LinkHost& inner_;

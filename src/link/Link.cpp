@@ -102,9 +102,13 @@ bool TLink::OpenPort() {
     port_.SetCommState(PortSettings);
     host_.ShowPortChosen();
     if (PortId < 0) {
-        host_.ShowInformation(OpenFailureText(PortCaption.empty() ? PortName : PortCaption,
-                                              port_.DeviceName(PortName), port_.LastOpenError(),
-                                              port_.LastOpenAccessDenied()));
+        const std::string device = port_.DeviceName(PortName);
+        std::string text = OpenFailureText(PortCaption.empty() ? PortName : PortCaption, device,
+                                           port_.LastOpenError(), port_.LastOpenAccessDenied());
+        if (const std::string findings = host_.PortOpenFindings(device); !findings.empty()) {
+            text.append("\n\n").append(findings);
+        }
+        host_.ShowInformation(text);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace de4 {
@@ -28,6 +29,10 @@ class LinkHost {
     // in between and shows the wait cursor. Calls nest in pairs.
     virtual void ExchangeStarted() {}
     virtual void ExchangeFinished() {}
+
+    // What the host can tell about why `device` could not be opened (the port checks'
+    // failures), shown under the open failure's message; "" adds nothing.
+    virtual std::string PortOpenFindings(std::string_view /*device*/) { return {}; }
 
     // The step under way, for progress on a terminal ("waiting for block A", ...).
     virtual void Progress(std::string_view /*step*/) {}

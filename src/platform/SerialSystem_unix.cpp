@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/DeviceHolders.h"
 #include "platform/SerialSystem.h"
 
 #if defined(__linux__)
@@ -129,33 +130,12 @@ std::optional<DeviceHolder> FindLockHolder(const std::string& realPath) {
 }
 
 std::optional<DeviceHolder> FindDeviceUser(const std::string& realPath) {
-#if defined(__linux__)
-    const std::optional<dev_t> device = DeviceNumber(realPath);
-    if (!device) {
+    // The one scan of the processes' open files, which the port checks use as well.
+    const DeviceUsers users = FindProcessesWithDevice(realPath);
+    if (users.processes.empty()) {
         return std::nullopt;
     }
-    const long self = static_cast<long>(::getpid());
-    DIR* proc = ::opendir("/proc");
-    if (proc == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<DeviceHolder> found;
-    while (const dirent* entry = ::readdir(proc)) {
-        if (!IsNumber(entry->d_name)) {
-            continue;
-        }
-        const long pid = std::strtol(entry->d_name, nullptr, 10);
-        if (pid != self && HoldsDevice(pid, *device).value_or(false)) {
-            found = DeviceHolder{ProgramName(pid), pid};
-            break;
-        }
-    }
-    ::closedir(proc);
-    return found;
-#else
-    (void)realPath;
-    return std::nullopt;
-#endif
+    return DeviceHolder{users.processes.front().program, users.processes.front().pid};
 }
 
 std::string QtLockFilePath(const std::string& path) {

@@ -70,6 +70,10 @@ bool VirtualStation::FaultActive(std::uint8_t command) const {
 }
 
 void VirtualStation::Receive(std::uint8_t byte, StationTime now) {
+    if (config_.loopback) {
+        Send({byte}, now);
+        return;
+    }
     if (writing_ && now - lastWriteByte_ > kWriteTimeout) {
         writing_ = false;  // the writer went away; this byte is a command again
     }

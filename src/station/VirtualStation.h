@@ -73,6 +73,9 @@ struct StationConfig {
     int faultTimes = -1;
     // When set, the fault touches only the answers to this command.
     std::optional<std::uint8_t> faultCommand;
+    // A jumper between receive and transmit instead of a station: every byte comes back
+    // as it was sent, in the chosen delivery, and nothing else happens.
+    bool loopback = false;
 };
 
 struct StationOutput {

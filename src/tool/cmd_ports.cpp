@@ -7,13 +7,15 @@
 #include <QTextStream>
 #include <algorithm>
 #include <map>
-#include <vector>
 
 #include "link/SerialCommPort.h"
+#include "platform/DeviceHolders.h"
+#include "platform/PortChecks.h"
 #include "platform/SerialSystem.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
+#include "tool/TextTable.h"
 
 namespace de4::tool {
 namespace {
@@ -38,6 +40,12 @@ QString AccessNote(const QString& path) {
     return {};
 }
 
+// "busy: minicom (pid 1234)" when another process holds the device, else "".
+QString BusyNote(const QString& device, const SystemPaths& paths) {
+    const std::string holder = DeviceHolderText(QFile::encodeName(device).toStdString(), paths);
+    return holder.empty() ? QString() : QStringLiteral("busy: ") + Q(holder);
+}
+
 QString Usb(const QSerialPortInfo& port) {
     if (!port.hasVendorIdentifier() && !port.hasProductIdentifier()) {
         return {};
@@ -50,32 +58,9 @@ QString Usb(const QSerialPortInfo& port) {
              port.hasProductIdentifier() ? hex(port.productIdentifier()) : QStringLiteral("????"));
 }
 
-// Rows in columns two blanks apart, each column as wide as its widest cell.
-void PrintRows(QTextStream& out, const std::vector<QStringList>& rows) {
-    std::vector<qsizetype> widths;
-    for (const QStringList& row : rows) {
-        widths.resize(std::max(widths.size(), static_cast<std::size_t>(row.size())), 0);
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            auto& width = widths[static_cast<std::size_t>(i)];
-            width = std::max(width, row[i].size());
-        }
-    }
-    for (const QStringList& row : rows) {
-        QString line = QStringLiteral("  ");
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            line +=
-                row[i].leftJustified(widths[static_cast<std::size_t>(i)]) + QStringLiteral("  ");
-        }
-        while (line.endsWith(' ')) {
-            line.chop(1);
-        }
-        out << line << '\n';
-    }
-}
-
 // The ports and the port buttons as one JSON object.
 QJsonObject PortsJson(const QString& command, const QList<QSerialPortInfo>& ports,
-                      const std::multimap<QString, QString>& stable) {
+                      const std::multimap<QString, QString>& stable, const SystemPaths& paths) {
     QJsonArray list;
     for (const QSerialPortInfo& port : ports) {
         const QString device = port.systemLocation();
@@ -98,6 +83,16 @@ QJsonObject PortsJson(const QString& command, const QList<QSerialPortInfo>& port
             byId.append(it->second);
         }
         o.insert(QStringLiteral("by_id"), byId);
+        QJsonArray heldBy;
+        for (const ProcessWithDevice& p :
+             FindProcessesWithDevice(QFile::encodeName(device).toStdString(), paths.proc)
+                 .processes) {
+            heldBy.append(QJsonObject{{QStringLiteral("program"), Q(p.program)},
+                                      {QStringLiteral("pid"), static_cast<qint64>(p.pid)}});
+        }
+        const QString busy = BusyNote(device, paths);
+        o.insert(QStringLiteral("busy"), !busy.isEmpty());
+        o.insert(QStringLiteral("held_by"), heldBy);
         list.append(o);
     }
     QJsonObject buttons;
@@ -119,17 +114,19 @@ int RunPorts(const QStringList& args) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Lists the serial ports this machine has (device, description, USB vendor and\n"
-        "product where known, maker, serial number, and the stable /dev/serial/by-id name\n"
-        "of a USB adapter), then the devices that com1 and com2 open in de4prog when it is\n"
-        "started without --com1 / --com2.");
+        "Lists the serial ports this machine has, one line each: device, description, maker,\n"
+        "serial number, USB vendor and product where known, the stable /dev/serial/by-id\n"
+        "name of a USB adapter, and whether another program holds it (\"busy:\" and its\n"
+        "name); then the devices that com1 and com2 open in de4prog when it is started\n"
+        "without --com1 / --com2. de4tool doctor tells why a port does not work.");
     const QCommandLineOption helpOption = HelpOption();
     parser.addOption(helpOption);
     const QCommandLineOption jsonOption(
         QStringLiteral("json"),
         QStringLiteral("Print one JSON object instead: \"ports\" (each with device, "
-                       "description, manufacturer, serial, usb_vendor, usb_product, by_id and "
-                       "access) and \"buttons\" (the devices com1 and com2 open)."));
+                       "description, manufacturer, serial, usb_vendor, usb_product, by_id, "
+                       "access, busy and held_by: the programs, each with program and pid) and "
+                       "\"buttons\" (the devices com1 and com2 open)."));
     parser.addOption(jsonOption);
     const QString usage = QStringLiteral("Usage: %1 [--json]\n").arg(command);
     if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
@@ -141,40 +138,42 @@ int RunPorts(const QStringList& args) {
         return a.systemLocation() < b.systemLocation();
     });
     const auto stable = StableNames();
+    const SystemPaths paths = SystemPathsOfThisMachine();
     if (parser.isSet(jsonOption)) {
-        PrintJson(PortsJson(command, ports, stable));
+        PrintJson(PortsJson(command, ports, stable, paths));
         return kExitOk;
     }
 
+    // One line per device: device, description, maker, serial number, USB vendor:product,
+    // the stable by-id names, and who holds it or that this user may not open it.
     out << "Serial ports:\n";
     if (ports.isEmpty()) {
         out << "  none found\n";
     }
-    std::vector<QStringList> rows;
+    TextTable table;
     for (const QSerialPortInfo& port : ports) {
         const QString device = port.systemLocation();
-        QStringList notes;
-        if (!port.manufacturer().isEmpty()) {
-            notes << port.manufacturer();
-        }
-        if (!port.serialNumber().isEmpty()) {
-            notes << QStringLiteral("serial ") + port.serialNumber();
-        }
-        const QString access = AccessNote(device);
-        if (!access.isEmpty()) {
-            notes << access;
-        }
-        rows.push_back(
-            {device,
-             port.description().isEmpty() ? QStringLiteral("(no description)") : port.description(),
-             Usb(port), notes.join(QStringLiteral(", "))});
+        QStringList byId;
         const auto [first, last] = stable.equal_range(QFileInfo(device).canonicalFilePath());
         for (auto it = first; it != last; ++it) {
-            rows.push_back({QString(), QStringLiteral("also ") + it->second});
+            byId << it->second;
         }
+        QStringList notes;
+        if (const QString busy = BusyNote(device, paths); !busy.isEmpty()) {
+            notes << busy;
+        }
+        if (const QString access = AccessNote(device); !access.isEmpty()) {
+            notes << access;
+        }
+        table.Add(
+            {device,
+             port.description().isEmpty() ? QStringLiteral("(no description)") : port.description(),
+             port.manufacturer(),
+             port.serialNumber().isEmpty() ? QString()
+                                           : QStringLiteral("serial ") + port.serialNumber(),
+             Usb(port), byId.join(QStringLiteral(" ")), notes.join(QStringLiteral(", "))});
     }
-    PrintRows(out, rows);
-
+    table.Print(out, QStringLiteral("  "));
     out << "\nde4prog's port buttons (unless --com1 / --com2 say otherwise):\n";
     for (const char* name : {"com1", "com2"}) {
         const QString device = Q(SerialCommPort::DefaultDeviceName(name));

@@ -47,6 +47,8 @@ void PrintHelp(QTextStream& out) {
            "                     0x2A), then the station behaves (default: every exchange)\n"
            "  --fault-on CMD     the fault touches only the answers to this command: 2A, E8,\n"
            "                     60 or 61 (hexadecimal, 0x optional)\n"
+           "  --loopback         be a jumper between receive and transmit instead of a\n"
+           "                     station: every byte comes back unchanged (with --delivery)\n"
            "  --trace            every byte in and out, with milliseconds since the start, on\n"
            "                     standard error\n"
            "  --help             this text\n";
@@ -108,6 +110,10 @@ int RunSimulate(const QStringList& args) {
         }
         if (name == "--trace") {
             options.trace = true;
+            continue;
+        }
+        if (name == "--loopback") {
+            options.station.loopback = true;
             continue;
         }
         if (name != "--link" && name != "--port" && name != "--memory" && name != "--delivery" &&

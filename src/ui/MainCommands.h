@@ -4,6 +4,7 @@
 // those commands do nothing (N5Click still closes the window).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace de4 {
@@ -18,6 +19,9 @@ class TMainCommands {
     virtual void SaveFile() = 0;  // N4 "ЗАПИС": save the sheet to a .dat file
     // com1 / com2: remember the port ("com1" or "com2") and open it.
     virtual void ChoosePort(std::string_view portName) = 0;
+    // From a port button's menu: `portName` opens `device` (as the file layer names it)
+    // from now on. The button's own path then opens it.
+    virtual void SetPortDevice(std::string_view /*portName*/, const std::string& /*device*/) {}
     // N5 "ВИХІД", before the window closes: close the port if one was opened.
     virtual void ClosePort() = 0;
 };

@@ -4,17 +4,24 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <chrono>
 #include <utility>
 
+#include "link/SerialCommPort.h"
+#include "platform/Arguments.h"
+#include "platform/PortChecks.h"
 #include "ui/AboutForm.h"
 #include "ui/CheckHints.h"
 #include "ui/FrameFit.h"
 #include "ui/MainCommands.h"
+#include "ui/PortChoice.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SheetGridView.h"
 #include "ui_MainForm.h"
@@ -131,6 +138,13 @@ TMainForm::TMainForm(TParamSheet* sheet, QWidget* parent)
             com2Click();
         }
     });
+    for (QRadioButton* button : {ui_->com1, ui_->com2}) {
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QWidget::customContextMenuRequested, this,
+                [this, button](const QPoint& at) {
+                    ShowPortMenu(button->objectName(), button->mapToGlobal(at));
+                });
+    }
     connect(ui_->N1, &QAction::triggered, this, &TMainForm::N1Click);
     connect(ui_->N2, &QAction::triggered, this, &TMainForm::N2Click);
     connect(ui_->N3, &QAction::triggered, this, &TMainForm::N3Click);
@@ -285,6 +299,18 @@ void TMainForm::ShowInformation(std::string_view text) {
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+// The failures of the checks that de4tool doctor makes before it opens a device, as it
+// prints them.
+std::string TMainForm::PortOpenFindings(std::string_view device) {
+    std::string findings;
+    for (const PortCheck& check : RunOpenChecks(std::string(device), SystemPathsOfThisMachine())) {
+        if (check.outcome == CheckOutcome::Failed) {
+            findings += (findings.empty() ? "" : "\n") + PortCheckText(check);
+        }
+    }
+    return findings;
+}
+
 void TMainForm::ProcessMessages(std::uint32_t waitMs) {
     QCoreApplication::processEvents();
     if (waitMs == 0) {
@@ -353,8 +379,10 @@ void TMainForm::ShowError(std::string_view message) {
 // --- window --------------------------------------------------------------------------
 
 void TMainForm::ShowPortDevices(const QString& com1Device, const QString& com2Device) {
-    ui_->com1->setToolTip(com1Device);
-    ui_->com2->setToolTip(com2Device);
+    portDevice_[0] = com1Device;
+    portDevice_[1] = com2Device;
+    UpdatePortTip(QStringLiteral("com1"));
+    UpdatePortTip(QStringLiteral("com2"));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -380,6 +408,67 @@ void TMainForm::FitOuterSize() {
         resize(client);
     }
     move(kOuterPosition);  // the frame's corner
+}
+
+// --- port buttons' menu ------------------------------------------------------------
+
+void TMainForm::SetPortNote(const QString& portName, const QString& note) {
+    portNote_[portName == QLatin1String("com2") ? 1 : 0] = note;
+    UpdatePortTip(portName);
+}
+
+void TMainForm::UpdatePortTip(const QString& portName) {
+    const int i = portName == QLatin1String("com2") ? 1 : 0;
+    QRadioButton* button = i == 0 ? ui_->com1 : ui_->com2;
+    button->setToolTip(portNote_[i].isEmpty() ? portDevice_[i]
+                                              : portDevice_[i] + QLatin1Char('\n') + portNote_[i]);
+}
+
+void TMainForm::ShowPortMenu(const QString& portName, const QPoint& globalPos) {
+    // Read afresh each time, so an adapter plugged in after the start is there.
+    const QList<PresentPort> present = PresentPorts();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("portMenu"));
+    for (const PresentPort& port : present) {
+        QAction* action = menu->addAction(port.text);
+        const QString device = port.device;
+        connect(action, &QAction::triggered, this,
+                [this, portName, device] { PickPortDevice(portName, device); });
+    }
+    if (!present.isEmpty()) {
+        menu->addSeparator();
+    }
+    QAction* other = menu->addAction(QStringLiteral("Інший пристрій..."));
+    connect(other, &QAction::triggered, this, [this, portName] {
+        const int i = portName == QLatin1String("com2") ? 1 : 0;
+        bool ok = false;
+        const QString device = QInputDialog::getText(this, QStringLiteral("Інший пристрій"),
+                                                     QStringLiteral("Пристрій:"), QLineEdit::Normal,
+                                                     portDevice_[i], &ok)
+                                   .trimmed();
+        if (ok && !device.isEmpty()) {
+            PickPortDevice(portName, device);
+        }
+    });
+    menu->popup(globalPos);
+}
+
+void TMainForm::PickPortDevice(const QString& portName, const QString& device) {
+    if (commands_ == nullptr || exchangeDepth_ > 0) {
+        return;
+    }
+    // As the command line names a device: "com1", a relative path, "ttyUSB0".
+    const QString path = NameText(SerialCommPort::DeviceForArgument(NativeName(device)));
+    commands_->SetPortDevice(portName.toStdString(), NativeName(path));
+    RememberAdapter(portName, AdapterOf(path, PresentPorts()), path);
+    SetPortNote(portName, {});
+    QRadioButton* button = portName == QLatin1String("com2") ? ui_->com2 : ui_->com1;
+    if (button->isChecked()) {
+        portName == QLatin1String("com2") ? com2Click() : com1Click();
+    } else {
+        button->setChecked(true);  // runs the click, as a click on the button does
+    }
 }
 
 }  // namespace de4

@@ -59,6 +59,14 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
 
     // Names the device behind each port button in its tooltip.
     void ShowPortDevices(const QString& com1Device, const QString& com2Device);
+    // A note after the device in the port button's tooltip ("" for none): that the
+    // adapter remembered for it is not plugged in.
+    void SetPortNote(const QString& portName, const QString& note);
+
+    // The menu of a port button ("com1", "com2"): the serial devices present now, then
+    // "Інший пристрій..."; picking one makes the button open it, remembers the adapter and
+    // runs the button's click. Opened by a right click or the context-menu key.
+    void ShowPortMenu(const QString& portName, const QPoint& globalPos);
 
     // Every message box of the window goes through ShowMessage: modal, one OK button,
     // returning once it is closed. While an exchange shows the wait cursor, the box gets
@@ -90,6 +98,7 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
 
     // LinkHost: what the link needs of the window.
     void ShowInformation(std::string_view text) override;
+    std::string PortOpenFindings(std::string_view device) override;
     void ProcessMessages(std::uint32_t waitMs) override;
     void ShowPortChosen() override;
     void ExchangeStarted() override;
@@ -116,6 +125,8 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
     QCheckBox* CheckBox(int box) const;
     void SetPortGroupColour(const QColor& colour);
     void FitOuterSize();
+    void PickPortDevice(const QString& portName, const QString& device);
+    void UpdatePortTip(const QString& portName);
 
     std::unique_ptr<Ui::TMainForm> ui_;
     std::unique_ptr<TParamSheet> ownSheet_;
@@ -124,6 +135,8 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
     TAboutForm* aboutForm_ = nullptr;
     int exchangeDepth_ = 0;
     bool closePending_ = false;
+    QString portDevice_[2];  // the device behind com1 and com2, for their tooltips
+    QString portNote_[2];
 };
 
 }  // namespace de4

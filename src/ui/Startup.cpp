@@ -14,6 +14,7 @@
 #include "ui/AboutForm.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
+#include "ui/PortChoice.h"
 #include "ui/Translations.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowStyle.h"
@@ -162,8 +163,29 @@ int RunDe4prog(QApplication& app, const TStartOptions& options) {
     if (!options.file.empty()) {
         dialogs = std::make_unique<StartFileDialogs>(std::move(dialogs), NameText(options.file));
     }
-    TWindowCommands commands(MainForm, SystemPort(options), MakeSystemFileAccess(),
+    // A button that --com1 / --com2 leave alone opens the adapter remembered for it, where
+    // it is plugged in now.
+    TStartOptions start = options;
+    QString notes[2];
+    const QList<PresentPort> present = PresentPorts();
+    for (int i = 0; i < 2; ++i) {
+        const QString name = i == 0 ? kCom1Option : kCom2Option;
+        QString& device = i == 0 ? start.com1Device : start.com2Device;
+        const QString adapter = RememberedAdapter(name);
+        if (!device.isEmpty() || adapter.isEmpty()) {
+            continue;
+        }
+        if (const std::optional<QString> found = DeviceOfAdapter(adapter, present)) {
+            device = *found;
+        } else {
+            notes[i] = QStringLiteral("Запам'ятований адаптер %1 не під'єднано")
+                           .arg(RememberedDevice(name));
+        }
+    }
+    TWindowCommands commands(MainForm, SystemPort(start), MakeSystemFileAccess(),
                              std::move(dialogs));
+    MainForm.SetPortNote(kCom1Option, notes[0]);
+    MainForm.SetPortNote(kCom2Option, notes[1]);
     MainForm.SetCommands(&commands);
     MainForm.show();
     if (!options.file.empty()) {

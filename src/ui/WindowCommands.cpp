@@ -7,6 +7,7 @@
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "journal/RecordedExchanges.h"
+#include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
 #include "ui/MainForm.h"
 
@@ -83,6 +84,13 @@ void TWindowCommands::ChoosePort(std::string_view portName) {
         link_.com1Click();
     } else if (portName == "com2") {
         link_.com2Click();
+    }
+}
+
+void TWindowCommands::SetPortDevice(std::string_view portName, const std::string& device) {
+    if (auto* serial = dynamic_cast<SerialCommPort*>(port_.get())) {
+        serial->SetDevice(std::string(portName), device);
+        form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
     }
 }
 

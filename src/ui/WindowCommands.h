@@ -35,6 +35,7 @@ class TWindowCommands final : public TMainCommands {
     // exchange; nothing on the wire changes.
     void Program() override;
     void ReadMemory() override;
+    void SetPortDevice(std::string_view portName, const std::string& device) override;
 
     // N3 "ЧИТАННЯ": OpenDialog1, the record read, LoadImage, then the band switch: the
     // layout handler of the record's band, then its button checked (which, when it was

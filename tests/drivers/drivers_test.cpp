@@ -222,7 +222,10 @@ std::string Script(const Row& row) {
             return wait + "run program de4tool program /data/sample.dat" + port + "\n" +
                    kFileBackup;
         case Job::Ports:
-            return wait + "run ports de4tool ports\n";
+            return wait +
+                   "run ports de4tool ports\n"
+                   "run doctor-uart de4tool doctor --port /dev/ttyS1\n"
+                   "run doctor-usb de4tool doctor --port /dev/ttyUSB0 --station\n";
         case Job::Window:
             return wait +
                    "export QT_QPA_PLATFORM=offscreen\n"
@@ -580,7 +583,7 @@ class RowRun {
                 // The adapter with the description, USB ids and maker udev gives it, and
                 // its stable name; the UART by its device.
                 static const std::regex kAdapter(
-                    R"(\n  /dev/ttyUSB0 +QEMU USB SERIAL +USB 0403:6001 +QEMU, serial \S+\n +also /dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_\S+-if00-port0\n)");
+                    R"(\n  /dev/ttyUSB0 +QEMU USB SERIAL +QEMU +serial \S+ +USB 0403:6001 +/dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_\S+-if00-port0\n)");
                 static const std::regex kUart(R"(\n  /dev/ttyS1 +\(no description\)\n)");
                 if (!std::regex_search(out, kAdapter)) {
                     Problem("'ports' does not list /dev/ttyUSB0 with its description:" +
@@ -589,7 +592,31 @@ class RowRun {
                 if (!std::regex_search(out, kUart)) {
                     Problem("'ports' does not list /dev/ttyS1:" + Lines(it->second.out));
                 }
-                ExpectHeard({});
+                // Real drivers take the station's line and read it back; the station on the
+                // adapter echoes the attention command.
+                for (const char* run : {"doctor-uart", "doctor-usb"}) {
+                    const auto doctor = runs_.find(run);
+                    if (doctor == runs_.end() || doctor->second.status != 0) {
+                        Problem(std::string("'") + run + "' did not pass");
+                        continue;
+                    }
+                    const auto& lines = doctor->second.out;
+                    const auto has = [&](const std::string& start) {
+                        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+                            return l.rfind(start, 0) == 0;
+                        });
+                    };
+                    if (!has("passed  line           the driver set 4800 baud, even parity, 8 "
+                             "data bits, 1 stop bit and reads them back")) {
+                        Problem(std::string("'") + run +
+                                "' has no passed line check:" + Lines(lines));
+                    }
+                    if (std::string(run) == "doctor-usb" &&
+                        !has("passed  station        0x2A sent, the station echoed it in ")) {
+                        Problem("'doctor-usb' has no echo of the station:" + Lines(lines));
+                    }
+                }
+                ExpectHeard({CmdAttention});
                 break;
             }
         }

@@ -361,6 +361,20 @@ INSTANTIATE_TEST_SUITE_P(Ends, SimulateStops,
                                          StopCase{"UnreadOutputThenSigint", SIGINT, true, 74}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(SimulateProcess, LoopbackSendsBackWhatItGetsAndNothingMore) {
+    ASSERT_TRUE(Start({"--link", link_, "--loopback", "--delivery", "usb"}));
+    ASSERT_FALSE(FirstLine().empty());
+    fd_ = OpenRaw(link_);
+    ASSERT_GE(fd_, 0);
+    // A read command is no command to a jumper: its echo alone comes back.
+    EXPECT_EQ(Exchange(fd_, 0x60, 1), Bytes{0x60});
+    const Bytes pattern = {0x00, 0x55, 0xAA, 0xFF, 0x2A, 0xE8, 0x61, 0x7E};
+    ASSERT_EQ(::write(fd_, pattern.data(), pattern.size()), static_cast<ssize_t>(pattern.size()));
+    Bytes got;
+    EXPECT_EQ(ReadBytes(fd_, pattern.size() + 1, got, Clock::now() + 300ms), ReadEnd::TimedOut);
+    EXPECT_EQ(got, pattern);
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<std::string> args;  // "LINK" and "MEMORY" stand for the fixture's paths

@@ -256,6 +256,24 @@ TEST(VirtualStation, ReadOutGivesTheMemoryAsTheToolExpectsIt) {
     EXPECT_EQ(station.Exchanges(), 1);
 }
 
+TEST(VirtualStation, LoopbackEchoesEveryByteAndIsNoStation) {
+    // A programming run through the jumper: every byte comes back, image bytes included,
+    // in the order sent, and nothing reaches the memory.
+    StationConfig config = Config(StationDelivery::Bytes);
+    config.loopback = true;
+    VirtualStation station(kMem, config);
+    const TParamImage image = CommandLaden();
+    const auto out = Drive(station, Programming(image));
+    Bytes sent = {0x2A, 0xE8};
+    sent.insert(sent.end(), image.bytes.begin(), image.bytes.end());
+    EXPECT_EQ(BytesOf(out), sent);
+    EXPECT_EQ(station.Memory(), kMem);
+    EXPECT_EQ(station.Exchanges(), 0);
+    // Bytes sent together come back a character time apart, as a real line gives them.
+    ASSERT_GE(out.size(), 4u);
+    EXPECT_EQ(out[3].due - out[2].due, VirtualStation::CharTimes(1));
+}
+
 // ---------------------------------------------------------------------------------------
 // Programming.
 

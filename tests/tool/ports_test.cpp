@@ -2,8 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
+#ifndef _WIN32
+#include "tool/HeldDevice.h"
+#endif
 #include "tool/ToolProcess.h"
 
 namespace de4 {
@@ -34,6 +40,49 @@ TEST(Ports, ListsDevicesThatExistAndWhatCom1AndCom2Open) {
         << run.out.toStdString();
 #endif
 }
+
+#ifndef _WIN32
+TEST(Ports, NameTheProgramThatHoldsAPortOnItsLineAndInJson) {
+    const testing::ToolRun before = RunTool({"ports", "--json"});
+    ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+    const QJsonArray ports =
+        QJsonDocument::fromJson(before.out.toUtf8()).object().value("ports").toArray();
+    if (ports.isEmpty()) {
+        GTEST_SKIP() << "no serial port here to hold";
+    }
+    const QJsonObject free = ports.first().toObject();
+    EXPECT_FALSE(free.value("busy").toBool());
+    EXPECT_EQ(free.value("held_by").toArray().size(), 0);
+    const QString device = free.value("device").toString();
+
+    testing::HeldDevice holder(device.toStdString());
+    ASSERT_GT(holder.Pid(), 0);
+    const QString busy = QStringLiteral("busy: sleep (pid %1)").arg(holder.Pid());
+    const testing::ToolRun text = RunTool({"ports"});
+    bool found = false;
+    for (const QString& line : text.out.split('\n')) {
+        if (line.startsWith(QStringLiteral("  ") + device + QStringLiteral("  "))) {
+            found = true;
+            EXPECT_TRUE(line.endsWith(busy)) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(found) << text.out.toStdString();
+
+    const testing::ToolRun json = RunTool({"ports", "--json"});
+    const QJsonObject held = QJsonDocument::fromJson(json.out.toUtf8())
+                                 .object()
+                                 .value("ports")
+                                 .toArray()
+                                 .first()
+                                 .toObject();
+    EXPECT_EQ(held.value("device").toString(), device);
+    EXPECT_TRUE(held.value("busy").toBool());
+    const QJsonArray by = held.value("held_by").toArray();
+    ASSERT_EQ(by.size(), 1) << json.out.toStdString();
+    EXPECT_EQ(by[0].toObject().value("program").toString(), "sleep");
+    EXPECT_EQ(by[0].toObject().value("pid").toInteger(), holder.Pid());
+}
+#endif
 
 }  // namespace
 }  // namespace de4

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -206,6 +207,37 @@ class AboutStartupTest : public QObject {
         QCOMPARE(RunDe4prog(*qApp, {"/dev/ttyUSB3", ""}), 0);
         QCOMPARE(com1Tip, "/dev/ttyUSB3");
         QCOMPARE(com2Tip, "/dev/ttyS1");
+    }
+
+    void port_that_cannot_be_opened_shows_the_message_then_what_the_checks_found() {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("no-adapter"));
+        QString box;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* main = qobject_cast<TMainForm*>(w)) {
+                    test::WhenModal([&box](QWidget* modal) {
+                        if (auto* m = qobject_cast<QMessageBox*>(modal)) {
+                            box = m->text();
+                        }
+                        modal->close();
+                    });
+                    main->findChild<QRadioButton*>("com1")->click();
+                    main->N5Click();
+                    return;
+                }
+            }
+            QApplication::exit(1);
+        });
+        QCOMPARE(RunDe4prog(*qApp, {missing, ""}), 0);
+        const QString message = QStringLiteral("Не вдалося відкрити порт com1 (%1): ").arg(missing);
+        QVERIFY2(box.startsWith(message), qPrintable(box));
+        QVERIFY2(box.contains(
+                     QStringLiteral("\n\nFAILED  device         %1 is not there; ").arg(missing)),
+                 qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("to do:         plug the adapter in")),
+                 qPrintable(box));
+        QVERIFY2(!box.contains(QStringLiteral("passed")), qPrintable(box));
     }
 
     // Answered before the toolkit starts: no display is needed, and none is given.

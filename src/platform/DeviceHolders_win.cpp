@@ -1,0 +1,21 @@
+#include "platform/DeviceHolders.h"
+
+namespace de4 {
+
+// Windows opens a serial port for one program at a time and keeps no lock files; whoever
+// holds it is not looked for.
+
+DeviceUsers FindProcessesWithDevice(const std::string&, const std::string&) {
+    return {};
+}
+
+std::vector<DeviceLockFile> FindDeviceLockFiles(const std::string&, const std::vector<std::string>&,
+                                                const std::string&) {
+    return {};
+}
+
+bool ProgramRuns(const std::string&, const std::string&) {
+    return false;
+}
+
+}  // namespace de4

@@ -1,0 +1,131 @@
+// de4tool doctor: why the station does not answer. Runs the port checks and prints one
+// line for each, and for every failure the one thing to do.
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTextStream>
+
+#include "link/SerialCommPort.h"
+#include "platform/Arguments.h"
+#include "platform/PortChecks.h"
+#include "tool/CliLink.h"
+#include "tool/Command.h"
+#include "tool/JsonOutput.h"
+
+namespace de4::tool {
+namespace {
+
+const char* OutcomeWord(CheckOutcome outcome) {
+    switch (outcome) {
+        case CheckOutcome::Passed:
+            return "passed";
+        case CheckOutcome::Failed:
+            return "failed";
+        default:
+            return "not-applicable";
+    }
+}
+
+// The path the link would open for a --port argument: "ttyUSB0" is /dev/ttyUSB0 there.
+std::string DevicePath(const QString& argument) {
+    std::string device = SerialCommPort::DeviceForArgument(NativeName(argument));
+#ifndef _WIN32
+    if (!device.empty() && device.front() != '/' && !QFileInfo::exists(NameText(device))) {
+        device = "/dev/" + device;
+    }
+#endif
+    return device;
+}
+
+int RunDoctor(const QStringList& args) {
+    const QString command = args.value(0);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Checks the serial port and prints one line per check: passed, FAILED or n/a (does\n"
+        "not apply here, and why), and under every failure the one thing to do. The checks:\n"
+        "  device        the device is there (if not, which serial devices are)\n"
+        "  access        this user may open it (its mode and group)\n"
+        "  in use        no other process has it open or locked\n"
+        "  brltty        brltty's udev rules do not claim common USB serial chips\n"
+        "  ModemManager  ModemManager, which probes new serial adapters, is not running\n"
+        "  line          the driver takes 4800 baud, even parity, 8 data bits, 1 stop bit\n"
+        "                and reads them back (a pseudo-terminal has no such settings)\n"
+        "  loopback      with --loopback: bytes sent come back unchanged and in time\n"
+        "  station       with --station: the station echoes 0x2A (which changes nothing in\n"
+        "                it); the reply time is printed");
+    const QCommandLineOption helpOption = HelpOption();
+    parser.addOption(helpOption);
+    QCommandLineOption portOption = PortOption();
+    portOption.setDescription(portOption.description() +
+                              QStringLiteral(" Default: com1's device."));
+    parser.addOption(portOption);
+    const QCommandLineOption loopbackOption(
+        QStringLiteral("loopback"),
+        QStringLiteral("Receive and transmit are joined by a jumper at the cable's far end: "
+                       "check that bytes come back."));
+    parser.addOption(loopbackOption);
+    const QCommandLineOption stationOption(
+        QStringLiteral("station"),
+        QStringLiteral("A station is on the line: send 0x2A and expect its echo."));
+    parser.addOption(stationOption);
+    const QCommandLineOption jsonOption(
+        QStringLiteral("json"),
+        QStringLiteral("Print one JSON object instead: \"device\", \"ok\" and \"checks\" (each "
+                       "with name, outcome: passed, failed or not-applicable, finding and "
+                       "remedy)."));
+    parser.addOption(jsonOption);
+    const QString usage =
+        QStringLiteral("Usage: %1 [--port DEVICE] [--loopback] [--station] [--json]\n")
+            .arg(command);
+    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
+        if (*status == kExitOk && parser.isSet(helpOption)) {
+            QTextStream(stdout) << "\nExit status 1 means that a check that applies failed.\n";
+        }
+        return *status;
+    }
+
+    PortCheckOptions options;
+    options.device = parser.isSet(portOption) ? DevicePath(parser.value(portOption))
+                                              : SerialCommPort::DefaultDeviceName("com1");
+    options.loopback = parser.isSet(loopbackOption);
+    options.station = parser.isSet(stationOption);
+    const std::vector<PortCheck> checks = RunPortChecks(options);
+    const bool ok = AllApplicablePassed(checks);
+
+    if (parser.isSet(jsonOption)) {
+        QJsonArray list;
+        for (const PortCheck& c : checks) {
+            list.append(QJsonObject{{QStringLiteral("name"), Q(c.name)},
+                                    {QStringLiteral("outcome"), OutcomeWord(c.outcome)},
+                                    {QStringLiteral("finding"), Q(c.finding)},
+                                    {QStringLiteral("remedy"), Q(c.remedy)}});
+        }
+        QJsonObject o = SuccessJson(command);
+        o.insert(QStringLiteral("ok"), ok);
+        o.insert(QStringLiteral("device"), NameText(options.device));
+        o.insert(QStringLiteral("checks"), list);
+        PrintJson(o);
+        return ok ? kExitOk : kExitFailure;
+    }
+
+    QTextStream out(stdout);
+    out << "Checking " << NameText(options.device)
+        << (parser.isSet(portOption) ? QString()
+                                     : QStringLiteral(" (com1; name another with --port)"))
+        << ":\n";
+    for (const PortCheck& c : checks) {
+        out << Q(PortCheckText(c)) << '\n';
+    }
+    out << (ok ? "Every check that applies passed.\n"
+               : "A check failed: do what it says under it, then run de4tool doctor again.\n");
+    return ok ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+DE4_COMMAND(doctor, "doctor",
+            "check the serial port, the system and the cable: why the station does not answer",
+            RunDoctor);
+
+}  // namespace de4::tool

@@ -1,0 +1,122 @@
+#include "ui/PortChoice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <QStringList>
+#include <algorithm>
+
+#include "platform/PortChecks.h"
+
+namespace de4 {
+namespace {
+
+QSettings UserSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("de4prog"),
+                     QStringLiteral("de4prog"));
+}
+
+const QString kSerial = QStringLiteral("serial:");
+const QString kById = QStringLiteral("by-id:");
+const QString kPath = QStringLiteral("path:");
+
+QString ByIdLink(const QString& device) {
+    const QString real = QFileInfo(device).canonicalFilePath();
+    const QDir dir(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link :
+         dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (link.canonicalFilePath() == real) {
+            return link.absoluteFilePath();
+        }
+    }
+    return {};
+}
+
+QString SettingsKey(const QString& portName, const char* what) {
+    return QStringLiteral("ports/") + portName + QLatin1Char('/') + QLatin1String(what);
+}
+
+}  // namespace
+
+QList<PresentPort> PresentPorts() {
+    QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
+    std::sort(infos.begin(), infos.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
+        return a.systemLocation() < b.systemLocation();
+    });
+    const SystemPaths paths = SystemPathsOfThisMachine();
+    QList<PresentPort> ports;
+    for (const QSerialPortInfo& info : infos) {
+        PresentPort port;
+        port.device = info.systemLocation();
+        port.text = port.device;
+        if (!info.description().isEmpty()) {
+            port.text += QStringLiteral(" - ") + info.description();
+        }
+        QStringList notes;
+        if (!info.manufacturer().isEmpty()) {
+            notes << info.manufacturer();
+        }
+        if (!info.serialNumber().isEmpty()) {
+            notes << info.serialNumber();
+        }
+        if (!notes.isEmpty()) {
+            port.text += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + ')';
+        }
+        const std::string holder =
+            DeviceHolderText(QFile::encodeName(port.device).toStdString(), paths);
+        if (!holder.empty()) {
+            port.busy = true;
+            port.text += QStringLiteral(" [зайнятий: ") + QString::fromStdString(holder) + ']';
+        }
+        const QString byId = ByIdLink(port.device);
+        port.adapter = !info.serialNumber().isEmpty() ? kSerial + info.serialNumber()
+                       : !byId.isEmpty()              ? kById + byId
+                                                      : kPath + port.device;
+        ports.append(port);
+    }
+    return ports;
+}
+
+QString AdapterOf(const QString& device, const QList<PresentPort>& present) {
+    const QString real = QFileInfo(device).canonicalFilePath();
+    for (const PresentPort& port : present) {
+        if (port.device == device || (!real.isEmpty() && port.device == real)) {
+            return port.adapter;
+        }
+    }
+    return kPath + device;
+}
+
+std::optional<QString> DeviceOfAdapter(const QString& adapter, const QList<PresentPort>& present) {
+    for (const PresentPort& port : present) {
+        if (port.adapter == adapter) {
+            return port.device;
+        }
+    }
+    if (adapter.startsWith(kById) && QFileInfo::exists(adapter.mid(kById.size()))) {
+        return adapter.mid(kById.size());
+    }
+    if (adapter.startsWith(kPath) && QFileInfo::exists(adapter.mid(kPath.size()))) {
+        return adapter.mid(kPath.size());
+    }
+    return std::nullopt;
+}
+
+QString RememberedAdapter(const QString& portName) {
+    return UserSettings().value(SettingsKey(portName, "adapter")).toString();
+}
+
+QString RememberedDevice(const QString& portName) {
+    return UserSettings().value(SettingsKey(portName, "device")).toString();
+}
+
+void RememberAdapter(const QString& portName, const QString& adapter, const QString& device) {
+    QSettings settings = UserSettings();
+    settings.setValue(SettingsKey(portName, "adapter"), adapter);
+    settings.setValue(SettingsKey(portName, "device"), device);
+    settings.sync();
+}
+
+}  // namespace de4
