@@ -91,10 +91,18 @@ class PortMenuTest : public QObject {
     void menu_lists_the_devices_present_then_another_device() {
         QFETCH(int, reason);
         QStringList texts;
-        QStringList expected;
-        for (const PresentPort& port : PresentPorts()) {
-            expected << port.text;
-        }
+        // The machine's ports, read before and after the menu: another program (a test
+        // beside this one, say) may take or free one meanwhile, and the menu then matches
+        // one of the two readings.
+        const auto present = [] {
+            QStringList list;
+            for (const PresentPort& port : PresentPorts()) {
+                list << port.text;
+            }
+            list << QStringLiteral("Інший пристрій...");
+            return list;
+        };
+        const QStringList before = present();
         WithWindow({}, [&](TMainForm& main) {
             QMenu* menu = OpenMenu(main, "com2", QContextMenuEvent::Reason(reason));
             QVERIFY(menu != nullptr);
@@ -105,8 +113,10 @@ class PortMenuTest : public QObject {
             }
             menu->close();
         });
-        expected << QStringLiteral("Інший пристрій...");
-        QCOMPARE(texts, expected);
+        const QStringList after = present();
+        if (texts != after) {
+            QCOMPARE(texts, before);
+        }
         for (qsizetype i = 0; i + 1 < texts.size(); ++i) {
             QVERIFY2(texts[i].startsWith(QStringLiteral("/dev/")), qPrintable(texts[i]));
         }
