@@ -257,6 +257,26 @@ TEST_F(Fleet, APlanWithABadRowTouchesNoStation) {
     EXPECT_TRUE(noLabel.err.contains("line 1: the plan has no column \"label\"")) << S(noLabel.err);
 }
 
+TEST_F(Fleet, TheSamplePlanProgramsItsStations) {
+    Connect(0);  // one station on the bench, programmed as each of the four in turn
+    FleetProcess fleet(
+        {DE4_SOURCE_DIR "/examples/plan.csv", "--port", Path("station"), "--base", kSample});
+    for (const char* prompt : {"[1/4] post-1: connect", "[2/4] post-2: connect",
+                               "[3/4] post-3: connect", "[4/4] relay: connect"}) {
+        ASSERT_TRUE(fleet.WaitFor(prompt)) << S(fleet.Out());
+        fleet.Type("");
+    }
+    EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out()) << S(fleet.Err());
+    EXPECT_TRUE(fleet.Out().contains("4 stations: 4 done, 0 failed, 0 skipped."));
+    // The last row: the password 310199 and no "OK" number.
+    QByteArray relay = sample_;
+    relay[kPasswordLow + 2] = 0x31;
+    relay[kPasswordLow + 1] = 0x01;
+    relay[kPasswordLow] = static_cast<char>(0x99);
+    relay[19] = 0;
+    EXPECT_EQ(ReadAll(Memory(0)).left(30).toHex(), WithChecksums(relay).left(30).toHex());
+}
+
 TEST_F(Fleet, AStationThatFailsLeavesTheOthersDoneAndTheRunFailed) {
     FleetProcess fleet({WritePlan(3), "--port", Path("station"), "--base", kSample});
     for (int i = 0; i < 3; ++i) {
