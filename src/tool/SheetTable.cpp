@@ -15,8 +15,7 @@ constexpr std::size_t kMaxTableBytes = 16u << 20;
 
 bool ReadSheetTable(FileAccess& files, const QString& path, csv::Table& table, QString& error) {
     std::vector<std::uint8_t> bytes;
-    const FileResult read =
-        files.ReadPrefix(QFile::encodeName(path).toStdString(), kMaxTableBytes, bytes);
+    const FileResult read = files.ReadPrefix(NativeName(path), kMaxTableBytes, bytes);
     if (!read.ok()) {
         error = Q(read.Message());
         return false;

@@ -57,16 +57,15 @@ int RunExport(const QStringList& args) {
     rows.push_back(header);
     for (const QString& file : files) {
         TParamFileRecord record;
-        const FileResult read =
-            ReadParamFile(*fileAccess, QFile::encodeName(file).toStdString(), record);
+        const FileResult read = ReadParamFile(*fileAccess, NativeName(file), record);
         if (!read.ok()) {
-            err << command << ": " << file << ": " << Q(read.Message()) << ".\n";
+            PrintFileFailure(command, file, read.Message());
             return kExitFailure;
         }
         TParamSheet sheet;
         csv::ResetSheet(sheet);
         csv::ShowRecord(sheet, record);
-        std::vector<std::string> row = {file.toStdString()};
+        std::vector<std::string> row = {NativeName(file)};
         for (std::string& cell : csv::SheetCells(sheet)) {
             row.push_back(std::move(cell));
         }
@@ -74,10 +73,9 @@ int RunExport(const QStringList& args) {
     }
     const std::string text = csv::WriteTable(rows);
     const FileResult written = fileAccess->ReplaceContent(
-        QFile::encodeName(output).toStdString(),
-        {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        NativeName(output), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     if (!written.ok()) {
-        err << command << ": " << output << ": " << Q(written.Message()) << ".\n";
+        PrintFileFailure(command, output, written.Message());
         return kExitFailure;
     }
     return kExitOk;

@@ -336,17 +336,16 @@ int RunFleet(const QStringList& args) {
     if (parser.isSet(baseOption)) {
         const QString basePath = parser.value(baseOption);
         base.emplace();
-        const FileResult read =
-            ReadParamFile(*fileAccess, QFile::encodeName(basePath).toStdString(), *base);
+        const FileResult read = ReadParamFile(*fileAccess, NativeName(basePath), *base);
         if (!read.ok()) {
-            err << command << ": " << basePath << ": " << Q(read.Message()) << ".\n";
+            PrintFileFailure(command, basePath, read.Message());
             return kExitFailure;
         }
     }
     csv::Table table;
     QString error;
     if (!ReadSheetTable(*fileAccess, planPath, table, error)) {
-        err << command << ": " << planPath << ": " << error << ".\n";
+        PrintFileFailure(command, planPath, error.toStdString());
         return kExitFailure;
     }
     std::vector<csv::CellError> errors;
@@ -370,8 +369,7 @@ int RunFleet(const QStringList& args) {
     FleetOutput output(::isatty(1) == 1);
     FleetHost host(output);
     journal::RecordingHost recording(host);
-    const std::string deviceName =
-        SerialCommPort::DeviceForArgument(QFile::encodeName(device).toStdString());
+    const std::string deviceName = SerialCommPort::DeviceForArgument(NativeName(device));
     const std::unique_ptr<SerialCommPort> serial = MakeSystemCommPort();
     serial->SetDevice("com1", deviceName);
     TLink link(*serial, recording);

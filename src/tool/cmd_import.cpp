@@ -76,7 +76,7 @@ int RunImport(const QStringList& args) {
     csv::Table table;
     QString error;
     if (!ReadSheetTable(*fileAccess, source, table, error)) {
-        err << command << ": " << source << ": " << error << ".\n";
+        PrintFileFailure(command, source, error.toStdString());
         return kExitFailure;
     }
 
@@ -123,10 +123,9 @@ int RunImport(const QStringList& args) {
         return kExitFailure;
     }
     const TParamFileRecord record = csv::RecordOf(sheet);
-    const FileResult written =
-        WriteParamFile(*fileAccess, QFile::encodeName(output).toStdString(), record);
+    const FileResult written = WriteParamFile(*fileAccess, NativeName(output), record);
     if (!written.ok()) {
-        err << command << ": " << output << ": " << Q(written.Message()) << ".\n";
+        PrintFileFailure(command, output, written.Message());
         return kExitFailure;
     }
     return kExitOk;
