@@ -1,6 +1,11 @@
 // `de4tool fleet` against virtual stations on real ptys, swapped on one link as a
 // technician swaps the cable: each station ends up holding the base sheet with its row
 // applied, what it held before is in the backups, and the journal names it by its label.
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -203,6 +208,8 @@ TEST_F(Fleet, FiveStationsWithWaitEachHoldTheBaseWithItsRow) {
                   QStringList({rows_[static_cast<std::size_t>(i)].label, "done"}));
     }
     EXPECT_TRUE(fleet.Out().contains("5 stations: 5 done, 0 failed, 0 skipped."));
+    EXPECT_FALSE(fleet.Out().contains('\r') || fleet.Out().contains('\x1b'))
+        << "plain lines when standard output is no terminal: " << S(fleet.Out());
 
     const std::vector<QJsonObject> programmed = Lines("program");
     ASSERT_EQ(programmed.size(), 5u);
@@ -349,6 +356,71 @@ TEST_F(Fleet, ResumePassesOverWhatTheJournalShowsDone) {
     EXPECT_EQ(changed.Finish(), 1);
     EXPECT_TRUE(changed.Out().contains("[1/3] st-1: done before")) << S(changed.Out());
     EXPECT_FALSE(changed.Out().contains("[3/3] st-3: done before")) << S(changed.Out());
+}
+
+// The tool with standard output on a terminal (a pty); everything it wrote there.
+std::string RunOnTerminal(const QStringList& args) {
+    std::vector<std::string> strings = {DE4_BIN_DIR "/de4tool"};
+    for (const QString& a : args) {
+        strings.push_back(S(a));
+    }
+    std::vector<char*> argv;
+    for (std::string& a : strings) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    EXPECT_GT(pid, 0) << "forkpty failed";
+    std::string output;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (pid < 0 || ::poll(&p, 1, 30000) <= 0) {
+            ADD_FAILURE() << "no end of output within 30 s";
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;  // EIO once the child has gone
+        }
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    return output;
+}
+
+TEST_F(Fleet, OnATerminalTheStepIsOneRedrawnLine) {
+    Connect(0);
+    WriteAll(Path("one.csv"), "label,squelch\r\nst-1,1\r\n");
+    const std::string output =
+        RunOnTerminal({"fleet", Path("one.csv"), "--port", Path("station"), "--wait"});
+    const std::string wipe = "\r\x1b[K";
+    const std::string redraw = wipe + "[1/1] st-1: ";
+    for (const char* step :
+         {"connect the station; waiting for it to answer", "reading and backing up",
+          "programming (writing block A)", "reading back (waiting for block A)"}) {
+        EXPECT_NE(output.find(redraw + step), std::string::npos) << step << "\n" << output;
+    }
+    // The steps never end a line: only the lines of results and the summary do.
+    const std::size_t done = output.find("[1/1] st-1: done; what it held is kept in ");
+    ASSERT_NE(done, std::string::npos) << output;
+    ASSERT_GE(done, wipe.size());
+    EXPECT_EQ(output.substr(done - wipe.size(), wipe.size()), wipe) << "the step is wiped first";
+    std::size_t lines = 0;
+    for (std::size_t at = output.find('\n'); at != std::string::npos;
+         at = output.find('\n', at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 7u) << "answers, done, a blank, Summary:, two rows, the count: " << output;
 }
 
 }  // namespace
