@@ -37,8 +37,18 @@ std::string_view WithoutLineEnd(std::string_view line) {
     return line;
 }
 
+// Rows end at a line feed only, so that a row is a line outside quotes; the carriage
+// return before it is a blank at the end of the last cell, and goes with the blanks.
+int IsTerminator(unsigned char ch) {
+    return ch == '\n' ? 1 : 0;
+}
+int IsBlank(unsigned char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' ? 1 : 0;
+}
+
 bool Blank(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), [](char ch) { return ch == ' ' || ch == '\t'; });
+    return std::all_of(line.begin(), line.end(),
+                       [](char ch) { return IsBlank(static_cast<unsigned char>(ch)) != 0; });
 }
 
 bool Comment(std::string_view line) {
@@ -116,6 +126,8 @@ ParseResult ParseTable(std::string_view text, Table& table) {
     }
     const std::unique_ptr<csv_parser, void (*)(csv_parser*)> release(&parser, csv_free);
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
+    csv_set_term_func(&parser, IsTerminator);
+    csv_set_space_func(&parser, IsBlank);
 
     Collector collector;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -3,7 +3,8 @@
 // Reading takes a UTF-8 byte-order mark, ";" as well as "," between fields (whichever
 // the header line holds more of, outside quotes), quoted fields (a doubled quote inside
 // one, line breaks within one), CRLF or LF line ends, blank lines and lines whose first
-// character is "#" (comments). Unquoted fields lose the blanks around them.
+// character is "#" (comments). Only a line feed ends a row outside quotes. Unquoted
+// fields lose the blanks around them (spaces, tabs, carriage returns).
 // Writing gives UTF-8 with a byte-order mark, "," between fields and CRLF line ends,
 // quoting only the fields that need it.
 #pragma once
