@@ -11,7 +11,7 @@
 // A floor is the least time the exchange can take: the window's pauses, every character
 // on the path at 4800 baud with 11 bits a character, the station's own pause before block
 // A, and the port layer's 30 ms of quiet after each reply it waits for (the way it sees
-// a reply whole).
+// a reply whole). The tool's own bytes are counted although a pty takes them at once.
 //
 //   bench_fleet [--stations N] [--delivery burst|bytes|usb] [--idle SECONDS] [--tool PATH]
 #include <unistd.h>
@@ -48,10 +48,11 @@ constexpr double kStationPauseMs =
     1000.0;
 
 // The read-out: 0x2A and its echo, 100 ms, 0x60 and its echo, the station's pause, block
-// A, 100 ms, 0x61 and its echo with block B; four replies waited for.
+// A, 100 ms, 0x61 and its echo with block B. Three replies are waited for: the echo of
+// 0x60 settles within the station's pause.
 constexpr double kReadChars = 1 + 1 + 1 + 1 + kBlockAReplySize + 1 + kBlockBReplySize;
 constexpr double kReadFloorMs =
-    kReadPauseMs + kReadPauseMs + kStationPauseMs + kReadChars * kCharMs + 4 * kQuietMs;
+    kReadPauseMs + kReadPauseMs + kStationPauseMs + kReadChars * kCharMs + 3 * kQuietMs;
 // Programming: 0x2A and its echo, 200 ms, 0xE8 and its echo, 200 ms, block A, 500 ms,
 // block B, 200 ms. The blocks go out within the pauses after them; two replies.
 constexpr double kProgramFloorMs = kCommandPauseMs + kCommandPauseMs + kBlockPauseMs +
@@ -204,7 +205,7 @@ int Run(int argc, char** argv) {
                 delivery.c_str());
     std::printf(
         "floor per station: read-out %.1f ms + programming %.1f ms + read-back %.1f ms "
-        "= %.1f ms (each with %.0f ms of quiet per reply)\n\n",
+        "= %.1f ms (each with %.0f ms of quiet per reply waited for)\n\n",
         kReadFloorMs, kProgramFloorMs, kReadFloorMs, kStationFloorMs, kQuietMs);
     std::printf("  %-6s %-22s %-34s %s\n", "label", "noticed (goal 1000 ms)",
                 "time (goal 1.05 x floor)", "idle CPU before it (goal 2 %)");
