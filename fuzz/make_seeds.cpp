@@ -210,6 +210,18 @@ void LinkSeeds() {
 
 }  // namespace
 
+// Tables of sheets as a spreadsheet saves them.
+void CsvSeeds() {
+    WriteText("csv_table", "export",
+              "\xEF\xBB\xBF"
+              "file,band,squelch,power,call_duration,password,ch1_rx,tx_tone_2100\r\n"
+              "a.dat,vhf,3,5,2.5,250417,151825,1\r\n");
+    WriteText("csv_table", "plan_semicolons",
+              "# plan\r\n\r\nlabel;squelch;call_duration;ch2_tx\r\n\"st;1\";7;2,5;155975\r\n"
+              "st-2;8;16;151730\r\n");
+    WriteText("csv_table", "quoted_lines", "label,password\n\"two\nlines\",\"0123\"\"\"\n");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: de4fuzz_seeds OUTDIR\n");
@@ -220,5 +232,6 @@ int main(int argc, char** argv) {
     ImageSeeds();
     ParamFileSeeds();
     LinkSeeds();
+    CsvSeeds();
     return 0;
 }

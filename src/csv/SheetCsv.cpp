@@ -1,0 +1,258 @@
+#include "csv/SheetCsv.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+#include "image/Codec.h"
+#include "text/TextRules.h"
+
+namespace de4::csv {
+namespace {
+
+constexpr std::int32_t kLowestFrequency = 151725;
+constexpr std::int32_t kHighestFrequency = 155975;
+constexpr std::int32_t kFrequencyStep = 25;
+
+// The highest value of settings rows 1..8 that the range checks keep (index = row).
+constexpr std::array<std::int32_t, 9> kRowLimit = {0, 7, 7, 7, 6, 19, 127, 15, 170};
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out) {
+        if (ch >= 'A' && ch <= 'Z') {
+            ch = static_cast<char>(ch - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+// A whole number within 0..limit.
+std::string CheckWhole(std::string_view text, std::int32_t limit, const std::string& allowed,
+                       std::string& sheetText) {
+    if (!AllDigits(text) || text.size() > 9) {
+        return Quoted(text) + " is not a whole number; allowed " + allowed;
+    }
+    const std::int32_t value = TextToInt(text);
+    if (value > limit) {
+        return Quoted(text) + " is outside " + allowed;
+    }
+    sheetText = std::to_string(value);
+    return {};
+}
+
+std::string CheckSetting(int row, std::string_view text, std::string& sheetText) {
+    switch (row) {
+        case kRowOkNumber:
+            return CheckWhole(text, kRowLimit[4], "0..6 (0: none)", sheetText);
+        case kRowRxTime:
+            return CheckWhole(text, kRowLimit[5], "0..19 (seconds)", sheetText);
+        case kRowTxLimit:
+            return CheckWhole(text, kRowLimit[6], "0..127 (seconds)", sheetText);
+        case kRowChannelCount:
+            return CheckWhole(text, kRowLimit[8], "0..170", sheetText);
+        case kRowTxCall: {
+            // Seconds in halves; a spreadsheet in a comma locale writes "2,5".
+            std::string number(text);
+            std::replace(number.begin(), number.end(), ',', '.');
+            const std::string allowed = "0..15 seconds in halves (such as 2.5)";
+            const std::size_t point = number.find('.');
+            const bool form = point == std::string::npos
+                                  ? AllDigits(number)
+                                  : AllDigits(std::string_view(number).substr(0, point)) &&
+                                        AllDigits(std::string_view(number).substr(point + 1));
+            if (!form || number.size() > 9) {
+                return Quoted(text) + " is not a number of seconds; allowed " + allowed;
+            }
+            const double doubled = 2.0 * TextToReal(number);
+            if (doubled != std::floor(doubled)) {
+                return Quoted(text) + " is not a whole or half second; allowed " + allowed;
+            }
+            if (doubled > 30.0) {
+                return Quoted(text) + " is outside " + allowed;
+            }
+            sheetText = number;
+            return {};
+        }
+        case kRowPassword:
+            if (!AllDigits(text) || text.size() > 6) {
+                return Quoted(text) + " is not a password; allowed six digits";
+            }
+            sheetText = std::string(6 - text.size(), '0') + std::string(text);
+            return {};
+        default:  // squelch, power, volume
+            return CheckWhole(text, kRowLimit[static_cast<std::size_t>(row)], "0..7", sheetText);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SheetKeys() {
+    std::vector<std::string> keys;
+    for (const SheetField& field : kSheetFields) {
+        keys.emplace_back(field.key);
+    }
+    return keys;
+}
+
+std::vector<std::string> SheetCells(const TParamSheet& sheet) {
+    std::vector<std::string> cells;
+    for (const SheetField& field : kSheetFields) {
+        cells.push_back(SheetFieldValue(sheet, field));
+    }
+    return cells;
+}
+
+std::string ErrorText(const CellError& error) {
+    std::string text = "line " + std::to_string(error.line);
+    if (error.column > 0) {
+        text += ", column " + std::to_string(error.column);
+        if (!error.name.empty()) {
+            text += " (" + error.name + ")";
+        }
+    }
+    return text + ": " + error.message;
+}
+
+std::string CheckCell(const SheetField& field, std::string_view text, std::string& sheetText) {
+    text = Trim(text);
+    switch (field.place) {
+        case FieldPlace::Band: {
+            const std::string band = Lower(text);
+            if (band == "vhf" || band == "укх" || text == "УКХ") {
+                sheetText = "vhf";
+                return {};
+            }
+            if (band == "hf" || band == "кх" || text == "КХ") {
+                sheetText = "hf";
+                return {};
+            }
+            return Quoted(text) + " is not a band; allowed vhf or hf";
+        }
+        case FieldPlace::Setting:
+            return CheckSetting(field.row, text, sheetText);
+        case FieldPlace::Channel: {
+            const std::string allowed = "151725..155975 kHz in steps of 25";
+            if (!AllDigits(text) || text.size() > 6) {
+                return Quoted(text) + " is not a frequency; allowed " + allowed;
+            }
+            const std::int32_t f = TextToInt(text);
+            if (f < kLowestFrequency || f > kHighestFrequency || f % kFrequencyStep != 0) {
+                return Quoted(text) + " is outside " + allowed;
+            }
+            sheetText = std::to_string(f);
+            return {};
+        }
+        case FieldPlace::ToneBox:
+            if (text != "0" && text != "1") {
+                return Quoted(text) + " is not a check box; allowed 0 or 1";
+            }
+            sheetText = std::string(text);
+            return {};
+    }
+    return "unknown field";
+}
+
+std::vector<CellError> CheckHeader(const Table& table, const std::vector<std::string>& extra) {
+    std::vector<CellError> errors;
+    std::set<std::string> seen;
+    const auto& names = table.header.cells;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        const int column = static_cast<int>(i) + 1;
+        const bool known = FindSheetField(name) != nullptr ||
+                           std::find(extra.begin(), extra.end(), name) != extra.end();
+        if (!known) {
+            errors.push_back({table.header.line, column, name, "unknown column"});
+        } else if (!seen.insert(name).second) {
+            errors.push_back({table.header.line, column, name, "this column comes twice"});
+        }
+    }
+    return errors;
+}
+
+std::vector<CellError> ApplyRow(TParamSheet& sheet, const Table& table, const Row& row) {
+    std::vector<CellError> errors;
+    const auto& names = table.header.cells;
+    if (row.cells.size() > names.size()) {
+        errors.push_back({row.line,
+                          static_cast<int>(names.size()) + 1,
+                          {},
+                          "the row has " + std::to_string(row.cells.size()) +
+                              " cells, the header names " + std::to_string(names.size())});
+    }
+    const std::size_t count = std::min(row.cells.size(), names.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const SheetField* field = FindSheetField(names[i]);
+        if (field == nullptr || Trim(row.cells[i]).empty()) {
+            continue;
+        }
+        std::string text;
+        const std::string problem = CheckCell(*field, row.cells[i], text);
+        if (!problem.empty()) {
+            errors.push_back({row.line, static_cast<int>(i) + 1, names[i], problem});
+            continue;
+        }
+        switch (field->place) {
+            case FieldPlace::Band:
+                sheet.SetBand(text == "vhf" ? Band::VHF : Band::HF);
+                break;
+            case FieldPlace::Setting:
+                sheet.StringGrid2.SetCells(1, field->row, text);
+                break;
+            case FieldPlace::Channel:
+                sheet.StringGrid1.SetCells(field->col, field->row, text);
+                break;
+            case FieldPlace::ToneBox:
+                sheet.SetChecked(field->box, text == "1");
+                break;
+        }
+    }
+    return errors;
+}
+
+void ResetSheet(TParamSheet& sheet) {
+    sheet.FormCreate();
+    for (int row = 1; row <= 9; ++row) {
+        sheet.StringGrid2.SetCells(1, row, "");
+    }
+    for (int row = 1; row <= 6; ++row) {
+        sheet.StringGrid1.SetCells(1, row, "");
+        sheet.StringGrid1.SetCells(2, row, "");
+    }
+    for (int box = 1; box <= 8; ++box) {
+        sheet.SetChecked(box, false);
+    }
+    sheet.SetBand(Band::VHF);
+}
+
+TParamFileRecord RecordOf(TParamSheet& sheet) {
+    return RecordFromSheet(sheet);
+}
+
+void ShowRecord(TParamSheet& sheet, const TParamFileRecord& record) {
+    sheet.SetBand(LoadRecordIntoSheet(sheet, record));
+}
+
+}  // namespace de4::csv

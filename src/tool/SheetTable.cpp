@@ -1,0 +1,32 @@
+#include "tool/SheetTable.h"
+
+#include <QFile>
+#include <vector>
+
+#include "tool/CliLink.h"
+
+namespace de4::tool {
+namespace {
+
+// A sheet table larger than this is not one a technician made.
+constexpr std::size_t kMaxTableBytes = 16u << 20;
+
+}  // namespace
+
+bool ReadSheetTable(FileAccess& files, const QString& path, csv::Table& table, QString& error) {
+    std::vector<std::uint8_t> bytes;
+    const FileResult read = files.ReadPrefix(NativeName(path), kMaxTableBytes, bytes);
+    if (!read.ok()) {
+        error = Q(read.Message());
+        return false;
+    }
+    const csv::ParseResult parsed =
+        csv::ParseTable({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, table);
+    if (!parsed.ok) {
+        error = QStringLiteral("line %1: %2").arg(parsed.line).arg(Q(parsed.error));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace de4::tool

@@ -1,0 +1,427 @@
+// `de4tool fleet` against virtual stations on real ptys, swapped on one link as a
+// technician swaps the cable: each station ends up holding the base sheet with its row
+// applied, what it held before is in the backups, and the journal names it by its label.
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <memory>
+#include <thread>
+
+#include "tool/RecordsFixture.h"
+
+namespace de4 {
+namespace {
+
+using namespace testing;
+
+// Byte offsets in the image of the fields the plans below change.
+constexpr int kChannel1Rx = 0;
+constexpr int kPasswordLow = 12;  // the last two digits; 13 the middle two, 14 the first two
+constexpr int kSquelch = 15;
+constexpr int kPower = 16;
+constexpr int kTxTones = 18;
+
+QByteArray WithChecksums(QByteArray bytes) {
+    unsigned a = 0;
+    for (int i = 0; i < 23; ++i) {
+        a += static_cast<unsigned char>(bytes[i]);
+    }
+    unsigned b = 0;
+    for (int i = 24; i < 29; ++i) {
+        b += static_cast<unsigned char>(bytes[i]);
+    }
+    bytes[23] = static_cast<char>(a & 0xFF);
+    bytes[29] = static_cast<char>(b & 0xFF);
+    return bytes;
+}
+
+// de4tool fleet as a process whose standard output is read as it comes.
+class FleetProcess {
+  public:
+    explicit FleetProcess(const QStringList& args) {
+        process_.start(QStringLiteral(DE4_BIN_DIR "/de4tool"), QStringList{"fleet"} + args);
+        EXPECT_TRUE(process_.waitForStarted(10000));
+    }
+    ~FleetProcess() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    // Waits until standard output holds `text`; false after `ms`.
+    bool WaitFor(const QString& text, int ms = 20000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!Out().contains(text)) {
+            if (timer.elapsed() > ms || process_.state() == QProcess::NotRunning) {
+                return Out().contains(text);
+            }
+            process_.waitForReadyRead(50);
+        }
+        return true;
+    }
+    void Type(const QByteArray& line) { process_.write(line + "\n"); }
+    int Finish() {
+        process_.closeWriteChannel();
+        EXPECT_TRUE(process_.waitForFinished(30000));
+        Out();
+        err_ += QString::fromUtf8(process_.readAllStandardError());
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    const QString& Out() {
+        out_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return out_;
+    }
+    const QString& Err() const { return err_; }
+
+  private:
+    QProcess process_;
+    QString out_;
+    QString err_;
+};
+
+// Five stations: what each row changes in the sample, and what each held before.
+struct Row {
+    QString label;
+    QString cells;  // squelch,password,ch1_rx,tx_tone_2100
+    std::function<void(QByteArray&)> change;
+};
+
+class Fleet : public RecordsTest {
+  protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        rows_ = {
+            {"st-1", "1,111111,,",
+             [](QByteArray& b) {
+                 b[kSquelch] = 1;
+                 b[kPasswordLow] = b[kPasswordLow + 1] = b[kPasswordLow + 2] = 0x11;
+             }},
+            {"st-2", "2,,151725,",
+             [](QByteArray& b) {
+                 b[kSquelch] = 2;
+                 b[kChannel1Rx] = 0;
+             }},
+            {"st-3", ",,,", [](QByteArray&) {}},
+            {"st-4", ",000001,,",
+             [](QByteArray& b) {
+                 b[kPasswordLow] = 0x01;
+                 b[kPasswordLow + 1] = b[kPasswordLow + 2] = 0;
+             }},
+            {"st-5", "7,,,0",
+             [](QByteArray& b) {
+                 b[kSquelch] = 7;
+                 b[kTxTones] = 0x02;
+             }},
+        };
+    }
+
+    QString WritePlan(int count) {
+        QByteArray text =
+            "# the second company's stations\r\nlabel,squelch,password,ch1_rx,tx_tone_2100\r\n";
+        for (int i = 0; i < count; ++i) {
+            text += rows_[static_cast<std::size_t>(i)].label.toUtf8() + ',' +
+                    rows_[static_cast<std::size_t>(i)].cells.toUtf8() + "\r\n";
+        }
+        WriteAll(Path("plan.csv"), text);
+        return Path("plan.csv");
+    }
+
+    // The sample with row i applied: what station i holds after the run.
+    QByteArray Expected(int i) const {
+        QByteArray bytes = sample_;
+        rows_[static_cast<std::size_t>(i)].change(bytes);
+        return WithChecksums(bytes).left(30);
+    }
+    // What station i held before: the sample with another power level.
+    QByteArray Earlier(int i) const {
+        QByteArray bytes = sample_;
+        bytes[kPower] = static_cast<char>(i);
+        return WithChecksums(bytes);
+    }
+    QString Memory(int i) const { return Path(QStringLiteral("memory-%1.dat").arg(i)); }
+
+    // Station i on the one link, as if its cable had just been plugged in.
+    void Connect(int i, std::vector<std::string> extra = {}) {
+        WriteAll(Memory(i), Earlier(i));
+        std::vector<std::string> options = {"--memory", S(Memory(i))};
+        options.insert(options.end(), extra.begin(), extra.end());
+        std::string error;
+        ASSERT_TRUE(station_.Start(DE4_BIN_DIR "/de4tool", S(Path("station")), options,
+                                   S(Path(QStringLiteral("station-%1.log").arg(i))), error))
+            << error;
+    }
+    void Disconnect() { station_.Stop(); }
+
+    std::vector<QJsonObject> Lines(const QString& exchange) const {
+        std::vector<QJsonObject> found;
+        for (const QJsonObject& line : JournalLines()) {
+            if (line.value("exchange").toString() == exchange) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    QStringList Backups() const {
+        return QDir(Path("journal/backups")).entryList(QDir::Files, QDir::Name);
+    }
+
+    std::vector<Row> rows_;
+};
+
+TEST_F(Fleet, FiveStationsWithWaitEachHoldTheBaseWithItsRow) {
+    const std::vector<std::string> deliveries[] = {{"--delivery", "burst"},
+                                                   {"--delivery", "bytes"},
+                                                   {"--delivery", "usb"},
+                                                   {"--delivery", "bytes"},
+                                                   {"--delivery", "burst"}};
+    FleetProcess fleet({WritePlan(5), "--port", Path("station"), "--base", kSample, "--wait"});
+    for (int i = 0; i < 5; ++i) {
+        const QString prefix = QStringLiteral("[%1/5] st-%1: ").arg(i + 1);
+        ASSERT_TRUE(fleet.WaitFor(prefix + "connect the station")) << S(fleet.Out());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 * i));  // any time later
+        Connect(i, deliveries[i]);
+        ASSERT_TRUE(fleet.WaitFor(prefix + "done")) << S(fleet.Out());
+        if (i == 0) {
+            // The cable stays on the first station: the next row waits for it to go.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            EXPECT_FALSE(fleet.Out().contains("[2/5] st-2: the station answers")) << S(fleet.Out());
+            EXPECT_EQ(ReadAll(Memory(0)).left(30).toHex(), Expected(0).toHex());
+        }
+        Disconnect();
+        EXPECT_EQ(ReadAll(Memory(i)).left(30).toHex(), Expected(i).toHex()) << "station " << i + 1;
+    }
+    EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out()) << S(fleet.Err());
+    const std::vector<QStringList> summary = TableRows(fleet.Out());
+    ASSERT_EQ(summary.size(), 6u) << S(fleet.Out());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(summary[static_cast<std::size_t>(i) + 1],
+                  QStringList({rows_[static_cast<std::size_t>(i)].label, "done"}));
+    }
+    EXPECT_TRUE(fleet.Out().contains("5 stations: 5 done, 0 failed, 0 skipped."));
+    EXPECT_FALSE(fleet.Out().contains('\r') || fleet.Out().contains('\x1b'))
+        << "plain lines when standard output is no terminal: " << S(fleet.Out());
+
+    const std::vector<QJsonObject> programmed = Lines("program");
+    ASSERT_EQ(programmed.size(), 5u);
+    const std::vector<QJsonObject> verified = Lines("verify");
+    ASSERT_EQ(verified.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        EXPECT_EQ(programmed[at].value("label").toString(), rows_[at].label);
+        EXPECT_EQ(programmed[at].value("image").toString(),
+                  QString::fromLatin1(Expected(i).toHex().toUpper()));
+        EXPECT_EQ(verified[at].value("label").toString(), rows_[at].label);
+        EXPECT_TRUE(verified[at].value("matches").toBool());
+    }
+    const QStringList backups = Backups();
+    ASSERT_EQ(backups.size(), 5u) << S(backups.join(' '));
+    for (int i = 0; i < 5; ++i) {
+        const QString name = backups.filter(QStringLiteral("-st-%1.dat").arg(i + 1)).value(0);
+        ASSERT_FALSE(name.isEmpty()) << i;
+        EXPECT_EQ(ReadAll(Path("journal/backups/" + name)).left(30).toHex(),
+                  Earlier(i).left(30).toHex())
+            << "what station " << i + 1 << " held before";
+    }
+}
+
+TEST_F(Fleet, APlanWithABadRowTouchesNoStation) {
+    WriteAll(Path("plan.csv"),
+             "label;squelch;colour;ch2_tx\r\n"
+             "st-1;3;;151825\r\n"
+             "st-2;9;;151830\r\n"
+             "\r\n"
+             "st-1;;;\r\n"
+             ";1;;\r\n");
+    Connect(0);
+    const ToolRun run =
+        RunTool({"fleet", Path("plan.csv"), "--port", Path("station"), "--base", kSample});
+    EXPECT_EQ(run.exitCode, 1);
+    for (const char* error :
+         {"line 1, column 3 (colour): unknown column",
+          "line 3, column 2 (squelch): '9' is outside 0..7",
+          "line 3, column 4 (ch2_tx): '151830' is outside 151725..155975",
+          "line 5, column 1 (label): 'st-1' is the label of line 2 already",
+          "line 6, column 1 (label): the station has no label", "no station was touched"}) {
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(error))) << error << "\n" << S(run.err);
+    }
+    EXPECT_FALSE(run.out.contains("connect the station")) << S(run.out);
+    EXPECT_EQ(ReadAll(Memory(0)), Earlier(0));
+    EXPECT_TRUE(JournalLines().empty()) << "not even a read-out";
+
+    WriteAll(Path("nolabel.csv"), "squelch\r\n3\r\n");
+    const ToolRun noLabel = RunTool({"fleet", Path("nolabel.csv"), "--port", Path("station")});
+    EXPECT_EQ(noLabel.exitCode, 1);
+    EXPECT_TRUE(noLabel.err.contains("line 1: the plan has no column \"label\"")) << S(noLabel.err);
+}
+
+TEST_F(Fleet, TheSamplePlanProgramsItsStations) {
+    Connect(0);  // one station on the bench, programmed as each of the four in turn
+    FleetProcess fleet(
+        {DE4_SOURCE_DIR "/examples/plan.csv", "--port", Path("station"), "--base", kSample});
+    for (const char* prompt : {"[1/4] post-1: connect", "[2/4] post-2: connect",
+                               "[3/4] post-3: connect", "[4/4] relay: connect"}) {
+        ASSERT_TRUE(fleet.WaitFor(prompt)) << S(fleet.Out());
+        fleet.Type("");
+    }
+    EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out()) << S(fleet.Err());
+    EXPECT_TRUE(fleet.Out().contains("4 stations: 4 done, 0 failed, 0 skipped."));
+    // The last row: the password 310199 and no "OK" number.
+    QByteArray relay = sample_;
+    relay[kPasswordLow + 2] = 0x31;
+    relay[kPasswordLow + 1] = 0x01;
+    relay[kPasswordLow] = static_cast<char>(0x99);
+    relay[19] = 0;
+    EXPECT_EQ(ReadAll(Memory(0)).left(30).toHex(), WithChecksums(relay).left(30).toHex());
+}
+
+TEST_F(Fleet, AStationThatFailsLeavesTheOthersDoneAndTheRunFailed) {
+    FleetProcess fleet({WritePlan(3), "--port", Path("station"), "--base", kSample});
+    for (int i = 0; i < 3; ++i) {
+        const QString prefix = QStringLiteral("[%1/3] st-%1: ").arg(i + 1);
+        ASSERT_TRUE(fleet.WaitFor(prefix + "connect the station and press Enter"))
+            << S(fleet.Out());
+        // The second station takes the image but answers 0xE8 with another byte.
+        Connect(i, i == 1 ? std::vector<std::string>{"--fault", "wrong-echo", "--fault-on", "E8"}
+                          : std::vector<std::string>{});
+        fleet.Type("");
+        ASSERT_TRUE(fleet.WaitFor(prefix + (i == 1 ? "failed" : "done"))) << S(fleet.Out());
+        Disconnect();
+    }
+    EXPECT_EQ(fleet.Finish(), 1);
+    const std::vector<QStringList> summary = TableRows(fleet.Out());
+    ASSERT_EQ(summary.size(), 4u) << S(fleet.Out());
+    EXPECT_EQ(summary[1], QStringList({"st-1", "done"}));
+    EXPECT_EQ(summary[2], QStringList({"st-2", "failed: Невірна квитанція!"}));
+    EXPECT_EQ(summary[3], QStringList({"st-3", "done"}));
+    EXPECT_TRUE(fleet.Out().contains("3 stations: 2 done, 1 failed, 0 skipped."));
+    EXPECT_EQ(ReadAll(Memory(0)).left(30).toHex(), Expected(0).toHex());
+    EXPECT_EQ(ReadAll(Memory(2)).left(30).toHex(), Expected(2).toHex());
+    const std::vector<QJsonObject> programmed = Lines("program");
+    ASSERT_EQ(programmed.size(), 3u);
+    EXPECT_EQ(programmed[1].value("outcome").toString(), "wrong-acknowledge");
+    EXPECT_EQ(programmed[1].value("label").toString(), "st-2");
+}
+
+TEST_F(Fleet, ResumePassesOverWhatTheJournalShowsDone) {
+    const QString plan = WritePlan(3);
+    Connect(0);  // one station on the bench for every row
+    {
+        FleetProcess fleet({plan, "--port", Path("station"), "--base", kSample});
+        ASSERT_TRUE(fleet.WaitFor("[1/3] st-1: connect"));
+        fleet.Type("");
+        ASSERT_TRUE(fleet.WaitFor("[2/3] st-2: connect")) << S(fleet.Out());
+        fleet.Type("q");
+        EXPECT_EQ(fleet.Finish(), 1);
+        const std::vector<QStringList> summary = TableRows(fleet.Out());
+        ASSERT_EQ(summary.size(), 4u) << S(fleet.Out());
+        EXPECT_EQ(summary[1], QStringList({"st-1", "done"}));
+        EXPECT_EQ(summary[2], QStringList({"st-2", "skipped (the run was ended)"}));
+        EXPECT_EQ(summary[3], QStringList({"st-3", "skipped (the run was ended)"}));
+    }
+    QByteArray text = ReadAll(plan);
+    FleetProcess again({plan, "--port", Path("station"), "--base", kSample, "--resume"});
+    ASSERT_TRUE(again.WaitFor("[1/3] st-1: done before, as the journal shows"));
+    ASSERT_TRUE(again.WaitFor("[2/3] st-2: connect")) << S(again.Out());
+    again.Type("s");
+    ASSERT_TRUE(again.WaitFor("[3/3] st-3: connect")) << S(again.Out());
+    again.Type("");
+    EXPECT_EQ(again.Finish(), 1);
+    const std::vector<QStringList> summary = TableRows(again.Out());
+    ASSERT_EQ(summary.size(), 4u) << S(again.Out());
+    EXPECT_EQ(summary[1], QStringList({"st-1", "done (before, by the journal)"}));
+    EXPECT_EQ(summary[2], QStringList({"st-2", "skipped"}));
+    EXPECT_EQ(summary[3], QStringList({"st-3", "done"}));
+    QStringList labels;
+    for (const QJsonObject& line : Lines("program")) {
+        labels << line.value("label").toString();
+    }
+    EXPECT_EQ(labels, QStringList({"st-1", "st-3"})) << "st-1 is not programmed again";
+
+    // With the third row's image changed, the journal no longer shows it done.
+    text.replace("st-3,,,,", "st-3,4,,,");
+    WriteAll(plan, text);
+    FleetProcess changed({plan, "--port", Path("station"), "--base", kSample, "--resume"});
+    ASSERT_TRUE(changed.WaitFor("[2/3] st-2: connect")) << S(changed.Out());
+    changed.Type("q");
+    EXPECT_EQ(changed.Finish(), 1);
+    EXPECT_TRUE(changed.Out().contains("[1/3] st-1: done before")) << S(changed.Out());
+    EXPECT_FALSE(changed.Out().contains("[3/3] st-3: done before")) << S(changed.Out());
+}
+
+// The tool with standard output on a terminal (a pty); everything it wrote there.
+std::string RunOnTerminal(const QStringList& args) {
+    std::vector<std::string> strings = {DE4_BIN_DIR "/de4tool"};
+    for (const QString& a : args) {
+        strings.push_back(S(a));
+    }
+    std::vector<char*> argv;
+    for (std::string& a : strings) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    EXPECT_GT(pid, 0) << "forkpty failed";
+    std::string output;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (pid < 0 || ::poll(&p, 1, 30000) <= 0) {
+            ADD_FAILURE() << "no end of output within 30 s";
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;  // EIO once the child has gone
+        }
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    return output;
+}
+
+TEST_F(Fleet, OnATerminalTheStepIsOneRedrawnLine) {
+    Connect(0);
+    WriteAll(Path("one.csv"), "label,squelch\r\nst-1,1\r\n");
+    const std::string output =
+        RunOnTerminal({"fleet", Path("one.csv"), "--port", Path("station"), "--wait"});
+    const std::string wipe = "\r\x1b[K";
+    const std::string redraw = wipe + "[1/1] st-1: ";
+    for (const char* step :
+         {"connect the station; waiting for it to answer", "reading and backing up",
+          "programming (writing block A)", "reading back (waiting for block A)"}) {
+        EXPECT_NE(output.find(redraw + step), std::string::npos) << step << "\n" << output;
+    }
+    // The steps never end a line: only the lines of results and the summary do.
+    const std::size_t done = output.find("[1/1] st-1: done; what it held is kept in ");
+    ASSERT_NE(done, std::string::npos) << output;
+    ASSERT_GE(done, wipe.size());
+    EXPECT_EQ(output.substr(done - wipe.size(), wipe.size()), wipe) << "the step is wiped first";
+    std::size_t lines = 0;
+    for (std::size_t at = output.find('\n'); at != std::string::npos;
+         at = output.find('\n', at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 7u) << "answers, done, a blank, Summary:, two rows, the count: " << output;
+}
+
+}  // namespace
+}  // namespace de4
