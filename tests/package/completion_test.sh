@@ -10,7 +10,7 @@ loader=/usr/share/bash-completion/bash_completion
 
 rm -rf "$work" && mkdir -p "$work/files/sheets" "$work/user"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-touch "$work/files/a.dat" "$work/files/notes.txt" "$work/files/station"
+touch "$work/files/a.dat" "$work/files/notes.txt" "$work/files/station" "$work/files/plan.csv"
 
 # Prints the candidates for the line (the word under the cursor is the last, possibly
 # empty) one per line, in a bash that knows nothing of de4tool until the loader runs.
@@ -57,7 +57,10 @@ check "simulate's fault options" "de4tool simulate --fa" "--fault --fault-times 
 check "the band's choices" "de4tool read --band " "vhf hf"
 check "the port names" "de4tool read --port co" "com1 com2"
 check "a virtual station's link" "de4tool program a.dat --port $f/sta" "$f/station"
-check "parameter files" "de4tool show $f/" "$f/a.dat $f/sheets" "$f/notes.txt $f/station"
+check "parameter files" "de4tool show $f/" "$f/a.dat $f/sheets" "$f/notes.txt $f/station $f/plan.csv"
+check "plans for fleet" "de4tool fleet $f/" "$f/plan.csv $f/sheets" "$f/a.dat $f/notes.txt"
+check "tables for import" "de4tool import $f/p" "$f/plan.csv"
+check "the base sheet after --base" "de4tool fleet p.csv --base $f/a" "$f/a.dat"
 check "any file after -o" "de4tool read -o $f/no" "$f/notes.txt"
 ports=$(compgen -G '/dev/ttyS[0-9]*' || true)
 if [[ -n $ports ]]; then
