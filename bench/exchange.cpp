@@ -37,10 +37,10 @@
 #include <utility>
 #include <vector>
 
+#include "commands/LinkMessages.h"
 #include "image/Codec.h"
 #include "link/Clock.h"
 #include "link/Link.h"
-#include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
 #include "link/TracingCommPort.h"
 #include "platform/QtSerialDevice.h"
@@ -323,7 +323,7 @@ std::string Describe(const TraceEvent& e) {
 
 // ---- The host: shows nothing, sleeps through the delays. ----
 
-class QuietHost final : public LinkHost {
+class QuietHost final : public MessageLinkHost {
   public:
     explicit QuietHost(Timeline& timeline) : timeline_(timeline) {}
 
@@ -525,7 +525,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
         b.host.Forget();
         program.samples.push_back(Measure(b, delivery.kind, trace,
                                           std::string(delivery.name) + " programming",
-                                          [&] { done = b.link.ProgramImage(image); }));
+                                          [&] { done = b.link.ProgramImage(image).ok(); }));
         if (!done || b.host.LastMessage() != kMsgProgrammingDone) {
             program.failure = "programming ended with \"" + b.host.LastMessage() + "\"";
             return;
@@ -534,7 +534,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
         b.host.Forget();
         read.samples.push_back(Measure(b, delivery.kind, trace,
                                        std::string(delivery.name) + " read-out",
-                                       [&] { done = b.link.ReadImage(got); }));
+                                       [&] { done = b.link.ReadImage(got).ok(); }));
         if (!done || b.host.LastMessage() != kMsgReadDone) {
             read.failure = "read-out ended with \"" + b.host.LastMessage() + "\"";
             return;
@@ -565,7 +565,7 @@ void BenchGiveUp(const Options& options, const Delivery& delivery, const fs::pat
         b.host.Forget();
         row.samples.push_back(Measure(b, delivery.kind, options.trace && i == 0,
                                       std::string(delivery.name) + " give-up",
-                                      [&] { done = b.link.ProgramImage(image); }));
+                                      [&] { done = b.link.ProgramImage(image).ok(); }));
         if (done || b.host.LastMessage() != kMsgStationUnavailable) {
             row.failure = "the silent station's run ended with \"" + b.host.LastMessage() + "\"";
             return;

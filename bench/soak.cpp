@@ -35,9 +35,9 @@
 #include <utility>
 #include <vector>
 
+#include "commands/LinkMessages.h"
 #include "image/Codec.h"
 #include "link/Link.h"
-#include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "sheet/ParamSheet.h"
@@ -63,7 +63,7 @@ std::string Hex(const TParamImage& image) {
 }
 
 // Records the information boxes and sleeps through the delays.
-class SoakHost final : public LinkHost {
+class SoakHost final : public MessageLinkHost {
   public:
     void ShowInformation(std::string_view text) override { messages.emplace_back(text); }
     void ProcessMessages(std::uint32_t waitMs) override { std::this_thread::sleep_for(Ms(waitMs)); }
@@ -184,13 +184,13 @@ void RunSlot(int slot, const Options& options, const fs::path& dir, std::atomic<
 
         host.messages.clear();
         auto start = SteadyTime::now();
-        const bool programmed = link.ProgramImage(image);
+        const bool programmed = link.ProgramImage(image).ok();
         const Ms programTook = std::chrono::duration_cast<Ms>(SteadyTime::now() - start);
         const std::vector<std::string> programMessages = std::exchange(host.messages, {});
 
         TParamImage back;
         start = SteadyTime::now();
-        const bool read = link.ReadImage(back);
+        const bool read = link.ReadImage(back).ok();
         const Ms readTook = std::chrono::duration_cast<Ms>(SteadyTime::now() - start);
         const std::vector<std::string> readMessages = std::exchange(host.messages, {});
 

@@ -1,6 +1,6 @@
 # The sources of the core, for the program's build (src/CMakeLists.txt) and the fuzz build
-# (fuzz/CMakeLists.txt) alike. Sets DE4_CORE_SOURCES (text, sheet, image, files) and
-# DE4_LINK_SOURCES (link). A file whose name ends in _unix or _win holds what differs
+# (fuzz/CMakeLists.txt) alike. Sets DE4_CORE_SOURCES (text, sheet, image, files),
+# DE4_LINK_SOURCES (link) and DE4_COMMANDS_SOURCES (commands, which the core does not hold). A file whose name ends in _unix or _win holds what differs
 # between the systems; only the running system's one is taken.
 set(DE4_CORE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -26,3 +26,4 @@ endfunction()
 
 de4_folder_sources(DE4_CORE_SOURCES text sheet image files)
 de4_folder_sources(DE4_LINK_SOURCES link)
+de4_folder_sources(DE4_COMMANDS_SOURCES commands)

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "image/Codec.h"
-#include "link/SystemNames.h"
 
 namespace de4 {
 namespace {
@@ -30,20 +29,6 @@ class StepText {
 };
 
 }  // namespace
-
-std::string OpenFailureText(std::string_view portName, std::string_view device,
-                            std::string_view reason, bool accessDenied) {
-    std::string text(kMsgOpenFailed);
-    text.append(portName);
-    if (device != portName) {
-        text.append(" (").append(device).append(")");
-    }
-    text.append(": ").append(reason);
-    if (accessDenied && SerialAccessByDialoutGroup()) {
-        text.append("\n").append(kMsgDialoutHint);
-    }
-    return text;
-}
 
 // Tells the host that an exchange runs, for as long as this object lives.
 class TLink::Exchange {
@@ -86,7 +71,13 @@ void TLink::ClosePortOnExit() {
     }
 }
 
-bool TLink::OpenPort() {
+LinkResult TLink::Fail(LinkFailure failure, OpenError open) {
+    LinkResult result = LinkResult::Fail(failure, std::move(open));
+    host_.ShowFailure(result);
+    return result;
+}
+
+LinkResult TLink::OpenPort() {
     PortDeviceName = PortName;
     // The mode text: PortName, ": ", "4800", ",", "E", ",8,1" ("com1: 4800,E,8,1").
     char mode[32];
@@ -103,15 +94,11 @@ bool TLink::OpenPort() {
     host_.ShowPortChosen();
     if (PortId < 0) {
         const std::string device = port_.DeviceName(PortName);
-        std::string text = OpenFailureText(PortCaption.empty() ? PortName : PortCaption, device,
-                                           port_.LastOpenError(), port_.LastOpenAccessDenied());
-        if (const std::string findings = host_.PortOpenFindings(device); !findings.empty()) {
-            text.append("\n\n").append(findings);
-        }
-        host_.ShowInformation(text);
-        return false;
+        return Fail(LinkFailure::OpenFailed,
+                    {PortCaption.empty() ? PortName : PortCaption, device, port_.LastOpenError(),
+                     port_.LastOpenAccessDenied(), host_.PortOpenFindings(device)});
     }
-    return true;
+    return LinkResult::Ok();
 }
 
 void TLink::Delay(std::int16_t ms) {
@@ -127,7 +114,7 @@ void TLink::Delay(std::int16_t ms) {
     }
 }
 
-void TLink::AwaitReply(std::string_view message, bool& ok) {
+TLink::Reply TLink::AwaitReply() {
     std::uint32_t polls = 0;
     for (;;) {
         bool reopened = false;
@@ -144,46 +131,42 @@ void TLink::AwaitReply(std::string_view message, bool& ok) {
             port_.ReadComm(PortId, ReceiveBuffer.data(), kBlockAReplySize) == kBlockAReplySize) {
             ReplyBuffer.fill(0);
             std::copy_n(ReceiveBuffer.begin(), kBlockASize, ReplyBuffer.begin());
-            return;
+            return Reply::BlockA;
         }
         if (QueueCount == kBlockBReplySize &&
             port_.ReadComm(PortId, ReceiveBuffer.data(), kBlockBReplySize) == kBlockBReplySize) {
             std::copy_n(ReceiveBuffer.begin() + 1, kBlockBSize,
                         ReplyBuffer.begin() + kBlockBOffset);
-            return;
+            return Reply::BlockB;
         }
         ++polls;
         if (polls >= ReplyPollLimit) {
-            host_.ShowInformation(message);
-            ok = false;
-            return;
+            return Reply::GaveUp;
         }
         // A lone byte reported with a line error went with the reopen; the next poll shows
         // whether one still waits.
         if (QueueCount == 1 && !reopened) {
-            return;
+            return Reply::LoneByte;
         }
     }
 }
 
-void TLink::SendCommand() {
-    bool ok = true;
+LinkResult TLink::SendCommand() {
     LinkState = kLinkAcknowledged;
     host_.Progress(StepText("sending command", CommandByte));
     port_.TransmitCommChar(PortId, CommandByte);
-    AwaitReply(kMsgStationUnavailable, ok);
-    if (!ok) {
+    if (AwaitReply() == Reply::GaveUp) {
         LinkState = 0;
-        return;
+        return Fail(LinkFailure::NoEcho);
     }
     // After a block the queue is empty and the block's first byte stays at offset 0.
     const int count = std::min<int>(QueueCount, static_cast<int>(ReceiveBuffer.size()));
     port_.ReadComm(PortId, ReceiveBuffer.data(), count);
     if (ReceiveBuffer[0] == CommandByte) {
-        return;
+        return LinkResult::Ok();
     }
-    host_.ShowInformation(kMsgWrongAcknowledge);
     LinkState = 0;
+    return Fail(LinkFailure::WrongEcho);
 }
 
 bool TLink::SendImage(const TParamImage& image) {
@@ -205,44 +188,38 @@ bool TLink::LineStillThere() {
     return (port_.GetCommError(PortId, status) & (kCeIoe | kCeMode)) == 0;
 }
 
-bool TLink::OpenAndAttend() {
+LinkResult TLink::OpenAndAttend() {
     host_.Progress(StepText("opening port", PortName));
-    if (!OpenPort()) {
-        return false;
+    if (LinkResult opened = OpenPort(); !opened) {
+        return opened;
     }
     CommandByte = CmdAttention;
-    SendCommand();
-    return LinkState == kLinkAcknowledged;
+    return SendCommand();
 }
 
-bool TLink::ProgramImage(const TParamImage& image) {
+LinkResult TLink::ProgramImage(const TParamImage& image) {
     if (ExchangeRunning()) {
-        return false;
+        return LinkResult::Fail(LinkFailure::Busy);
     }
     Exchange exchange(*this);
-    if (!OpenAndAttend()) {
-        return false;
+    if (LinkResult attended = OpenAndAttend(); !attended) {
+        return attended;
     }
     Delay(kCommandPauseMs);
     CommandByte = CmdWriteImage;
-    SendCommand();
-    if (LinkState != kLinkAcknowledged) {
-        return false;  // no image goes to a station that did not take the write command
+    if (LinkResult taken = SendCommand(); !taken) {
+        return taken;  // no image goes to a station that did not take the write command
     }
     Delay(kCommandPauseMs);
     const bool written = SendImage(image);
     Delay(kCommandPauseMs);
-    if (LinkState != kLinkAcknowledged) {
-        return false;
-    }
     if (!written || !LineStillThere()) {
         // The station never got the whole image, or went away before it could have kept
         // it (the station confirms nothing): saying "done" would be a lie.
-        host_.ShowInformation(kMsgStationUnavailable);
-        return false;
+        return Fail(LinkFailure::BytesRefused);
     }
-    host_.ShowInformation(kMsgProgrammingDone);
-    return true;
+    host_.ShowDone(LinkExchange::Programming);
+    return LinkResult::Ok();
 }
 
 TParamImage TLink::ReplyImage() const {
@@ -251,70 +228,61 @@ TParamImage TLink::ReplyImage() const {
     return image;
 }
 
-bool TLink::ReadImage(TParamImage& out) {
+LinkResult TLink::ReadImage(TParamImage& out) {
     if (ExchangeRunning()) {
-        return false;
+        return LinkResult::Fail(LinkFailure::Busy);
     }
     Exchange exchange(*this);
-    if (!OpenAndAttend()) {
-        return false;
+    if (LinkResult attended = OpenAndAttend(); !attended) {
+        return attended;
     }
     Delay(kReadPauseMs);
     CommandByte = CmdReadBlockA;
-    SendCommand();
-    if (LinkState != kLinkAcknowledged) {
-        return false;
+    if (LinkResult echoed = SendCommand(); !echoed) {
+        return echoed;
     }
     host_.Progress("waiting for block A");
-    bool ok = true;
-    AwaitReply(kMsgReadFailed, ok);
-    if (!ok) {
-        return false;
-    }
-    if (QueueCount != kBlockAReplySize) {
-        host_.ShowInformation(kMsgReadFailed);  // a lone byte or a 7-byte frame, not block A
-        return false;
+    if (AwaitReply() != Reply::BlockA) {
+        // Given up, or a lone byte or a 7-byte frame where block A should be.
+        return Fail(LinkFailure::NoBlockA);
     }
     Delay(kReadPauseMs);
     host_.Progress(StepText("reopening port", PortName));
-    if (!OpenPort()) {
-        return false;
+    if (LinkResult reopened = OpenPort(); !reopened) {
+        return reopened;
     }
     CommandByte = CmdReadBlockB;
-    SendCommand();
-    if (LinkState != kLinkAcknowledged) {
-        return false;
+    if (LinkResult echoed = SendCommand(); !echoed) {
+        return echoed;
     }
     if (QueueCount != kBlockBReplySize) {
-        host_.ShowInformation(kMsgReadFailed);  // the echo came without block B
-        return false;
+        return Fail(LinkFailure::NoBlockB);  // the echo came without block B
     }
     const TParamImage image = ReplyImage();
     if (!ChecksumsMatch(image)) {
-        host_.ShowInformation(kMsgBadChecksum);
-        return false;
+        return Fail(LinkFailure::BadChecksum);
     }
-    host_.ShowInformation(kMsgReadDone);
+    host_.ShowDone(LinkExchange::ReadOut);
     out = image;
-    return true;
+    return LinkResult::Ok();
 }
 
-bool TLink::N1Click(TParamSheet& sheet) {
+LinkResult TLink::N1Click(TParamSheet& sheet) {
     if (ExchangeRunning()) {
-        return false;
+        return LinkResult::Fail(LinkFailure::Busy);
     }
     sheet.ValidateSettings(1, 10);
     const TParamImage image = BuildImage(sheet);
     return ProgramImage(image);
 }
 
-bool TLink::N2Click(TParamSheet& sheet) {
+LinkResult TLink::N2Click(TParamSheet& sheet) {
     TParamImage image;
-    if (!ReadImage(image)) {
-        return false;
+    LinkResult read = ReadImage(image);
+    if (read) {
+        LoadImage(sheet, image);
     }
-    LoadImage(sheet, image);
-    return true;
+    return read;
 }
 
 }  // namespace de4

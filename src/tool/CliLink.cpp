@@ -294,14 +294,20 @@ int UsageError(const QString& command, const QString& message, const QString& us
     return kExitUsage;
 }
 
-QString ExitStatusHelp(bool withVerify) {
+QString ExitStatusHelp(StatusHelp statuses) {
     QString text = QStringLiteral(
         "Exit status:\n"
         "  0  the job succeeded\n"
-        "  1  it failed: the file, the port or the station (the message says which)\n"
+        "  1  a file could not be read or written (the message says why)\n"
         "  2  the command line was wrong\n");
-    if (withVerify) {
+    if (statuses == StatusHelp::LinkAndVerify) {
         text += QStringLiteral("  3  the read-back found other values than were sent\n");
+    }
+    if (statuses != StatusHelp::Plain) {
+        for (const LinkExit& e : kLinkExits) {
+            text += QString::number(e.status).rightJustified(3) + QStringLiteral("  ") +
+                    QString::fromUtf8(e.meaning) + QLatin1Char('\n');
+        }
     }
     text += QStringLiteral("  74 what it printed could not be written (standard output)\n");
     return text;
@@ -334,7 +340,7 @@ QCommandLineOption BandOption(const QString& description) {
 
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
                                     const QCommandLineOption& help, const QString& usage,
-                                    bool withVerify, int maxPositional) {
+                                    StatusHelp statuses, int maxPositional) {
     const QString command = args.value(0);
     if (!parser.parse(args)) {
         return UsageError(command, parser.errorText(), usage);
@@ -342,7 +348,7 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
     if (parser.isSet(help)) {
         QTextStream out(stdout);
         const QString text = parser.helpText();
-        out << usage << text.mid(text.indexOf('\n') + 1) << '\n' << ExitStatusHelp(withVerify);
+        out << usage << text.mid(text.indexOf('\n') + 1) << '\n' << ExitStatusHelp(statuses);
         return kExitOk;
     }
     for (const QString& name : parser.optionNames()) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/LinkMessages.h"
 #include "journal/LinkOutcome.h"
 #include "link/Link.h"
 #include "link/LinkHost.h"
@@ -86,7 +87,7 @@ class TraceWriter {
 // sleeps through the link's delays. On a terminal (`statusLine`) the step under way is
 // kept on one "\r"-rewritten line of `err`, wiped before anything else is printed. With a
 // trace, each step becomes a "--" line of the trace instead.
-class ConsoleLinkHost final : public LinkHost {
+class ConsoleLinkHost final : public MessageLinkHost {
   public:
     ConsoleLinkHost(std::FILE* out, std::FILE* err, bool statusLine);
     ~ConsoleLinkHost() override;
@@ -158,8 +159,11 @@ std::uint8_t BandByte(Band band);
 // Prints "<command>: <message>" and the usage line on standard error; returns kExitUsage.
 int UsageError(const QString& command, const QString& message, const QString& usage);
 
+// Which exit statuses a command's --help lists beyond 0, 1 and 2.
+enum class StatusHelp { Plain, Link, LinkAndVerify };
+
 // The exit-status paragraph of a command's --help.
-QString ExitStatusHelp(bool withVerify);
+QString ExitStatusHelp(StatusHelp statuses);
 
 // The options the commands share.
 QCommandLineOption HelpOption();
@@ -174,6 +178,6 @@ QCommandLineOption BandOption(const QString& description);
 // nothing when the command should go on.
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
                                     const QCommandLineOption& help, const QString& usage,
-                                    bool withVerify, int maxPositional);
+                                    StatusHelp statuses, int maxPositional);
 
 }  // namespace de4::tool

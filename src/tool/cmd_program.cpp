@@ -119,7 +119,8 @@ int RunProgram(const QStringList& args) {
         "was sent. Each exchange is recorded in the journal (de4tool journal).\n"
         "It prints the window's messages on standard output and succeeds only when\n"
         "\"Програмування завершено\" is reached and the station holds what was sent. File\n"
-        "failures and the trace go to standard error.");
+        "failures and the trace go to standard error. Each failure of the link has an exit\n"
+        "status of its own (below).");
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
     const QCommandLineOption verifyOption(
@@ -160,7 +161,8 @@ int RunProgram(const QStringList& args) {
                               "[--no-backup | --backup FILE.dat] [--band vhf|hf] [--force] "
                               "[--json] [--trace]\n")
                               .arg(command);
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, true, 1)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::LinkAndVerify, 1)) {
         return *status;
     }
     const QStringList files = parser.positionalArguments();
@@ -263,8 +265,8 @@ int RunProgram(const QStringList& args) {
         case End::VerifyReadFailed: {
             const journal::Entry* line =
                 result.end == End::VerifyReadFailed ? &result.after->entry : nullptr;
-            failure = line ? line->outcome : journal::LinkFailureKind(cli.recording().Failure());
-            message = line ? line->message : Q(cli.recording().Failure());
+            failure = line ? line->outcome : journal::LinkFailureKind(*result.link.failure);
+            message = line ? line->message : Q(FailureMessage(result.link));
             if (result.end == End::VerifyReadFailed) {
                 note = QStringLiteral("verify: the station could not be read back.");
             }
@@ -323,9 +325,15 @@ int RunProgram(const QStringList& args) {
             return kExitOk;
         case End::VerifyDiffers:
             return kExitMismatch;
-        default:
-            return kExitFailure;
+        case End::ReadFirstFailed:
+        case End::ProgramFailed:
+        case End::VerifyReadFailed:
+            // The status of the exchange that failed (each of these ends carries one).
+            return result.link.ok() ? kExitFailure : ExitStatusOf(result.link);
+        case End::BackupFailed:
+            break;
     }
+    return kExitFailure;
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ int RunRead(const QStringList& args) {
                               "Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--label TEXT] "
                               "[--json] [--trace]\n")
                               .arg(command);
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Link, 0)) {
         return *status;
     }
     const QString device = parser.value(portOption);
@@ -84,7 +85,7 @@ int RunRead(const QStringList& args) {
                 cli.host().ClearStatus();
                 PrintJson(FailureJson(command, read.entry.outcome, read.entry.message));
             }
-            return kExitFailure;  // the link has said why
+            return ExitStatusOf(read.result);  // the link has said why
         }
         image = *read.received;
     }

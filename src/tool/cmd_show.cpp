@@ -277,7 +277,8 @@ int RunShow(const QStringList& args) {
 
     const QString usage =
         QStringLiteral("Usage: %1 [--bytes] [--json] FILE.dat\n").arg(args.value(0));
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 1)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 1)) {
         return *status;
     }
     const QStringList files = parser.positionalArguments();

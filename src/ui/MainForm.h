@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/LinkHost.h"
+#include "commands/LinkMessages.h"
 #include "sheet/ParamSheet.h"
 
 namespace Ui {
@@ -39,7 +39,7 @@ struct TMessageBoxShown {
     QMessageBox::StandardButtons buttons;
 };
 
-class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
+class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHost {
     Q_OBJECT
 
   public:

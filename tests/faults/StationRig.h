@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
+#include "commands/LinkMessages.h"
 #include "image/Codec.h"
 #include "link/Link.h"
-#include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "sheet/ParamSheet.h"
@@ -85,7 +85,7 @@ inline std::string StationLinkPath(const TempDir& dir, int index) {
 
 // The window's side of the link without a window: information boxes are recorded, the
 // delays sleep, and a test may act at any step or delay of an exchange.
-class RecordingHost final : public LinkHost {
+class RecordingHost final : public MessageLinkHost {
   public:
     void ShowInformation(std::string_view text) override { messages_.emplace_back(text); }
     void ProcessMessages(std::uint32_t waitMs) override {

@@ -93,6 +93,7 @@ struct FailureRow {
     std::uint8_t command;
     std::string_view message;
     Bytes sent;
+    LinkFailure failure;
     friend void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
 };
 
@@ -101,7 +102,8 @@ class ProgrammingFailure : public Programming, public testing::WithParamInterfac
 TEST_P(ProgrammingFailure, StopsAtTheStepThatFailedAndSaysWhy) {
     const FailureRow& row = GetParam();
     bench.station.SetFault(row.fault, row.command);
-    EXPECT_FALSE(bench.link.ProgramImage(SampleImage()));
+    EXPECT_EQ(bench.link.ProgramImage(SampleImage()).failure, row.failure);
+    EXPECT_EQ(bench.host.failures, std::vector<LinkFailure>{row.failure});
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_EQ(Sent(), row.sent);  // no image after a refused write command
     EXPECT_FALSE(bench.station.programmed.has_value());
@@ -115,22 +117,26 @@ INSTANTIATE_TEST_SUITE_P(Steps, ProgrammingFailure,
                                                     FakeStation::Fault::Silent,
                                                     CmdAttention,
                                                     kMsgStationUnavailable,
-                                                    {CmdAttention}},
+                                                    {CmdAttention},
+                                                    LinkFailure::NoEcho},
                                          FailureRow{"WrongEchoToAttention",
                                                     FakeStation::Fault::WrongEcho,
                                                     CmdAttention,
                                                     kMsgWrongAcknowledge,
-                                                    {CmdAttention}},
+                                                    {CmdAttention},
+                                                    LinkFailure::WrongEcho},
                                          FailureRow{"NoEchoToWriteImage",
                                                     FakeStation::Fault::Silent,
                                                     CmdWriteImage,
                                                     kMsgStationUnavailable,
-                                                    {CmdAttention, CmdWriteImage}},
+                                                    {CmdAttention, CmdWriteImage},
+                                                    LinkFailure::NoEcho},
                                          FailureRow{"WrongEchoToWriteImage",
                                                     FakeStation::Fault::WrongEcho,
                                                     CmdWriteImage,
                                                     kMsgWrongAcknowledge,
-                                                    {CmdAttention, CmdWriteImage}}),
+                                                    {CmdAttention, CmdWriteImage},
+                                                    LinkFailure::WrongEcho}),
                          [](const testing::TestParamInfo<FailureRow>& row) {
                              return row.param.name;
                          });
@@ -146,7 +152,11 @@ TEST_F(Programming, ASilentStationIsGivenUpAfterThreeSeconds) {
 
 TEST_F(Programming, APortThatDoesNotOpenStopsTheExchangeBeforeAnyByte) {
     bench.device.Vanish();
-    EXPECT_FALSE(bench.link.ProgramImage(SampleImage()));
+    const LinkResult result = bench.link.ProgramImage(SampleImage());
+    EXPECT_EQ(result.failure, LinkFailure::OpenFailed);
+    EXPECT_EQ(result.open.portName, "com1");
+    EXPECT_EQ(result.open.device, FakeLinkBench::kDevice);
+    EXPECT_EQ(result.open.reason, "No such file or directory");
     EXPECT_EQ(bench.host.Texts(), Texts{"Не вдалося відкрити порт com1 (/dev/fake-station): "
                                         "No such file or directory"});
     EXPECT_TRUE(Sent().empty());
@@ -215,7 +225,7 @@ TEST_F(Programming, FailedImageWritesEndTheRunWithoutTheSuccessMessage) {
         if (++delays == 2)
             bench.device.Vanish();  // in the pause after the echo of 0xE8
     };
-    EXPECT_FALSE(bench.link.ProgramImage(SampleImage()));
+    EXPECT_EQ(bench.link.ProgramImage(SampleImage()).failure, LinkFailure::BytesRefused);
     EXPECT_EQ(Sent(), (Bytes{CmdAttention, CmdWriteImage}));  // the writes went nowhere
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgStationUnavailable)});
     EXPECT_EQ(bench.host.waits.size(), 4u);  // the pause after block B still came
@@ -259,8 +269,8 @@ TEST_F(Programming, CommandsChosenDuringADelayAreRefused) {
             return;
         tried = true;
         EXPECT_TRUE(bench.link.ExchangeRunning());
-        EXPECT_FALSE(bench.link.N1Click(sheet));
-        EXPECT_FALSE(bench.link.N2Click(sheet));
+        EXPECT_EQ(bench.link.N1Click(sheet).failure, LinkFailure::Busy);
+        EXPECT_EQ(bench.link.N2Click(sheet).failure, LinkFailure::Busy);
         bench.link.com2Click();
     };
     ASSERT_TRUE(bench.link.ProgramImage(SampleImage()));

@@ -128,6 +128,7 @@ struct FailureRow {
     std::uint8_t command;
     std::string_view message;
     Bytes sent;
+    LinkFailure failure;
     friend void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
 };
 
@@ -137,7 +138,8 @@ TEST_P(ReadoutFailure, SaysWhyAndLeavesTheSheetAsItWas) {
     const FailureRow& row = GetParam();
     bench.station.SetFault(row.fault, row.command);
     const SheetSnapshot before(sheet);
-    EXPECT_FALSE(bench.link.N2Click(sheet));
+    EXPECT_EQ(bench.link.N2Click(sheet).failure, row.failure);
+    EXPECT_EQ(bench.host.failures, std::vector<LinkFailure>{row.failure});
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_EQ(Sent(), row.sent);
     EXPECT_EQ(SheetSnapshot(sheet), before);
@@ -151,30 +153,35 @@ const Bytes kAll{CmdAttention, CmdReadBlockA, CmdReadBlockB};
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ReadoutFailure,
-    testing::Values(
-        FailureRow{"NoEchoToAttention",
-                   FakeStation::Fault::Silent,
-                   CmdAttention,
-                   kMsgStationUnavailable,
-                   {CmdAttention}},
-        FailureRow{"WrongEchoToAttention",
-                   FakeStation::Fault::WrongEcho,
-                   CmdAttention,
-                   kMsgWrongAcknowledge,
-                   {CmdAttention}},
-        FailureRow{"NoEchoToReadBlockA", FakeStation::Fault::Silent, CmdReadBlockA,
-                   kMsgStationUnavailable, kToBlockA},
-        FailureRow{"WrongEchoToReadBlockA", FakeStation::Fault::WrongEcho, CmdReadBlockA,
-                   kMsgWrongAcknowledge, kToBlockA},
-        FailureRow{"BlockANeverComes", FakeStation::Fault::NoBlockA, 0, kMsgReadFailed, kToBlockA},
-        FailureRow{"ALoneByteInsteadOfBlockA", FakeStation::Fault::LoneByte, 0, kMsgReadFailed,
-                   kToBlockA},
-        FailureRow{"NoEchoToReadBlockB", FakeStation::Fault::Silent, CmdReadBlockB,
-                   kMsgStationUnavailable, kAll},
-        FailureRow{"WrongEchoToReadBlockB", FakeStation::Fault::WrongEcho, CmdReadBlockB,
-                   kMsgWrongAcknowledge, kAll},
-        FailureRow{"EchoWithoutBlockB", FakeStation::Fault::NoBlockB, 0, kMsgReadFailed, kAll},
-        FailureRow{"BadChecksum", FakeStation::Fault::BadChecksum, 0, kMsgBadChecksum, kAll}),
+    testing::Values(FailureRow{"NoEchoToAttention",
+                               FakeStation::Fault::Silent,
+                               CmdAttention,
+                               kMsgStationUnavailable,
+                               {CmdAttention},
+                               LinkFailure::NoEcho},
+                    FailureRow{"WrongEchoToAttention",
+                               FakeStation::Fault::WrongEcho,
+                               CmdAttention,
+                               kMsgWrongAcknowledge,
+                               {CmdAttention},
+                               LinkFailure::WrongEcho},
+                    FailureRow{"NoEchoToReadBlockA", FakeStation::Fault::Silent, CmdReadBlockA,
+                               kMsgStationUnavailable, kToBlockA, LinkFailure::NoEcho},
+                    FailureRow{"WrongEchoToReadBlockA", FakeStation::Fault::WrongEcho,
+                               CmdReadBlockA, kMsgWrongAcknowledge, kToBlockA,
+                               LinkFailure::WrongEcho},
+                    FailureRow{"BlockANeverComes", FakeStation::Fault::NoBlockA, 0, kMsgReadFailed,
+                               kToBlockA, LinkFailure::NoBlockA},
+                    FailureRow{"ALoneByteInsteadOfBlockA", FakeStation::Fault::LoneByte, 0,
+                               kMsgReadFailed, kToBlockA, LinkFailure::NoBlockA},
+                    FailureRow{"NoEchoToReadBlockB", FakeStation::Fault::Silent, CmdReadBlockB,
+                               kMsgStationUnavailable, kAll, LinkFailure::NoEcho},
+                    FailureRow{"WrongEchoToReadBlockB", FakeStation::Fault::WrongEcho,
+                               CmdReadBlockB, kMsgWrongAcknowledge, kAll, LinkFailure::WrongEcho},
+                    FailureRow{"EchoWithoutBlockB", FakeStation::Fault::NoBlockB, 0, kMsgReadFailed,
+                               kAll, LinkFailure::NoBlockB},
+                    FailureRow{"BadChecksum", FakeStation::Fault::BadChecksum, 0, kMsgBadChecksum,
+                               kAll, LinkFailure::BadChecksum}),
     [](const testing::TestParamInfo<FailureRow>& row) { return row.param.name; });
 
 TEST_F(Readout, WithoutAnEchoTo0x61ReplyBufferKeepsBlockAAndZeros) {

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <memory>
 
+#include "tool/Command.h"
 #include "tool/RecordsFixture.h"
 
 namespace de4 {
@@ -142,7 +143,7 @@ TEST_F(ProgramSafety, AVerifyThatFindsADifferenceNamesTheFields) {
 TEST_F(ProgramSafety, BadChecksumsFirstAreSaidKeptAndNotWrittenOverUnlessForced) {
     const QString link = StartStation(sample_, {"--fault", "bad-checksum", "--fault-times", "2"});
     const ToolRun refused = RunTool({"program", kSample, "--port", link, "--label", "new"});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, tool::kExitBadChecksum);
     EXPECT_EQ(refused.out, "Невірна контрольна сума РПЗУ\n");
     EXPECT_TRUE(refused.err.contains("checksums of its memory are wrong")) << S(refused.err);
     EXPECT_TRUE(refused.err.contains("Nothing was programmed; --force")) << S(refused.err);
