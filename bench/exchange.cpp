@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/Commands.h"
 #include "commands/LinkMessages.h"
 #include "image/Codec.h"
 #include "link/Clock.h"
@@ -436,8 +437,7 @@ std::vector<TParamImage> TestImages() {
         sheet.StringGrid1.SetCells(2, 1, variant == 0 ? "153025" : "151725");
         sheet.SetChecked(2, variant == 0);
         sheet.SetChecked(7, variant != 0);
-        sheet.ValidateSettings(1, 10);
-        images.push_back(BuildImage(sheet));
+        images.push_back(CheckedImage(sheet));
     }
     return images;
 }

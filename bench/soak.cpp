@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/Commands.h"
 #include "commands/LinkMessages.h"
 #include "image/Codec.h"
 #include "link/Link.h"
@@ -95,8 +96,7 @@ TParamImage RandomSheetImage(std::mt19937& rng) {
     for (int box = 1; box <= 8; ++box) {
         sheet.SetChecked(box, pick(0, 1) == 1);
     }
-    sheet.ValidateSettings(1, 10);
-    return BuildImage(sheet);
+    return CheckedImage(sheet);
 }
 
 // Random bytes, their two checksums made right.

@@ -17,6 +17,7 @@
 #include <span>
 
 #include "FuzzCheck.h"
+#include "commands/Commands.h"
 #include "image/Codec.h"
 
 namespace {
@@ -93,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sheet.EditedFreqRow = row;
 
     de4::LoadImage(sheet, in);
-    sheet.ValidateSettings(1, 10);
-    const TParamImage built = de4::BuildImage(sheet);
+    const TParamImage built = de4::CheckedImage(sheet);
 
     DE4_FUZZ_CHECK(de4::ChecksumsMatch(built), "checksums wrong: " + de4::fuzz::Hex(built.bytes),
                    input);

@@ -1,5 +1,5 @@
 // The receive path of both exchanges, programming (ProgramImage) and the memory read-out
-// (N2Click), against a station that sends whatever the input says, whenever it says
+// (ReadStationOntoSheet), against a station that sends whatever the input says, whenever it says
 // (LinkScript.h: chunks due after a command or after the previous chunk, line errors,
 // a failing open, the port layer's 30 ms quiet rule on or off).
 //
@@ -27,6 +27,7 @@
 #include "LinkScript.h"
 #include "ScriptedPort.h"
 #include "WorkedExample.h"
+#include "commands/Commands.h"
 #include "link/Link.h"
 
 namespace {
@@ -267,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         de4::fuzz::FillWithMarkers(sheet);
         const de4::fuzz::SheetSnapshot before = de4::fuzz::SheetSnapshot::Of(sheet);
         recorder.Start();
-        const bool ok = link.N2Click(sheet).ok();
+        const bool ok = de4::ReadStationOntoSheet(link, sheet).ok();
         const ExchangeLog log = recorder.Finish();
         Trace("read-out", ok, log);
         CheckReadOut(ok, log, sheet, before, input);

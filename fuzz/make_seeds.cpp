@@ -12,6 +12,7 @@
 
 #include "LinkScript.h"
 #include "WorkedExample.h"
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 

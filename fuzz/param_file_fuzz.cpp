@@ -16,6 +16,7 @@
 
 #include "FuzzCheck.h"
 #include "MemoryFiles.h"
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 

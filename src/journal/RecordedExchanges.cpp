@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/Commands.h"
 #include "commands/LinkMessages.h"
 #include "files/ParamFile.h"
 
@@ -42,7 +43,7 @@ ReadOutcome ReadRecorded(Recorder& recorder, Exchange exchange, const QString& l
     outcome.entry = recorder.NewEntry(exchange, label, file);
     recorder.host.Reset();
     TParamImage image;
-    outcome.result = recorder.link.ReadImage(image);
+    outcome.result = ReadStation(recorder.link, image);
     outcome.ok = outcome.result.ok();
     SetOutcome(outcome.entry, outcome.result);
     if (outcome.ok) {

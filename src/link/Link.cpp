@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "image/Codec.h"
-
 namespace de4 {
 namespace {
 
@@ -265,24 +263,6 @@ LinkResult TLink::ReadImage(TParamImage& out) {
     host_.ShowDone(LinkExchange::ReadOut);
     out = image;
     return LinkResult::Ok();
-}
-
-LinkResult TLink::N1Click(TParamSheet& sheet) {
-    if (ExchangeRunning()) {
-        return LinkResult::Fail(LinkFailure::Busy);
-    }
-    sheet.ValidateSettings(1, 10);
-    const TParamImage image = BuildImage(sheet);
-    return ProgramImage(image);
-}
-
-LinkResult TLink::N2Click(TParamSheet& sheet) {
-    TParamImage image;
-    LinkResult read = ReadImage(image);
-    if (read) {
-        LoadImage(sheet, image);
-    }
-    return read;
 }
 
 }  // namespace de4

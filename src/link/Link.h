@@ -1,6 +1,8 @@
 // The radio link: its state for the whole run, the five primitives (OpenPort, Delay,
 // AwaitReply, SendCommand, SendImage), the port choice, the close on exit, and the two
-// exchanges with a station, programming (N1Click) and the memory read-out (N2Click).
+// exchanges with a station, programming an image and the memory read-out. The link knows
+// images, not sheets: turning a sheet into an image and back is the commands' work
+// (commands/Commands.h).
 //
 // One TLink lives as long as the program. It reaches the device only through a CommPort
 // and the window (or de4tool) only through a LinkHost, so it runs the same under the
@@ -22,7 +24,6 @@
 #include "link/CommPort.h"
 #include "link/LinkHost.h"
 #include "link/LinkResult.h"
-#include "sheet/ParamSheet.h"
 
 namespace de4 {
 
@@ -123,11 +124,6 @@ class TLink {
     // station's image, only when block A and block B both arrived in this read-out and
     // both checksums match; otherwise `out` is untouched and the user was told why.
     LinkResult ReadImage(TParamImage& out);
-
-    // The menu commands: ValidateSettings(1, 10), BuildImage, ProgramImage.
-    LinkResult N1Click(TParamSheet& sheet);
-    // ReadImage, then (after its success was shown) LoadImage, on success only.
-    LinkResult N2Click(TParamSheet& sheet);
 
     // True while ProgramImage or ReadImage runs (the host's delays may let the user act).
     bool ExchangeRunning() const { return exchangeDepth_ > 0; }

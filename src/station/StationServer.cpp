@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
-#include "image/Codec.h"
 #include "sheet/ParamSheet.h"
 
 namespace de4 {
@@ -123,7 +123,7 @@ std::string Hex(const TParamImage& image) {
 TParamImage EmptySheetImage() {
     TParamSheet sheet;
     sheet.FormCreate();
-    return BuildImage(sheet);
+    return CheckedImage(sheet);
 }
 
 int ServeStation(StationLine& line, FileAccess& files, const StationServeOptions& options,

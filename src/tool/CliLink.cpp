@@ -284,10 +284,6 @@ std::optional<Band> ParseBand(const QString& text) {
     return std::nullopt;
 }
 
-std::uint8_t BandByte(Band band) {
-    return band == Band::VHF ? kBandByteVHF : kBandByteHF;
-}
-
 int UsageError(const QString& command, const QString& message, const QString& usage) {
     QTextStream err(stderr);
     err << command << ": " << message << '\n' << usage;

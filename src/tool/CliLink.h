@@ -153,9 +153,6 @@ void PrintFileFailure(const QString& command, const QString& name, std::string_v
 // "vhf" / "hf" (either case) to a band; nothing for any other text.
 std::optional<Band> ParseBand(const QString& text);
 
-// The band byte a file saved with that band holds.
-std::uint8_t BandByte(Band band);
-
 // Prints "<command>: <message>" and the usage line on standard error; returns kExitUsage.
 int UsageError(const QString& command, const QString& message, const QString& usage);
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
-#include "image/Codec.h"
 #include "image/ParamImage.h"
 #include "journal/RecordedExchanges.h"
 #include "platform/System.h"
@@ -23,16 +23,6 @@
 
 namespace de4::tool {
 namespace {
-
-// The image programming sends for the file, as the window builds it: a fresh sheet (its
-// headings and titles written), the file loaded onto it, the range checks, BuildImage.
-TParamImage ImageToSend(const TParamFileRecord& record) {
-    TParamSheet sheet;
-    sheet.FormCreate();
-    sheet.SetBand(LoadRecordIntoSheet(sheet, record));
-    sheet.ValidateSettings(1, 10);
-    return BuildImage(sheet);
-}
 
 QString HexByte(std::uint8_t byte) {
     return QString::asprintf("0x%02X", static_cast<unsigned>(byte));
@@ -205,7 +195,10 @@ int RunProgram(const QStringList& args) {
         }
         return kExitFailure;
     }
-    const TParamImage image = ImageToSend(record);
+    // The sheet the window shows after "ЧИТАННЯ" of the file, programmed as it does.
+    TParamSheet sheet;
+    ShowRecordOnSheet(sheet, record);
+    const TParamImage image = CheckedImage(sheet);
 
     CliLink cli(NativeName(device), parser.isSet(traceOption), json ? stderr : stdout);
     ToolJournal toolJournal(device);
@@ -222,7 +215,7 @@ int RunProgram(const QStringList& args) {
     options.backupBand = BandByte(*band);
     if (!backup.isEmpty()) {
         options.saveExtraBackup = [&](const TParamFileRecord& held) -> QString {
-            const FileResult written = WriteParamFile(*fileAccess, NativeName(backup), held);
+            const FileResult written = SaveRecord(*fileAccess, NativeName(backup), held);
             return written.ok() ? QString() : backup + ": " + Q(written.Message());
         };
     }

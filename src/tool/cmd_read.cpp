@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
 #include "journal/RecordedExchanges.h"
 #include "platform/System.h"
@@ -89,11 +90,9 @@ int RunRead(const QStringList& args) {
         }
         image = *read.received;
     }
-    TParamFileRecord record;
-    record.SetImage(image);
-    record.SetBandByte(BandByte(*band));
+    const TParamFileRecord record = RecordOfImage(image, *band);
     const auto files = MakeSystemFileAccess();
-    const FileResult written = WriteParamFile(*files, NativeName(output), record);
+    const FileResult written = SaveRecord(*files, NativeName(output), record);
     if (!written.ok()) {
         if (json) {
             QJsonObject o =

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <string>
 
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "journal/RecordedExchanges.h"
@@ -57,10 +58,8 @@ void TWindowCommands::Program() {
     if (link_.ExchangeRunning()) {
         return;
     }
-    // What the link's N1Click does, with the image kept for the journal.
-    TParamSheet& sheet = form_.Sheet();
-    sheet.ValidateSettings(1, 10);
-    const TParamImage image = BuildImage(sheet);
+    // ProgramSheet (commands/Commands.h), with the image kept for the journal.
+    const TParamImage image = CheckedImage(form_.Sheet());
     journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
     journal::ProgramRecorded(recorder, image, {}, sheetFile_);
 }
@@ -69,7 +68,7 @@ void TWindowCommands::ReadMemory() {
     if (link_.ExchangeRunning()) {
         return;
     }
-    // What the link's N2Click does: the sheet changes only on success, after the box.
+    // ReadStationOntoSheet, journalled: the sheet changes only on success, after the box.
     journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
     const journal::ReadOutcome read =
         journal::ReadRecorded(recorder, journal::Exchange::Read, {}, {});
@@ -104,7 +103,7 @@ void TWindowCommands::SaveFile() {
     if (!name) {
         return;
     }
-    const FileResult result = WriteParamFile(*files_, FileName(*name), record);
+    const FileResult result = SaveRecord(*files_, FileName(*name), record);
     if (!result.ok()) {
         form_.ShowError(result.Message());
         return;

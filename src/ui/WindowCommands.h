@@ -29,10 +29,10 @@ class TWindowCommands final : public TMainCommands {
     TWindowCommands(const TWindowCommands&) = delete;
     TWindowCommands& operator=(const TWindowCommands&) = delete;
 
-    // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the link's exchanges on the sheet,
-    // each followed by its line in the journal (the file last loaded or saved is named as
-    // the sheet's). A journal that cannot be written is said so once, in a box after the
-    // exchange; nothing on the wire changes.
+    // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the commands' programming of the sheet
+    // and read-out onto it (commands/Commands.h), each followed by its line in the journal (the
+    // file last loaded or saved is named as the sheet's). A journal that cannot be written is said
+    // so once, in a box after the exchange; nothing on the wire changes.
     void Program() override;
     void ReadMemory() override;
     void SetPortDevice(std::string_view portName, const std::string& device) override;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <utility>
 
+#include "commands/Commands.h"
 #include "files/FileAccess.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
@@ -177,8 +178,7 @@ inline TParamImage SheetImage(int seed) {
     TParamSheet sheet;
     sheet.FormCreate();
     test::FillSheet(sheet, seed);
-    sheet.ValidateSettings(1, 10);
-    return BuildImage(sheet);
+    return CheckedImage(sheet);
 }
 
 inline QByteArray Bytes(const TParamImage& image) {

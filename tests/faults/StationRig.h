@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/Commands.h"
 #include "commands/LinkMessages.h"
 #include "image/Codec.h"
 #include "link/Link.h"
@@ -167,12 +168,11 @@ inline void FillSheet(TParamSheet& sheet, int seed) {
     }
 }
 
-// The image that programming the sheet of `seed` sends (N1Click checks, then encodes).
+// The image that programming the sheet of `seed` sends (checked, then encoded).
 inline TParamImage SheetImage(int seed) {
     TParamSheet sheet;
     FillSheet(sheet, seed);
-    sheet.ValidateSettings(1, 10);
-    return BuildImage(sheet);
+    return CheckedImage(sheet);
 }
 
 // What a sheet filled from `seed` shows after a read-out that brought `image`.

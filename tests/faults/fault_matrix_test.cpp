@@ -159,8 +159,8 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
         sheet.emplace();
         FillSheet(*sheet, sheetSeed);
         return Timed(rig, [&] {
-            return (c.row->kind == Kind::Program ? rig.tlink.N1Click(*sheet)
-                                                 : rig.tlink.N2Click(*sheet))
+            return (c.row->kind == Kind::Program ? ProgramSheet(rig.tlink, *sheet).result
+                                                 : ReadStationOntoSheet(rig.tlink, *sheet))
                 .ok();
         });
     };

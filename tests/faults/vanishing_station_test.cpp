@@ -63,7 +63,7 @@ class VanishingStation : public ::testing::Test {
 
     // A read-out onto a sheet that starts from kSheetSeed.
     ExchangeOutcome Read(TParamSheet& sheet) {
-        return Timed(rig_, [&] { return rig_.tlink.N2Click(sheet).ok(); });
+        return Timed(rig_, [&] { return ReadStationOntoSheet(rig_.tlink, sheet).ok(); });
     }
 
     void ExpectOutcome(const ExchangeOutcome& outcome, bool ok, std::string_view message) {
@@ -106,7 +106,7 @@ TEST_F(VanishingStation, KilledWhileProgrammingThenBackForTheNextProgramming) {
     };
     TParamSheet sheet;
     FillSheet(sheet, kProgramSeed);
-    ExpectOutcome(Timed(rig_, [&] { return rig_.tlink.N1Click(sheet).ok(); }), false,
+    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.ok(); }), false,
                   kMsgStationUnavailable);
     ASSERT_TRUE(killed);
     rig_.host.onDelay = nullptr;
@@ -114,7 +114,7 @@ TEST_F(VanishingStation, KilledWhileProgrammingThenBackForTheNextProgramming) {
 
     StartStation(1);
     LetThePortRetry();
-    ExpectOutcome(Timed(rig_, [&] { return rig_.tlink.N1Click(sheet).ok(); }), true,
+    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.ok(); }), true,
                   kMsgProgrammingDone);
     EXPECT_EQ(AwaitMemory(memory_[1], SheetImage(kProgramSeed)), SheetImage(kProgramSeed));
 }

@@ -1,6 +1,7 @@
 // Saving a sheet to a .dat file and loading it back, on real files.
 #include <gtest/gtest.h>
 
+#include "commands/Commands.h"
 #include "files/FileTestSupport.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"

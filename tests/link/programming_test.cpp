@@ -1,7 +1,8 @@
-// Programming a station (ProgramImage, N1Click) over the whole fake link: the bytes on the
-// wire with their pauses, each failure, and the exchange's bracket.
+// Programming a station (ProgramImage, and ProgramSheet as the window runs it) over the whole fake
+// link: the bytes on the wire with their pauses, each failure, and the exchange's bracket.
 #include <gtest/gtest.h>
 
+#include "commands/Commands.h"
 #include "support/FakeLinkBench.h"
 
 namespace de4 {
@@ -239,18 +240,18 @@ TEST_F(Programming, ADeviceGoneByTheEndOfTheLastPauseIsNoSuccess) {
             bench.device.Vanish();  // in the pause after block B
     };
     const TParamImage image = SampleImage();
-    EXPECT_FALSE(bench.link.ProgramImage(image));
+    EXPECT_EQ(bench.link.ProgramImage(image).failure, LinkFailure::BytesRefused);
     EXPECT_EQ(Sent().size(), 2u + kImageSize);
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgStationUnavailable)});
     ExpectBracketClosed();
 }
 
-TEST_F(Programming, N1ClickProgramsTheSheetAsTheRangeChecksLeaveIt) {
+TEST_F(Programming, ProgramSheetSendsTheSheetAsTheRangeChecksLeaveIt) {
     TParamSheet sheet;
     sheet.FormCreate();
     sheet.StringGrid2.SetCells(1, kRowSquelch, "9");  // out of 0..7
     sheet.StringGrid2.SetCells(1, kRowPower, "5");
-    ASSERT_TRUE(bench.link.N1Click(sheet));
+    ASSERT_TRUE(ProgramSheet(bench.link, sheet).result);
 
     EXPECT_EQ(sheet.StringGrid2.Cells(1, kRowSquelch), "");
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
@@ -263,18 +264,20 @@ TEST_F(Programming, N1ClickProgramsTheSheetAsTheRangeChecksLeaveIt) {
 TEST_F(Programming, CommandsChosenDuringADelayAreRefused) {
     TParamSheet sheet;
     sheet.FormCreate();
+    sheet.StringGrid2.SetCells(1, kRowSquelch, "9");  // the range checks would wipe it
     bool tried = false;
     bench.host.onProcessMessages = [&] {
         if (tried)
             return;
         tried = true;
         EXPECT_TRUE(bench.link.ExchangeRunning());
-        EXPECT_EQ(bench.link.N1Click(sheet).failure, LinkFailure::Busy);
-        EXPECT_EQ(bench.link.N2Click(sheet).failure, LinkFailure::Busy);
+        EXPECT_EQ(ProgramSheet(bench.link, sheet).result.failure, LinkFailure::Busy);
+        EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).failure, LinkFailure::Busy);
         bench.link.com2Click();
     };
     ASSERT_TRUE(bench.link.ProgramImage(SampleImage()));
     EXPECT_TRUE(tried);
+    EXPECT_EQ(sheet.StringGrid2.Cells(1, kRowSquelch), "9") << "a refused run checks nothing";
     EXPECT_EQ(bench.link.PortName, "com1");
     EXPECT_EQ(Sent().size(), 32u);
     ExpectBracketClosed();

@@ -1,8 +1,9 @@
-// Reading a station's memory (ReadImage, N2Click) over the whole fake link: the success
-// path under both kinds of delivery, every failure, and what is left of the sheet and of
-// ReplyBuffer.
+// Reading a station's memory (ReadImage, and ReadStationOntoSheet as the window runs it)
+// over the whole fake link: the success path under both kinds of delivery, every failure,
+// and what is left of the sheet and of ReplyBuffer.
 #include <gtest/gtest.h>
 
+#include "commands/Commands.h"
 #include "support/FakeLinkBench.h"
 #include "support/SheetSnapshot.h"
 
@@ -69,7 +70,7 @@ TEST_P(ReadoutDelivery, FillsTheSheetAfterTheBoxIsClosed) {
         sheetUnchangedAtBox = SheetSnapshot(sheet) == before;
     };
 
-    ASSERT_TRUE(bench.link.N2Click(sheet));
+    ASSERT_TRUE(ReadStationOntoSheet(bench.link, sheet));
 
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgReadDone)});
     EXPECT_TRUE(sheetUnchangedAtBox);
@@ -118,7 +119,7 @@ TEST_F(Readout, TheReopenDropsWhatCameAfterBlockA) {
             bench.device.Arrive(bench.clock.NowMicros(), {0x99});
         }
     };
-    ASSERT_TRUE(bench.link.N2Click(sheet));
+    ASSERT_TRUE(ReadStationOntoSheet(bench.link, sheet));
     EXPECT_EQ(SheetSnapshot(sheet), Showing(bench.station.memory));
 }
 
@@ -138,7 +139,7 @@ TEST_P(ReadoutFailure, SaysWhyAndLeavesTheSheetAsItWas) {
     const FailureRow& row = GetParam();
     bench.station.SetFault(row.fault, row.command);
     const SheetSnapshot before(sheet);
-    EXPECT_EQ(bench.link.N2Click(sheet).failure, row.failure);
+    EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).failure, row.failure);
     EXPECT_EQ(bench.host.failures, std::vector<LinkFailure>{row.failure});
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_EQ(Sent(), row.sent);
@@ -214,10 +215,10 @@ TEST_F(Readout, AFailedWaitForBlockAWritesNothingIntoReplyBuffer) {
 
 TEST_F(Readout, ASecondReadOutAfterAFailureSucceeds) {
     bench.station.SetFault(FakeStation::Fault::NoBlockB);
-    EXPECT_FALSE(bench.link.N2Click(sheet));
+    EXPECT_FALSE(ReadStationOntoSheet(bench.link, sheet));
     bench.station.SetFault(FakeStation::Fault::None);
     bench.station.memory = SampleImage(120);
-    EXPECT_TRUE(bench.link.N2Click(sheet));
+    EXPECT_TRUE(ReadStationOntoSheet(bench.link, sheet));
     EXPECT_EQ(SheetSnapshot(sheet), Showing(SampleImage(120)));
     EXPECT_EQ(bench.host.Texts(), (Texts{std::string(kMsgReadFailed), std::string(kMsgReadDone)}));
 }

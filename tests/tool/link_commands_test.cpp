@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/Commands.h"
 #include "commands/LinkMessages.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
@@ -82,13 +83,12 @@ Bytes ImageBytes(const TParamImage& image) {
 }
 
 // What the window sends when it programs after loading the file: a fresh sheet with the
-// file shown on it, the range checks, BuildImage.
+// file shown on it, checked and built.
 TParamImage WindowImage(const Bytes& file) {
     TParamSheet sheet;
     sheet.FormCreate();
     sheet.SetBand(LoadRecordIntoSheet(sheet, RecordOf(file)));
-    sheet.ValidateSettings(1, 10);
-    return BuildImage(sheet);
+    return CheckedImage(sheet);
 }
 
 // The memory of a station that was never programmed: an empty sheet's image.

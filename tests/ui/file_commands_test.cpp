@@ -13,6 +13,7 @@
 #include <deque>
 
 #include "UiTestSupport.h"
+#include "commands/Commands.h"
 #include "files/FileAccess.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
