@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/Hex.h"
+
 namespace de4 {
 namespace {
 
@@ -14,7 +16,8 @@ class StepText {
                           name.data()));
     }
     StepText(const char* what, std::uint8_t command) {
-        Set(std::snprintf(text_, sizeof text_, "%s 0x%02X", what, command));
+        const auto digits = HexDigits(command);
+        Set(std::snprintf(text_, sizeof text_, "%s 0x%c%c", what, digits[0], digits[1]));
     }
     operator std::string_view() const { return {text_, size_}; }
 

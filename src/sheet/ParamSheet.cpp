@@ -1,19 +1,11 @@
 #include "sheet/ParamSheet.h"
 
 #include "text/Text.h"
-#include "text/TextRules.h"
 
 namespace de4 {
 namespace {
 
 const std::string kEmpty;
-
-// Upper limits of settings rows 1..8 (index = row). Rows 1 to 3 also fail below 0.
-constexpr std::array<std::int32_t, 9> kRowLimit = {0, 7, 7, 7, 6, 19, 127, 15, 170};
-
-constexpr std::int32_t kLowestFrequency = 151725;
-constexpr std::int32_t kHighestFrequency = 155975;
-constexpr std::int32_t kFrequencyStep = 25;
 
 }  // namespace
 
@@ -72,7 +64,7 @@ void TParamSheet::SetBand(Band band) {
 }
 
 void TParamSheet::FormCreate() {
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= kChannelCount; ++i) {
         StringGrid1.SetCells(0, i, ChannelNames[static_cast<std::size_t>(i)]);
     }
     StringGrid2.SetCells(0, 0, "НАЗВА");
@@ -131,7 +123,7 @@ void TParamSheet::ValidateSettings(std::int16_t first, std::int16_t last) {
         if (i >= 1 && i <= 8) {
             const std::int32_t v = TextToInt(StringGrid2.Cells(1, i));
             const bool belowRange = i <= 3 && v < 0;
-            if (belowRange || v > kRowLimit[static_cast<std::size_t>(i)]) {
+            if (belowRange || v > kSettingsUpperLimit[static_cast<std::size_t>(i)]) {
                 StringGrid2.SetCells(1, i, "");
             }
         } else if (i == 10) {
@@ -147,7 +139,7 @@ void TParamSheet::CheckFrequency() {
     if (col != 0 && (f < kLowestFrequency || f > kHighestFrequency)) {
         StringGrid1.SetCells(col, row, kWipedFrequency);
     }
-    if (f % kFrequencyStep != 0) {  // C++ remainder takes the sign of f, as intended
+    if (f % kFrequencyStepKHz != 0) {  // C++ remainder takes the sign of f, as intended
         StringGrid1.SetCells(col, row, kWipedFrequency);
     }
 }

@@ -11,22 +11,13 @@
 
 #include "files/ParamFile.h"
 #include "platform/System.h"
+#include "text/Hex.h"
 #include "tool/Command.h"
 
 namespace de4::tool {
 namespace {
 
 constexpr const char* kWipeLine = "\r\033[K";
-
-std::string Hex(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    char b[4];
-    for (const std::uint8_t byte : bytes) {
-        std::snprintf(b, sizeof b, text.empty() ? "%02X" : " %02X", byte);
-        text += b;
-    }
-    return text;
-}
 
 std::string ErrorFlags(int flags) {
     struct Flag {
@@ -84,13 +75,13 @@ std::string TraceText(const TraceEvent& event) {
                                                  : "not applied, the port is not open");
             break;
         case Kind::Command:
-            what = "-> cmd    " + Hex(event.bytes) + (event.result < 0 ? "  (not sent)" : "");
+            what = "-> cmd    " + HexBytes(event.bytes) + (event.result < 0 ? "  (not sent)" : "");
             break;
         case Kind::Write:
-            what = "-> data   " + Hex(event.bytes) + (event.result < 0 ? "  (not sent)" : "");
+            what = "-> data   " + HexBytes(event.bytes) + (event.result < 0 ? "  (not sent)" : "");
             break;
         case Kind::Read:
-            what = "<- read   " + Hex(event.bytes);
+            what = "<- read   " + HexBytes(event.bytes);
             break;
         case Kind::Error:
             what = "!! error  " + ErrorFlags(event.result);

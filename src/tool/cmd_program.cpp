@@ -15,6 +15,7 @@
 #include "image/ParamImage.h"
 #include "journal/RecordedExchanges.h"
 #include "platform/System.h"
+#include "text/Hex.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
@@ -23,10 +24,6 @@
 
 namespace de4::tool {
 namespace {
-
-QString HexByte(std::uint8_t byte) {
-    return QString::asprintf("0x%02X", static_cast<unsigned>(byte));
-}
 
 // Prints the fields in which the image read back differs from the one sent; returns
 // whether any does.
@@ -49,8 +46,8 @@ bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamIm
         << (differing.size() == 1 ? " field differs" : " fields differ") << ":\n";
     out << "  " << QStringLiteral("field").leftJustified(width) << "  sent  read\n";
     for (const TImageField* f : differing) {
-        out << "  " << Q(f->name).leftJustified(width) << "  " << HexByte(sent[f->offset]) << "  "
-            << HexByte(read[f->offset]) << '\n';
+        out << "  " << Q(f->name).leftJustified(width) << "  " << Q(HexByte(sent[f->offset]))
+            << "  " << Q(HexByte(read[f->offset])) << '\n';
     }
     return true;
 }
