@@ -173,13 +173,7 @@ class WindowRig {
     QStringList boxes_;
 };
 
-// The image that programming a sheet filled from `seed` sends: checked, then encoded.
-inline TParamImage SheetImage(int seed) {
-    TParamSheet sheet;
-    sheet.FormCreate();
-    test::FillSheet(sheet, seed);
-    return CheckedImage(sheet);
-}
+using test::SheetImage;
 
 inline QByteArray Bytes(const TParamImage& image) {
     return QByteArray(reinterpret_cast<const char*>(image.bytes.data()),

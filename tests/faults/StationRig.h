@@ -33,6 +33,7 @@
 #include "platform/System.h"
 #include "sheet/ParamSheet.h"
 #include "station/StationProcess.h"
+#include "support/SheetFilling.h"
 #include "support/SheetSnapshot.h"
 
 namespace de4::faults {
@@ -146,34 +147,8 @@ inline ExchangeOutcome Timed(LinkRig& rig, const std::function<bool()>& exchange
     return outcome;
 }
 
-// A sheet within every range check, different for each seed: six channels on the 25 kHz
-// grid, the settings rows, a password and a pattern of tone calls.
-inline void FillSheet(TParamSheet& sheet, int seed) {
-    sheet.FormCreate();
-    for (int row = 1; row <= 6; ++row) {
-        for (int col = 1; col <= 2; ++col) {
-            const int code = (seed * 37 + row * 13 + col * 5) % 171;
-            sheet.StringGrid1.SetCells(col, row, std::to_string(151725 + 25 * code));
-        }
-    }
-    const int values[] = {seed % 8,      (seed + 3) % 8,       (seed + 5) % 8,
-                          seed % 7,      1 + seed % 19,        1 + (seed * 7) % 127,
-                          1 + seed % 15, 1 + (seed * 11) % 170};
-    for (int row = kRowSquelch; row <= kRowChannelCount; ++row) {
-        sheet.StringGrid2.SetCells(1, row, std::to_string(values[row - 1]));
-    }
-    sheet.StringGrid2.SetCells(1, kRowPassword, std::to_string(100000 + (seed * 7919) % 900000));
-    for (int box = 1; box <= 8; ++box) {
-        sheet.SetChecked(box, ((seed >> (box - 1)) & 1) != 0);
-    }
-}
-
-// The image that programming the sheet of `seed` sends (checked, then encoded).
-inline TParamImage SheetImage(int seed) {
-    TParamSheet sheet;
-    FillSheet(sheet, seed);
-    return CheckedImage(sheet);
-}
+using test::FillSheet;
+using test::SheetImage;
 
 // What a sheet filled from `seed` shows after a read-out that brought `image`.
 inline test::SheetSnapshot LoadedSheet(int seed, const TParamImage& image) {
