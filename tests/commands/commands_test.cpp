@@ -5,6 +5,7 @@
 #include "commands/Commands.h"
 #include "image/Codec.h"
 #include "support/FakeLinkBench.h"
+#include "support/Matchers.h"
 
 namespace de4 {
 namespace {
@@ -14,7 +15,7 @@ TEST(RecordOfImage, KeepsTheImageByteForByteAndAddsTheBandByte) {
     for (const auto& [band, byte] :
          {std::pair{Band::VHF, kBandByteVHF}, std::pair{Band::HF, kBandByteHF}}) {
         const TParamFileRecord record = RecordOfImage(image, band);
-        EXPECT_EQ(record.Image(), image);
+        EXPECT_THAT(record.Image(), test::SameImage(image));
         EXPECT_EQ(record.BandByte(), byte);
     }
 }
@@ -33,7 +34,8 @@ TEST(ShowRecordOnSheet, GivesTheSheetTheRecordsValuesTitlesAndBand) {
     EXPECT_EQ(shown.StringGrid2.Cells(1, kRowPower), "5");
     EXPECT_EQ(shown.StringGrid1.Cells(1, 2), "152000");
     EXPECT_EQ(shown.StringGrid2.Cells(0, kRowPower), SettingsTitles[kRowPower]);
-    EXPECT_EQ(CheckedImage(shown), record.Image()) << "programming it sends what was saved";
+    EXPECT_THAT(CheckedImage(shown), test::SameImage(record.Image()))
+        << "programming it sends what was saved";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "faults/StationRig.h"
+#include "support/Matchers.h"
 #include "support/SheetSnapshot.h"
 
 namespace de4::faults {
@@ -77,8 +78,8 @@ class VanishingStation : public ::testing::Test {
         TParamSheet sheet;
         FillSheet(sheet, kSheetSeed);
         ExpectOutcome(Read(sheet), true, kMsgReadDone);
-        EXPECT_EQ(test::SheetSnapshot(sheet),
-                  LoadedSheet(kSheetSeed, SheetImage(kSecondMemorySeed)))
+        EXPECT_THAT(test::SheetSnapshot(sheet),
+                    test::SameSheet(LoadedSheet(kSheetSeed, SheetImage(kSecondMemorySeed))))
             << "station log:\n"
             << station_[1].LogTail();
     }
@@ -143,7 +144,7 @@ TEST_F(VanishingStation, KilledWhileReadingAndBackDuringTheWait) {
 
     // The new station was never asked for block A: the wait gives up in its time.
     ExpectOutcome(outcome, false, kMsgReadFailed);
-    EXPECT_EQ(test::SheetSnapshot(sheet), before);
+    EXPECT_THAT(test::SheetSnapshot(sheet), test::SameSheet(before));
     // The wait reopened the port by name until it found the device again.
     EXPECT_TRUE(rig_.PortIdOpen()) << "the wait did not find the station that came back";
 
@@ -157,7 +158,8 @@ TEST_F(VanishingStation, GoneBetweenExchangesThenBack) {
     TParamSheet sheet;
     FillSheet(sheet, kSheetSeed);
     ExpectOutcome(Read(sheet), true, kMsgReadDone);
-    EXPECT_EQ(test::SheetSnapshot(sheet), LoadedSheet(kSheetSeed, SheetImage(kFirstMemorySeed)));
+    EXPECT_THAT(test::SheetSnapshot(sheet),
+                test::SameSheet(LoadedSheet(kSheetSeed, SheetImage(kFirstMemorySeed))));
 
     KillStation(0);
     const test::SheetSnapshot before(sheet);
@@ -166,7 +168,7 @@ TEST_F(VanishingStation, GoneBetweenExchangesThenBack) {
     ASSERT_EQ(gone.messages.size(), 1u);
     const std::string opening = std::string(kMsgOpenFailed) + "com1 (" + link_ + "): ";
     EXPECT_EQ(gone.messages[0].substr(0, opening.size()), opening) << gone.messages[0];
-    EXPECT_EQ(test::SheetSnapshot(sheet), before);
+    EXPECT_THAT(test::SheetSnapshot(sheet), test::SameSheet(before));
 
     StartStation(1);
     LetThePortRetry();

@@ -6,6 +6,7 @@
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "platform/System.h"
+#include "support/Matchers.h"
 
 namespace de4 {
 namespace {
@@ -143,7 +144,7 @@ TEST(ParamFileLoad, TakesTheFirst31BytesAsTheyAre) {
 
         TParamFileRecord record;
         ASSERT_TRUE(ReadParamFile(*files, path, record).ok());
-        EXPECT_EQ(record.Image(), c.image);
+        EXPECT_THAT(record.Image(), test::SameImage(c.image));
         EXPECT_EQ(BandOfRecord(record), c.band);
 
         TParamSheet sheet;

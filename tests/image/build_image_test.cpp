@@ -7,6 +7,7 @@
 
 #include "image/Codec.h"
 #include "sheet/SheetTesting.h"
+#include "support/Matchers.h"
 #include "text/TextRules.h"
 
 namespace de4 {
@@ -212,7 +213,7 @@ TEST(BuildImage, TheBandMakesNoDifference) {
     sheet.StringGrid2.SetCells(1, 8, "12 ");
     const TParamImage vhf = BuildImage(sheet);
     sheet.SetBand(Band::HF);
-    EXPECT_EQ(BuildImage(sheet), vhf);
+    EXPECT_THAT(BuildImage(sheet), test::SameImage(vhf));
     EXPECT_EQ(int{vhf[4]}, 11);
     EXPECT_EQ(int{vhf[22]}, 12);
 }

@@ -6,6 +6,7 @@
 
 #include "image/Codec.h"
 #include "sheet/SheetTesting.h"
+#include "support/Matchers.h"
 
 namespace de4 {
 namespace {
@@ -44,7 +45,7 @@ TEST(RoundTrip, EveryByteValueSurvivesInEveryField) {
         image[13] = Bcd((v + 33) % 100);
         image[14] = Bcd((v + 67) % 100);
         image = Canonical(image);
-        ASSERT_EQ(LoadedAndRebuilt(image), image) << "byte value " << v;
+        ASSERT_THAT(LoadedAndRebuilt(image), test::SameImage(image)) << "byte value " << v;
     }
 }
 
@@ -61,7 +62,7 @@ TEST(RoundTrip, RandomCanonicalImagesSurvive) {
             image[i] = Bcd(pair(random));
         }
         image = Canonical(image);
-        ASSERT_EQ(LoadedAndRebuilt(image), image) << "image " << n;
+        ASSERT_THAT(LoadedAndRebuilt(image), test::SameImage(image)) << "image " << n;
     }
 }
 
@@ -85,7 +86,7 @@ TEST(RoundTrip, WhatTheSheetCannotHoldIsDroppedOrRecomputed) {
         expected = Canonical(expected);
         const TParamImage rebuilt = LoadedAndRebuilt(image);
         EXPECT_EQ(int{rebuilt[r.offset]}, int{r.rebuilt});
-        EXPECT_EQ(rebuilt, expected);
+        EXPECT_THAT(rebuilt, test::SameImage(expected));
     }
 }
 

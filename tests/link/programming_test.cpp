@@ -4,6 +4,7 @@
 
 #include "commands/Commands.h"
 #include "support/FakeLinkBench.h"
+#include "support/Matchers.h"
 
 namespace de4 {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(Programming, TheWireCarriesCommandsAndImageWithTheirPauses) {
 
     ASSERT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
     EXPECT_GE(bench.host.messages[0].atMicros - HandedAt(31), 200 * kMs);
-    EXPECT_EQ(bench.station.programmed, image);
+    EXPECT_THAT(bench.station.programmed, ::testing::Optional(test::SameImage(image)));
     EXPECT_EQ(bench.link.LinkState, kLinkAcknowledged);
     EXPECT_TRUE(bench.device.IsOpen());  // the port stays open afterwards
     ExpectBracketClosed();
@@ -217,7 +218,7 @@ TEST_F(Programming, AnEchoAfterTheDeviceCameBackCompletesTheRun) {
     const TParamImage image = SampleImage(9);
     EXPECT_TRUE(bench.link.ProgramImage(image));
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
-    EXPECT_EQ(bench.station.programmed, image);
+    EXPECT_THAT(bench.station.programmed, ::testing::Optional(test::SameImage(image)));
 }
 
 TEST_F(Programming, FailedImageWritesEndTheRunWithoutTheSuccessMessage) {
@@ -256,7 +257,7 @@ TEST_F(Programming, ProgramSheetSendsTheSheetAsTheRangeChecksLeaveIt) {
     EXPECT_EQ(sheet.StringGrid2.Cells(1, kRowSquelch), "");
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
     ASSERT_TRUE(bench.station.programmed.has_value());
-    EXPECT_EQ(*bench.station.programmed, BuildImage(sheet));
+    EXPECT_THAT(*bench.station.programmed, test::SameImage(BuildImage(sheet)));
     EXPECT_EQ((*bench.station.programmed)[15], 0);
     EXPECT_EQ((*bench.station.programmed)[16], 5);
 }

@@ -5,6 +5,7 @@
 
 #include "commands/Commands.h"
 #include "support/FakeLinkBench.h"
+#include "support/Matchers.h"
 #include "support/SheetSnapshot.h"
 
 namespace de4 {
@@ -74,7 +75,7 @@ TEST_P(ReadoutDelivery, FillsTheSheetAfterTheBoxIsClosed) {
 
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgReadDone)});
     EXPECT_TRUE(sheetUnchangedAtBox);
-    EXPECT_EQ(SheetSnapshot(sheet), Showing(bench.station.memory));
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.memory)));
     EXPECT_EQ(sheet.band(), Band::HF);  // the image carries no band
     Bytes expectedReply(bench.station.memory.bytes.begin(), bench.station.memory.bytes.end());
     expectedReply.push_back(0);
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Deliveries, ReadoutDelivery,
 TEST_F(Readout, TheWireCarriesTheThreeCommandsWithTheirPausesAndReopens) {
     TParamImage image;
     ASSERT_TRUE(bench.link.ReadImage(image));
-    EXPECT_EQ(image, bench.station.memory);
+    EXPECT_THAT(image, test::SameImage(bench.station.memory));
     ASSERT_EQ(Sent(), (Bytes{CmdAttention, CmdReadBlockA, CmdReadBlockB}));
 
     std::uint64_t echoRead = 0, blockRead = 0, reopened = 0;
@@ -120,7 +121,7 @@ TEST_F(Readout, TheReopenDropsWhatCameAfterBlockA) {
         }
     };
     ASSERT_TRUE(ReadStationOntoSheet(bench.link, sheet));
-    EXPECT_EQ(SheetSnapshot(sheet), Showing(bench.station.memory));
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.memory)));
 }
 
 struct FailureRow {
@@ -143,7 +144,7 @@ TEST_P(ReadoutFailure, SaysWhyAndLeavesTheSheetAsItWas) {
     EXPECT_EQ(bench.host.failures, std::vector<LinkFailure>{row.failure});
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_EQ(Sent(), row.sent);
-    EXPECT_EQ(SheetSnapshot(sheet), before);
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(before));
     EXPECT_EQ(bench.host.started, 1);
     EXPECT_EQ(bench.host.finished, 1);
     EXPECT_TRUE(bench.device.IsOpen());
@@ -190,7 +191,7 @@ TEST_F(Readout, WithoutAnEchoTo0x61ReplyBufferKeepsBlockAAndZeros) {
     bench.link.ReplyBuffer.fill(0xEE);
     TParamImage out = SampleImage(77);
     EXPECT_FALSE(bench.link.ReadImage(out));
-    EXPECT_EQ(out, SampleImage(77));
+    EXPECT_THAT(out, test::SameImage(SampleImage(77)));
     Bytes expected(bench.station.memory.bytes.begin(), bench.station.memory.bytes.begin() + 24);
     expected.resize(kReplyBufferSize, 0);
     EXPECT_EQ(Reply(), expected);
@@ -219,7 +220,7 @@ TEST_F(Readout, ASecondReadOutAfterAFailureSucceeds) {
     bench.station.SetFault(FakeStation::Fault::None);
     bench.station.memory = SampleImage(120);
     EXPECT_TRUE(ReadStationOntoSheet(bench.link, sheet));
-    EXPECT_EQ(SheetSnapshot(sheet), Showing(SampleImage(120)));
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(SampleImage(120))));
     EXPECT_EQ(bench.host.Texts(), (Texts{std::string(kMsgReadFailed), std::string(kMsgReadDone)}));
 }
 

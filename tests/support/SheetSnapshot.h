@@ -26,6 +26,22 @@ struct SheetSnapshot {
         }
     }
     friend bool operator==(const SheetSnapshot&, const SheetSnapshot&) = default;
+
+    // The cell at `index` of `cells`: "StringGrid1.Cells[2,3]".
+    static std::string CellName(std::size_t index) {
+        const TParamSheet layout;
+        for (const TStringGrid* grid : {&layout.StringGrid1, &layout.StringGrid2}) {
+            const auto count = static_cast<std::size_t>(grid->ColCount() * grid->RowCount());
+            if (index < count) {
+                const auto rows = static_cast<std::size_t>(grid->RowCount());
+                return std::string(grid == &layout.StringGrid1 ? "StringGrid1" : "StringGrid2") +
+                       ".Cells[" + std::to_string(index / rows) + "," +
+                       std::to_string(index % rows) + "]";
+            }
+            index -= count;
+        }
+        return "cell " + std::to_string(index);
+    }
 };
 
 }  // namespace de4::test
