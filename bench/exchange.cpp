@@ -48,6 +48,7 @@
 #include "sheet/ParamSheet.h"
 #include "station/StationProcess.h"
 #include "station/VirtualStation.h"
+#include "text/Hex.h"
 
 namespace de4::bench {
 namespace {
@@ -295,12 +296,7 @@ class Timeline {
 };
 
 std::string Describe(const TraceEvent& e) {
-    std::string bytes;
-    for (const std::uint8_t b : e.bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, bytes.empty() ? "%02X" : " %02X", b);
-        bytes += hex;
-    }
+    const std::string bytes = HexBytes(e.bytes);
     switch (e.kind) {
         case TraceEvent::Kind::Open:
             return "open -> " + std::to_string(e.result);

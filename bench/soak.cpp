@@ -43,6 +43,7 @@
 #include "platform/System.h"
 #include "sheet/ParamSheet.h"
 #include "station/StationProcess.h"
+#include "text/Hex.h"
 
 namespace de4::bench {
 namespace {
@@ -54,13 +55,7 @@ using Ms = std::chrono::milliseconds;
 constexpr const char* kDeliveries[] = {"burst", "bytes", "usb"};
 constexpr int kDeliveryCount = 3;
 std::string Hex(const TParamImage& image) {
-    std::string s;
-    char b[4];
-    for (std::uint8_t byte : image.bytes) {
-        std::snprintf(b, sizeof b, s.empty() ? "%02X" : " %02X", byte);
-        s += b;
-    }
-    return s;
+    return HexBytes(image.bytes);
 }
 
 // Records the information boxes and sleeps through the delays.
