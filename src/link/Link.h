@@ -24,13 +24,9 @@
 #include "link/CommPort.h"
 #include "link/LinkHost.h"
 #include "link/LinkResult.h"
+#include "link/WireCommands.h"
 
 namespace de4 {
-
-inline constexpr std::uint8_t CmdAttention = 0x2A;  // "*"
-inline constexpr std::uint8_t CmdWriteImage = 0xE8;
-inline constexpr std::uint8_t CmdReadBlockA = 0x60;  // "`"
-inline constexpr std::uint8_t CmdReadBlockB = 0x61;  // "a"
 
 inline constexpr std::uint8_t kLinkAcknowledged = 50;  // LinkState after a matching echo
 inline constexpr std::uint32_t ReplyPollLimit = 3'000'000;

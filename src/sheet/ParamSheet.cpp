@@ -70,7 +70,7 @@ void TParamSheet::FormCreate() {
     StringGrid2.SetCells(0, 0, "НАЗВА");
     StringGrid2.SetCells(1, 0, "ЗНАЧЕННЯ");
     for (int row = 1; row <= 9; ++row) {
-        StringGrid2.SetCells(0, row, SettingsTitles[static_cast<std::size_t>(row)]);
+        StringGrid2.SetCells(0, row, kSettingsTitles[static_cast<std::size_t>(row)]);
     }
     StringGrid1.SetCells(1, 0, "ПРИЙОМУ");
     StringGrid1.SetCells(2, 0, "ПЕРЕДАЧІ");

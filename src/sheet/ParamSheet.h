@@ -57,7 +57,7 @@ class SheetObserver {
 inline constexpr std::array<std::string_view, 7> ChannelNames = {
     "", "КАНАЛ 1", "КАНАЛ 2", "КАНАЛ 3", " КАНАЛ 4", " КАНАЛ 5", " КАНАЛ 6"};  // indexed 1..6
 
-inline constexpr std::array<std::string_view, 10> SettingsTitles = {
+inline constexpr std::array<std::string_view, 10> kSettingsTitles = {
     "",  // row 0 carries the headings
     "РІВЕНЬ ПШ ,0..7",
     "РІВЕНЬ ПОТУЖНОСТІ,0..7",

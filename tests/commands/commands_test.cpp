@@ -33,7 +33,7 @@ TEST(ShowRecordOnSheet, GivesTheSheetTheRecordsValuesTitlesAndBand) {
     EXPECT_EQ(shown.band(), Band::HF);
     EXPECT_EQ(shown.StringGrid2.Cells(1, kRowPower), "5");
     EXPECT_EQ(shown.StringGrid1.Cells(1, 2), "152000");
-    EXPECT_EQ(shown.StringGrid2.Cells(0, kRowPower), SettingsTitles[kRowPower]);
+    EXPECT_EQ(shown.StringGrid2.Cells(0, kRowPower), kSettingsTitles[kRowPower]);
     EXPECT_THAT(CheckedImage(shown), test::SameImage(record.Image()))
         << "programming it sends what was saved";
 }

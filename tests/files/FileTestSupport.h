@@ -22,7 +22,7 @@
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 
-namespace de4::testing {
+namespace de4::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -179,4 +179,4 @@ inline bool BecomeUnprivileged() {
     return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
-}  // namespace de4::testing
+}  // namespace de4::test

@@ -11,14 +11,14 @@
 namespace de4 {
 namespace {
 
-using testing::Bytes;
-using testing::DistinctImage;
-using testing::ReadFile;
-using testing::RecordBytes;
-using testing::StateAfterLoading;
-using testing::StateOf;
-using testing::TempDir;
-using testing::WriteFile;
+using test::Bytes;
+using test::DistinctImage;
+using test::ReadFile;
+using test::RecordBytes;
+using test::StateAfterLoading;
+using test::StateOf;
+using test::TempDir;
+using test::WriteFile;
 
 // A sheet filled as a technician would type it: masked texts with their blanks, a
 // password, tone calls in both groups.

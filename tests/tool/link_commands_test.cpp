@@ -38,8 +38,8 @@
 namespace de4 {
 namespace {
 
-using testing::RunTool;
-using testing::ToolRun;
+using test::RunTool;
+using test::ToolRun;
 using Bytes = std::vector<std::uint8_t>;
 
 const QString kTool = QStringLiteral(DE4_BIN_DIR "/de4tool");

@@ -15,10 +15,10 @@
 namespace de4 {
 namespace {
 
-using testing::RunTool;
+using test::RunTool;
 
 TEST(Ports, ListsDevicesThatExistAndWhatCom1AndCom2Open) {
-    const testing::ToolRun run = RunTool({"ports"});
+    const test::ToolRun run = RunTool({"ports"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err.toStdString(), "");
     const QStringList lines = run.out.split('\n');

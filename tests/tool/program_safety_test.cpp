@@ -17,7 +17,7 @@
 namespace de4 {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 // The memory of a station programmed with another sheet before: the sample with squelch
 // 6, channel 1 at 152000 kHz and the password 111111.
