@@ -3,7 +3,7 @@
 // that time the processor is busy, and how long the link takes to give up on a station
 // that never answers.
 //
-// The link runs here as in de4prog: TLink over SerialCommPort and the Qt serial device, on
+// The link runs here as in de4prog: RadioLink over SerialCommPort and the Qt serial device, on
 // the pty of a `de4tool simulate` child, with a host that shows nothing and sleeps through
 // the delays. The device is wrapped in a pass-through that notes when each command went
 // out and when received bytes reached the port layer; from those notes each run's time
@@ -424,7 +424,7 @@ Row MakeRow(const Delivery& d, const char* exchange, double floorMs, std::string
 std::vector<TParamImage> TestImages() {
     std::vector<TParamImage> images;
     for (int variant = 0; variant < 2; ++variant) {
-        TParamSheet sheet;
+        ParamSheet sheet;
         sheet.FormCreate();
         sheet.StringGrid2.SetCells(1, kRowSquelch, variant == 0 ? "3" : "6");
         sheet.StringGrid2.SetCells(1, kRowPower, variant == 0 ? "7" : "2");
@@ -463,7 +463,7 @@ struct BenchLink {
     Timeline timeline;
     TracingCommPort tracing;
     QuietHost host;
-    TLink link;
+    RadioLink link;
 };
 
 // Runs `run` once and returns its wall and CPU time and how late its replies came. With
@@ -572,7 +572,7 @@ void BenchGiveUp(const Options& options, const Delivery& delivery, const fs::pat
 
 void PrintHeader(const Options& options) {
     std::printf(
-        "Exchange benchmark: TLink over SerialCommPort on the pty of `de4tool simulate`.\n"
+        "Exchange benchmark: RadioLink over SerialCommPort on the pty of `de4tool simulate`.\n"
         "Median of %d runs per exchange (%d for the give-up).\n\n",
         options.repeat, options.giveUpRepeat);
     std::printf(

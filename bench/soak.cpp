@@ -1,7 +1,7 @@
 // bench_soak: programming with a verifying read-back, over and over, against virtual
 // stations on several ptys at once.
 //
-// Each of the K slots is one thread with one TLink over the system's SerialCommPort (the
+// Each of the K slots is one thread with one RadioLink over the system's SerialCommPort (the
 // link de4prog runs) and three `de4tool simulate` children, one per delivery (burst,
 // bytes, usb). A cycle picks a delivery and an image at random - the image of a random
 // sheet within the range checks, or random bytes with their checksums made right -
@@ -71,7 +71,7 @@ class SoakHost final : public MessageLinkHost {
 // The image of a random sheet: every value within its range check.
 TParamImage RandomSheetImage(std::mt19937& rng) {
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng); };
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     for (int row = 1; row <= 6; ++row) {
         for (int col = 1; col <= 2; ++col) {
@@ -169,7 +169,7 @@ void RunSlot(int slot, const Options& options, const fs::path& dir, std::atomic<
 
     std::unique_ptr<SerialCommPort> port = MakeSystemCommPort();
     SoakHost host;
-    TLink link(*port, host);
+    RadioLink link(*port, host);
     port->SetDevice("com1", links[0]);
     link.com1Click();  // the technician's port choice; every exchange reopens it
 

@@ -182,7 +182,7 @@ void CheckProgramming(bool ok, const ExchangeLog& log, const de4::TParamImage& i
                    "programming succeeded with other messages shown", input);
 }
 
-void CheckReadOut(bool ok, const ExchangeLog& log, const de4::TParamSheet& sheet,
+void CheckReadOut(bool ok, const ExchangeLog& log, const de4::ParamSheet& sheet,
                   const de4::fuzz::SheetSnapshot& before, std::span<const std::uint8_t> input) {
     for (std::size_t k = 0; k + 1 < log.commands.size(); ++k) {
         DE4_FUZZ_CHECK(log.Gap(k) >= de4::kReadPauseMs * 1000ull,
@@ -227,7 +227,7 @@ void CheckReadOut(bool ok, const ExchangeLog& log, const de4::TParamSheet& sheet
     DE4_FUZZ_CHECK(de4::ChecksumsMatch(image),
                    "the read-out succeeded with a wrong checksum: " + de4::fuzz::Hex(image.bytes),
                    input);
-    de4::TParamSheet shown;
+    de4::ParamSheet shown;
     de4::fuzz::FillWithMarkers(shown);
     de4::LoadImage(shown, image);
     DE4_FUZZ_CHECK(
@@ -247,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     time.nowMicros = script.NearTickWrap() ? kTickWrapMicros - 2'000'000 : 1'000'000;
     ScriptedPort port(time, script, input);
     ScriptedHost host(time, input);
-    de4::TLink link(port, host);
+    de4::RadioLink link(port, host);
     Recorder recorder(port, host);
 
     link.com1Click();
@@ -264,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     for (int readOut = 0; readOut < (script.ReadTwice() ? 2 : 1); ++readOut) {
-        de4::TParamSheet sheet;
+        de4::ParamSheet sheet;
         de4::fuzz::FillWithMarkers(sheet);
         const de4::fuzz::SheetSnapshot before = de4::fuzz::SheetSnapshot::Of(sheet);
         recorder.Start();

@@ -4,7 +4,7 @@
 
 namespace de4 {
 
-TParamImage CheckedImage(TParamSheet& sheet) {
+TParamImage CheckedImage(ParamSheet& sheet) {
     sheet.ValidateSettings(1, 10);
     return BuildImage(sheet);
 }
@@ -20,16 +20,16 @@ TParamFileRecord RecordOfImage(const TParamImage& image, Band band) {
     return record;
 }
 
-TParamFileRecord RecordFromSheet(TParamSheet& sheet) {
+TParamFileRecord RecordFromSheet(ParamSheet& sheet) {
     return RecordOfImage(CheckedImage(sheet), sheet.band());
 }
 
-void ShowRecordOnSheet(TParamSheet& sheet, const TParamFileRecord& record) {
+void ShowRecordOnSheet(ParamSheet& sheet, const TParamFileRecord& record) {
     sheet.FormCreate();
     sheet.SetBand(LoadRecordIntoSheet(sheet, record));
 }
 
-ProgramRun ProgramSheet(TLink& link, TParamSheet& sheet) {
+ProgramRun ProgramSheet(RadioLink& link, ParamSheet& sheet) {
     if (link.ExchangeRunning()) {
         return {LinkResult::Fail(LinkFailure::Busy), {}};
     }
@@ -39,11 +39,11 @@ ProgramRun ProgramSheet(TLink& link, TParamSheet& sheet) {
     return run;
 }
 
-LinkResult ReadStation(TLink& link, TParamImage& out) {
+LinkResult ReadStation(RadioLink& link, TParamImage& out) {
     return link.ReadImage(out);
 }
 
-LinkResult ReadStationOntoSheet(TLink& link, TParamSheet& sheet) {
+LinkResult ReadStationOntoSheet(RadioLink& link, ParamSheet& sheet) {
     TParamImage image;
     LinkResult read = ReadStation(link, image);
     if (read) {

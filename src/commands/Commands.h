@@ -23,11 +23,11 @@ namespace de4 {
 // Check the sheet, build the image: the range checks over the whole sheet
 // (ValidateSettings(1, 10), which may wipe values), then BuildImage on what they leave
 // (whose blank cut rewrites settings rows 5, 8 and 6).
-TParamImage CheckedImage(TParamSheet& sheet);
+TParamImage CheckedImage(ParamSheet& sheet);
 
 // The record saving writes: CheckedImage and the band byte of the sheet's band (1 VHF,
 // 0 HF).
-TParamFileRecord RecordFromSheet(TParamSheet& sheet);
+TParamFileRecord RecordFromSheet(ParamSheet& sheet);
 
 // The band byte a record saved with that band holds (1 VHF, 0 HF).
 std::uint8_t BandByte(Band band);
@@ -38,7 +38,7 @@ TParamFileRecord RecordOfImage(const TParamImage& image, Band band);
 
 // The sheet a record shows: headings and titles written, the record's image loaded and
 // its band set, as loading the file onto a fresh window leaves it.
-void ShowRecordOnSheet(TParamSheet& sheet, const TParamFileRecord& record);
+void ShowRecordOnSheet(ParamSheet& sheet, const TParamFileRecord& record);
 
 struct ProgramRun {
     LinkResult result;
@@ -48,14 +48,14 @@ struct ProgramRun {
 // Programming the sheet: CheckedImage, then the link's ProgramImage. While an exchange
 // runs (a menu command chosen during one of its pauses) it is refused with Busy before
 // the sheet is touched.
-ProgramRun ProgramSheet(TLink& link, TParamSheet& sheet);
+ProgramRun ProgramSheet(RadioLink& link, ParamSheet& sheet);
 
 // Reading a station: the link's ReadImage. On success `out` is the station's image.
-LinkResult ReadStation(TLink& link, TParamImage& out);
+LinkResult ReadStation(RadioLink& link, TParamImage& out);
 
 // Reading a station onto a sheet: ReadStation, then - once the success was shown, and only
 // on success - LoadImage. The band is not touched.
-LinkResult ReadStationOntoSheet(TLink& link, TParamSheet& sheet);
+LinkResult ReadStationOntoSheet(RadioLink& link, ParamSheet& sheet);
 
 // Saving a record: the file replaced whole (WriteParamFile).
 FileResult SaveRecord(FileAccess& files, const std::string& path, const TParamFileRecord& record);

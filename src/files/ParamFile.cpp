@@ -39,12 +39,12 @@ FileResult WriteParamFile(FileAccess& files, const std::string& path,
     return files.ReplaceContent(path, record.bytes);
 }
 
-Band LoadRecordIntoSheet(TParamSheet& sheet, const TParamFileRecord& record) {
+Band LoadRecordIntoSheet(ParamSheet& sheet, const TParamFileRecord& record) {
     LoadImage(sheet, record.Image());
     return BandOfRecord(record);
 }
 
-FileResult LoadParamFile(FileAccess& files, const std::string& path, TParamSheet& sheet,
+FileResult LoadParamFile(FileAccess& files, const std::string& path, ParamSheet& sheet,
                          Band& band) {
     TParamFileRecord record;
     const FileResult result = ReadParamFile(files, path, record);

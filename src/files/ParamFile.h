@@ -59,12 +59,11 @@ FileResult WriteParamFile(FileAccess& files, const std::string& path,
 // Shows the record's image on the sheet (LoadImage: every channel cell, settings value
 // and tone-call check box is replaced) and returns the band the window should switch to.
 // The band of the sheet is not touched: applying it, with its layout, is the caller's.
-Band LoadRecordIntoSheet(TParamSheet& sheet, const TParamFileRecord& record);
+Band LoadRecordIntoSheet(ParamSheet& sheet, const TParamFileRecord& record);
 
 // Loading as a whole, short of the band switch: ReadParamFile, then LoadRecordIntoSheet.
 // On success `band` is the record's band; on failure neither the sheet nor `band` is
 // changed.
-FileResult LoadParamFile(FileAccess& files, const std::string& path, TParamSheet& sheet,
-                         Band& band);
+FileResult LoadParamFile(FileAccess& files, const std::string& path, ParamSheet& sheet, Band& band);
 
 }  // namespace de4

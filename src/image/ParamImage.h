@@ -52,7 +52,7 @@ enum class Encoding : std::uint8_t {
 // Where a field's value lives on the sheet.
 enum class Source : std::uint8_t { None, ChannelGrid, SettingsGrid, CheckBoxes };
 
-struct TImageField {
+struct ImageField {
     std::uint8_t offset;
     std::string_view name;  // the field's name, also used in reports
     Source source;
@@ -67,7 +67,7 @@ struct TImageField {
 };
 
 // The layout, one entry per byte in offset order.
-inline constexpr std::array<TImageField, kImageSize> kImageLayout = {{
+inline constexpr std::array<ImageField, kImageSize> kImageLayout = {{
     {0, "Channels[1].RxCode", Source::ChannelGrid, 1, 1, Encoding::FrequencyCode, {}, false},
     {1, "Channels[1].TxCode", Source::ChannelGrid, 2, 1, Encoding::FrequencyCode, {}, false},
     {2, "Channels[2].RxCode", Source::ChannelGrid, 1, 2, Encoding::FrequencyCode, {}, false},
@@ -103,7 +103,7 @@ inline constexpr std::array<TImageField, kImageSize> kImageLayout = {{
 // The offset of the field of that name; a name the layout does not hold stops the
 // compile where a constant is made from it.
 consteval std::size_t OffsetOf(std::string_view name) {
-    for (const TImageField& field : kImageLayout) {
+    for (const ImageField& field : kImageLayout) {
         if (field.name == name) {
             return field.offset;
         }

@@ -19,7 +19,7 @@ void SetOutcome(Entry& entry, const LinkResult& result) {
 }
 
 // The image the read-out left in the link's reply buffer.
-TParamImage ReplyImage(const TLink& link) {
+TParamImage ReplyImage(const RadioLink& link) {
     TParamImage image;
     std::copy_n(link.ReplyBuffer.begin(), kImageSize, image.bytes.begin());
     return image;

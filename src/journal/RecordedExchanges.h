@@ -17,7 +17,7 @@ namespace de4::journal {
 // What the exchanges run on and write to. `host` must be the host `link` shows its
 // messages through.
 struct Recorder {
-    TLink& link;
+    RadioLink& link;
     RecordingHost& host;
     Journal& journal;
     Context context;

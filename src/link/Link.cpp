@@ -32,9 +32,9 @@ class StepText {
 }  // namespace
 
 // Tells the host that an exchange runs, for as long as this object lives.
-class TLink::Exchange {
+class RadioLink::Exchange {
   public:
-    explicit Exchange(TLink& link) : link_(link) {
+    explicit Exchange(RadioLink& link) : link_(link) {
         ++link_.exchangeDepth_;
         link_.host_.ExchangeStarted();
     }
@@ -46,19 +46,19 @@ class TLink::Exchange {
     Exchange& operator=(const Exchange&) = delete;
 
   private:
-    TLink& link_;
+    RadioLink& link_;
 };
 
-TLink::TLink(CommPort& port, LinkHost& host) : port_(port), host_(host) {}
+RadioLink::RadioLink(CommPort& port, LinkHost& host) : port_(port), host_(host) {}
 
-void TLink::com1Click() {
+void RadioLink::com1Click() {
     ChoosePort("com1");
 }
-void TLink::com2Click() {
+void RadioLink::com2Click() {
     ChoosePort("com2");
 }
 
-void TLink::ChoosePort(std::string_view name) {
+void RadioLink::ChoosePort(std::string_view name) {
     if (ExchangeRunning()) {
         return;  // a port change in the middle of an exchange is refused
     }
@@ -66,19 +66,19 @@ void TLink::ChoosePort(std::string_view name) {
     OpenPort();
 }
 
-void TLink::ClosePortOnExit() {
+void RadioLink::ClosePortOnExit() {
     if (PortOpen) {
         port_.CloseComm(PortId);
     }
 }
 
-LinkResult TLink::Fail(LinkFailure failure, OpenError open) {
+LinkResult RadioLink::Fail(LinkFailure failure, OpenError open) {
     LinkResult result = LinkResult::Fail(failure, std::move(open));
     host_.ShowFailure(result);
     return result;
 }
 
-LinkResult TLink::OpenPort() {
+LinkResult RadioLink::OpenPort() {
     PortDeviceName = PortName;
     // The mode text: PortName, ": ", "4800", ",", "E", ",8,1" ("com1: 4800,E,8,1").
     char mode[32];
@@ -102,7 +102,7 @@ LinkResult TLink::OpenPort() {
     return LinkResult::Ok();
 }
 
-void TLink::Delay(std::int16_t ms) {
+void RadioLink::Delay(std::int16_t ms) {
     const std::uint32_t start = port_.GetTickCount();
     const std::int32_t wanted = ms;
     for (;;) {
@@ -115,7 +115,7 @@ void TLink::Delay(std::int16_t ms) {
     }
 }
 
-TLink::Reply TLink::AwaitReply() {
+RadioLink::Reply RadioLink::AwaitReply() {
     std::uint32_t polls = 0;
     for (;;) {
         bool reopened = false;
@@ -152,7 +152,7 @@ TLink::Reply TLink::AwaitReply() {
     }
 }
 
-LinkResult TLink::SendCommand() {
+LinkResult RadioLink::SendCommand() {
     LinkState = kLinkAcknowledged;
     host_.Progress(StepText("sending command", CommandByte));
     port_.TransmitCommChar(PortId, CommandByte);
@@ -170,7 +170,7 @@ LinkResult TLink::SendCommand() {
     return Fail(LinkFailure::WrongEcho);
 }
 
-bool TLink::SendImage(const TParamImage& image) {
+bool RadioLink::SendImage(const TParamImage& image) {
     bool written = true;
     host_.Progress("writing block A");
     for (std::size_t offset = 0; offset < kBlockASize; ++offset) {
@@ -184,12 +184,12 @@ bool TLink::SendImage(const TParamImage& image) {
     return written;
 }
 
-bool TLink::LineStillThere() {
+bool RadioLink::LineStillThere() {
     TComStat status{0, 0, 0};
     return (port_.GetCommError(PortId, status) & (kCeIoe | kCeMode)) == 0;
 }
 
-LinkResult TLink::OpenAndAttend() {
+LinkResult RadioLink::OpenAndAttend() {
     host_.Progress(StepText("opening port", PortName));
     if (LinkResult opened = OpenPort(); !opened) {
         return opened;
@@ -198,7 +198,7 @@ LinkResult TLink::OpenAndAttend() {
     return SendCommand();
 }
 
-LinkResult TLink::ProgramImage(const TParamImage& image) {
+LinkResult RadioLink::ProgramImage(const TParamImage& image) {
     if (ExchangeRunning()) {
         return LinkResult::Fail(LinkFailure::Busy);
     }
@@ -223,13 +223,13 @@ LinkResult TLink::ProgramImage(const TParamImage& image) {
     return LinkResult::Ok();
 }
 
-TParamImage TLink::ReplyImage() const {
+TParamImage RadioLink::ReplyImage() const {
     TParamImage image;
     std::copy_n(ReplyBuffer.begin(), kImageSize, image.bytes.begin());
     return image;
 }
 
-LinkResult TLink::ReadImage(TParamImage& out) {
+LinkResult RadioLink::ReadImage(TParamImage& out) {
     if (ExchangeRunning()) {
         return LinkResult::Fail(LinkFailure::Busy);
     }

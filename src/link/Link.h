@@ -4,7 +4,7 @@
 // images, not sheets: turning a sheet into an image and back is the commands' work
 // (commands/Commands.h).
 //
-// One TLink lives as long as the program. It reaches the device only through a CommPort
+// One RadioLink lives as long as the program. It reaches the device only through a CommPort
 // and the window (or de4tool) only through a LinkHost, so it runs the same under the
 // window, on the command line and in tests. Everything runs on the caller's thread; each
 // call returns when its work is done.
@@ -40,11 +40,11 @@ inline constexpr std::int16_t kCommandPauseMs = 200;  // programming: after each
 inline constexpr std::int16_t kBlockPauseMs = 500;    // between block A and block B
 inline constexpr std::int16_t kReadPauseMs = 100;     // read-out: after 0x2A, after block A
 
-class TLink {
+class RadioLink {
   public:
-    TLink(CommPort& port, LinkHost& host);
-    TLink(const TLink&) = delete;
-    TLink& operator=(const TLink&) = delete;
+    RadioLink(CommPort& port, LinkHost& host);
+    RadioLink(const RadioLink&) = delete;
+    RadioLink& operator=(const RadioLink&) = delete;
 
     // ---- The link state; all zero (empty, false) at start. ----
     std::string PortName;  // "com1" or "com2"; empty until a port is picked

@@ -29,7 +29,7 @@ void TStringGrid::SetCells(int col, int row, std::string_view text) {
     }
 }
 
-TParamSheet::TParamSheet() {
+ParamSheet::ParamSheet() {
     StringGrid1.onChanged = [this](int col, int row) {
         if (observer_) {
             observer_->CellChanged(GridId::StringGrid1, col, row);
@@ -42,11 +42,11 @@ TParamSheet::TParamSheet() {
     };
 }
 
-bool TParamSheet::Checked(int box) const {
+bool ParamSheet::Checked(int box) const {
     return box >= 1 && box <= 8 && checks_[static_cast<std::size_t>(box - 1)];
 }
 
-void TParamSheet::SetChecked(int box, bool checked) {
+void ParamSheet::SetChecked(int box, bool checked) {
     if (box < 1 || box > 8) {
         return;
     }
@@ -56,14 +56,14 @@ void TParamSheet::SetChecked(int box, bool checked) {
     }
 }
 
-void TParamSheet::SetBand(Band band) {
+void ParamSheet::SetBand(Band band) {
     band_ = band;
     if (observer_) {
         observer_->BandChanged();
     }
 }
 
-void TParamSheet::FormCreate() {
+void ParamSheet::FormCreate() {
     for (int i = 1; i <= kChannelCount; ++i) {
         StringGrid1.SetCells(0, i, ChannelNames[static_cast<std::size_t>(i)]);
     }
@@ -97,28 +97,28 @@ std::string_view SettingsMask(int row) {
     }
 }
 
-std::string TParamSheet::StringGrid2GetEditMask(std::int32_t /*aCol*/, std::int32_t aRow) {
+std::string ParamSheet::StringGrid2GetEditMask(std::int32_t /*aCol*/, std::int32_t aRow) {
     EditedSettingsRow = static_cast<std::int16_t>(aRow);
     return std::string(SettingsMask(aRow));
 }
 
-std::string TParamSheet::StringGrid1GetEditMask(std::int32_t aCol, std::int32_t aRow) {
+std::string ParamSheet::StringGrid1GetEditMask(std::int32_t aCol, std::int32_t aRow) {
     EditedFreqCol = static_cast<std::int16_t>(aCol);
     EditedFreqRow = static_cast<std::int16_t>(aRow);
     return std::string(kChannelMask);
 }
 
-void TParamSheet::StringGrid2SelectCell(std::int32_t /*col*/, std::int32_t /*row*/,
-                                        bool& /*canSelect*/) {
+void ParamSheet::StringGrid2SelectCell(std::int32_t /*col*/, std::int32_t /*row*/,
+                                       bool& /*canSelect*/) {
     ValidateSettings(EditedSettingsRow, EditedSettingsRow);
 }
 
-void TParamSheet::StringGrid1SelectCell(std::int32_t /*col*/, std::int32_t /*row*/,
-                                        bool& /*canSelect*/) {
+void ParamSheet::StringGrid1SelectCell(std::int32_t /*col*/, std::int32_t /*row*/,
+                                       bool& /*canSelect*/) {
     ValidateSettings(10, 10);
 }
 
-void TParamSheet::ValidateSettings(std::int16_t first, std::int16_t last) {
+void ParamSheet::ValidateSettings(std::int16_t first, std::int16_t last) {
     for (int i = first; i <= last; ++i) {
         if (i >= 1 && i <= 8) {
             const std::int32_t v = TextToInt(StringGrid2.Cells(1, i));
@@ -132,7 +132,7 @@ void TParamSheet::ValidateSettings(std::int16_t first, std::int16_t last) {
     }
 }
 
-void TParamSheet::CheckFrequency() {
+void ParamSheet::CheckFrequency() {
     const int col = EditedFreqCol;
     const int row = EditedFreqRow;
     const std::int32_t f = TextToInt(FirstChars(StringGrid1.Cells(col, row), 6));

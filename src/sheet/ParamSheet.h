@@ -97,11 +97,11 @@ inline constexpr std::int32_t kHighestFrequency =
 // The text a failing check leaves in a channel cell.
 inline constexpr std::string_view kWipedFrequency = "   ";
 
-class TParamSheet {
+class ParamSheet {
   public:
-    TParamSheet();
-    TParamSheet(const TParamSheet&) = delete;
-    TParamSheet& operator=(const TParamSheet&) = delete;
+    ParamSheet();
+    ParamSheet(const ParamSheet&) = delete;
+    ParamSheet& operator=(const ParamSheet&) = delete;
 
     TStringGrid StringGrid1{3, kChannelCount + 1};  // channels: receive in column 1, transmit in 2
     TStringGrid StringGrid2{2, 10};                 // settings: values in column 1

@@ -42,7 +42,7 @@ std::string SheetFieldTitle(const SheetField& field) {
     return {};
 }
 
-std::string SheetFieldValue(const TParamSheet& sheet, const SheetField& field) {
+std::string SheetFieldValue(const ParamSheet& sheet, const SheetField& field) {
     switch (field.place) {
         case FieldPlace::Band:
             return sheet.band() == Band::VHF ? "vhf" : "hf";

@@ -118,7 +118,7 @@ std::string Hex(const TParamImage& image) {
 }  // namespace
 
 TParamImage EmptySheetImage() {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     return CheckedImage(sheet);
 }

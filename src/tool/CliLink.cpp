@@ -238,7 +238,7 @@ CliLink::CliLink(const std::string& device, bool trace, std::FILE* messages)
         host_.TraceSteps(serial_.get(), trace_.get());
         port = tracing_.get();
     }
-    link_ = std::make_unique<TLink>(*port, recording_);
+    link_ = std::make_unique<RadioLink>(*port, recording_);
     link_->PortName = portName;
     link_->PortCaption = named ? std::string() : device;
 }

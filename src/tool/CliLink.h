@@ -112,7 +112,7 @@ class ConsoleLinkHost final : public MessageLinkHost {
     TraceWriter* trace_ = nullptr;
 };
 
-// The port, the optional trace and the host, and a TLink on them with PortName "com1"
+// The port, the optional trace and the host, and a RadioLink on them with PortName "com1"
 // mapped to the device ("com2" for com2). Nothing is opened until an exchange runs.
 class CliLink {
   public:
@@ -124,7 +124,7 @@ class CliLink {
     CliLink(const CliLink&) = delete;
     CliLink& operator=(const CliLink&) = delete;
 
-    TLink& link() { return *link_; }
+    RadioLink& link() { return *link_; }
     ConsoleLinkHost& host() { return host_; }
     // The host the link shows its messages through, which keeps the failures for the
     // journal.
@@ -139,7 +139,7 @@ class CliLink {
     std::unique_ptr<TracingCommPort> tracing_;
     ConsoleLinkHost host_;
     journal::RecordingHost recording_{host_};
-    std::unique_ptr<TLink> link_;
+    std::unique_ptr<RadioLink> link_;
 };
 
 // ---- Shared by the commands' option handling. ----

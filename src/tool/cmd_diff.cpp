@@ -47,7 +47,7 @@ bool ReadStation(const QString& device, Operand& operand) {
     serial->SetDevice("com1", SerialCommPort::DeviceForArgument(NativeName(device)));
     ConsoleLinkHost console(stderr, stderr, ::isatty(2) == 1);
     journal::RecordingHost host(console);
-    TLink link(*serial, host);
+    RadioLink link(*serial, host);
     link.PortName = "com1";
 
     ToolJournal journal(device);

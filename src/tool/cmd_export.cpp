@@ -63,7 +63,7 @@ int RunExport(const QStringList& args) {
             PrintFileFailure(command, file, read.Message());
             return kExitFailure;
         }
-        TParamSheet sheet;
+        ParamSheet sheet;
         csv::ResetSheet(sheet);
         csv::ShowRecord(sheet, record);
         std::vector<std::string> row = {NativeName(file)};

@@ -173,7 +173,7 @@ void WaitUntil(CommPort& port, bool answering) {
 }
 
 // The sheet's settings rows 1..8 as they stand.
-std::vector<std::string> SettingsTexts(const TParamSheet& sheet) {
+std::vector<std::string> SettingsTexts(const ParamSheet& sheet) {
     std::vector<std::string> texts;
     for (int row = 1; row <= 8; ++row) {
         texts.push_back(sheet.StringGrid2.Cells(1, row));
@@ -213,7 +213,7 @@ std::vector<Station> CheckPlan(const csv::Table& table, const TParamFileRecord* 
             }
             station.label = Q(label);
         }
-        TParamSheet sheet;
+        ParamSheet sheet;
         csv::ResetSheet(sheet);
         if (base != nullptr) {
             csv::ShowRecord(sheet, *base);
@@ -374,7 +374,7 @@ int RunFleet(const QStringList& args) {
     const std::string deviceName = SerialCommPort::DeviceForArgument(NativeName(device));
     const std::unique_ptr<SerialCommPort> serial = MakeSystemCommPort();
     serial->SetDevice("com1", deviceName);
-    TLink link(*serial, recording);
+    RadioLink link(*serial, recording);
     link.PortName = "com1";
     journal::Recorder recorder{link, recording, toolJournal.journal(), toolJournal.context()};
 

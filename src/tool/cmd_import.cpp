@@ -111,7 +111,7 @@ int RunImport(const QStringList& args) {
     }
 
     std::vector<csv::CellError> errors = csv::CheckHeader(table, {"file", "label"});
-    TParamSheet sheet;
+    ParamSheet sheet;
     csv::ResetSheet(sheet);
     for (csv::CellError& e : csv::ApplyRow(sheet, table, *row)) {
         errors.push_back(std::move(e));

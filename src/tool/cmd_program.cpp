@@ -28,8 +28,8 @@ namespace {
 // Prints the fields in which the image read back differs from the one sent; returns
 // whether any does.
 bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamImage& read) {
-    std::vector<const TImageField*> differing;
-    for (const TImageField& field : kImageLayout) {
+    std::vector<const ImageField*> differing;
+    for (const ImageField& field : kImageLayout) {
         if (sent[field.offset] != read[field.offset]) {
             differing.push_back(&field);
         }
@@ -39,13 +39,13 @@ bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamIm
         return false;
     }
     qsizetype width = 0;
-    for (const TImageField* f : differing) {
+    for (const ImageField* f : differing) {
         width = std::max(width, Q(f->name).size());
     }
     out << "Verify failed: " << differing.size()
         << (differing.size() == 1 ? " field differs" : " fields differ") << ":\n";
     out << "  " << QStringLiteral("field").leftJustified(width) << "  sent  read\n";
-    for (const TImageField* f : differing) {
+    for (const ImageField* f : differing) {
         out << "  " << Q(f->name).leftJustified(width) << "  " << Q(HexByte(sent[f->offset]))
             << "  " << Q(HexByte(read[f->offset])) << '\n';
     }
@@ -193,7 +193,7 @@ int RunProgram(const QStringList& args) {
         return kExitFailure;
     }
     // The sheet the window shows after "ЧИТАННЯ" of the file, programmed as it does.
-    TParamSheet sheet;
+    ParamSheet sheet;
     ShowRecordOnSheet(sheet, record);
     const TParamImage image = CheckedImage(sheet);
 

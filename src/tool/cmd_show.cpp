@@ -77,7 +77,7 @@ constexpr std::string_view kHf = "КХ";
 // What the HF layout shows where the channel grid was.
 constexpr std::string_view kHfLabel = " РОБОЧІ ЧАСТОТИ___2130кГц і 2150кГц";
 
-void PrintSheet(QTextStream& out, const TParamSheet& sheet) {
+void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
     const bool hf = sheet.band() == Band::HF;
     const QString hidden = QStringLiteral("(hidden in the %1 layout)").arg(Q(kHf));
 
@@ -166,7 +166,7 @@ QString NumberMeaning(int row, std::uint8_t value) {
     return text;
 }
 
-QString Meaning(const TImageField& field, const TParamImage& image) {
+QString Meaning(const ImageField& field, const TParamImage& image) {
     const std::uint8_t byte = image[field.offset];
     switch (field.encoding) {
         case Encoding::FrequencyCode: {
@@ -217,7 +217,7 @@ void PrintBytes(QTextStream& out, const TParamFileRecord& record) {
     table.AlignRight(0);
     table.Add({QStringLiteral("Offset"), QStringLiteral("Field"), QStringLiteral("Hex"),
                QStringLiteral("Meaning")});
-    for (const TImageField& field : kImageLayout) {
+    for (const ImageField& field : kImageLayout) {
         table.Add({QString::number(field.offset), Q(field.name), Hex(image[field.offset]),
                    Meaning(field, image)});
     }
@@ -241,7 +241,7 @@ QJsonObject ShowJson(const QString& command, const QString& name, const TParamFi
     o.insert(QStringLiteral("band_byte"), record.BandByte());
     if (withBytes) {
         QJsonArray bytes;
-        for (const TImageField& field : kImageLayout) {
+        for (const ImageField& field : kImageLayout) {
             bytes.append(QJsonObject{{QStringLiteral("offset"), field.offset},
                                      {QStringLiteral("field"), Q(field.name)},
                                      {QStringLiteral("value"), record.bytes[field.offset]}});
@@ -309,7 +309,7 @@ int RunShow(const QStringList& args) {
 
     // The sheet as the window has it after this load: created, the image shown, the
     // record's band chosen.
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     sheet.SetBand(LoadRecordIntoSheet(sheet, record));
     PrintSheet(out, sheet);

@@ -27,9 +27,9 @@ std::string FileName(const QString& name) {
 
 }  // namespace
 
-TWindowCommands::TWindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
-                                 std::unique_ptr<FileAccess> files,
-                                 std::unique_ptr<FileDialogs> dialogs)
+WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
+                               std::unique_ptr<FileAccess> files,
+                               std::unique_ptr<FileDialogs> dialogs)
     : form_(form),
       port_(std::move(port)),
       files_(std::move(files)),
@@ -44,9 +44,9 @@ TWindowCommands::TWindowCommands(TMainForm& form, std::unique_ptr<CommPort> port
     form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
 }
 
-TWindowCommands::~TWindowCommands() = default;
+WindowCommands::~WindowCommands() = default;
 
-journal::Context TWindowCommands::ExchangeContext() const {
+journal::Context WindowCommands::ExchangeContext() const {
     journal::Context context = context_;
     context.port = QString::fromStdString(link_.PortName);
     context.device = DeviceText(*port_, link_.PortName);
@@ -54,7 +54,7 @@ journal::Context TWindowCommands::ExchangeContext() const {
     return context;
 }
 
-void TWindowCommands::Program() {
+void WindowCommands::Program() {
     if (link_.ExchangeRunning()) {
         return;
     }
@@ -64,7 +64,7 @@ void TWindowCommands::Program() {
     journal::ProgramRecorded(recorder, image, {}, sheetFile_);
 }
 
-void TWindowCommands::ReadMemory() {
+void WindowCommands::ReadMemory() {
     if (link_.ExchangeRunning()) {
         return;
     }
@@ -78,7 +78,7 @@ void TWindowCommands::ReadMemory() {
     journal_.Append(read.entry);
 }
 
-void TWindowCommands::ChoosePort(std::string_view portName) {
+void WindowCommands::ChoosePort(std::string_view portName) {
     if (portName == "com1") {
         link_.com1Click();
     } else if (portName == "com2") {
@@ -86,18 +86,18 @@ void TWindowCommands::ChoosePort(std::string_view portName) {
     }
 }
 
-void TWindowCommands::SetPortDevice(std::string_view portName, const std::string& device) {
+void WindowCommands::SetPortDevice(std::string_view portName, const std::string& device) {
     if (auto* serial = dynamic_cast<SerialCommPort*>(port_.get())) {
         serial->SetDevice(std::string(portName), device);
         form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
     }
 }
 
-void TWindowCommands::ClosePort() {
+void WindowCommands::ClosePort() {
     link_.ClosePortOnExit();
 }
 
-void TWindowCommands::SaveFile() {
+void WindowCommands::SaveFile() {
     const TParamFileRecord record = RecordFromSheet(form_.Sheet());
     const std::optional<QString> name = dialogs_->AskSaveName();
     if (!name) {
@@ -112,7 +112,7 @@ void TWindowCommands::SaveFile() {
     dialogs_->FileUsed(*name);
 }
 
-void TWindowCommands::LoadFile() {
+void WindowCommands::LoadFile() {
     const std::optional<QString> name = dialogs_->AskOpenName();
     if (!name) {
         return;
@@ -128,7 +128,7 @@ void TWindowCommands::LoadFile() {
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
 }
 
-void TWindowCommands::SwitchBand(Band band) {
+void WindowCommands::SwitchBand(Band band) {
     // The layout first, then the buttons: setting the sheet's band checks the band's
     // button and clears the other, and a button that becomes checked runs its layout.
     if (band == Band::VHF) {

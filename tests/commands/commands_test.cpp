@@ -21,14 +21,14 @@ TEST(RecordOfImage, KeepsTheImageByteForByteAndAddsTheBandByte) {
 }
 
 TEST(ShowRecordOnSheet, GivesTheSheetTheRecordsValuesTitlesAndBand) {
-    TParamSheet typed;
+    ParamSheet typed;
     typed.FormCreate();
     typed.StringGrid2.SetCells(1, kRowPower, "5");
     typed.StringGrid1.SetCells(1, 2, "152000");
     typed.SetBand(Band::HF);
     const TParamFileRecord record = RecordFromSheet(typed);
 
-    TParamSheet shown;
+    ParamSheet shown;
     ShowRecordOnSheet(shown, record);
     EXPECT_EQ(shown.band(), Band::HF);
     EXPECT_EQ(shown.StringGrid2.Cells(1, kRowPower), "5");

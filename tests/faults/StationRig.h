@@ -1,5 +1,5 @@
 // What the fault tests are built from: a virtual station as a separate process on a pty
-// of its own (`de4tool simulate --link PATH`), and the link as de4prog runs it - TLink
+// of its own (`de4tool simulate --link PATH`), and the link as de4prog runs it - RadioLink
 // over the system's SerialCommPort with "com1" mapped to the station's link - with a host
 // that records the information boxes and sleeps through the delays instead of running a
 // window.
@@ -113,7 +113,7 @@ class RecordingHost final : public MessageLinkHost {
     std::vector<std::string> messages_;
 };
 
-// One TLink on the system's port, "com1" mapped to `link`. The port object lives as
+// One RadioLink on the system's port, "com1" mapped to `link`. The port object lives as
 // long as the rig: nothing here is ever recreated between exchanges.
 struct LinkRig {
     explicit LinkRig(const std::string& link) : port(MakeSystemCommPort()), tlink(*port, host) {
@@ -127,7 +127,7 @@ struct LinkRig {
 
     std::unique_ptr<SerialCommPort> port;
     RecordingHost host;
-    TLink tlink;
+    RadioLink tlink;
 };
 
 // One exchange as the user sees it: what it returned, the boxes it showed, how long it
@@ -152,7 +152,7 @@ using test::SheetImage;
 
 // What a sheet filled from `seed` shows after a read-out that brought `image`.
 inline test::SheetSnapshot LoadedSheet(int seed, const TParamImage& image) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     FillSheet(sheet, seed);
     LoadImage(sheet, image);
     return test::SheetSnapshot(sheet);

@@ -1,6 +1,6 @@
 // A station that vanishes - its process killed, so its pty goes from under the open port
 // - and a new station that comes up on the same link path: the next exchange must work
-// on the same TLink and the same port object, without restarting anything. (The station
+// on the same RadioLink and the same port object, without restarting anything. (The station
 // closing its own pty halfway through block A, the hang-up fault, is a row of the fault
 // matrix.)
 //
@@ -63,7 +63,7 @@ class VanishingStation : public ::testing::Test {
     }
 
     // A read-out onto a sheet that starts from kSheetSeed.
-    ExchangeOutcome Read(TParamSheet& sheet) {
+    ExchangeOutcome Read(ParamSheet& sheet) {
         return Timed(rig_, [&] { return ReadStationOntoSheet(rig_.tlink, sheet).ok(); });
     }
 
@@ -75,7 +75,7 @@ class VanishingStation : public ::testing::Test {
 
     // The next read-out finds the station that came back.
     void ExpectReadFromSecondStation() {
-        TParamSheet sheet;
+        ParamSheet sheet;
         FillSheet(sheet, kSheetSeed);
         ExpectOutcome(Read(sheet), true, kMsgReadDone);
         EXPECT_THAT(test::SheetSnapshot(sheet),
@@ -105,7 +105,7 @@ TEST_F(VanishingStation, KilledWhileProgrammingThenBackForTheNextProgramming) {
             KillStation(0);
         }
     };
-    TParamSheet sheet;
+    ParamSheet sheet;
     FillSheet(sheet, kProgramSeed);
     ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.ok(); }), false,
                   kMsgStationUnavailable);
@@ -134,7 +134,7 @@ TEST_F(VanishingStation, KilledWhileReadingAndBackDuringTheWait) {
             comeback = std::thread([this] { StartStation(1); });
         }
     };
-    TParamSheet sheet;
+    ParamSheet sheet;
     FillSheet(sheet, kSheetSeed);
     const test::SheetSnapshot before(sheet);
     const ExchangeOutcome outcome = Read(sheet);
@@ -155,7 +155,7 @@ TEST_F(VanishingStation, GoneBetweenExchangesThenBack) {
     StartStation(0);
     rig_.tlink.com1Click();
     ASSERT_EQ(rig_.host.TakeMessages(), std::vector<std::string>{});
-    TParamSheet sheet;
+    ParamSheet sheet;
     FillSheet(sheet, kSheetSeed);
     ExpectOutcome(Read(sheet), true, kMsgReadDone);
     EXPECT_THAT(test::SheetSnapshot(sheet),

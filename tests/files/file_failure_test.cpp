@@ -74,7 +74,7 @@ TEST(ParamFileLoadFailure, PathsSortedByWhatIsTrueOfThem) {
     const auto files = MakeSystemFileAccess();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TParamSheet sheet;
+        ParamSheet sheet;
         sheet.FormCreate();
         LoadImage(sheet, DistinctImage(50));
         sheet.SetBand(Band::HF);

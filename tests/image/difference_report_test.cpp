@@ -39,9 +39,9 @@ TEST(DifferenceReport, GivesARecordsBandByItsName) {
 }
 
 TEST(DifferenceReport, NamesASheetsCellsBoxesAndBand) {
-    TParamSheet want;
+    ParamSheet want;
     want.FormCreate();
-    TParamSheet got;
+    ParamSheet got;
     got.FormCreate();
     got.StringGrid2.SetCells(1, kRowRxTime, "7");
     got.StringGrid1.SetCells(2, 3, "151750");

@@ -29,7 +29,7 @@ std::uint8_t Bcd(int n) {
 }
 
 TParamImage LoadedAndRebuilt(const TParamImage& image) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     LoadImage(sheet, image);
     return BuildImage(sheet);
@@ -91,7 +91,7 @@ TEST(RoundTrip, WhatTheSheetCannotHoldIsDroppedOrRecomputed) {
 }
 
 TEST(RoundTrip, ATypedSheetComesBackInLoadedForm) {
-    TParamSheet typed;
+    ParamSheet typed;
     typed.FormCreate();
     const char* frequencies[12] = {"151725", "151750", "152000", "152025", "153400", "153425",
                                    "155000", "155975", "156000", "157500", "158075", "158100"};
@@ -113,7 +113,7 @@ TEST(RoundTrip, ATypedSheetComesBackInLoadedForm) {
         typed.SetChecked(box, true);
     }
 
-    TParamSheet loaded;
+    ParamSheet loaded;
     loaded.FormCreate();
     LoadImage(loaded, BuildImage(typed));
     for (int i = 0; i < 12; ++i) {

@@ -17,7 +17,7 @@ TParamImage Bytes(std::initializer_list<int> values) {
 }
 
 TEST(WorkedExample, GivesTheDocumentedImageAndCutsRows6And8) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     const char* channels[6][2] = {{"151725", "151725"}, {"151825", "151825"}, {"152000", "152025"},
                                   {"153400", "153400"}, {"155000", "155000"}, {"155975", "155975"}};
@@ -47,7 +47,7 @@ TEST(WorkedExample, GivesTheDocumentedImageAndCutsRows6And8) {
 }
 
 TEST(WorkedExample, EmptySheetGivesTwelve4BAndTheTwoChecksums) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     TParamImage expected;
     for (std::size_t i = 0; i < 12; ++i) {

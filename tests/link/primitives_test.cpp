@@ -18,7 +18,7 @@ using test::FakeCommPort;
 using test::FakeLinkHost;
 using Op = FakeCommPort::Op;
 using Bytes = std::vector<std::uint8_t>;
-using Reply = TLink::Reply;
+using Reply = RadioLink::Reply;
 
 class LinkPrimitives : public testing::Test {
   protected:
@@ -53,7 +53,7 @@ class LinkPrimitives : public testing::Test {
     FakeClock clock;
     FakeCommPort port{clock};
     FakeLinkHost host{clock};
-    TLink link{port, host};
+    RadioLink link{port, host};
 };
 
 // ---- AwaitReply: what each count at a poll does ----
@@ -319,7 +319,7 @@ TEST_F(LinkPrimitives, DelayCountsAcrossTheWrapOfTheTickCount) {
     FakeCommPort latePort(late);
     FakeLinkHost lateHost(late);
     lateHost.maxAdvanceMs = 10;
-    TLink lateLink(latePort, lateHost);
+    RadioLink lateLink(latePort, lateHost);
     const std::uint64_t before = late.NowMicros();
     lateLink.Delay(100);
     EXPECT_EQ(late.NowMicros() - before, 100'000u);
@@ -337,7 +337,7 @@ TEST(LinkPortChoice, TheFirstChoiceOpensWithTheModeTextAndShowsTheRadioCommands)
     FakeClock clock;
     FakeCommPort port(clock);
     FakeLinkHost host(clock);
-    TLink link(port, host);
+    RadioLink link(port, host);
     EXPECT_FALSE(link.PortOpen);
     EXPECT_EQ(link.PortName, "");
 
@@ -396,7 +396,7 @@ TEST(LinkExit, ClosesThePortOnlyWhenOneWasOpened) {
     FakeClock clock;
     FakeCommPort port(clock);
     FakeLinkHost host(clock);
-    TLink link(port, host);
+    RadioLink link(port, host);
     link.ClosePortOnExit();
     EXPECT_TRUE(port.calls.empty());
 

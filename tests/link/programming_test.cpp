@@ -248,7 +248,7 @@ TEST_F(Programming, ADeviceGoneByTheEndOfTheLastPauseIsNoSuccess) {
 }
 
 TEST_F(Programming, ProgramSheetSendsTheSheetAsTheRangeChecksLeaveIt) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     sheet.StringGrid2.SetCells(1, kRowSquelch, "9");  // out of 0..7
     sheet.StringGrid2.SetCells(1, kRowPower, "5");
@@ -263,7 +263,7 @@ TEST_F(Programming, ProgramSheetSendsTheSheetAsTheRangeChecksLeaveIt) {
 }
 
 TEST_F(Programming, CommandsChosenDuringADelayAreRefused) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     sheet.StringGrid2.SetCells(1, kRowSquelch, "9");  // the range checks would wipe it
     bool tried = false;

@@ -44,7 +44,7 @@ class Readout : public testing::Test {
 
     // The sheet as LoadImage shows `image` on it.
     SheetSnapshot Showing(const TParamImage& image) {
-        TParamSheet expected;
+        ParamSheet expected;
         expected.FormCreate();
         LoadImage(expected, SampleImage(40));
         expected.SetBand(Band::HF);
@@ -52,7 +52,7 @@ class Readout : public testing::Test {
         return SheetSnapshot(expected);
     }
 
-    TParamSheet sheet;
+    ParamSheet sheet;
     FakeLinkBench bench;
 };
 
@@ -75,9 +75,9 @@ TEST_P(ReadoutDelivery, FillsTheSheetAfterTheBoxIsClosed) {
 
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgReadDone)});
     EXPECT_TRUE(sheetUnchangedAtBox);
-    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.memory())));
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
     EXPECT_EQ(sheet.band(), Band::HF);  // the image carries no band
-    Bytes expectedReply(bench.station.memory().bytes.begin(), bench.station.memory().bytes.end());
+    Bytes expectedReply(bench.station.Memory().bytes.begin(), bench.station.Memory().bytes.end());
     expectedReply.push_back(0);
     EXPECT_EQ(Reply(), expectedReply);
     EXPECT_EQ(bench.host.started, 1);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Deliveries, ReadoutDelivery,
 TEST_F(Readout, TheWireCarriesTheThreeCommandsWithTheirPausesAndReopens) {
     TParamImage image;
     ASSERT_TRUE(bench.link.ReadImage(image));
-    EXPECT_THAT(image, test::SameImage(bench.station.memory()));
+    EXPECT_THAT(image, test::SameImage(bench.station.Memory()));
     ASSERT_EQ(Sent(), (Bytes{CmdAttention, CmdReadBlockA, CmdReadBlockB}));
 
     std::uint64_t echoRead = 0, blockRead = 0, reopened = 0;
@@ -121,7 +121,7 @@ TEST_F(Readout, TheReopenDropsWhatCameAfterBlockA) {
         }
     };
     ASSERT_TRUE(ReadStationOntoSheet(bench.link, sheet));
-    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.memory())));
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
 }
 
 struct FailureRow {
@@ -192,7 +192,7 @@ TEST_F(Readout, WithoutAnEchoTo0x61ReplyBufferKeepsBlockAAndZeros) {
     TParamImage out = SampleImage(77);
     EXPECT_FALSE(bench.link.ReadImage(out));
     EXPECT_THAT(out, test::SameImage(SampleImage(77)));
-    Bytes expected(bench.station.memory().bytes.begin(), bench.station.memory().bytes.begin() + 24);
+    Bytes expected(bench.station.Memory().bytes.begin(), bench.station.Memory().bytes.begin() + 24);
     expected.resize(kReplyBufferSize, 0);
     EXPECT_EQ(Reply(), expected);
 }
@@ -201,7 +201,7 @@ TEST_F(Readout, AWrongHeadOfTheFrameStillLeavesBlockBInReplyBuffer) {
     bench.station.SetFault(FakeStation::Fault::WrongEcho, CmdReadBlockB);
     TParamImage out;
     EXPECT_FALSE(bench.link.ReadImage(out));
-    Bytes expected(bench.station.memory().bytes.begin(), bench.station.memory().bytes.end());
+    Bytes expected(bench.station.Memory().bytes.begin(), bench.station.Memory().bytes.end());
     expected.push_back(0);
     EXPECT_EQ(Reply(), expected);
 }

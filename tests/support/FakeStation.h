@@ -38,7 +38,7 @@ class FakeStation {
     void SetFault(Fault fault, std::uint8_t command = 0);
 
     // What a read-out gives until the next programming.
-    const TParamImage& memory() const { return station_.Memory(); }
+    const TParamImage& Memory() const { return station_.Memory(); }
     void SetMemory(const TParamImage& image);
 
     // Takes one byte that finished arriving at `atMicros`; returns what the station sends.

@@ -35,7 +35,7 @@ namespace de4::test {
 // "<offset> <field> got 0x.., want 0x.." for each byte that differs, "; " apart.
 inline std::string ImageDifferences(const TParamImage& got, const TParamImage& want) {
     std::string text;
-    for (const TImageField& field : kImageLayout) {
+    for (const ImageField& field : kImageLayout) {
         if (got[field.offset] == want[field.offset]) {
             continue;
         }

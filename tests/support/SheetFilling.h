@@ -13,7 +13,7 @@ namespace de4::test {
 // Fills every value of the sheet with a text that passes the range checks and comes back
 // unchanged from an image (row 7 in "N.0" / "N.5" form, six-digit passwords), different
 // for each seed. Headings are left alone.
-inline void FillSheet(TParamSheet& sheet, int seed) {
+inline void FillSheet(ParamSheet& sheet, int seed) {
     for (int row = 1; row <= kChannelCount; ++row) {
         for (int col = 1; col <= 2; ++col) {
             const int code = (seed * 37 + row * 13 + col * 5) % (kHighestFrequencyCode + 1);
@@ -42,7 +42,7 @@ inline void FillSheet(TParamSheet& sheet, int seed) {
 
 // The image that programming a sheet filled from `seed` sends: checked, then encoded.
 inline TParamImage SheetImage(int seed) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     FillSheet(sheet, seed);
     return CheckedImage(sheet);

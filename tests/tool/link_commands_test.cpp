@@ -85,7 +85,7 @@ Bytes ImageBytes(const TParamImage& image) {
 // What the window sends when it programs after loading the file: a fresh sheet with the
 // file shown on it, checked and built.
 TParamImage WindowImage(const Bytes& file) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     sheet.SetBand(LoadRecordIntoSheet(sheet, RecordOf(file)));
     return CheckedImage(sheet);
@@ -93,7 +93,7 @@ TParamImage WindowImage(const Bytes& file) {
 
 // The memory of a station that was never programmed: an empty sheet's image.
 TParamImage EmptySheetImage() {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     return BuildImage(sheet);
 }
@@ -427,7 +427,7 @@ TEST_F(LinkCommands, VerifyListsEveryFieldThatDiffersAndExitsWithThree) {
     ASSERT_GE(lines.size(), 3) << S(run.out);
     EXPECT_EQ(S(lines[0]), "Програмування завершено");
     EXPECT_EQ(S(lines[1]), "РПЗУ зчитано");
-    for (const TImageField& field : kImageLayout) {
+    for (const ImageField& field : kImageLayout) {
         const QString name = QString::fromUtf8(field.name.data(), qsizetype(field.name.size()));
         const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
             return l.trimmed().startsWith(name + ' ');

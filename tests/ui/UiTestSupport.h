@@ -37,19 +37,19 @@ inline void Press(Qt::Key key) {
     QTest::keyClick(QApplication::focusWidget(), key);
 }
 
-inline QModelIndex CellIndex(const TSheetGridView* grid, int col, int row) {
+inline QModelIndex CellIndex(const SheetGridView* grid, int col, int row) {
     return grid->model()->index(row, col);
 }
 
 // Clicks the middle of the cell's visible part (the settings grid's value column runs on
 // past the grid's right edge).
-inline void ClickCell(TSheetGridView* grid, int col, int row) {
+inline void ClickCell(SheetGridView* grid, int col, int row) {
     const QRect r = grid->visualRect(CellIndex(grid, col, row)) & grid->viewport()->rect();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 // The open in-place editor of the grid, or nullptr.
-inline QLineEdit* OpenEditor(const TSheetGridView* grid) {
+inline QLineEdit* OpenEditor(const SheetGridView* grid) {
     if (!grid->IsEditing()) {
         return nullptr;
     }
@@ -80,7 +80,7 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
 
 // Everything the user sees of a sheet, one entry per cell, box and the band, for
 // QCOMPARE (which names the first entry that differs).
-inline QStringList SheetTexts(const TParamSheet& sheet) {
+inline QStringList SheetTexts(const ParamSheet& sheet) {
     QStringList texts;
     for (const TStringGrid* grid : {&sheet.StringGrid1, &sheet.StringGrid2}) {
         const QString name = grid == &sheet.StringGrid1 ? "StringGrid1" : "StringGrid2";
