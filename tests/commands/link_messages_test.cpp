@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FailureWords, AnOpenFailureNamesThePortTheDeviceAndTheSystemsReason) {
     const LinkResult failed =
-        LinkResult::Fail(LinkFailure::OpenFailed, {"com2", "/dev/ttyS1", "Device busy", false});
+        LinkResult::Fail(LinkFailure::OpenFailed, {"com2", "/dev/ttyS1", "Device busy", false, {}});
     EXPECT_EQ(FailureMessage(failed), "Не вдалося відкрити порт com2 (/dev/ttyS1): Device busy");
 }
 
