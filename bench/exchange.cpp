@@ -3,7 +3,7 @@
 // that time the processor is busy, and how long the link takes to give up on a station
 // that never answers.
 //
-// The link runs here as in de4prog: TLink over SerialCommPort and the Qt serial device, on
+// The link runs here as in de4prog: RadioLink over SerialCommPort and the Qt serial device, on
 // the pty of a `de4tool simulate` child, with a host that shows nothing and sleeps through
 // the delays. The device is wrapped in a pass-through that notes when each command went
 // out and when received bytes reached the port layer; from those notes each run's time
@@ -37,16 +37,18 @@
 #include <utility>
 #include <vector>
 
+#include "commands/Commands.h"
+#include "commands/LinkMessages.h"
 #include "image/Codec.h"
 #include "link/Clock.h"
 #include "link/Link.h"
-#include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
 #include "link/TracingCommPort.h"
 #include "platform/QtSerialDevice.h"
 #include "sheet/ParamSheet.h"
 #include "station/StationProcess.h"
 #include "station/VirtualStation.h"
+#include "text/Hex.h"
 
 namespace de4::bench {
 namespace {
@@ -294,12 +296,7 @@ class Timeline {
 };
 
 std::string Describe(const TraceEvent& e) {
-    std::string bytes;
-    for (const std::uint8_t b : e.bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, bytes.empty() ? "%02X" : " %02X", b);
-        bytes += hex;
-    }
+    const std::string bytes = HexBytes(e.bytes);
     switch (e.kind) {
         case TraceEvent::Kind::Open:
             return "open -> " + std::to_string(e.result);
@@ -323,7 +320,7 @@ std::string Describe(const TraceEvent& e) {
 
 // ---- The host: shows nothing, sleeps through the delays. ----
 
-class QuietHost final : public LinkHost {
+class QuietHost final : public MessageLinkHost {
   public:
     explicit QuietHost(Timeline& timeline) : timeline_(timeline) {}
 
@@ -427,7 +424,7 @@ Row MakeRow(const Delivery& d, const char* exchange, double floorMs, std::string
 std::vector<TParamImage> TestImages() {
     std::vector<TParamImage> images;
     for (int variant = 0; variant < 2; ++variant) {
-        TParamSheet sheet;
+        ParamSheet sheet;
         sheet.FormCreate();
         sheet.StringGrid2.SetCells(1, kRowSquelch, variant == 0 ? "3" : "6");
         sheet.StringGrid2.SetCells(1, kRowPower, variant == 0 ? "7" : "2");
@@ -436,8 +433,7 @@ std::vector<TParamImage> TestImages() {
         sheet.StringGrid1.SetCells(2, 1, variant == 0 ? "153025" : "151725");
         sheet.SetChecked(2, variant == 0);
         sheet.SetChecked(7, variant != 0);
-        sheet.ValidateSettings(1, 10);
-        images.push_back(BuildImage(sheet));
+        images.push_back(CheckedImage(sheet));
     }
     return images;
 }
@@ -467,7 +463,7 @@ struct BenchLink {
     Timeline timeline;
     TracingCommPort tracing;
     QuietHost host;
-    TLink link;
+    RadioLink link;
 };
 
 // Runs `run` once and returns its wall and CPU time and how late its replies came. With
@@ -525,7 +521,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
         b.host.Forget();
         program.samples.push_back(Measure(b, delivery.kind, trace,
                                           std::string(delivery.name) + " programming",
-                                          [&] { done = b.link.ProgramImage(image); }));
+                                          [&] { done = b.link.ProgramImage(image).ok(); }));
         if (!done || b.host.LastMessage() != kMsgProgrammingDone) {
             program.failure = "programming ended with \"" + b.host.LastMessage() + "\"";
             return;
@@ -534,7 +530,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
         b.host.Forget();
         read.samples.push_back(Measure(b, delivery.kind, trace,
                                        std::string(delivery.name) + " read-out",
-                                       [&] { done = b.link.ReadImage(got); }));
+                                       [&] { done = b.link.ReadImage(got).ok(); }));
         if (!done || b.host.LastMessage() != kMsgReadDone) {
             read.failure = "read-out ended with \"" + b.host.LastMessage() + "\"";
             return;
@@ -565,7 +561,7 @@ void BenchGiveUp(const Options& options, const Delivery& delivery, const fs::pat
         b.host.Forget();
         row.samples.push_back(Measure(b, delivery.kind, options.trace && i == 0,
                                       std::string(delivery.name) + " give-up",
-                                      [&] { done = b.link.ProgramImage(image); }));
+                                      [&] { done = b.link.ProgramImage(image).ok(); }));
         if (done || b.host.LastMessage() != kMsgStationUnavailable) {
             row.failure = "the silent station's run ended with \"" + b.host.LastMessage() + "\"";
             return;
@@ -576,7 +572,7 @@ void BenchGiveUp(const Options& options, const Delivery& delivery, const fs::pat
 
 void PrintHeader(const Options& options) {
     std::printf(
-        "Exchange benchmark: TLink over SerialCommPort on the pty of `de4tool simulate`.\n"
+        "Exchange benchmark: RadioLink over SerialCommPort on the pty of `de4tool simulate`.\n"
         "Median of %d runs per exchange (%d for the give-up).\n\n",
         options.repeat, options.giveUpRepeat);
     std::printf(

@@ -1,7 +1,7 @@
 // bench_soak: programming with a verifying read-back, over and over, against virtual
 // stations on several ptys at once.
 //
-// Each of the K slots is one thread with one TLink over the system's SerialCommPort (the
+// Each of the K slots is one thread with one RadioLink over the system's SerialCommPort (the
 // link de4prog runs) and three `de4tool simulate` children, one per delivery (burst,
 // bytes, usb). A cycle picks a delivery and an image at random - the image of a random
 // sheet within the range checks, or random bytes with their checksums made right -
@@ -35,13 +35,15 @@
 #include <utility>
 #include <vector>
 
+#include "commands/Commands.h"
+#include "commands/LinkMessages.h"
 #include "image/Codec.h"
 #include "link/Link.h"
-#include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "sheet/ParamSheet.h"
 #include "station/StationProcess.h"
+#include "text/Hex.h"
 
 namespace de4::bench {
 namespace {
@@ -53,17 +55,11 @@ using Ms = std::chrono::milliseconds;
 constexpr const char* kDeliveries[] = {"burst", "bytes", "usb"};
 constexpr int kDeliveryCount = 3;
 std::string Hex(const TParamImage& image) {
-    std::string s;
-    char b[4];
-    for (std::uint8_t byte : image.bytes) {
-        std::snprintf(b, sizeof b, s.empty() ? "%02X" : " %02X", byte);
-        s += b;
-    }
-    return s;
+    return HexBytes(image.bytes);
 }
 
 // Records the information boxes and sleeps through the delays.
-class SoakHost final : public LinkHost {
+class SoakHost final : public MessageLinkHost {
   public:
     void ShowInformation(std::string_view text) override { messages.emplace_back(text); }
     void ProcessMessages(std::uint32_t waitMs) override { std::this_thread::sleep_for(Ms(waitMs)); }
@@ -75,7 +71,7 @@ class SoakHost final : public LinkHost {
 // The image of a random sheet: every value within its range check.
 TParamImage RandomSheetImage(std::mt19937& rng) {
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng); };
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     for (int row = 1; row <= 6; ++row) {
         for (int col = 1; col <= 2; ++col) {
@@ -95,8 +91,7 @@ TParamImage RandomSheetImage(std::mt19937& rng) {
     for (int box = 1; box <= 8; ++box) {
         sheet.SetChecked(box, pick(0, 1) == 1);
     }
-    sheet.ValidateSettings(1, 10);
-    return BuildImage(sheet);
+    return CheckedImage(sheet);
 }
 
 // Random bytes, their two checksums made right.
@@ -174,7 +169,7 @@ void RunSlot(int slot, const Options& options, const fs::path& dir, std::atomic<
 
     std::unique_ptr<SerialCommPort> port = MakeSystemCommPort();
     SoakHost host;
-    TLink link(*port, host);
+    RadioLink link(*port, host);
     port->SetDevice("com1", links[0]);
     link.com1Click();  // the technician's port choice; every exchange reopens it
 
@@ -184,13 +179,13 @@ void RunSlot(int slot, const Options& options, const fs::path& dir, std::atomic<
 
         host.messages.clear();
         auto start = SteadyTime::now();
-        const bool programmed = link.ProgramImage(image);
+        const bool programmed = link.ProgramImage(image).ok();
         const Ms programTook = std::chrono::duration_cast<Ms>(SteadyTime::now() - start);
         const std::vector<std::string> programMessages = std::exchange(host.messages, {});
 
         TParamImage back;
         start = SteadyTime::now();
-        const bool read = link.ReadImage(back);
+        const bool read = link.ReadImage(back).ok();
         const Ms readTook = std::chrono::duration_cast<Ms>(SteadyTime::now() - start);
         const std::vector<std::string> readMessages = std::exchange(host.messages, {});
 

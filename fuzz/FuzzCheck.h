@@ -46,7 +46,7 @@ struct SheetSnapshot {
     std::int16_t editedFreqCol = 0;
     std::int16_t editedFreqRow = 0;
 
-    static SheetSnapshot Of(const TParamSheet& sheet) {
+    static SheetSnapshot Of(const ParamSheet& sheet) {
         SheetSnapshot s;
         for (const TStringGrid* grid : {&sheet.StringGrid1, &sheet.StringGrid2}) {
             for (int col = 0; col < grid->ColCount(); ++col) {
@@ -70,7 +70,7 @@ struct SheetSnapshot {
 
 // A sheet as the window has it after start-up, with a value in every editable cell and
 // a few boxes checked, so that "nothing was written" is visible.
-inline void FillWithMarkers(TParamSheet& sheet) {
+inline void FillWithMarkers(ParamSheet& sheet) {
     sheet.FormCreate();
     for (int col = 1; col <= 2; ++col) {
         for (int row = 1; row <= 6; ++row) {

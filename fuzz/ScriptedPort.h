@@ -19,9 +19,9 @@
 
 #include "FuzzCheck.h"
 #include "LinkScript.h"
+#include "commands/LinkMessages.h"
 #include "link/CommPort.h"
 #include "link/Link.h"
-#include "link/LinkHost.h"
 
 namespace de4::fuzz {
 
@@ -277,7 +277,7 @@ class ScriptedPort final : public CommPort {
     std::uint64_t wake_ = kNever;
 };
 
-class ScriptedHost final : public LinkHost {
+class ScriptedHost final : public MessageLinkHost {
   public:
     ScriptedHost(FakeTime& time, std::span<const std::uint8_t> input)
         : time_(time), input_(input) {}

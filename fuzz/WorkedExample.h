@@ -8,7 +8,7 @@
 
 namespace de4::fuzz {
 
-inline void FillWorkedExample(TParamSheet& sheet) {
+inline void FillWorkedExample(ParamSheet& sheet) {
     sheet.FormCreate();
     const char* channels[6][2] = {{"151725", "151725"}, {"151825", "151825"}, {"152000", "152025"},
                                   {"153400", "153400"}, {"155000", "155000"}, {"155975", "155975"}};
@@ -26,7 +26,7 @@ inline void FillWorkedExample(TParamSheet& sheet) {
 }
 
 inline TParamImage WorkedExampleImage() {
-    TParamSheet sheet;
+    ParamSheet sheet;
     FillWorkedExample(sheet);
     return BuildImage(sheet);
 }

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     (void)de4::csv::CheckHeader(table, {"file", "label"});
     for (const de4::csv::Row& row : table.rows) {
-        de4::TParamSheet sheet;
+        de4::ParamSheet sheet;
         de4::csv::ResetSheet(sheet);
         const std::vector<de4::csv::CellError> errors = de4::csv::ApplyRow(sheet, table, row);
         for (const de4::csv::CellError& e : errors) {

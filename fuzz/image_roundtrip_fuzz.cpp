@@ -17,6 +17,7 @@
 #include <span>
 
 #include "FuzzCheck.h"
+#include "commands/Commands.h"
 #include "image/Codec.h"
 
 namespace {
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int16_t col = static_cast<std::int8_t>(extra(0));
     const std::int16_t row = static_cast<std::int8_t>(extra(1));
 
-    de4::TParamSheet sheet;
+    de4::ParamSheet sheet;
     if ((extra(2) & 1) != 0) {
         sheet.FormCreate();
     }
@@ -93,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sheet.EditedFreqRow = row;
 
     de4::LoadImage(sheet, in);
-    sheet.ValidateSettings(1, 10);
-    const TParamImage built = de4::BuildImage(sheet);
+    const TParamImage built = de4::CheckedImage(sheet);
 
     DE4_FUZZ_CHECK(de4::ChecksumsMatch(built), "checksums wrong: " + de4::fuzz::Hex(built.bytes),
                    input);
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The built image is one the sheet can carry whole: loaded into a fresh sheet and
     // built again, it comes back byte for byte.
-    de4::TParamSheet fresh;
+    de4::ParamSheet fresh;
     de4::LoadImage(fresh, built);
     const TParamImage back = de4::BuildImage(fresh);
     DE4_FUZZ_CHECK(back == built,

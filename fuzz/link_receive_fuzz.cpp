@@ -1,5 +1,5 @@
 // The receive path of both exchanges, programming (ProgramImage) and the memory read-out
-// (N2Click), against a station that sends whatever the input says, whenever it says
+// (ReadStationOntoSheet), against a station that sends whatever the input says, whenever it says
 // (LinkScript.h: chunks due after a command or after the previous chunk, line errors,
 // a failing open, the port layer's 30 ms quiet rule on or off).
 //
@@ -27,6 +27,7 @@
 #include "LinkScript.h"
 #include "ScriptedPort.h"
 #include "WorkedExample.h"
+#include "commands/Commands.h"
 #include "link/Link.h"
 
 namespace {
@@ -181,7 +182,7 @@ void CheckProgramming(bool ok, const ExchangeLog& log, const de4::TParamImage& i
                    "programming succeeded with other messages shown", input);
 }
 
-void CheckReadOut(bool ok, const ExchangeLog& log, const de4::TParamSheet& sheet,
+void CheckReadOut(bool ok, const ExchangeLog& log, const de4::ParamSheet& sheet,
                   const de4::fuzz::SheetSnapshot& before, std::span<const std::uint8_t> input) {
     for (std::size_t k = 0; k + 1 < log.commands.size(); ++k) {
         DE4_FUZZ_CHECK(log.Gap(k) >= de4::kReadPauseMs * 1000ull,
@@ -226,7 +227,7 @@ void CheckReadOut(bool ok, const ExchangeLog& log, const de4::TParamSheet& sheet
     DE4_FUZZ_CHECK(de4::ChecksumsMatch(image),
                    "the read-out succeeded with a wrong checksum: " + de4::fuzz::Hex(image.bytes),
                    input);
-    de4::TParamSheet shown;
+    de4::ParamSheet shown;
     de4::fuzz::FillWithMarkers(shown);
     de4::LoadImage(shown, image);
     DE4_FUZZ_CHECK(
@@ -246,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     time.nowMicros = script.NearTickWrap() ? kTickWrapMicros - 2'000'000 : 1'000'000;
     ScriptedPort port(time, script, input);
     ScriptedHost host(time, input);
-    de4::TLink link(port, host);
+    de4::RadioLink link(port, host);
     Recorder recorder(port, host);
 
     link.com1Click();
@@ -254,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (script.ProgramFirst()) {
         const de4::TParamImage image = de4::fuzz::WorkedExampleImage();
         recorder.Start();
-        const bool ok = link.ProgramImage(image);
+        const bool ok = link.ProgramImage(image).ok();
         const ExchangeLog log = recorder.Finish();
         Trace("programming", ok, log);
         CheckProgramming(ok, log, image, input);
@@ -263,11 +264,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     for (int readOut = 0; readOut < (script.ReadTwice() ? 2 : 1); ++readOut) {
-        de4::TParamSheet sheet;
+        de4::ParamSheet sheet;
         de4::fuzz::FillWithMarkers(sheet);
         const de4::fuzz::SheetSnapshot before = de4::fuzz::SheetSnapshot::Of(sheet);
         recorder.Start();
-        const bool ok = link.N2Click(sheet);
+        const bool ok = de4::ReadStationOntoSheet(link, sheet).ok();
         const ExchangeLog log = recorder.Finish();
         Trace("read-out", ok, log);
         CheckReadOut(ok, log, sheet, before, input);

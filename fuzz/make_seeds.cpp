@@ -12,6 +12,7 @@
 
 #include "LinkScript.h"
 #include "WorkedExample.h"
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 
@@ -58,7 +59,7 @@ void ImageSeeds() {
     const de4::TParamImage example = WorkedExampleImage();
     Write("image_roundtrip", "worked_example", Of(example));
 
-    de4::TParamSheet empty;
+    de4::ParamSheet empty;
     empty.FormCreate();
     Write("image_roundtrip", "empty_sheet", Of(de4::BuildImage(empty)));
 
@@ -78,7 +79,7 @@ void ImageSeeds() {
 }
 
 void ParamFileSeeds() {
-    de4::TParamSheet sheet;
+    de4::ParamSheet sheet;
     FillWorkedExample(sheet);
     const de4::TParamFileRecord vhf = de4::RecordFromSheet(sheet);
     const Bytes record(vhf.bytes.begin(), vhf.bytes.end());

@@ -16,6 +16,7 @@
 
 #include "FuzzCheck.h"
 #include "MemoryFiles.h"
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DE4_FUZZ_CHECK(record == before, "a failed read changed the record", input);
     }
 
-    de4::TParamSheet sheet;
+    de4::ParamSheet sheet;
     de4::fuzz::FillWithMarkers(sheet);
     const SheetSnapshot untouched = SheetSnapshot::Of(sheet);
     de4::Band band = de4::Band::VHF;
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    de4::TParamSheet shown;
+    de4::ParamSheet shown;
     de4::fuzz::FillWithMarkers(shown);
     de4::LoadImage(shown, record.Image());
     DE4_FUZZ_CHECK(SheetSnapshot::Of(sheet) == SheetSnapshot::Of(shown),

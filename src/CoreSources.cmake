@@ -1,28 +1,36 @@
 # The sources of the core, for the program's build (src/CMakeLists.txt) and the fuzz build
-# (fuzz/CMakeLists.txt) alike. Sets DE4_CORE_SOURCES (text, sheet, image, files) and
-# DE4_LINK_SOURCES (link). A file whose name ends in _unix or _win holds what differs
-# between the systems; only the running system's one is taken.
+# (fuzz/CMakeLists.txt) alike: DE4_CORE_SOURCES (text, sheet, image, files),
+# DE4_LINK_SOURCES (link) and DE4_COMMANDS_SOURCES (commands, a library of its own above
+# the core). A file whose name ends in _unix or _win holds what differs between the
+# systems; the running system's one is taken. A new source file is added here by name.
 set(DE4_CORE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 if(WIN32)
-  set(DE4_OTHER_SYSTEM_SUFFIX "_unix")
+  set(DE4_SYSTEM win)
 else()
-  set(DE4_OTHER_SYSTEM_SUFFIX "_win")
+  set(DE4_SYSTEM unix)
 endif()
 
-function(de4_folder_sources result)
-  set(sources "")
-  foreach(folder IN LISTS ARGN)
-    file(GLOB found CONFIGURE_DEPENDS ${DE4_CORE_DIR}/${folder}/*.cpp)
-    foreach(source IN LISTS found)
-      get_filename_component(name ${source} NAME_WE)
-      if(NOT name MATCHES "${DE4_OTHER_SYSTEM_SUFFIX}$")
-        list(APPEND sources ${source})
-      endif()
-    endforeach()
-  endforeach()
-  set(${result} ${sources} PARENT_SCOPE)
-endfunction()
+set(DE4_CORE_SOURCES
+  ${DE4_CORE_DIR}/text/Hex.cpp
+  ${DE4_CORE_DIR}/text/Text.cpp
+  ${DE4_CORE_DIR}/text/TextRules.cpp
+  ${DE4_CORE_DIR}/sheet/ParamSheet.cpp
+  ${DE4_CORE_DIR}/sheet/SheetFields.cpp
+  ${DE4_CORE_DIR}/image/Codec.cpp
+  ${DE4_CORE_DIR}/files/FileErrors.cpp
+  ${DE4_CORE_DIR}/files/FileNames.cpp
+  ${DE4_CORE_DIR}/files/FileSystem_${DE4_SYSTEM}.cpp
+  ${DE4_CORE_DIR}/files/ParamFile.cpp)
 
-de4_folder_sources(DE4_CORE_SOURCES text sheet image files)
-de4_folder_sources(DE4_LINK_SOURCES link)
+set(DE4_LINK_SOURCES
+  ${DE4_CORE_DIR}/link/Clock.cpp
+  ${DE4_CORE_DIR}/link/CommPort.cpp
+  ${DE4_CORE_DIR}/link/Link.cpp
+  ${DE4_CORE_DIR}/link/SerialCommPort.cpp
+  ${DE4_CORE_DIR}/link/SystemNames_${DE4_SYSTEM}.cpp
+  ${DE4_CORE_DIR}/link/TracingCommPort.cpp)
+
+set(DE4_COMMANDS_SOURCES
+  ${DE4_CORE_DIR}/commands/Commands.cpp
+  ${DE4_CORE_DIR}/commands/LinkMessages.cpp)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 
+#include "commands/Commands.h"
 #include "image/Codec.h"
 #include "text/TextRules.h"
 
@@ -116,7 +117,7 @@ std::vector<std::string> SheetKeys() {
     return keys;
 }
 
-std::vector<std::string> SheetCells(const TParamSheet& sheet) {
+std::vector<std::string> SheetCells(const ParamSheet& sheet) {
     std::vector<std::string> cells;
     for (const SheetField& field : kSheetFields) {
         cells.push_back(SheetFieldValue(sheet, field));
@@ -192,7 +193,7 @@ std::vector<CellError> CheckHeader(const Table& table, const std::vector<std::st
     return errors;
 }
 
-std::vector<CellError> ApplyRow(TParamSheet& sheet, const Table& table, const Row& row) {
+std::vector<CellError> ApplyRow(ParamSheet& sheet, const Table& table, const Row& row) {
     std::vector<CellError> errors;
     const auto& names = table.header.cells;
     if (row.cells.size() > names.size()) {
@@ -232,7 +233,7 @@ std::vector<CellError> ApplyRow(TParamSheet& sheet, const Table& table, const Ro
     return errors;
 }
 
-void ResetSheet(TParamSheet& sheet) {
+void ResetSheet(ParamSheet& sheet) {
     sheet.FormCreate();
     for (int row = 1; row <= 9; ++row) {
         sheet.StringGrid2.SetCells(1, row, "");
@@ -247,11 +248,11 @@ void ResetSheet(TParamSheet& sheet) {
     sheet.SetBand(Band::VHF);
 }
 
-TParamFileRecord RecordOf(TParamSheet& sheet) {
+TParamFileRecord RecordOf(ParamSheet& sheet) {
     return RecordFromSheet(sheet);
 }
 
-void ShowRecord(TParamSheet& sheet, const TParamFileRecord& record) {
+void ShowRecord(ParamSheet& sheet, const TParamFileRecord& record) {
     sheet.SetBand(LoadRecordIntoSheet(sheet, record));
 }
 

@@ -19,7 +19,7 @@ namespace de4::csv {
 std::vector<std::string> SheetKeys();
 
 // The sheet's value for each key, in the same order.
-std::vector<std::string> SheetCells(const TParamSheet& sheet);
+std::vector<std::string> SheetCells(const ParamSheet& sheet);
 
 struct CellError {
     int line = 0;         // of the file, counted from 1
@@ -54,16 +54,16 @@ std::vector<CellError> CheckHeader(const Table& table, const std::vector<std::st
 // Writes the row's cells onto the sheet, column by column: an empty cell leaves the
 // sheet's value; columns that are not field keys are passed over. Every cell that breaks
 // its rule is an error (and is not written); so is a row of more cells than the header.
-std::vector<CellError> ApplyRow(TParamSheet& sheet, const Table& table, const Row& row);
+std::vector<CellError> ApplyRow(ParamSheet& sheet, const Table& table, const Row& row);
 
 // A fresh sheet as the window starts with one: headings and titles written, every value
 // empty, the band VHF.
-void ResetSheet(TParamSheet& sheet);
+void ResetSheet(ParamSheet& sheet);
 
 // The record on the sheet, as saving it writes (the range checks and the image build).
-TParamFileRecord RecordOf(TParamSheet& sheet);
+TParamFileRecord RecordOf(ParamSheet& sheet);
 
 // Shows the record on the sheet with its band, as loading the file does.
-void ShowRecord(TParamSheet& sheet, const TParamFileRecord& record);
+void ShowRecord(ParamSheet& sheet, const TParamFileRecord& record);
 
 }  // namespace de4::csv

@@ -21,14 +21,6 @@ Band BandOfRecord(const TParamFileRecord& record) {
     return record.BandByte() == kBandByteVHF ? Band::VHF : Band::HF;
 }
 
-TParamFileRecord RecordFromSheet(TParamSheet& sheet) {
-    sheet.ValidateSettings(1, 10);
-    TParamFileRecord record;
-    record.SetImage(BuildImage(sheet));
-    record.SetBandByte(sheet.RadioButton1Checked() ? kBandByteVHF : kBandByteHF);
-    return record;
-}
-
 FileResult ReadParamFile(FileAccess& files, const std::string& path, TParamFileRecord& out) {
     std::vector<std::uint8_t> data;
     const FileResult result = files.ReadPrefix(path, kRecordSize, data);
@@ -47,12 +39,12 @@ FileResult WriteParamFile(FileAccess& files, const std::string& path,
     return files.ReplaceContent(path, record.bytes);
 }
 
-Band LoadRecordIntoSheet(TParamSheet& sheet, const TParamFileRecord& record) {
+Band LoadRecordIntoSheet(ParamSheet& sheet, const TParamFileRecord& record) {
     LoadImage(sheet, record.Image());
     return BandOfRecord(record);
 }
 
-FileResult LoadParamFile(FileAccess& files, const std::string& path, TParamSheet& sheet,
+FileResult LoadParamFile(FileAccess& files, const std::string& path, ParamSheet& sheet,
                          Band& band) {
     TParamFileRecord record;
     const FileResult result = ReadParamFile(files, path, record);

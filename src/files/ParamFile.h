@@ -2,9 +2,9 @@
 // with no header, signature, version or trailer.
 //
 // What the menu commands do with it, in the order the window runs them:
-//   saving ("ЗАПИС", N4Click): RecordFromSheet, then the save dialog, then
-//     WriteParamFile. A cancelled dialog leaves no file touched, but the range checks of
-//     RecordFromSheet have already run on the sheet.
+//   saving ("ЗАПИС", N4Click): RecordFromSheet (commands/Commands.h), then the save
+//     dialog, then WriteParamFile. A cancelled dialog leaves no file touched, but the range checks
+//     of RecordFromSheet have already run on the sheet.
 //   loading ("ЧИТАННЯ", N3Click): the open dialog, then LoadParamFile (or ReadParamFile
 //     and LoadRecordIntoSheet), then the band switch with the window's layout handlers
 //     for the band it returns. A failure leaves the sheet and the band as they were.
@@ -43,11 +43,6 @@ static_assert(sizeof(TParamFileRecord) == kRecordSize);
 // The band a record loads as: a band byte of 1 is VHF, every other value HF.
 Band BandOfRecord(const TParamFileRecord& record);
 
-// The record that saving writes: runs the range checks ValidateSettings(1, 10) (which
-// may wipe values on the sheet), builds the image (whose blank cut rewrites settings rows
-// 5, 8 and 6), and sets the band byte from the sheet's band (1 VHF, 0 HF).
-TParamFileRecord RecordFromSheet(TParamSheet& sheet);
-
 // Reads the record: the first 31 bytes of the file, whatever follows them ignored.
 // Nothing in it is verified (checksums, fixed bytes, ranges). The file is opened for
 // reading only. A file of fewer than 31 bytes fails with ReadBeyondEnd; on any failure
@@ -64,12 +59,11 @@ FileResult WriteParamFile(FileAccess& files, const std::string& path,
 // Shows the record's image on the sheet (LoadImage: every channel cell, settings value
 // and tone-call check box is replaced) and returns the band the window should switch to.
 // The band of the sheet is not touched: applying it, with its layout, is the caller's.
-Band LoadRecordIntoSheet(TParamSheet& sheet, const TParamFileRecord& record);
+Band LoadRecordIntoSheet(ParamSheet& sheet, const TParamFileRecord& record);
 
 // Loading as a whole, short of the band switch: ReadParamFile, then LoadRecordIntoSheet.
 // On success `band` is the record's band; on failure neither the sheet nor `band` is
 // changed.
-FileResult LoadParamFile(FileAccess& files, const std::string& path, TParamSheet& sheet,
-                         Band& band);
+FileResult LoadParamFile(FileAccess& files, const std::string& path, ParamSheet& sheet, Band& band);
 
 }  // namespace de4

@@ -15,7 +15,7 @@ std::uint8_t LowByte(std::int64_t value) {
     return static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) & 0xFFu);
 }
 
-std::uint8_t ToneMaskOf(const TParamSheet& sheet, int firstBox) {
+std::uint8_t ToneMaskOf(const ParamSheet& sheet, int firstBox) {
     std::uint8_t mask = 0;
     for (int box = firstBox; box < firstBox + 4; ++box) {
         if (sheet.Checked(box)) {
@@ -27,7 +27,7 @@ std::uint8_t ToneMaskOf(const TParamSheet& sheet, int firstBox) {
 
 // A settings value: rows with a blank cut read the first six characters, cut them, and
 // (rows 5, 6, 8) store the cut text back; the others read their whole text.
-std::string SettingsText(TParamSheet& sheet, const TImageField& field) {
+std::string SettingsText(ParamSheet& sheet, const ImageField& field) {
     const std::string& cell = sheet.StringGrid2.Cells(1, field.row);
     if (field.cut[0] == 0) {
         return cell;
@@ -55,7 +55,7 @@ std::uint8_t HalfSecondsOf(std::string_view text) {
     return LowByte(static_cast<std::int64_t>(d));
 }
 
-std::uint8_t PasswordPairOf(const TParamSheet& sheet, const TImageField& field) {
+std::uint8_t PasswordPairOf(const ParamSheet& sheet, const ImageField& field) {
     const std::string_view t = FirstChars(sheet.StringGrid2.Cells(1, field.row), 6);
     const std::size_t first = 2u * field.cut[0] - 1u;
     std::string pair(CharAt(t, first));
@@ -79,11 +79,11 @@ bool ChecksumsMatch(const TParamImage& image) {
            image[kOffsetChecksumB] == ComputeChecksumB(image);
 }
 
-TParamImage BuildImage(TParamSheet& sheet) {
+TParamImage BuildImage(ParamSheet& sheet) {
     TParamImage image;  // all 30 bytes 0
     // Offset order keeps what the order of steps requires: each checksum after the bytes
     // it covers, and the cut rows rewritten in the order 5, 8, 6.
-    for (const TImageField& field : kImageLayout) {
+    for (const ImageField& field : kImageLayout) {
         std::uint8_t& byte = image[field.offset];
         switch (field.encoding) {
             case Encoding::FrequencyCode:
@@ -131,11 +131,11 @@ std::string PasswordText(const TParamImage& image) {
     return text;
 }
 
-void LoadImage(TParamSheet& sheet, TParamImage image) {
+void LoadImage(ParamSheet& sheet, TParamImage image) {
     // The writes come in a fixed order, the same on every call: the twelve channel cells,
     // settings rows 1, 2, 3, 4, 5, 8, 6 (offset order), row 7, then CheckBox1..4,
     // CheckBox5..8 and last the password.
-    for (const TImageField& field : kImageLayout) {
+    for (const ImageField& field : kImageLayout) {
         const std::uint8_t byte = image[field.offset];
         switch (field.encoding) {
             case Encoding::FrequencyCode:

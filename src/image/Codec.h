@@ -10,12 +10,12 @@ namespace de4 {
 // no range is checked (ValidateSettings runs before it where that matters). As a side
 // effect the blank cut shortens the texts of settings rows 5, 8 and 6, in that order, and
 // stores them back into their cells. The band is not read.
-TParamImage BuildImage(TParamSheet& sheet);
+TParamImage BuildImage(ParamSheet& sheet);
 
 // Shows an image on the sheet: every channel cell, settings value and tone-call check box
 // is replaced. Nothing is checked - not the checksums, not the fixed bytes, not the
 // ranges - and headings, titles and the band are left alone.
-void LoadImage(TParamSheet& sheet, TParamImage image);
+void LoadImage(ParamSheet& sheet, TParamImage image);
 
 // The password text of the three password bytes (offsets 14, 13, 12), six characters.
 std::string PasswordText(const TParamImage& image);

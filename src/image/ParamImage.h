@@ -52,7 +52,7 @@ enum class Encoding : std::uint8_t {
 // Where a field's value lives on the sheet.
 enum class Source : std::uint8_t { None, ChannelGrid, SettingsGrid, CheckBoxes };
 
-struct TImageField {
+struct ImageField {
     std::uint8_t offset;
     std::string_view name;  // the field's name, also used in reports
     Source source;
@@ -67,7 +67,7 @@ struct TImageField {
 };
 
 // The layout, one entry per byte in offset order.
-inline constexpr std::array<TImageField, kImageSize> kImageLayout = {{
+inline constexpr std::array<ImageField, kImageSize> kImageLayout = {{
     {0, "Channels[1].RxCode", Source::ChannelGrid, 1, 1, Encoding::FrequencyCode, {}, false},
     {1, "Channels[1].TxCode", Source::ChannelGrid, 2, 1, Encoding::FrequencyCode, {}, false},
     {2, "Channels[2].RxCode", Source::ChannelGrid, 1, 2, Encoding::FrequencyCode, {}, false},
@@ -100,13 +100,41 @@ inline constexpr std::array<TImageField, kImageSize> kImageLayout = {{
     {29, "ChecksumB", Source::None, 0, 0, Encoding::ChecksumB, {}, false},
 }};
 
+// The offset of the field of that name; a name the layout does not hold stops the
+// compile where a constant is made from it.
+consteval std::size_t OffsetOf(std::string_view name) {
+    for (const ImageField& field : kImageLayout) {
+        if (field.name == name) {
+            return field.offset;
+        }
+    }
+    throw "no field of that name in kImageLayout";
+}
+
+// The layout lists each byte once, in offset order.
+consteval bool LayoutInOffsetOrder() {
+    for (std::size_t i = 0; i < kImageLayout.size(); ++i) {
+        if (kImageLayout[i].offset != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(LayoutInOffsetOrder());
+
 // Offsets by name, for code that needs one field.
-inline constexpr std::size_t kOffsetPassword = 12;  // 12, 13, 14
-inline constexpr std::size_t kOffsetTxToneMask = 18;
-inline constexpr std::size_t kOffsetRxToneMask = 21;
-inline constexpr std::size_t kOffsetChecksumA = 23;
-inline constexpr std::size_t kOffsetTxCallDuration = 28;
-inline constexpr std::size_t kOffsetChecksumB = 29;
+inline constexpr std::size_t kOffsetPassword = OffsetOf("Password[5..6]");  // and the two after
+inline constexpr std::size_t kOffsetTxToneMask = OffsetOf("TxToneMask");
+inline constexpr std::size_t kOffsetRxToneMask = OffsetOf("RxToneMask");
+inline constexpr std::size_t kOffsetChecksumA = OffsetOf("ChecksumA");
+inline constexpr std::size_t kOffsetTxCallDuration = OffsetOf("TxCallDuration");
+inline constexpr std::size_t kOffsetChecksumB = OffsetOf("ChecksumB");
+
+// The blocks as the layout closes them: block A ends with ChecksumA, block B with ChecksumB.
+static_assert(kOffsetChecksumA + 1 == kBlockASize && kBlockASize == kBlockBOffset);
+static_assert(kOffsetChecksumB + 1 == kImageSize && kImageSize - kBlockBOffset == kBlockBSize);
+static_assert(OffsetOf("Password[3..4]") == kOffsetPassword + 1 &&
+              OffsetOf("Password[1..2]") == kOffsetPassword + 2);
 
 // ToneBits: the masks with which a tone-call byte is tested, indexed 1..4.
 inline constexpr std::array<std::uint8_t, 5> ToneBits = {0, 1, 2, 4, 8};

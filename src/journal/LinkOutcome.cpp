@@ -1,34 +1,32 @@
 #include "journal/LinkOutcome.h"
 
-#include "link/Link.h"
-
 namespace de4::journal {
 
-QString LinkFailureKind(std::string_view message) {
-    if (message == kMsgStationUnavailable) {
-        return QStringLiteral("station-unavailable");
-    }
-    if (message == kMsgWrongAcknowledge) {
-        return QStringLiteral("wrong-acknowledge");
-    }
-    if (message == kMsgReadFailed) {
-        return QStringLiteral("read-failed");
-    }
-    if (message == kMsgBadChecksum) {
-        return QStringLiteral("bad-checksum");
-    }
-    if (message.starts_with(kMsgOpenFailed)) {
-        return QStringLiteral("port-not-opened");
+QString LinkFailureKind(LinkFailure failure) {
+    switch (failure) {
+        case LinkFailure::NoEcho:
+        case LinkFailure::BytesRefused:
+            return QStringLiteral("station-unavailable");
+        case LinkFailure::WrongEcho:
+            return QStringLiteral("wrong-acknowledge");
+        case LinkFailure::NoBlockA:
+        case LinkFailure::NoBlockB:
+            return QStringLiteral("read-failed");
+        case LinkFailure::BadChecksum:
+            return QStringLiteral("bad-checksum");
+        case LinkFailure::OpenFailed:
+            return QStringLiteral("port-not-opened");
+        case LinkFailure::Busy:
+            break;
     }
     return QStringLiteral("link-failed");
 }
 
-void RecordingHost::ShowInformation(std::string_view text) {
-    const bool success = text == kMsgProgrammingDone || text == kMsgReadDone;
-    if (!success && failure_.empty()) {
-        failure_ = std::string(text);
+void RecordingHost::ShowFailure(const LinkResult& failure) {
+    if (!failure_) {
+        failure_ = failure;
     }
-    inner_.ShowInformation(text);
+    inner_.ShowFailure(failure);
 }
 
 }  // namespace de4::journal

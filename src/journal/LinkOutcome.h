@@ -1,32 +1,33 @@
-// What an exchange ended with, as the journal and --json name it. The link reports a
-// failure by the message it shows; the journal keeps both the message and its kind.
+// What an exchange ended with, as the journal and --json name it: the kind of the link's
+// failure and the message the user was shown for it.
 #pragma once
 
 #include <QString>
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include "link/LinkHost.h"
+#include "link/LinkResult.h"
 
 namespace de4::journal {
 
-// The kind of failure a link message tells: "station-unavailable" ("Радіостанція
-// недоступна!"), "wrong-acknowledge" ("Невірна квитанція!"), "read-failed" ("Зчитування
-// РПЗУ області пульта не відбулося"), "bad-checksum" ("Невірна контрольна сума РПЗУ"),
-// "port-not-opened" ("Не вдалося відкрити порт ..."); "link-failed" for any other text.
-QString LinkFailureKind(std::string_view message);
+// The kind the journal writes for a failure: "station-unavailable" (NoEcho, and
+// BytesRefused, which shows the same message), "wrong-acknowledge" (WrongEcho),
+// "read-failed" (NoBlockA, NoBlockB), "bad-checksum", "port-not-opened" (OpenFailed);
+// "link-failed" for Busy.
+QString LinkFailureKind(LinkFailure failure);
 
-// Passes everything on to another host and keeps the information texts the link showed
-// since the last Reset(), so that the outcome of an exchange can be recorded.
+// Passes everything on to another host and keeps the first failure the link reported
+// since the last Reset().
 class RecordingHost final : public LinkHost {
   public:
     explicit RecordingHost(LinkHost& inner) : inner_(inner) {}
 
-    // The first text shown that is a failure (not a success message), or "".
-    const std::string& Failure() const { return failure_; }
-    void Reset() { failure_.clear(); }
+    const std::optional<LinkResult>& Failure() const { return failure_; }
+    void Reset() { failure_.reset(); }
 
-    void ShowInformation(std::string_view text) override;
+    void ShowFailure(const LinkResult& failure) override;
+    void ShowDone(LinkExchange exchange) override { inner_.ShowDone(exchange); }
     void ProcessMessages(std::uint32_t waitMs) override { inner_.ProcessMessages(waitMs); }
     void ShowPortChosen() override { inner_.ShowPortChosen(); }
     void ExchangeStarted() override { inner_.ExchangeStarted(); }
@@ -38,7 +39,7 @@ class RecordingHost final : public LinkHost {
 
   private:
     LinkHost& inner_;
-    std::string failure_;
+    std::optional<LinkResult> failure_;
 };
 
 }  // namespace de4::journal

@@ -8,7 +8,7 @@
 namespace de4 {
 namespace {
 
-void LoadOnto(TParamSheet& sheet, const ComparedRecord& record) {
+void LoadOnto(ParamSheet& sheet, const ComparedRecord& record) {
     sheet.FormCreate();
     LoadImage(sheet, record.image);
     if (record.bandByte) {
@@ -19,7 +19,7 @@ void LoadOnto(TParamSheet& sheet, const ComparedRecord& record) {
 }
 
 // Whether the layout entry feeds the sheet field.
-bool Feeds(const TImageField& byte, const SheetField& field) {
+bool Feeds(const ImageField& byte, const SheetField& field) {
     switch (byte.source) {
         case Source::ChannelGrid:
             return field.place == FieldPlace::Channel && field.col == byte.col &&
@@ -38,7 +38,7 @@ bool Feeds(const TImageField& byte, const SheetField& field) {
 }  // namespace
 
 std::vector<std::pair<const SheetField*, std::string>> RecordValues(const ComparedRecord& record) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     LoadOnto(sheet, record);
     std::vector<std::pair<const SheetField*, std::string>> values;
     for (const SheetField& field : kSheetFields) {
@@ -51,8 +51,8 @@ std::vector<std::pair<const SheetField*, std::string>> RecordValues(const Compar
 }
 
 RecordComparison CompareRecords(const ComparedRecord& before, const ComparedRecord& after) {
-    TParamSheet a;
-    TParamSheet b;
+    ParamSheet a;
+    ParamSheet b;
     LoadOnto(a, before);
     LoadOnto(b, after);
 
@@ -69,7 +69,7 @@ RecordComparison CompareRecords(const ComparedRecord& before, const ComparedReco
     }
 
     const bool checksumsFollow = ChecksumsMatch(before.image) && ChecksumsMatch(after.image);
-    for (const TImageField& byte : kImageLayout) {
+    for (const ImageField& byte : kImageLayout) {
         const std::uint8_t x = before.image[byte.offset];
         const std::uint8_t y = after.image[byte.offset];
         if (x == y) {

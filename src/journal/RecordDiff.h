@@ -27,7 +27,7 @@ struct FieldChange {
 // A byte that differs where the sheet shows no difference: a checksum that does not match
 // its block, a fixed byte, the unused bits of a tone mask, a password nibble above 9.
 struct ByteChange {
-    const TImageField* field;
+    const ImageField* field;
     std::uint8_t before;
     std::uint8_t after;
 };

@@ -2,23 +2,24 @@
 
 #include <algorithm>
 
+#include "commands/Commands.h"
+#include "commands/LinkMessages.h"
 #include "files/ParamFile.h"
 
 namespace de4::journal {
 namespace {
 
-void SetOutcome(Entry& entry, bool ok, const std::string& failure) {
-    if (ok) {
+void SetOutcome(Entry& entry, const LinkResult& result) {
+    if (result.ok()) {
         entry.outcome = QStringLiteral("ok");
         return;
     }
-    const std::string message = failure.empty() ? std::string("no answer") : failure;
-    entry.outcome = LinkFailureKind(message);
-    entry.message = QString::fromStdString(message);
+    entry.outcome = LinkFailureKind(*result.failure);
+    entry.message = QString::fromStdString(FailureMessage(result));
 }
 
 // The image the read-out left in the link's reply buffer.
-TParamImage ReplyImage(const TLink& link) {
+TParamImage ReplyImage(const RadioLink& link) {
     TParamImage image;
     std::copy_n(link.ReplyBuffer.begin(), kImageSize, image.bytes.begin());
     return image;
@@ -42,8 +43,9 @@ ReadOutcome ReadRecorded(Recorder& recorder, Exchange exchange, const QString& l
     outcome.entry = recorder.NewEntry(exchange, label, file);
     recorder.host.Reset();
     TParamImage image;
-    outcome.ok = recorder.link.ReadImage(image);
-    SetOutcome(outcome.entry, outcome.ok, recorder.host.Failure());
+    outcome.result = ReadStation(recorder.link, image);
+    outcome.ok = outcome.result.ok();
+    SetOutcome(outcome.entry, outcome.result);
     if (outcome.ok) {
         outcome.received = image;
     } else if (outcome.badChecksums()) {
@@ -53,12 +55,12 @@ ReadOutcome ReadRecorded(Recorder& recorder, Exchange exchange, const QString& l
     return outcome;
 }
 
-bool ProgramRecorded(Recorder& recorder, const TParamImage& image, const QString& label,
-                     const QString& file, Entry* line) {
+LinkResult ProgramRecorded(Recorder& recorder, const TParamImage& image, const QString& label,
+                           const QString& file, Entry* line) {
     Entry entry = recorder.NewEntry(Exchange::Program, label, file);
     recorder.host.Reset();
-    const bool ok = recorder.link.ProgramImage(image);
-    SetOutcome(entry, ok, recorder.host.Failure());
+    const LinkResult ok = recorder.link.ProgramImage(image);
+    SetOutcome(entry, ok);
     entry.image = image;
     recorder.journal.Append(entry);
     if (line != nullptr) {
@@ -92,6 +94,9 @@ SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
         }
         recorder.journal.Append(before.entry);
         const bool readable = before.ok || (before.badChecksums() && options.force);
+        if (!readable && !options.force) {
+            result.link = before.result;
+        }
         result.before = std::move(before);
         if (!result.backupError.isEmpty()) {
             result.end = End::BackupFailed;
@@ -103,8 +108,10 @@ SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
         }
     }
 
-    if (!ProgramRecorded(recorder, image, options.label, options.file)) {
+    if (LinkResult programmed = ProgramRecorded(recorder, image, options.label, options.file);
+        !programmed) {
         result.end = End::ProgramFailed;
+        result.link = std::move(programmed);
         return result;
     }
     if (!options.verify) {
@@ -127,6 +134,7 @@ SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
     recorder.journal.Append(after.entry);
     if (!after.ok) {
         result.end = End::VerifyReadFailed;  // bytes with wrong checksums are not trusted
+        result.link = after.result;
     } else if (!result.differences.Identical()) {
         result.end = End::VerifyDiffers;
     }

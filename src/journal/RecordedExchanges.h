@@ -17,7 +17,7 @@ namespace de4::journal {
 // What the exchanges run on and write to. `host` must be the host `link` shows its
 // messages through.
 struct Recorder {
-    TLink& link;
+    RadioLink& link;
     RecordingHost& host;
     Journal& journal;
     Context context;
@@ -28,7 +28,8 @@ struct Recorder {
 
 struct ReadOutcome {
     Entry entry;  // not appended yet: a backup may still be named in it
-    bool ok = false;
+    LinkResult result;
+    bool ok = false;  // result.ok()
     // The bytes the station sent: on success its image; also when only the checksums were
     // wrong (a station whose memory was never written answers so).
     std::optional<TParamImage> received;
@@ -39,9 +40,10 @@ struct ReadOutcome {
 ReadOutcome ReadRecorded(Recorder& recorder, Exchange exchange, const QString& label,
                          const QString& file);
 
-// Programming with `image`, journalled. True when "Програмування завершено" was reached.
-bool ProgramRecorded(Recorder& recorder, const TParamImage& image, const QString& label,
-                     const QString& file, Entry* line = nullptr);
+// Programming with `image`, journalled. Succeeds when "Програмування завершено" was
+// reached.
+LinkResult ProgramRecorded(Recorder& recorder, const TParamImage& image, const QString& label,
+                           const QString& file, Entry* line = nullptr);
 
 struct SafeProgramOptions {
     bool readFirst = true;  // read and back up before writing
@@ -66,6 +68,8 @@ struct SafeProgramResult {
         VerifyDiffers,     // programmed, and the station holds something else
     };
     End end = End::Done;
+    LinkResult link;  // the failure of the exchange that ended it (ReadFirstFailed,
+                      // ProgramFailed, VerifyReadFailed)
     std::optional<ReadOutcome> before;  // the read before writing, when there was one
     QString backupPath;                 // the backups folder's copy
     QString backupError;

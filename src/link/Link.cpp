@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "image/Codec.h"
-#include "link/SystemNames.h"
+#include "text/Hex.h"
 
 namespace de4 {
 namespace {
@@ -17,7 +16,8 @@ class StepText {
                           name.data()));
     }
     StepText(const char* what, std::uint8_t command) {
-        Set(std::snprintf(text_, sizeof text_, "%s 0x%02X", what, command));
+        const auto digits = HexDigits(command);
+        Set(std::snprintf(text_, sizeof text_, "%s 0x%c%c", what, digits[0], digits[1]));
     }
     operator std::string_view() const { return {text_, size_}; }
 
@@ -31,24 +31,10 @@ class StepText {
 
 }  // namespace
 
-std::string OpenFailureText(std::string_view portName, std::string_view device,
-                            std::string_view reason, bool accessDenied) {
-    std::string text(kMsgOpenFailed);
-    text.append(portName);
-    if (device != portName) {
-        text.append(" (").append(device).append(")");
-    }
-    text.append(": ").append(reason);
-    if (accessDenied && SerialAccessByDialoutGroup()) {
-        text.append("\n").append(kMsgDialoutHint);
-    }
-    return text;
-}
-
 // Tells the host that an exchange runs, for as long as this object lives.
-class TLink::Exchange {
+class RadioLink::Exchange {
   public:
-    explicit Exchange(TLink& link) : link_(link) {
+    explicit Exchange(RadioLink& link) : link_(link) {
         ++link_.exchangeDepth_;
         link_.host_.ExchangeStarted();
     }
@@ -60,19 +46,19 @@ class TLink::Exchange {
     Exchange& operator=(const Exchange&) = delete;
 
   private:
-    TLink& link_;
+    RadioLink& link_;
 };
 
-TLink::TLink(CommPort& port, LinkHost& host) : port_(port), host_(host) {}
+RadioLink::RadioLink(CommPort& port, LinkHost& host) : port_(port), host_(host) {}
 
-void TLink::com1Click() {
+void RadioLink::com1Click() {
     ChoosePort("com1");
 }
-void TLink::com2Click() {
+void RadioLink::com2Click() {
     ChoosePort("com2");
 }
 
-void TLink::ChoosePort(std::string_view name) {
+void RadioLink::ChoosePort(std::string_view name) {
     if (ExchangeRunning()) {
         return;  // a port change in the middle of an exchange is refused
     }
@@ -80,13 +66,19 @@ void TLink::ChoosePort(std::string_view name) {
     OpenPort();
 }
 
-void TLink::ClosePortOnExit() {
+void RadioLink::ClosePortOnExit() {
     if (PortOpen) {
         port_.CloseComm(PortId);
     }
 }
 
-bool TLink::OpenPort() {
+LinkResult RadioLink::Fail(LinkFailure failure, OpenError open) {
+    LinkResult result = LinkResult::Fail(failure, std::move(open));
+    host_.ShowFailure(result);
+    return result;
+}
+
+LinkResult RadioLink::OpenPort() {
     PortDeviceName = PortName;
     // The mode text: PortName, ": ", "4800", ",", "E", ",8,1" ("com1: 4800,E,8,1").
     char mode[32];
@@ -103,18 +95,14 @@ bool TLink::OpenPort() {
     host_.ShowPortChosen();
     if (PortId < 0) {
         const std::string device = port_.DeviceName(PortName);
-        std::string text = OpenFailureText(PortCaption.empty() ? PortName : PortCaption, device,
-                                           port_.LastOpenError(), port_.LastOpenAccessDenied());
-        if (const std::string findings = host_.PortOpenFindings(device); !findings.empty()) {
-            text.append("\n\n").append(findings);
-        }
-        host_.ShowInformation(text);
-        return false;
+        return Fail(LinkFailure::OpenFailed,
+                    {PortCaption.empty() ? PortName : PortCaption, device, port_.LastOpenError(),
+                     port_.LastOpenAccessDenied(), host_.PortOpenFindings(device)});
     }
-    return true;
+    return LinkResult::Ok();
 }
 
-void TLink::Delay(std::int16_t ms) {
+void RadioLink::Delay(std::int16_t ms) {
     const std::uint32_t start = port_.GetTickCount();
     const std::int32_t wanted = ms;
     for (;;) {
@@ -127,7 +115,7 @@ void TLink::Delay(std::int16_t ms) {
     }
 }
 
-void TLink::AwaitReply(std::string_view message, bool& ok) {
+RadioLink::Reply RadioLink::AwaitReply() {
     std::uint32_t polls = 0;
     for (;;) {
         bool reopened = false;
@@ -144,49 +132,45 @@ void TLink::AwaitReply(std::string_view message, bool& ok) {
             port_.ReadComm(PortId, ReceiveBuffer.data(), kBlockAReplySize) == kBlockAReplySize) {
             ReplyBuffer.fill(0);
             std::copy_n(ReceiveBuffer.begin(), kBlockASize, ReplyBuffer.begin());
-            return;
+            return Reply::BlockA;
         }
         if (QueueCount == kBlockBReplySize &&
             port_.ReadComm(PortId, ReceiveBuffer.data(), kBlockBReplySize) == kBlockBReplySize) {
             std::copy_n(ReceiveBuffer.begin() + 1, kBlockBSize,
                         ReplyBuffer.begin() + kBlockBOffset);
-            return;
+            return Reply::BlockB;
         }
         ++polls;
         if (polls >= ReplyPollLimit) {
-            host_.ShowInformation(message);
-            ok = false;
-            return;
+            return Reply::GaveUp;
         }
         // A lone byte reported with a line error went with the reopen; the next poll shows
         // whether one still waits.
         if (QueueCount == 1 && !reopened) {
-            return;
+            return Reply::LoneByte;
         }
     }
 }
 
-void TLink::SendCommand() {
-    bool ok = true;
+LinkResult RadioLink::SendCommand() {
     LinkState = kLinkAcknowledged;
     host_.Progress(StepText("sending command", CommandByte));
     port_.TransmitCommChar(PortId, CommandByte);
-    AwaitReply(kMsgStationUnavailable, ok);
-    if (!ok) {
+    if (AwaitReply() == Reply::GaveUp) {
         LinkState = 0;
-        return;
+        return Fail(LinkFailure::NoEcho);
     }
     // After a block the queue is empty and the block's first byte stays at offset 0.
     const int count = std::min<int>(QueueCount, static_cast<int>(ReceiveBuffer.size()));
     port_.ReadComm(PortId, ReceiveBuffer.data(), count);
     if (ReceiveBuffer[0] == CommandByte) {
-        return;
+        return LinkResult::Ok();
     }
-    host_.ShowInformation(kMsgWrongAcknowledge);
     LinkState = 0;
+    return Fail(LinkFailure::WrongEcho);
 }
 
-bool TLink::SendImage(const TParamImage& image) {
+bool RadioLink::SendImage(const TParamImage& image) {
     bool written = true;
     host_.Progress("writing block A");
     for (std::size_t offset = 0; offset < kBlockASize; ++offset) {
@@ -200,121 +184,88 @@ bool TLink::SendImage(const TParamImage& image) {
     return written;
 }
 
-bool TLink::LineStillThere() {
+bool RadioLink::LineStillThere() {
     TComStat status{0, 0, 0};
     return (port_.GetCommError(PortId, status) & (kCeIoe | kCeMode)) == 0;
 }
 
-bool TLink::OpenAndAttend() {
+LinkResult RadioLink::OpenAndAttend() {
     host_.Progress(StepText("opening port", PortName));
-    if (!OpenPort()) {
-        return false;
+    if (LinkResult opened = OpenPort(); !opened) {
+        return opened;
     }
     CommandByte = CmdAttention;
-    SendCommand();
-    return LinkState == kLinkAcknowledged;
+    return SendCommand();
 }
 
-bool TLink::ProgramImage(const TParamImage& image) {
+LinkResult RadioLink::ProgramImage(const TParamImage& image) {
     if (ExchangeRunning()) {
-        return false;
+        return LinkResult::Fail(LinkFailure::Busy);
     }
     Exchange exchange(*this);
-    if (!OpenAndAttend()) {
-        return false;
+    if (LinkResult attended = OpenAndAttend(); !attended) {
+        return attended;
     }
     Delay(kCommandPauseMs);
     CommandByte = CmdWriteImage;
-    SendCommand();
-    if (LinkState != kLinkAcknowledged) {
-        return false;  // no image goes to a station that did not take the write command
+    if (LinkResult taken = SendCommand(); !taken) {
+        return taken;  // no image goes to a station that did not take the write command
     }
     Delay(kCommandPauseMs);
     const bool written = SendImage(image);
     Delay(kCommandPauseMs);
-    if (LinkState != kLinkAcknowledged) {
-        return false;
-    }
     if (!written || !LineStillThere()) {
         // The station never got the whole image, or went away before it could have kept
         // it (the station confirms nothing): saying "done" would be a lie.
-        host_.ShowInformation(kMsgStationUnavailable);
-        return false;
+        return Fail(LinkFailure::BytesRefused);
     }
-    host_.ShowInformation(kMsgProgrammingDone);
-    return true;
+    host_.ShowDone(LinkExchange::Programming);
+    return LinkResult::Ok();
 }
 
-TParamImage TLink::ReplyImage() const {
+TParamImage RadioLink::ReplyImage() const {
     TParamImage image;
     std::copy_n(ReplyBuffer.begin(), kImageSize, image.bytes.begin());
     return image;
 }
 
-bool TLink::ReadImage(TParamImage& out) {
+LinkResult RadioLink::ReadImage(TParamImage& out) {
     if (ExchangeRunning()) {
-        return false;
+        return LinkResult::Fail(LinkFailure::Busy);
     }
     Exchange exchange(*this);
-    if (!OpenAndAttend()) {
-        return false;
+    if (LinkResult attended = OpenAndAttend(); !attended) {
+        return attended;
     }
     Delay(kReadPauseMs);
     CommandByte = CmdReadBlockA;
-    SendCommand();
-    if (LinkState != kLinkAcknowledged) {
-        return false;
+    if (LinkResult echoed = SendCommand(); !echoed) {
+        return echoed;
     }
     host_.Progress("waiting for block A");
-    bool ok = true;
-    AwaitReply(kMsgReadFailed, ok);
-    if (!ok) {
-        return false;
-    }
-    if (QueueCount != kBlockAReplySize) {
-        host_.ShowInformation(kMsgReadFailed);  // a lone byte or a 7-byte frame, not block A
-        return false;
+    if (AwaitReply() != Reply::BlockA) {
+        // Given up, or a lone byte or a 7-byte frame where block A should be.
+        return Fail(LinkFailure::NoBlockA);
     }
     Delay(kReadPauseMs);
     host_.Progress(StepText("reopening port", PortName));
-    if (!OpenPort()) {
-        return false;
+    if (LinkResult reopened = OpenPort(); !reopened) {
+        return reopened;
     }
     CommandByte = CmdReadBlockB;
-    SendCommand();
-    if (LinkState != kLinkAcknowledged) {
-        return false;
+    if (LinkResult echoed = SendCommand(); !echoed) {
+        return echoed;
     }
     if (QueueCount != kBlockBReplySize) {
-        host_.ShowInformation(kMsgReadFailed);  // the echo came without block B
-        return false;
+        return Fail(LinkFailure::NoBlockB);  // the echo came without block B
     }
     const TParamImage image = ReplyImage();
     if (!ChecksumsMatch(image)) {
-        host_.ShowInformation(kMsgBadChecksum);
-        return false;
+        return Fail(LinkFailure::BadChecksum);
     }
-    host_.ShowInformation(kMsgReadDone);
+    host_.ShowDone(LinkExchange::ReadOut);
     out = image;
-    return true;
-}
-
-bool TLink::N1Click(TParamSheet& sheet) {
-    if (ExchangeRunning()) {
-        return false;
-    }
-    sheet.ValidateSettings(1, 10);
-    const TParamImage image = BuildImage(sheet);
-    return ProgramImage(image);
-}
-
-bool TLink::N2Click(TParamSheet& sheet) {
-    TParamImage image;
-    if (!ReadImage(image)) {
-        return false;
-    }
-    LoadImage(sheet, image);
-    return true;
+    return LinkResult::Ok();
 }
 
 }  // namespace de4

@@ -1,8 +1,10 @@
 // The radio link: its state for the whole run, the five primitives (OpenPort, Delay,
 // AwaitReply, SendCommand, SendImage), the port choice, the close on exit, and the two
-// exchanges with a station, programming (N1Click) and the memory read-out (N2Click).
+// exchanges with a station, programming an image and the memory read-out. The link knows
+// images, not sheets: turning a sheet into an image and back is the commands' work
+// (commands/Commands.h).
 //
-// One TLink lives as long as the program. It reaches the device only through a CommPort
+// One RadioLink lives as long as the program. It reaches the device only through a CommPort
 // and the window (or de4tool) only through a LinkHost, so it runs the same under the
 // window, on the command line and in tests. Everything runs on the caller's thread; each
 // call returns when its work is done.
@@ -21,14 +23,10 @@
 #include "image/ParamImage.h"
 #include "link/CommPort.h"
 #include "link/LinkHost.h"
-#include "sheet/ParamSheet.h"
+#include "link/LinkResult.h"
+#include "link/WireCommands.h"
 
 namespace de4 {
-
-inline constexpr std::uint8_t CmdAttention = 0x2A;  // "*"
-inline constexpr std::uint8_t CmdWriteImage = 0xE8;
-inline constexpr std::uint8_t CmdReadBlockA = 0x60;  // "`"
-inline constexpr std::uint8_t CmdReadBlockB = 0x61;  // "a"
 
 inline constexpr std::uint8_t kLinkAcknowledged = 50;  // LinkState after a matching echo
 inline constexpr std::uint32_t ReplyPollLimit = 3'000'000;
@@ -42,28 +40,11 @@ inline constexpr std::int16_t kCommandPauseMs = 200;  // programming: after each
 inline constexpr std::int16_t kBlockPauseMs = 500;    // between block A and block B
 inline constexpr std::int16_t kReadPauseMs = 100;     // read-out: after 0x2A, after block A
 
-// What the user is told.
-inline constexpr std::string_view kMsgStationUnavailable = "Радіостанція недоступна!";
-inline constexpr std::string_view kMsgWrongAcknowledge = "Невірна квитанція!";
-inline constexpr std::string_view kMsgProgrammingDone = "Програмування завершено";
-inline constexpr std::string_view kMsgReadFailed = "Зчитування РПЗУ області пульта не відбулося";
-inline constexpr std::string_view kMsgReadDone = "РПЗУ зчитано";
-inline constexpr std::string_view kMsgBadChecksum = "Невірна контрольна сума РПЗУ";
-inline constexpr std::string_view kMsgOpenFailed = "Не вдалося відкрити порт ";
-inline constexpr std::string_view kMsgDialoutHint =
-    "Додайте користувача до групи dialout (sudo usermod -aG dialout $USER) і увійдіть знову.";
-
-// "Не вдалося відкрити порт com1 (/dev/ttyS0): <reason>", with the dialout hint on a
-// second line when access was refused where the group dialout grants it (Linux). A port
-// named by its device is named once: "Не вдалося відкрити порт /dev/ttyUSB0: <reason>".
-std::string OpenFailureText(std::string_view portName, std::string_view device,
-                            std::string_view reason, bool accessDenied);
-
-class TLink {
+class RadioLink {
   public:
-    TLink(CommPort& port, LinkHost& host);
-    TLink(const TLink&) = delete;
-    TLink& operator=(const TLink&) = delete;
+    RadioLink(CommPort& port, LinkHost& host);
+    RadioLink(const RadioLink&) = delete;
+    RadioLink& operator=(const RadioLink&) = delete;
 
     // ---- The link state; all zero (empty, false) at start. ----
     std::string PortName;  // "com1" or "com2"; empty until a port is picked
@@ -94,26 +75,33 @@ class TLink {
     // ---- The primitives. ----
 
     // (Re)opens PortName at 4800,E,8,1 (closing the port first once one was opened) and
-    // shows the window's port-chosen look. When the port does not open, says so in an
-    // information box and returns false; the look is shown all the same.
-    bool OpenPort();
+    // shows the window's port-chosen look. When the port does not open, tells the host
+    // and returns OpenFailed with the system's reason; the look is shown all the same.
+    LinkResult OpenPort();
 
     // Returns once at least `ms` milliseconds have passed, letting the host process its
     // messages meanwhile (at least once, also for 0 or less).
     void Delay(std::int16_t ms);
 
-    // Polls until a lone byte waits (left unread), block A arrives (ReplyBuffer cleared,
-    // then offsets 0..23) or the 7-byte frame arrives (offsets 24..29 from its bytes 2..7);
-    // gives up on the ReplyPollLimit-th poll that sees neither 24 nor 7, showing `message`
-    // and setting `ok` false. Never sets `ok` true. A port error at a poll reopens the
-    // port by name (without applying line settings); the count of that poll still counts,
-    // but a block is taken only when all its bytes could be read, and a lone byte reported
-    // with the error does not end the wait (the reopen may have dropped it).
-    void AwaitReply(std::string_view message, bool& ok);
+    // What a wait found.
+    enum class Reply : std::uint8_t {
+        GaveUp,    // the ReplyPollLimit-th poll that saw neither 24 nor 7
+        LoneByte,  // one byte waits, left unread for the caller
+        BlockA,    // ReplyBuffer cleared, then offsets 0..23 from the 24 bytes
+        BlockB,    // ReplyBuffer offsets 24..29 from bytes 2..7 of the 7-byte frame
+    };
+
+    // Polls until one of the replies above; tells the user nothing (the caller knows what
+    // the wait was for). A port error at a poll reopens the port by name (without applying
+    // line settings); the count of that poll still counts, but a block is taken only when
+    // all its bytes could be read, and a lone byte reported with the error does not end
+    // the wait (the reopen may have dropped it).
+    Reply AwaitReply();
 
     // Sends CommandByte and checks its echo: LinkState is kLinkAcknowledged when it
-    // matched, 0 otherwise ("Радіостанція недоступна!" or "Невірна квитанція!" shown).
-    void SendCommand();
+    // matched, 0 otherwise, when the host is told of NoEcho or WrongEcho and the same
+    // failure is returned.
+    LinkResult SendCommand();
 
     // Writes block A one byte per call, waits 500 ms, writes block B. Every byte is
     // offered even when one fails; returns whether the port took all 30.
@@ -121,22 +109,17 @@ class TLink {
 
     // ---- The exchanges. ----
 
-    // Programming from OpenPort to the success message. True when "Програмування
-    // завершено" was shown. Stops at the first command that is not acknowledged; when the
-    // port refused image bytes (the adapter was pulled out after the echo of 0xE8), or the
-    // device had gone by the end of the last pause, the run ends with "Радіостанція
-    // недоступна!" instead of the success message.
-    bool ProgramImage(const TParamImage& image);
+    // Programming from OpenPort to ShowDone(Programming) after the last pause. Stops at
+    // the first command that is not acknowledged; when the port refused image bytes (the
+    // adapter was pulled out after the echo of 0xE8), or the device had gone by the end of
+    // the last pause, the run ends with BytesRefused instead of the success. Every failure
+    // was shown to the user when it was found.
+    LinkResult ProgramImage(const TParamImage& image);
 
-    // The read-out up to and including "РПЗУ зчитано". True, with `out` the station's
-    // image, only when block A and block B both arrived in this read-out and both
-    // checksums match; otherwise `out` is untouched and the user was told why.
-    bool ReadImage(TParamImage& out);
-
-    // The menu commands: ValidateSettings(1, 10), BuildImage, ProgramImage.
-    bool N1Click(TParamSheet& sheet);
-    // ReadImage, then (after its box was closed) LoadImage, on success only.
-    bool N2Click(TParamSheet& sheet);
+    // The read-out up to and including ShowDone(ReadOut). Succeeds, with `out` the
+    // station's image, only when block A and block B both arrived in this read-out and
+    // both checksums match; otherwise `out` is untouched and the user was told why.
+    LinkResult ReadImage(TParamImage& out);
 
     // True while ProgramImage or ReadImage runs (the host's delays may let the user act).
     bool ExchangeRunning() const { return exchangeDepth_ > 0; }
@@ -145,8 +128,10 @@ class TLink {
     class Exchange;
 
     void ChoosePort(std::string_view name);
-    // The start of both exchanges: OpenPort, then CmdAttention; true when it was echoed.
-    bool OpenAndAttend();
+    // The start of both exchanges: OpenPort, then CmdAttention.
+    LinkResult OpenAndAttend();
+    // Tells the host of the failure and returns it.
+    LinkResult Fail(LinkFailure failure, OpenError open = {});
     // One look at the port after the image: false when its device has gone.
     bool LineStillThere();
     TParamImage ReplyImage() const;

@@ -5,15 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "link/LinkResult.h"
+
 namespace de4 {
 
 class LinkHost {
   public:
     virtual ~LinkHost() = default;
 
-    // A modal information box titled "Information" with the text and one OK button;
-    // returns once the user has closed it. A front end without a window prints the text.
-    virtual void ShowInformation(std::string_view text) = 0;
+    // The user is told of a failure at the moment the link finds it, and of an exchange's
+    // success before the link goes on; both return once the user has taken note (the
+    // window's modal information box is closed). The front end chooses the words.
+    // ShowFailure is never called for LinkFailure::Busy.
+    virtual void ShowFailure(const LinkResult& failure) = 0;
+    virtual void ShowDone(LinkExchange exchange) = 0;
 
     // Processes the pending window messages at least once, then may wait up to
     // `waitMs` milliseconds for more (and process them) before returning. Delay calls it

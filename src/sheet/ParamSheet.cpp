@@ -1,19 +1,11 @@
 #include "sheet/ParamSheet.h"
 
 #include "text/Text.h"
-#include "text/TextRules.h"
 
 namespace de4 {
 namespace {
 
 const std::string kEmpty;
-
-// Upper limits of settings rows 1..8 (index = row). Rows 1 to 3 also fail below 0.
-constexpr std::array<std::int32_t, 9> kRowLimit = {0, 7, 7, 7, 6, 19, 127, 15, 170};
-
-constexpr std::int32_t kLowestFrequency = 151725;
-constexpr std::int32_t kHighestFrequency = 155975;
-constexpr std::int32_t kFrequencyStep = 25;
 
 }  // namespace
 
@@ -37,7 +29,7 @@ void TStringGrid::SetCells(int col, int row, std::string_view text) {
     }
 }
 
-TParamSheet::TParamSheet() {
+ParamSheet::ParamSheet() {
     StringGrid1.onChanged = [this](int col, int row) {
         if (observer_) {
             observer_->CellChanged(GridId::StringGrid1, col, row);
@@ -50,11 +42,11 @@ TParamSheet::TParamSheet() {
     };
 }
 
-bool TParamSheet::Checked(int box) const {
+bool ParamSheet::Checked(int box) const {
     return box >= 1 && box <= 8 && checks_[static_cast<std::size_t>(box - 1)];
 }
 
-void TParamSheet::SetChecked(int box, bool checked) {
+void ParamSheet::SetChecked(int box, bool checked) {
     if (box < 1 || box > 8) {
         return;
     }
@@ -64,21 +56,21 @@ void TParamSheet::SetChecked(int box, bool checked) {
     }
 }
 
-void TParamSheet::SetBand(Band band) {
+void ParamSheet::SetBand(Band band) {
     band_ = band;
     if (observer_) {
         observer_->BandChanged();
     }
 }
 
-void TParamSheet::FormCreate() {
-    for (int i = 1; i <= 6; ++i) {
+void ParamSheet::FormCreate() {
+    for (int i = 1; i <= kChannelCount; ++i) {
         StringGrid1.SetCells(0, i, ChannelNames[static_cast<std::size_t>(i)]);
     }
     StringGrid2.SetCells(0, 0, "НАЗВА");
     StringGrid2.SetCells(1, 0, "ЗНАЧЕННЯ");
     for (int row = 1; row <= 9; ++row) {
-        StringGrid2.SetCells(0, row, SettingsTitles[static_cast<std::size_t>(row)]);
+        StringGrid2.SetCells(0, row, kSettingsTitles[static_cast<std::size_t>(row)]);
     }
     StringGrid1.SetCells(1, 0, "ПРИЙОМУ");
     StringGrid1.SetCells(2, 0, "ПЕРЕДАЧІ");
@@ -105,33 +97,33 @@ std::string_view SettingsMask(int row) {
     }
 }
 
-std::string TParamSheet::StringGrid2GetEditMask(std::int32_t /*aCol*/, std::int32_t aRow) {
+std::string ParamSheet::StringGrid2GetEditMask(std::int32_t /*aCol*/, std::int32_t aRow) {
     EditedSettingsRow = static_cast<std::int16_t>(aRow);
     return std::string(SettingsMask(aRow));
 }
 
-std::string TParamSheet::StringGrid1GetEditMask(std::int32_t aCol, std::int32_t aRow) {
+std::string ParamSheet::StringGrid1GetEditMask(std::int32_t aCol, std::int32_t aRow) {
     EditedFreqCol = static_cast<std::int16_t>(aCol);
     EditedFreqRow = static_cast<std::int16_t>(aRow);
     return std::string(kChannelMask);
 }
 
-void TParamSheet::StringGrid2SelectCell(std::int32_t /*col*/, std::int32_t /*row*/,
-                                        bool& /*canSelect*/) {
+void ParamSheet::StringGrid2SelectCell(std::int32_t /*col*/, std::int32_t /*row*/,
+                                       bool& /*canSelect*/) {
     ValidateSettings(EditedSettingsRow, EditedSettingsRow);
 }
 
-void TParamSheet::StringGrid1SelectCell(std::int32_t /*col*/, std::int32_t /*row*/,
-                                        bool& /*canSelect*/) {
+void ParamSheet::StringGrid1SelectCell(std::int32_t /*col*/, std::int32_t /*row*/,
+                                       bool& /*canSelect*/) {
     ValidateSettings(10, 10);
 }
 
-void TParamSheet::ValidateSettings(std::int16_t first, std::int16_t last) {
+void ParamSheet::ValidateSettings(std::int16_t first, std::int16_t last) {
     for (int i = first; i <= last; ++i) {
         if (i >= 1 && i <= 8) {
             const std::int32_t v = TextToInt(StringGrid2.Cells(1, i));
             const bool belowRange = i <= 3 && v < 0;
-            if (belowRange || v > kRowLimit[static_cast<std::size_t>(i)]) {
+            if (belowRange || v > kSettingsUpperLimit[static_cast<std::size_t>(i)]) {
                 StringGrid2.SetCells(1, i, "");
             }
         } else if (i == 10) {
@@ -140,14 +132,14 @@ void TParamSheet::ValidateSettings(std::int16_t first, std::int16_t last) {
     }
 }
 
-void TParamSheet::CheckFrequency() {
+void ParamSheet::CheckFrequency() {
     const int col = EditedFreqCol;
     const int row = EditedFreqRow;
     const std::int32_t f = TextToInt(FirstChars(StringGrid1.Cells(col, row), 6));
     if (col != 0 && (f < kLowestFrequency || f > kHighestFrequency)) {
         StringGrid1.SetCells(col, row, kWipedFrequency);
     }
-    if (f % kFrequencyStep != 0) {  // C++ remainder takes the sign of f, as intended
+    if (f % kFrequencyStepKHz != 0) {  // C++ remainder takes the sign of f, as intended
         StringGrid1.SetCells(col, row, kWipedFrequency);
     }
 }

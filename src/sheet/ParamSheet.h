@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/TextRules.h"
+
 namespace de4 {
 
 enum class GridId : std::uint8_t { StringGrid1, StringGrid2 };
@@ -55,7 +57,7 @@ class SheetObserver {
 inline constexpr std::array<std::string_view, 7> ChannelNames = {
     "", "КАНАЛ 1", "КАНАЛ 2", "КАНАЛ 3", " КАНАЛ 4", " КАНАЛ 5", " КАНАЛ 6"};  // indexed 1..6
 
-inline constexpr std::array<std::string_view, 10> SettingsTitles = {
+inline constexpr std::array<std::string_view, 10> kSettingsTitles = {
     "",  // row 0 carries the headings
     "РІВЕНЬ ПШ ,0..7",
     "РІВЕНЬ ПОТУЖНОСТІ,0..7",
@@ -79,17 +81,30 @@ inline constexpr int kRowTxCall = 7;
 inline constexpr int kRowChannelCount = 8;
 inline constexpr int kRowPassword = 9;
 
+// The channels of StringGrid1, rows 1..kChannelCount.
+inline constexpr int kChannelCount = 6;
+
+// The range checks. A settings value of row 1..8 passes when it is at most the row's upper
+// limit (index = row); rows 1 to 3 also fail below 0. A channel frequency passes on the
+// 25 kHz grid from the frequency of code 0 to that of kHighestFrequencyCode.
+inline constexpr std::array<std::int32_t, 9> kSettingsUpperLimit = {0,  7,   7,  7,  6,
+                                                                    19, 127, 15, 170};
+inline constexpr std::int32_t kHighestFrequencyCode = 170;
+inline constexpr std::int32_t kLowestFrequency = BaseFrequency;  // 151725 kHz
+inline constexpr std::int32_t kHighestFrequency =
+    BaseFrequency + kFrequencyStepKHz * kHighestFrequencyCode;  // 155975 kHz
+
 // The text a failing check leaves in a channel cell.
 inline constexpr std::string_view kWipedFrequency = "   ";
 
-class TParamSheet {
+class ParamSheet {
   public:
-    TParamSheet();
-    TParamSheet(const TParamSheet&) = delete;
-    TParamSheet& operator=(const TParamSheet&) = delete;
+    ParamSheet();
+    ParamSheet(const ParamSheet&) = delete;
+    ParamSheet& operator=(const ParamSheet&) = delete;
 
-    TStringGrid StringGrid1{3, 7};   // channels: receive in column 1, transmit in column 2
-    TStringGrid StringGrid2{2, 10};  // settings: values in column 1
+    TStringGrid StringGrid1{3, kChannelCount + 1};  // channels: receive in column 1, transmit in 2
+    TStringGrid StringGrid2{2, 10};                 // settings: values in column 1
 
     // Tone-call check boxes 1..8 (1-4 transmit, 5-8 receive). Out-of-range boxes read
     // false and ignore writes.

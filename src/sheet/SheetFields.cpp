@@ -29,7 +29,7 @@ std::string SheetFieldTitle(const SheetField& field) {
         case FieldPlace::Band:
             return std::string(kBandGroup);
         case FieldPlace::Setting:
-            return std::string(SettingsTitles[static_cast<std::size_t>(field.row)]);
+            return std::string(kSettingsTitles[static_cast<std::size_t>(field.row)]);
         case FieldPlace::Channel:
             return std::string(TrimLeft(ChannelNames[static_cast<std::size_t>(field.row)])) + " " +
                    std::string(kChannelColumns[static_cast<std::size_t>(field.col)]);
@@ -42,7 +42,7 @@ std::string SheetFieldTitle(const SheetField& field) {
     return {};
 }
 
-std::string SheetFieldValue(const TParamSheet& sheet, const SheetField& field) {
+std::string SheetFieldValue(const ParamSheet& sheet, const SheetField& field) {
     switch (field.place) {
         case FieldPlace::Band:
             return sheet.band() == Band::VHF ? "vhf" : "hf";

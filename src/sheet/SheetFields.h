@@ -92,6 +92,6 @@ std::string SheetFieldTitle(const SheetField& field);
 
 // The field's value in its stable form: the cell's text as it stands, "1" or "0" for a
 // check box, "vhf" or "hf" for the band.
-std::string SheetFieldValue(const TParamSheet& sheet, const SheetField& field);
+std::string SheetFieldValue(const ParamSheet& sheet, const SheetField& field);
 
 }  // namespace de4

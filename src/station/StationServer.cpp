@@ -11,9 +11,10 @@
 #include <optional>
 #include <vector>
 
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
-#include "image/Codec.h"
 #include "sheet/ParamSheet.h"
+#include "text/Hex.h"
 
 namespace de4 {
 namespace {
@@ -84,7 +85,9 @@ class Tracer {
             return;
         }
         char line[48];
-        std::snprintf(line, sizeof line, "%10.3f ms %s %02X\n", Ms(at), direction, byte);
+        const auto digits = HexDigits(byte);
+        std::snprintf(line, sizeof line, "%10.3f ms %s %c%c\n", Ms(at), direction, digits[0],
+                      digits[1]);
         log_ << line;
     }
     void Note(const std::string& text, StationTime at) {
@@ -109,21 +112,15 @@ class Tracer {
 };
 
 std::string Hex(const TParamImage& image) {
-    std::string s;
-    char b[4];
-    for (std::uint8_t byte : image.bytes) {
-        std::snprintf(b, sizeof b, s.empty() ? "%02X" : " %02X", byte);
-        s += b;
-    }
-    return s;
+    return HexBytes(image.bytes);
 }
 
 }  // namespace
 
 TParamImage EmptySheetImage() {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
-    return BuildImage(sheet);
+    return CheckedImage(sheet);
 }
 
 int ServeStation(StationLine& line, FileAccess& files, const StationServeOptions& options,

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "image/ParamImage.h"
+#include "link/WireCommands.h"
 
 namespace de4 {
 
@@ -92,10 +93,10 @@ struct StationOutput {
 
 class VirtualStation {
   public:
-    static constexpr std::uint8_t CmdAttention = 0x2A;
-    static constexpr std::uint8_t CmdWriteImage = 0xE8;
-    static constexpr std::uint8_t CmdReadBlockA = 0x60;
-    static constexpr std::uint8_t CmdReadBlockB = 0x61;
+    static constexpr std::uint8_t CmdAttention = de4::CmdAttention;
+    static constexpr std::uint8_t CmdWriteImage = de4::CmdWriteImage;
+    static constexpr std::uint8_t CmdReadBlockA = de4::CmdReadBlockA;
+    static constexpr std::uint8_t CmdReadBlockB = de4::CmdReadBlockB;
 
     // The station reading its memory between the echo of 0x60 and block A.
     static constexpr StationTime kReadPause = std::chrono::milliseconds(60);

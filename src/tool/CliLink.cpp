@@ -11,22 +11,13 @@
 
 #include "files/ParamFile.h"
 #include "platform/System.h"
+#include "text/Hex.h"
 #include "tool/Command.h"
 
 namespace de4::tool {
 namespace {
 
 constexpr const char* kWipeLine = "\r\033[K";
-
-std::string Hex(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    char b[4];
-    for (const std::uint8_t byte : bytes) {
-        std::snprintf(b, sizeof b, text.empty() ? "%02X" : " %02X", byte);
-        text += b;
-    }
-    return text;
-}
 
 std::string ErrorFlags(int flags) {
     struct Flag {
@@ -84,13 +75,13 @@ std::string TraceText(const TraceEvent& event) {
                                                  : "not applied, the port is not open");
             break;
         case Kind::Command:
-            what = "-> cmd    " + Hex(event.bytes) + (event.result < 0 ? "  (not sent)" : "");
+            what = "-> cmd    " + HexBytes(event.bytes) + (event.result < 0 ? "  (not sent)" : "");
             break;
         case Kind::Write:
-            what = "-> data   " + Hex(event.bytes) + (event.result < 0 ? "  (not sent)" : "");
+            what = "-> data   " + HexBytes(event.bytes) + (event.result < 0 ? "  (not sent)" : "");
             break;
         case Kind::Read:
-            what = "<- read   " + Hex(event.bytes);
+            what = "<- read   " + HexBytes(event.bytes);
             break;
         case Kind::Error:
             what = "!! error  " + ErrorFlags(event.result);
@@ -247,7 +238,7 @@ CliLink::CliLink(const std::string& device, bool trace, std::FILE* messages)
         host_.TraceSteps(serial_.get(), trace_.get());
         port = tracing_.get();
     }
-    link_ = std::make_unique<TLink>(*port, recording_);
+    link_ = std::make_unique<RadioLink>(*port, recording_);
     link_->PortName = portName;
     link_->PortCaption = named ? std::string() : device;
 }
@@ -284,24 +275,26 @@ std::optional<Band> ParseBand(const QString& text) {
     return std::nullopt;
 }
 
-std::uint8_t BandByte(Band band) {
-    return band == Band::VHF ? kBandByteVHF : kBandByteHF;
-}
-
 int UsageError(const QString& command, const QString& message, const QString& usage) {
     QTextStream err(stderr);
     err << command << ": " << message << '\n' << usage;
     return kExitUsage;
 }
 
-QString ExitStatusHelp(bool withVerify) {
+QString ExitStatusHelp(StatusHelp statuses) {
     QString text = QStringLiteral(
         "Exit status:\n"
         "  0  the job succeeded\n"
-        "  1  it failed: the file, the port or the station (the message says which)\n"
+        "  1  a file could not be read or written (the message says why)\n"
         "  2  the command line was wrong\n");
-    if (withVerify) {
+    if (statuses == StatusHelp::LinkAndVerify) {
         text += QStringLiteral("  3  the read-back found other values than were sent\n");
+    }
+    if (statuses != StatusHelp::Plain) {
+        for (const LinkExit& e : kLinkExits) {
+            text += QString::number(e.status).rightJustified(3) + QStringLiteral("  ") +
+                    QString::fromUtf8(e.meaning) + QLatin1Char('\n');
+        }
     }
     text += QStringLiteral("  74 what it printed could not be written (standard output)\n");
     return text;
@@ -334,7 +327,7 @@ QCommandLineOption BandOption(const QString& description) {
 
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
                                     const QCommandLineOption& help, const QString& usage,
-                                    bool withVerify, int maxPositional) {
+                                    StatusHelp statuses, int maxPositional) {
     const QString command = args.value(0);
     if (!parser.parse(args)) {
         return UsageError(command, parser.errorText(), usage);
@@ -342,7 +335,7 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
     if (parser.isSet(help)) {
         QTextStream out(stdout);
         const QString text = parser.helpText();
-        out << usage << text.mid(text.indexOf('\n') + 1) << '\n' << ExitStatusHelp(withVerify);
+        out << usage << text.mid(text.indexOf('\n') + 1) << '\n' << ExitStatusHelp(statuses);
         return kExitOk;
     }
     for (const QString& name : parser.optionNames()) {

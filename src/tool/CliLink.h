@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/LinkMessages.h"
 #include "journal/LinkOutcome.h"
 #include "link/Link.h"
 #include "link/LinkHost.h"
@@ -86,7 +87,7 @@ class TraceWriter {
 // sleeps through the link's delays. On a terminal (`statusLine`) the step under way is
 // kept on one "\r"-rewritten line of `err`, wiped before anything else is printed. With a
 // trace, each step becomes a "--" line of the trace instead.
-class ConsoleLinkHost final : public LinkHost {
+class ConsoleLinkHost final : public MessageLinkHost {
   public:
     ConsoleLinkHost(std::FILE* out, std::FILE* err, bool statusLine);
     ~ConsoleLinkHost() override;
@@ -111,7 +112,7 @@ class ConsoleLinkHost final : public LinkHost {
     TraceWriter* trace_ = nullptr;
 };
 
-// The port, the optional trace and the host, and a TLink on them with PortName "com1"
+// The port, the optional trace and the host, and a RadioLink on them with PortName "com1"
 // mapped to the device ("com2" for com2). Nothing is opened until an exchange runs.
 class CliLink {
   public:
@@ -123,7 +124,7 @@ class CliLink {
     CliLink(const CliLink&) = delete;
     CliLink& operator=(const CliLink&) = delete;
 
-    TLink& link() { return *link_; }
+    RadioLink& link() { return *link_; }
     ConsoleLinkHost& host() { return host_; }
     // The host the link shows its messages through, which keeps the failures for the
     // journal.
@@ -138,7 +139,7 @@ class CliLink {
     std::unique_ptr<TracingCommPort> tracing_;
     ConsoleLinkHost host_;
     journal::RecordingHost recording_{host_};
-    std::unique_ptr<TLink> link_;
+    std::unique_ptr<RadioLink> link_;
 };
 
 // ---- Shared by the commands' option handling. ----
@@ -152,14 +153,14 @@ void PrintFileFailure(const QString& command, const QString& name, std::string_v
 // "vhf" / "hf" (either case) to a band; nothing for any other text.
 std::optional<Band> ParseBand(const QString& text);
 
-// The band byte a file saved with that band holds.
-std::uint8_t BandByte(Band band);
-
 // Prints "<command>: <message>" and the usage line on standard error; returns kExitUsage.
 int UsageError(const QString& command, const QString& message, const QString& usage);
 
+// Which exit statuses a command's --help lists beyond 0, 1 and 2.
+enum class StatusHelp { Plain, Link, LinkAndVerify };
+
 // The exit-status paragraph of a command's --help.
-QString ExitStatusHelp(bool withVerify);
+QString ExitStatusHelp(StatusHelp statuses);
 
 // The options the commands share.
 QCommandLineOption HelpOption();
@@ -174,6 +175,6 @@ QCommandLineOption BandOption(const QString& description);
 // nothing when the command should go on.
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
                                     const QCommandLineOption& help, const QString& usage,
-                                    bool withVerify, int maxPositional);
+                                    StatusHelp statuses, int maxPositional);
 
 }  // namespace de4::tool

@@ -3,17 +3,60 @@
 #pragma once
 
 #include <QStringList>
+#include <array>
+
+#include "link/LinkResult.h"
 
 namespace de4::tool {
 
 // Exit statuses shared by every command (documented in `de4tool --help`).
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitFailure = 1,   // the job was tried and did not succeed (a file or link failure)
+    kExitFailure = 1,   // the job was tried and did not succeed (a file failure)
     kExitUsage = 2,     // the command line was wrong
     kExitMismatch = 3,  // --verify: the station holds something other than what was sent
-    kExitOutput = 74,   // what the command printed could not be written (EX_IOERR)
+    // The link's failures, one status each.
+    kExitOpenFailed = 4,
+    kExitNoEcho = 5,
+    kExitWrongEcho = 6,
+    kExitNoBlockA = 7,
+    kExitNoBlockB = 8,
+    kExitBadChecksum = 9,
+    kExitBytesRefused = 10,
+    kExitOutput = 74,  // what the command printed could not be written (EX_IOERR)
 };
+
+struct LinkExit {
+    LinkFailure failure;
+    ExitStatus status;
+    const char* meaning;  // one line for --help
+};
+
+// The exit status of each failure of the link, in the order --help lists them.
+inline constexpr std::array<LinkExit, 7> kLinkExits = {{
+    {LinkFailure::OpenFailed, kExitOpenFailed, "the port did not open"},
+    {LinkFailure::NoEcho, kExitNoEcho, "the station did not answer a command"},
+    {LinkFailure::WrongEcho, kExitWrongEcho, "the station answered a command with another byte"},
+    {LinkFailure::NoBlockA, kExitNoBlockA, "block A of the memory did not come"},
+    {LinkFailure::NoBlockB, kExitNoBlockB, "block B of the memory did not come"},
+    {LinkFailure::BadChecksum, kExitBadChecksum, "the memory read has a wrong checksum"},
+    {LinkFailure::BytesRefused, kExitBytesRefused,
+     "the image did not all reach the line (bytes refused, the device gone)"},
+}};
+
+// The status a failed exchange exits with (kExitFailure for an exchange refused as busy,
+// which de4tool never runs into).
+constexpr int ExitStatusOf(const LinkResult& result) {
+    if (!result.failure) {
+        return kExitOk;
+    }
+    for (const LinkExit& e : kLinkExits) {
+        if (e.failure == *result.failure) {
+            return e.status;
+        }
+    }
+    return kExitFailure;
+}
 
 struct Command {
     const char* name;

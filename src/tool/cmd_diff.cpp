@@ -13,6 +13,7 @@
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
+#include "text/Hex.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
@@ -46,7 +47,7 @@ bool ReadStation(const QString& device, Operand& operand) {
     serial->SetDevice("com1", SerialCommPort::DeviceForArgument(NativeName(device)));
     ConsoleLinkHost console(stderr, stderr, ::isatty(2) == 1);
     journal::RecordingHost host(console);
-    TLink link(*serial, host);
+    RadioLink link(*serial, host);
     link.PortName = "com1";
 
     ToolJournal journal(device);
@@ -80,8 +81,8 @@ bool ReadOperand(Operand& operand) {
     return true;
 }
 
-QString HexByte(std::uint8_t byte) {
-    return QString::asprintf("0x%02X", static_cast<unsigned>(byte));
+QString Hex(std::uint8_t byte) {
+    return QString::fromStdString(HexByte(byte));
 }
 
 void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
@@ -100,7 +101,7 @@ void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
     }
     for (const ByteChange& c : diff.bytes) {
         table.Add({QStringLiteral("%1 (byte %2)").arg(Q(c.field->name)).arg(c.field->offset),
-                   HexByte(c.before), HexByte(c.after)});
+                   Hex(c.before), Hex(c.after)});
     }
     table.Print(out, QStringLiteral("  "));
     const std::size_t n = diff.fields.size() + diff.bytes.size();

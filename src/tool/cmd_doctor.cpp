@@ -78,7 +78,8 @@ int RunDoctor(const QStringList& args) {
     const QString usage =
         QStringLiteral("Usage: %1 [--port DEVICE] [--loopback] [--station] [--json]\n")
             .arg(command);
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 0)) {
         if (*status == kExitOk && parser.isSet(helpOption)) {
             QTextStream(stdout) << "\nExit status 1 means that a check that applies failed.\n";
         }

@@ -36,7 +36,8 @@ int RunExport(const QStringList& args) {
                                  QStringLiteral("The parameter files, one row each."),
                                  QStringLiteral("FILE.dat..."));
     const QString usage = QStringLiteral("Usage: %1 FILE.dat... -o FILE.csv\n").arg(command);
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, INT_MAX)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, INT_MAX)) {
         return *status;
     }
     const QStringList files = parser.positionalArguments();
@@ -62,7 +63,7 @@ int RunExport(const QStringList& args) {
             PrintFileFailure(command, file, read.Message());
             return kExitFailure;
         }
-        TParamSheet sheet;
+        ParamSheet sheet;
         csv::ResetSheet(sheet);
         csv::ShowRecord(sheet, record);
         std::vector<std::string> row = {NativeName(file)};

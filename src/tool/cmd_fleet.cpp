@@ -104,7 +104,8 @@ class FleetHost final : public LinkHost {
         prefix_ = prefix;
         exchanges_ = 0;
     }
-    void ShowInformation(std::string_view /*text*/) override {}
+    void ShowFailure(const LinkResult& /*failure*/) override {}
+    void ShowDone(LinkExchange /*exchange*/) override {}
     void ProcessMessages(std::uint32_t waitMs) override {
         if (waitMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
@@ -172,7 +173,7 @@ void WaitUntil(CommPort& port, bool answering) {
 }
 
 // The sheet's settings rows 1..8 as they stand.
-std::vector<std::string> SettingsTexts(const TParamSheet& sheet) {
+std::vector<std::string> SettingsTexts(const ParamSheet& sheet) {
     std::vector<std::string> texts;
     for (int row = 1; row <= 8; ++row) {
         texts.push_back(sheet.StringGrid2.Cells(1, row));
@@ -212,7 +213,7 @@ std::vector<Station> CheckPlan(const csv::Table& table, const TParamFileRecord* 
             }
             station.label = Q(label);
         }
-        TParamSheet sheet;
+        ParamSheet sheet;
         csv::ResetSheet(sheet);
         if (base != nullptr) {
             csv::ShowRecord(sheet, *base);
@@ -252,7 +253,7 @@ std::set<std::pair<QString, QString>> DoneInJournal(const QString& path) {
     return done;
 }
 
-QString FailureReason(const journal::SafeProgramResult& result, const std::string& linkFailure) {
+QString FailureReason(const journal::SafeProgramResult& result) {
     using End = journal::SafeProgramResult::End;
     switch (result.end) {
         case End::Done:
@@ -265,7 +266,7 @@ QString FailureReason(const journal::SafeProgramResult& result, const std::strin
         case End::BackupFailed:
             return result.backupError + QStringLiteral(" (nothing was written)");
         case End::ProgramFailed:
-            return Q(linkFailure.empty() ? std::string("no answer") : linkFailure);
+            return Q(FailureMessage(result.link));
         case End::VerifyReadFailed:
             return QStringLiteral("programmed, but the read-back failed: ") +
                    (result.after ? result.after->entry.message : QString());
@@ -317,7 +318,8 @@ int RunFleet(const QStringList& args) {
         QStringLiteral(
             "Usage: %1 PLAN.csv --port DEVICE [--base FILE.dat] [--wait] [--resume] [--force]\n")
             .arg(command);
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 1)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 1)) {
         return *status;
     }
     const QStringList files = parser.positionalArguments();
@@ -372,7 +374,7 @@ int RunFleet(const QStringList& args) {
     const std::string deviceName = SerialCommPort::DeviceForArgument(NativeName(device));
     const std::unique_ptr<SerialCommPort> serial = MakeSystemCommPort();
     serial->SetDevice("com1", deviceName);
-    TLink link(*serial, recording);
+    RadioLink link(*serial, recording);
     link.PortName = "com1";
     journal::Recorder recorder{link, recording, toolJournal.journal(), toolJournal.context()};
 
@@ -440,7 +442,7 @@ int RunFleet(const QStringList& args) {
                 prefix + QStringLiteral("done; what it held is kept in ") +
                 (result.backupPath.isEmpty() ? QStringLiteral("no backup") : result.backupPath));
         } else {
-            outcome = {Result::Failed, FailureReason(result, recording.Failure())};
+            outcome = {Result::Failed, FailureReason(result)};
             output.Line(prefix + QStringLiteral("failed: ") + outcome.reason);
         }
     }

@@ -45,7 +45,8 @@ int RunImport(const QStringList& args) {
                                  QStringLiteral("The table of sheets."));
     const QString usage =
         QStringLiteral("Usage: %1 FILE.csv (--row N | --label TEXT) -o FILE.dat\n").arg(command);
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 1)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 1)) {
         return *status;
     }
     const QStringList files = parser.positionalArguments();
@@ -110,7 +111,7 @@ int RunImport(const QStringList& args) {
     }
 
     std::vector<csv::CellError> errors = csv::CheckHeader(table, {"file", "label"});
-    TParamSheet sheet;
+    ParamSheet sheet;
     csv::ResetSheet(sheet);
     for (csv::CellError& e : csv::ApplyRow(sheet, table, *row)) {
         errors.push_back(std::move(e));

@@ -149,7 +149,8 @@ int RunJournal(const QStringList& args) {
     const QString usage =
         QStringLiteral("Usage: %1 [--since DATE] [--label LABEL] [--device DEVICE] [--json]\n")
             .arg(command);
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 0)) {
         return *status;
     }
     std::optional<QDateTime> since;

@@ -129,7 +129,8 @@ int RunPorts(const QStringList& args) {
                        "\"buttons\" (the devices com1 and com2 open)."));
     parser.addOption(jsonOption);
     const QString usage = QStringLiteral("Usage: %1 [--json]\n").arg(command);
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 0)) {
         return *status;
     }
 

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
-#include "image/Codec.h"
 #include "image/ParamImage.h"
 #include "journal/RecordedExchanges.h"
 #include "platform/System.h"
+#include "text/Hex.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
@@ -24,25 +25,11 @@
 namespace de4::tool {
 namespace {
 
-// The image programming sends for the file, as the window builds it: a fresh sheet (its
-// headings and titles written), the file loaded onto it, the range checks, BuildImage.
-TParamImage ImageToSend(const TParamFileRecord& record) {
-    TParamSheet sheet;
-    sheet.FormCreate();
-    sheet.SetBand(LoadRecordIntoSheet(sheet, record));
-    sheet.ValidateSettings(1, 10);
-    return BuildImage(sheet);
-}
-
-QString HexByte(std::uint8_t byte) {
-    return QString::asprintf("0x%02X", static_cast<unsigned>(byte));
-}
-
 // Prints the fields in which the image read back differs from the one sent; returns
 // whether any does.
 bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamImage& read) {
-    std::vector<const TImageField*> differing;
-    for (const TImageField& field : kImageLayout) {
+    std::vector<const ImageField*> differing;
+    for (const ImageField& field : kImageLayout) {
         if (sent[field.offset] != read[field.offset]) {
             differing.push_back(&field);
         }
@@ -52,15 +39,15 @@ bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamIm
         return false;
     }
     qsizetype width = 0;
-    for (const TImageField* f : differing) {
+    for (const ImageField* f : differing) {
         width = std::max(width, Q(f->name).size());
     }
     out << "Verify failed: " << differing.size()
         << (differing.size() == 1 ? " field differs" : " fields differ") << ":\n";
     out << "  " << QStringLiteral("field").leftJustified(width) << "  sent  read\n";
-    for (const TImageField* f : differing) {
-        out << "  " << Q(f->name).leftJustified(width) << "  " << HexByte(sent[f->offset]) << "  "
-            << HexByte(read[f->offset]) << '\n';
+    for (const ImageField* f : differing) {
+        out << "  " << Q(f->name).leftJustified(width) << "  " << Q(HexByte(sent[f->offset]))
+            << "  " << Q(HexByte(read[f->offset])) << '\n';
     }
     return true;
 }
@@ -119,7 +106,8 @@ int RunProgram(const QStringList& args) {
         "was sent. Each exchange is recorded in the journal (de4tool journal).\n"
         "It prints the window's messages on standard output and succeeds only when\n"
         "\"Програмування завершено\" is reached and the station holds what was sent. File\n"
-        "failures and the trace go to standard error.");
+        "failures and the trace go to standard error. Each failure of the link has an exit\n"
+        "status of its own (below).");
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
     const QCommandLineOption verifyOption(
@@ -160,7 +148,8 @@ int RunProgram(const QStringList& args) {
                               "[--no-backup | --backup FILE.dat] [--band vhf|hf] [--force] "
                               "[--json] [--trace]\n")
                               .arg(command);
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, true, 1)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::LinkAndVerify, 1)) {
         return *status;
     }
     const QStringList files = parser.positionalArguments();
@@ -203,7 +192,10 @@ int RunProgram(const QStringList& args) {
         }
         return kExitFailure;
     }
-    const TParamImage image = ImageToSend(record);
+    // The sheet the window shows after "ЧИТАННЯ" of the file, programmed as it does.
+    ParamSheet sheet;
+    ShowRecordOnSheet(sheet, record);
+    const TParamImage image = CheckedImage(sheet);
 
     CliLink cli(NativeName(device), parser.isSet(traceOption), json ? stderr : stdout);
     ToolJournal toolJournal(device);
@@ -220,7 +212,7 @@ int RunProgram(const QStringList& args) {
     options.backupBand = BandByte(*band);
     if (!backup.isEmpty()) {
         options.saveExtraBackup = [&](const TParamFileRecord& held) -> QString {
-            const FileResult written = WriteParamFile(*fileAccess, NativeName(backup), held);
+            const FileResult written = SaveRecord(*fileAccess, NativeName(backup), held);
             return written.ok() ? QString() : backup + ": " + Q(written.Message());
         };
     }
@@ -263,8 +255,8 @@ int RunProgram(const QStringList& args) {
         case End::VerifyReadFailed: {
             const journal::Entry* line =
                 result.end == End::VerifyReadFailed ? &result.after->entry : nullptr;
-            failure = line ? line->outcome : journal::LinkFailureKind(cli.recording().Failure());
-            message = line ? line->message : Q(cli.recording().Failure());
+            failure = line ? line->outcome : journal::LinkFailureKind(*result.link.failure);
+            message = line ? line->message : Q(FailureMessage(result.link));
             if (result.end == End::VerifyReadFailed) {
                 note = QStringLiteral("verify: the station could not be read back.");
             }
@@ -323,9 +315,15 @@ int RunProgram(const QStringList& args) {
             return kExitOk;
         case End::VerifyDiffers:
             return kExitMismatch;
-        default:
-            return kExitFailure;
+        case End::ReadFirstFailed:
+        case End::ProgramFailed:
+        case End::VerifyReadFailed:
+            // The status of the exchange that failed (each of these ends carries one).
+            return result.link.ok() ? kExitFailure : ExitStatusOf(result.link);
+        case End::BackupFailed:
+            break;
     }
+    return kExitFailure;
 }
 
 }  // namespace

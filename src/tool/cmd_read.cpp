@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
 #include "journal/RecordedExchanges.h"
 #include "platform/System.h"
@@ -49,7 +50,8 @@ int RunRead(const QStringList& args) {
                               "Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--label TEXT] "
                               "[--json] [--trace]\n")
                               .arg(command);
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 0)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Link, 0)) {
         return *status;
     }
     const QString device = parser.value(portOption);
@@ -84,15 +86,13 @@ int RunRead(const QStringList& args) {
                 cli.host().ClearStatus();
                 PrintJson(FailureJson(command, read.entry.outcome, read.entry.message));
             }
-            return kExitFailure;  // the link has said why
+            return ExitStatusOf(read.result);  // the link has said why
         }
         image = *read.received;
     }
-    TParamFileRecord record;
-    record.SetImage(image);
-    record.SetBandByte(BandByte(*band));
+    const TParamFileRecord record = RecordOfImage(image, *band);
     const auto files = MakeSystemFileAccess();
-    const FileResult written = WriteParamFile(*files, NativeName(output), record);
+    const FileResult written = SaveRecord(*files, NativeName(output), record);
     if (!written.ok()) {
         if (json) {
             QJsonObject o =

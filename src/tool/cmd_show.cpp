@@ -13,6 +13,7 @@
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "platform/System.h"
+#include "text/Hex.h"
 #include "text/TextRules.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
@@ -76,7 +77,7 @@ constexpr std::string_view kHf = "КХ";
 // What the HF layout shows where the channel grid was.
 constexpr std::string_view kHfLabel = " РОБОЧІ ЧАСТОТИ___2130кГц і 2150кГц";
 
-void PrintSheet(QTextStream& out, const TParamSheet& sheet) {
+void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
     const bool hf = sheet.band() == Band::HF;
     const QString hidden = QStringLiteral("(hidden in the %1 layout)").arg(Q(kHf));
 
@@ -100,7 +101,7 @@ void PrintSheet(QTextStream& out, const TParamSheet& sheet) {
     Table channels;
     channels.Add({Q(sheet.StringGrid1.Cells(0, 0)), Q(sheet.StringGrid1.Cells(1, 0)),
                   Q(sheet.StringGrid1.Cells(2, 0))});
-    for (int row = 1; row <= 6; ++row) {
+    for (int row = 1; row <= kChannelCount; ++row) {
         channels.Add({Q(sheet.StringGrid1.Cells(0, row)),
                       Q(sheet.StringGrid1.Cells(1, row)) + QStringLiteral(" кГц"),
                       Q(sheet.StringGrid1.Cells(2, row)) + QStringLiteral(" кГц")});
@@ -121,7 +122,7 @@ void PrintSheet(QTextStream& out, const TParamSheet& sheet) {
 }
 
 QString Hex(std::uint8_t byte) {
-    return QStringLiteral("0x") + QString::number(byte, 16).rightJustified(2, '0').toUpper();
+    return QString::fromStdString(HexByte(byte));
 }
 
 // The tones a tone-call mask turns on, in the order of their check boxes.
@@ -142,38 +143,36 @@ QString ToneList(std::uint8_t mask, int firstBox) {
 // A settings value with the word for what it is, and a note when it exceeds what the
 // range checks let through.
 QString NumberMeaning(int row, std::uint8_t value) {
-    struct Row {
-        const char* format;
-        int limit;
-    };
-    static const std::array<Row, 10> kRows = {{{"%1", 255},
-                                               {"squelch %1", 7},
-                                               {"power %1", 7},
-                                               {"volume %1", 7},
-                                               {"ОК number %1", 6},
-                                               {"receive time %1 s", 19},
-                                               {"transmit limit %1 s", 127},
-                                               {"%1", 255},
-                                               {"%1 channels", 170},
-                                               {"%1", 255}}};
-    const Row& r = kRows[static_cast<std::size_t>(row)];
-    QString text = QString::fromUtf8(r.format).arg(value);
+    static const std::array<const char*, 10> kFormats = {"%1",
+                                                         "squelch %1",
+                                                         "power %1",
+                                                         "volume %1",
+                                                         "ОК number %1",
+                                                         "receive time %1 s",
+                                                         "transmit limit %1 s",
+                                                         "%1",
+                                                         "%1 channels",
+                                                         "%1"};
+    QString text = QString::fromUtf8(kFormats[static_cast<std::size_t>(row)]).arg(value);
     if (row == kRowOkNumber && value == 0) {
         text = QStringLiteral("no ОК");
     }
-    if (value > r.limit) {
-        text += QStringLiteral(" (above %1)").arg(r.limit);
+    // Row 7 holds half-seconds, whose limit is checked in seconds on the sheet.
+    if (row >= 1 && row <= kRowChannelCount && row != kRowTxCall &&
+        value > kSettingsUpperLimit[static_cast<std::size_t>(row)]) {
+        text +=
+            QStringLiteral(" (above %1)").arg(kSettingsUpperLimit[static_cast<std::size_t>(row)]);
     }
     return text;
 }
 
-QString Meaning(const TImageField& field, const TParamImage& image) {
+QString Meaning(const ImageField& field, const TParamImage& image) {
     const std::uint8_t byte = image[field.offset];
     switch (field.encoding) {
         case Encoding::FrequencyCode: {
             QString text = Q(FrequencyText(byte)) + QStringLiteral(" kHz");
-            if (byte > 170) {
-                text += QStringLiteral(" (above 155975)");
+            if (byte > kHighestFrequencyCode) {
+                text += QStringLiteral(" (above %1)").arg(kHighestFrequency);
             }
             return text;
         }
@@ -218,7 +217,7 @@ void PrintBytes(QTextStream& out, const TParamFileRecord& record) {
     table.AlignRight(0);
     table.Add({QStringLiteral("Offset"), QStringLiteral("Field"), QStringLiteral("Hex"),
                QStringLiteral("Meaning")});
-    for (const TImageField& field : kImageLayout) {
+    for (const ImageField& field : kImageLayout) {
         table.Add({QString::number(field.offset), Q(field.name), Hex(image[field.offset]),
                    Meaning(field, image)});
     }
@@ -242,7 +241,7 @@ QJsonObject ShowJson(const QString& command, const QString& name, const TParamFi
     o.insert(QStringLiteral("band_byte"), record.BandByte());
     if (withBytes) {
         QJsonArray bytes;
-        for (const TImageField& field : kImageLayout) {
+        for (const ImageField& field : kImageLayout) {
             bytes.append(QJsonObject{{QStringLiteral("offset"), field.offset},
                                      {QStringLiteral("field"), Q(field.name)},
                                      {QStringLiteral("value"), record.bytes[field.offset]}});
@@ -277,7 +276,8 @@ int RunShow(const QStringList& args) {
 
     const QString usage =
         QStringLiteral("Usage: %1 [--bytes] [--json] FILE.dat\n").arg(args.value(0));
-    if (const auto status = ParseCommandLine(parser, args, helpOption, usage, false, 1)) {
+    if (const auto status =
+            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 1)) {
         return *status;
     }
     const QStringList files = parser.positionalArguments();
@@ -309,7 +309,7 @@ int RunShow(const QStringList& args) {
 
     // The sheet as the window has it after this load: created, the image shown, the
     // record's band chosen.
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     sheet.SetBand(LoadRecordIntoSheet(sheet, record));
     PrintSheet(out, sheet);

@@ -33,11 +33,14 @@ void PrintUsage(QTextStream& out) {
     out << "\n`de4tool COMMAND --help` describes a command and its options.\n\n"
            "Exit status:\n"
            "  0  the job succeeded\n"
-           "  1  the job failed (a file, port or station failure; the message says which)\n"
+           "  1  a file could not be read or written (the message says why)\n"
            "  2  the command line was wrong\n"
            "  3  program: the read-back found other values than were sent;\n"
-           "     diff: a file or the station could not be read\n"
-           "  74 what it printed could not be written (standard output)\n";
+           "     diff: a file or the station could not be read\n";
+    for (const LinkExit& e : kLinkExits) {
+        out << QString::number(e.status).rightJustified(3) << "  " << e.meaning << '\n';
+    }
+    out << "  74 what it printed could not be written (standard output)\n";
 }
 
 }  // namespace

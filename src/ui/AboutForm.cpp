@@ -18,8 +18,8 @@ TAboutForm::TAboutForm(QWidget* parent)
     ui_->setupUi(this);
     setFixedSize(298, 213);  // client area
 
-    ui_->Panel1->SetBevelOuter(TBevelPanel::Lowered);
-    ui_->Panel1->SetBevelInner(TBevelPanel::Raised);
+    ui_->Panel1->SetBevelOuter(BevelPanel::Lowered);
+    ui_->Panel1->SetBevelInner(BevelPanel::Raised);
     ui_->ProgramIcon->setPixmap(ProgramIconPixmap(128));
 
     // The labels: "MS Sans Serif", 11 pixels, bold, black. Where it is missing, DejaVu Sans
@@ -42,12 +42,12 @@ TAboutForm::TAboutForm(QWidget* parent)
     ui_->OKButton->setFocus();
 
     // Centred by its frame: at every opening, and again once the frame has come.
-    new TFrameFit(
+    new FrameFit(
         *this, [this] { CentreFrame(); },
         [this] {
             const QScreen* where = screen();
             return where == nullptr ||
-                   geometry().marginsAdded(TFrameFit::FrameMargins(*this)).center() ==
+                   geometry().marginsAdded(FrameFit::FrameMargins(*this)).center() ==
                        where->availableGeometry().center();
         },
         true);
@@ -66,7 +66,7 @@ void TAboutForm::CentreFrame() {
     if (where == nullptr) {
         return;
     }
-    QRect frame = geometry().marginsAdded(TFrameFit::FrameMargins(*this));
+    QRect frame = geometry().marginsAdded(FrameFit::FrameMargins(*this));
     frame.moveCenter(where->availableGeometry().center());
     move(frame.topLeft());  // a window's place is its frame's
 }

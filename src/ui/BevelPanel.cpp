@@ -5,21 +5,21 @@
 
 namespace de4 {
 
-TBevelPanel::TBevelPanel(QWidget* parent) : QFrame(parent) {
+BevelPanel::BevelPanel(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);
 }
 
-void TBevelPanel::SetBevelOuter(Bevel bevel) {
+void BevelPanel::SetBevelOuter(Bevel bevel) {
     outer_ = bevel;
     update();
 }
 
-void TBevelPanel::SetBevelInner(Bevel bevel) {
+void BevelPanel::SetBevelInner(Bevel bevel) {
     inner_ = bevel;
     update();
 }
 
-void TBevelPanel::paintEvent(QPaintEvent* event) {
+void BevelPanel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
     QRect r = rect();

@@ -6,13 +6,13 @@
 
 namespace de4 {
 
-class TBevelPanel : public QFrame {
+class BevelPanel : public QFrame {
     Q_OBJECT
 
   public:
     enum Bevel { None, Lowered, Raised };
 
-    explicit TBevelPanel(QWidget* parent = nullptr);
+    explicit BevelPanel(QWidget* parent = nullptr);
 
     Bevel BevelOuter() const { return outer_; }
     Bevel BevelInner() const { return inner_; }

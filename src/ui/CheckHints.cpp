@@ -16,8 +16,8 @@ bool OnlyBlanks(const std::string& text) {
 
 }  // namespace
 
-QString WipeHint(const TParamSheet& sheet, GridId grid, int col, int row) {
-    TParamSheet scratch;
+QString WipeHint(const ParamSheet& sheet, GridId grid, int col, int row) {
+    ParamSheet scratch;
     if (grid == GridId::StringGrid2) {
         const std::string& text = sheet.StringGrid2.Cells(col, row);
         if (col != 1 || row < kRowSquelch || row > kRowChannelCount || OnlyBlanks(text)) {

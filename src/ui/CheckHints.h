@@ -12,6 +12,6 @@ namespace de4 {
 // values they allow there. The verdict is the checks' own, run on a copy of the one cell:
 // a settings value of rows 1 to 8, or the channel cell the user last opened an editor on
 // (the only one the checks read). Blank and empty texts have nothing to wipe.
-QString WipeHint(const TParamSheet& sheet, GridId grid, int col, int row);
+QString WipeHint(const ParamSheet& sheet, GridId grid, int col, int row);
 
 }  // namespace de4

@@ -19,25 +19,25 @@ QSettings UserSettings() {
 
 }  // namespace
 
-QString TFileDialogs::LastFolder() {
+QString QtFileDialogs::LastFolder() {
     return UserSettings().value(kFolderKey).toString();
 }
 
-void TFileDialogs::FileUsed(const QString& name) {
+void QtFileDialogs::FileUsed(const QString& name) {
     QSettings settings = UserSettings();
     settings.setValue(kFolderKey, QFileInfo(name).absolutePath());
     settings.sync();
 }
 
-std::optional<QString> TFileDialogs::AskSaveName() {
+std::optional<QString> QtFileDialogs::AskSaveName() {
     return Ask(true, lastSaved_);
 }
 
-std::optional<QString> TFileDialogs::AskOpenName() {
+std::optional<QString> QtFileDialogs::AskOpenName() {
     return Ask(false, lastOpened_);
 }
 
-std::optional<QString> TFileDialogs::Ask(bool save, QString& last) {
+std::optional<QString> QtFileDialogs::Ask(bool save, QString& last) {
     QFileDialog dialog(parent_);
     dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -28,9 +28,9 @@ class FileDialogs {
 // folder of the last file loaded or saved, kept in the user's settings between runs (the
 // working folder until there is one); each starts with the name last confirmed in it
 // during this run, empty the first time.
-class TFileDialogs final : public FileDialogs {
+class QtFileDialogs final : public FileDialogs {
   public:
-    explicit TFileDialogs(QWidget* parent) : parent_(parent) {}
+    explicit QtFileDialogs(QWidget* parent) : parent_(parent) {}
 
     std::optional<QString> AskSaveName() override;
     std::optional<QString> AskOpenName() override;

@@ -17,8 +17,8 @@ constexpr int kSettledMs = 200;
 
 }  // namespace
 
-TFrameFit::TFrameFit(QWidget& window, std::function<void()> fit, std::function<bool()> fitted,
-                     bool everyShow)
+FrameFit::FrameFit(QWidget& window, std::function<void()> fit, std::function<bool()> fitted,
+                   bool everyShow)
     : QObject(&window),
       window_(window),
       fit_(std::move(fit)),
@@ -32,18 +32,18 @@ TFrameFit::TFrameFit(QWidget& window, std::function<void()> fit, std::function<b
     });
 }
 
-QMargins TFrameFit::FrameMargins(const QWidget& window) {
+QMargins FrameFit::FrameMargins(const QWidget& window) {
     // The native window's own answer: the widget's copy is brought up to date only when
     // the window moves, and a window manager may frame a window without moving it.
     const QWindow* native = window.windowHandle();
     return native != nullptr ? native->frameMargins() : QMargins();
 }
 
-void TFrameFit::Fit() {
+void FrameFit::Fit() {
     fit_();
 }
 
-void TFrameFit::Look() {
+void FrameFit::Look() {
     // The window manager may still place the frame after a first fit: keep looking until
     // the fit has held for a while.
     const bool framed = !FrameMargins(window_).isNull();
@@ -60,7 +60,7 @@ void TFrameFit::Look() {
     }
 }
 
-bool TFrameFit::eventFilter(QObject* watched, QEvent* event) {
+bool FrameFit::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &window_) {
         return false;
     }

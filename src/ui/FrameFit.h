@@ -2,7 +2,7 @@
 //
 // A window manager puts its frame round a window some time after the window is shown, and
 // only then are the frame's sizes known; the window manager may also place the frame
-// after the toolkit has placed the window. TFrameFit runs a window's fit when the window
+// after the toolkit has placed the window. FrameFit runs a window's fit when the window
 // is shown and again whenever the window is framed but not where and how it should be (it
 // looks at each move and resize of the window and every few milliseconds after the show,
 // until the fit has held for a moment or a few seconds have passed). Without a window
@@ -18,14 +18,14 @@ class QWidget;
 
 namespace de4 {
 
-class TFrameFit : public QObject {
+class FrameFit : public QObject {
     Q_OBJECT
 
   public:
     // `fit` runs at the first show only, or at every show with `everyShow`, and again
     // while the window is framed but `fitted` says no (until a few seconds after the show).
-    TFrameFit(QWidget& window, std::function<void()> fit, std::function<bool()> fitted,
-              bool everyShow);
+    FrameFit(QWidget& window, std::function<void()> fit, std::function<bool()> fitted,
+             bool everyShow);
 
     // The frame's width at each side of the window's client area, as far as it is known.
     static QMargins FrameMargins(const QWidget& window);

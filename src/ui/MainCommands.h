@@ -9,9 +9,9 @@
 
 namespace de4 {
 
-class TMainCommands {
+class MainCommands {
   public:
-    virtual ~TMainCommands() = default;
+    virtual ~MainCommands() = default;
 
     virtual void Program() = 0;  // N1 "ПРОГРАМУВАННЯ": check the sheet, write it in
     virtual void ReadMemory() = 0;  // N2 "ЗЧИТУВАННЯ РПЗУ": read the station onto the sheet

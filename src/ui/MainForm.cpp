@@ -42,19 +42,19 @@ constexpr int kSettingsGridHeight = 305;
 
 }  // namespace
 
-TMainForm::TMainForm(TParamSheet* sheet, QWidget* parent)
+TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TMainForm>()),
-      ownSheet_(sheet != nullptr ? nullptr : std::make_unique<TParamSheet>()),
+      ownSheet_(sheet != nullptr ? nullptr : std::make_unique<ParamSheet>()),
       sheet_(sheet != nullptr ? sheet : ownSheet_.get()) {
     ui_->setupUi(this);
     move(kOuterPosition);
     // The outer size and place, frame included: at the first show, and again once the
     // window manager's frame has come.
-    new TFrameFit(
+    new FrameFit(
         *this, [this] { FitOuterSize(); },
         [this] {
-            return geometry().marginsAdded(TFrameFit::FrameMargins(*this)) ==
+            return geometry().marginsAdded(FrameFit::FrameMargins(*this)) ==
                    QRect(kOuterPosition, kOuterSize);
         },
         false);
@@ -165,10 +165,10 @@ TMainForm::~TMainForm() {
     delete takeCentralWidget();
 }
 
-TSheetGridView* TMainForm::StringGrid1() const {
+SheetGridView* TMainForm::StringGrid1() const {
     return ui_->StringGrid1;
 }
-TSheetGridView* TMainForm::StringGrid2() const {
+SheetGridView* TMainForm::StringGrid2() const {
     return ui_->StringGrid2;
 }
 
@@ -402,7 +402,7 @@ void TMainForm::SetPortGroupColour(const QColor& colour) {
 }
 
 void TMainForm::FitOuterSize() {
-    const QMargins frame = TFrameFit::FrameMargins(*this);
+    const QMargins frame = FrameFit::FrameMargins(*this);
     const QSize client = kOuterSize.shrunkBy(frame);
     if (client != size()) {
         resize(client);

@@ -1,10 +1,10 @@
 // The main window: the parameter sheet on screen, the port and band choices, the menu.
 //
-// The window is a view of a de4::TParamSheet: it keeps no value of its own. Cells, tone
+// The window is a view of a de4::ParamSheet: it keeps no value of its own. Cells, tone
 // flags and the band are read from and written to the sheet, and the sheet tells the
 // window of every write (SheetObserver), however it came about. The handlers carry the
 // names the rest of the program knows them by and hand the work to the core; what the
-// menu starts outside the window goes through a TMainCommands given with SetCommands.
+// menu starts outside the window goes through a MainCommands given with SetCommands.
 #pragma once
 
 #include <QMainWindow>
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/LinkHost.h"
+#include "commands/LinkMessages.h"
 #include "sheet/ParamSheet.h"
 
 namespace Ui {
@@ -28,30 +28,30 @@ class QCheckBox;
 namespace de4 {
 
 class TAboutForm;
-class TMainCommands;
-class TSheetGridView;
+class MainCommands;
+class SheetGridView;
 
 // A message box as the window would show it: icon, caption, text and buttons.
-struct TMessageBoxShown {
+struct MessageBoxShown {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
 };
 
-class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
+class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHost {
     Q_OBJECT
 
   public:
     // Shows `sheet` (which must outlive the window), or a sheet of the window's own when
     // none is given. Building the window runs FormCreate.
-    explicit TMainForm(TParamSheet* sheet = nullptr, QWidget* parent = nullptr);
+    explicit TMainForm(ParamSheet* sheet = nullptr, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    TParamSheet& Sheet() const { return *sheet_; }
+    ParamSheet& Sheet() const { return *sheet_; }
 
     // What N1..N5, com1 and com2 start; nullptr (the default) leaves them doing nothing.
-    void SetCommands(TMainCommands* commands) { commands_ = commands; }
+    void SetCommands(MainCommands* commands) { commands_ = commands; }
 
     // The About box N6Click shows. Without one, N6Click makes its own the first time.
     void SetAboutForm(TAboutForm* about) { aboutForm_ = about; }
@@ -73,13 +73,13 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
     // the normal one. With onMessageBox set, the box is handed to it instead of being
     // shown (tests answer boxes that way); the call returns when it does.
     void ShowMessage(QMessageBox::Icon icon, const QString& title, const QString& text);
-    std::function<void(const TMessageBoxShown&)> onMessageBox;
+    std::function<void(const MessageBoxShown&)> onMessageBox;
 
     // A file failure: the stop icon, the window's title as caption, `message` and ".".
     void ShowError(std::string_view message);
 
-    TSheetGridView* StringGrid1() const;
-    TSheetGridView* StringGrid2() const;
+    SheetGridView* StringGrid1() const;
+    SheetGridView* StringGrid2() const;
 
     // Writes the headings and titles of both grids (through the sheet).
     void FormCreate();
@@ -129,9 +129,9 @@ class TMainForm : public QMainWindow, public SheetObserver, public LinkHost {
     void UpdatePortTip(const QString& portName);
 
     std::unique_ptr<Ui::TMainForm> ui_;
-    std::unique_ptr<TParamSheet> ownSheet_;
-    TParamSheet* sheet_;
-    TMainCommands* commands_ = nullptr;
+    std::unique_ptr<ParamSheet> ownSheet_;
+    ParamSheet* sheet_;
+    MainCommands* commands_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
     int exchangeDepth_ = 0;
     bool closePending_ = false;

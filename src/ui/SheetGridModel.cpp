@@ -4,18 +4,18 @@
 
 namespace de4 {
 
-TSheetGridModel::TSheetGridModel(TStringGrid& grid, QObject* parent)
+SheetGridModel::SheetGridModel(TStringGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid) {}
 
-int TSheetGridModel::rowCount(const QModelIndex& parent) const {
+int SheetGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_.RowCount();
 }
 
-int TSheetGridModel::columnCount(const QModelIndex& parent) const {
+int SheetGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_.ColCount();
 }
 
-QVariant TSheetGridModel::data(const QModelIndex& index, int role) const {
+QVariant SheetGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
     }
@@ -38,7 +38,7 @@ QVariant TSheetGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool TSheetGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool SheetGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || IsFixed(index)) {
         return false;
     }
@@ -48,14 +48,14 @@ bool TSheetGridModel::setData(const QModelIndex& index, const QVariant& value, i
     return true;
 }
 
-Qt::ItemFlags TSheetGridModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags SheetGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid() || IsFixed(index)) {
         return Qt::NoItemFlags;
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-void TSheetGridModel::CellChanged(int col, int row) {
+void SheetGridModel::CellChanged(int col, int row) {
     const QModelIndex cell = index(row, col);
     if (cell.isValid()) {
         emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});

@@ -12,12 +12,12 @@
 
 namespace de4 {
 
-class TSheetGridModel : public QAbstractTableModel {
+class SheetGridModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
     // `grid` must outlive the model.
-    explicit TSheetGridModel(TStringGrid& grid, QObject* parent = nullptr);
+    explicit SheetGridModel(TStringGrid& grid, QObject* parent = nullptr);
 
     TStringGrid& Grid() const { return grid_; }
 

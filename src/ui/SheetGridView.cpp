@@ -52,27 +52,26 @@ QString QtInputMask(std::string_view cellMask) {
     return mask + QStringLiteral("; ");
 }
 
-// --- TSelectCellModel ---------------------------------------------------------------
+// --- SelectCellModel ---------------------------------------------------------------
 
-TSelectCellModel::TSelectCellModel(QAbstractItemModel* model, TSheetGridView* view)
+SelectCellModel::SelectCellModel(QAbstractItemModel* model, SheetGridView* view)
     : QItemSelectionModel(model, view), view_(view) {}
 
-void TSelectCellModel::setCurrentIndex(const QModelIndex& index,
-                                       QItemSelectionModel::SelectionFlags command) {
+void SelectCellModel::setCurrentIndex(const QModelIndex& index,
+                                      QItemSelectionModel::SelectionFlags command) {
     if (index.isValid() && index != currentIndex() && !view_->BeforeMove(index)) {
         return;
     }
     QItemSelectionModel::setCurrentIndex(index, command);
 }
 
-// --- TCellEditDelegate --------------------------------------------------------------
+// --- CellEditDelegate --------------------------------------------------------------
 
-TCellEditDelegate::TCellEditDelegate(TSheetGridView* view)
-    : QStyledItemDelegate(view), view_(view) {}
+CellEditDelegate::CellEditDelegate(SheetGridView* view) : QStyledItemDelegate(view), view_(view) {}
 
-void TCellEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
-    if (!TSheetGridModel::IsFixed(index)) {
+void CellEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    if (!SheetGridModel::IsFixed(index)) {
         QStyleOptionViewItem cell = option;
         const bool isCurrent = index == view_->currentIndex();
         if (view_->HasKeyboard()) {
@@ -117,8 +116,8 @@ void TCellEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-QWidget* TCellEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
-                                         const QModelIndex& index) const {
+QWidget* CellEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                        const QModelIndex& index) const {
     std::string mask;
     if (view_->onGetEditMask) {
         view_->onGetEditMask(index.column(), index.row(), mask);
@@ -132,13 +131,13 @@ QWidget* TCellEditDelegate::createEditor(QWidget* parent, const QStyleOptionView
     // what the user typed. Program writes do not emit textEdited; undo and redo do.
     connect(editor, &QLineEdit::textEdited, this, [this, editor] {
         editor->setProperty(kTypedProperty, true);
-        emit const_cast<TCellEditDelegate*>(this)->commitData(editor);
+        emit const_cast<CellEditDelegate*>(this)->commitData(editor);
         view_->viewport()->update();  // the checks' verdict may have changed
     });
     return editor;
 }
 
-void TCellEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+void CellEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line == nullptr) {
         return;
@@ -163,8 +162,8 @@ void TCellEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
     }
 }
 
-void TCellEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                     const QModelIndex& index) const {
+void CellEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line == nullptr) {
         return;
@@ -181,9 +180,9 @@ void TCellEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     model->setData(index, line->displayText(), Qt::EditRole);
 }
 
-// --- TSheetGridView -----------------------------------------------------------------
+// --- SheetGridView -----------------------------------------------------------------
 
-TSheetGridView::TSheetGridView(QWidget* parent) : QTableView(parent) {
+SheetGridView::SheetGridView(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->hide();
     verticalHeader()->hide();
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
@@ -204,22 +203,22 @@ TSheetGridView::TSheetGridView(QWidget* parent) : QTableView(parent) {
     // Column 0 carries the titles and stays in view; the value column simply ends at the
     // grid's right edge.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setItemDelegate(new TCellEditDelegate(this));
+    setItemDelegate(new CellEditDelegate(this));
 }
 
-void TSheetGridView::SetGrid(TStringGrid& grid) {
+void SheetGridView::SetGrid(TStringGrid& grid) {
     QItemSelectionModel* oldSelection = selectionModel();
-    model_ = new TSheetGridModel(grid, this);
+    model_ = new SheetGridModel(grid, this);
     model_->checkHint = [this](const QModelIndex& index) { return CheckHint(index); };
     setModel(model_);
-    setSelectionModel(new TSelectCellModel(model_, this));
+    setSelectionModel(new SelectCellModel(model_, this));
     delete oldSelection;
     // The start position of the current cell is not a move: bypass the check.
     selectionModel()->QItemSelectionModel::setCurrentIndex(model_->index(1, 1),
                                                            QItemSelectionModel::NoUpdate);
 }
 
-void TSheetGridView::SetDefaultSizes(int colWidth, int rowHeight) {
+void SheetGridView::SetDefaultSizes(int colWidth, int rowHeight) {
     horizontalHeader()->setDefaultSectionSize(colWidth);
     verticalHeader()->setDefaultSectionSize(rowHeight + kGridLine);
     if (model_ != nullptr) {
@@ -232,7 +231,7 @@ void TSheetGridView::SetDefaultSizes(int colWidth, int rowHeight) {
     }
 }
 
-void TSheetGridView::SetRowHeight(int row, int height) {
+void SheetGridView::SetRowHeight(int row, int height) {
     if (height <= 0) {
         setRowHidden(row, true);
         return;
@@ -241,30 +240,30 @@ void TSheetGridView::SetRowHeight(int row, int height) {
     setRowHeight(row, height + kGridLine);
 }
 
-int TSheetGridView::RowHeight(int row) const {
+int SheetGridView::RowHeight(int row) const {
     return isRowHidden(row) ? 0 : rowHeight(row) - kGridLine;
 }
 
-bool TSheetGridView::HasKeyboard() const {
+bool SheetGridView::HasKeyboard() const {
     const QWidget* focus = QApplication::focusWidget();
     return focus != nullptr && (focus == this || isAncestorOf(focus));
 }
 
-QString TSheetGridView::CheckHint(const QModelIndex& index) const {
-    if (!onCheckHint || !index.isValid() || TSheetGridModel::IsFixed(index)) {
+QString SheetGridView::CheckHint(const QModelIndex& index) const {
+    if (!onCheckHint || !index.isValid() || SheetGridModel::IsFixed(index)) {
         return {};
     }
     return onCheckHint(index.column(), index.row());
 }
 
-void TSheetGridView::CellChanged(int col, int row) {
+void SheetGridView::CellChanged(int col, int row) {
     if (model_ != nullptr) {
         model_->CellChanged(col, row);
     }
 }
 
-bool TSheetGridView::BeforeMove(const QModelIndex& target) {
-    if (TSheetGridModel::IsFixed(target)) {
+bool SheetGridView::BeforeMove(const QModelIndex& target) {
+    if (SheetGridModel::IsFixed(target)) {
         return false;  // headings are never current
     }
     bool canSelect = true;
@@ -274,7 +273,7 @@ bool TSheetGridView::BeforeMove(const QModelIndex& target) {
     return canSelect;
 }
 
-void TSheetGridView::keyPressEvent(QKeyEvent* event) {
+void SheetGridView::keyPressEvent(QKeyEvent* event) {
     const bool idle = state() != QAbstractItemView::EditingState && currentIndex().isValid();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     // Enter opens the editor on the current cell, as F2 does; in the editor it closes it.
@@ -292,7 +291,7 @@ void TSheetGridView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
-void TSheetGridView::EmptyCurrentCell(bool keepEditing) {
+void SheetGridView::EmptyCurrentCell(bool keepEditing) {
     const QModelIndex cell = currentIndex();
     if (!edit(cell, QAbstractItemView::EditKeyPressed, nullptr)) {
         return;
@@ -312,17 +311,17 @@ void TSheetGridView::EmptyCurrentCell(bool keepEditing) {
     }
 }
 
-void TSheetGridView::focusInEvent(QFocusEvent* event) {
+void SheetGridView::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
     viewport()->update();
 }
 
-void TSheetGridView::focusOutEvent(QFocusEvent* event) {
+void SheetGridView::focusOutEvent(QFocusEvent* event) {
     QTableView::focusOutEvent(event);
     viewport()->update();
 }
 
-void TSheetGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+void SheetGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     if (hint == QAbstractItemDelegate::RevertModelCache) {
         // Escape: the cell as it was when the editor opened. The cell has taken every
         // keystroke, so it is written back (only when the user typed: an untyped editor
@@ -348,7 +347,7 @@ void TSheetGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     QTableView::closeEditor(editor, hint);
 }
 
-void TSheetGridView::updateGeometries() {
+void SheetGridView::updateGeometries() {
     QTableView::updateGeometries();
     horizontalScrollBar()->setRange(0, 0);
 }

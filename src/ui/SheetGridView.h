@@ -1,12 +1,12 @@
 // The string grids of the main window: a table view over one grid of the parameter sheet.
 //
 // What the sheet's cell rules need of the grid, and where it is done:
-// - the edit mask is asked for each time an in-place editor opens (TCellEditDelegate);
+// - the edit mask is asked for each time an in-place editor opens (CellEditDelegate);
 // - the cell takes the editor's text, in the mask's form, at every keystroke, and only
 //   then: opening and closing an editor without typing leaves the cell as it was;
 // - a program write into the cell under an open editor shows in that editor at once;
 // - the select-cell call runs before every move of the current cell, whatever moves it
-//   (keys, mouse, code): TSelectCellModel catches QItemSelectionModel::setCurrentIndex.
+//   (keys, mouse, code): SelectCellModel catches QItemSelectionModel::setCurrentIndex.
 // Besides: row 0 and column 0 are headings, never current; rows and columns keep their
 // sizes; Tab leaves the grid for the next control, also from an open editor.
 // Keys: Enter or F2 opens the editor on the current cell, a digit opens it with that digit;
@@ -35,28 +35,28 @@ namespace de4 {
 // positions show, and reach the cell, as blanks. The empty mask means none.
 QString QtInputMask(std::string_view cellMask);
 
-class TSheetGridView;
+class SheetGridView;
 
 // Calls the view's select-cell handler before the current index changes.
-class TSelectCellModel : public QItemSelectionModel {
+class SelectCellModel : public QItemSelectionModel {
     Q_OBJECT
 
   public:
-    TSelectCellModel(QAbstractItemModel* model, TSheetGridView* view);
+    SelectCellModel(QAbstractItemModel* model, SheetGridView* view);
 
     void setCurrentIndex(const QModelIndex& index,
                          QItemSelectionModel::SelectionFlags command) override;
 
   private:
-    TSheetGridView* view_;
+    SheetGridView* view_;
 };
 
 // Draws the headings, and gives the grid its masked in-place editor.
-class TCellEditDelegate : public QStyledItemDelegate {
+class CellEditDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
   public:
-    explicit TCellEditDelegate(TSheetGridView* view);
+    explicit CellEditDelegate(SheetGridView* view);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -67,19 +67,19 @@ class TCellEditDelegate : public QStyledItemDelegate {
                       const QModelIndex& index) const override;
 
   private:
-    TSheetGridView* view_;
+    SheetGridView* view_;
 };
 
-class TSheetGridView : public QTableView {
+class SheetGridView : public QTableView {
     Q_OBJECT
 
   public:
-    explicit TSheetGridView(QWidget* parent = nullptr);
+    explicit SheetGridView(QWidget* parent = nullptr);
 
     // Shows `grid`, which must outlive the view. The current cell starts at (1, 1), set
     // without a select-cell call, as a freshly built grid has it.
     void SetGrid(TStringGrid& grid);
-    TSheetGridModel* GridModel() const { return model_; }
+    SheetGridModel* GridModel() const { return model_; }
 
     // Default column width (grid line included) and row height (grid line not included:
     // a row of height 28 takes 29 pixels with the line under it), in pixels.
@@ -115,13 +115,13 @@ class TSheetGridView : public QTableView {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
-    friend class TSelectCellModel;
-    friend class TCellEditDelegate;
+    friend class SelectCellModel;
+    friend class CellEditDelegate;
     bool BeforeMove(const QModelIndex& target);
     // Delete and Backspace on a cell without an editor.
     void EmptyCurrentCell(bool keepEditing);
 
-    TSheetGridModel* model_ = nullptr;
+    SheetGridModel* model_ = nullptr;
 };
 
 }  // namespace de4

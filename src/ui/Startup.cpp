@@ -30,7 +30,7 @@ QString DeviceArgument(const QString& device) {
     return NameText(SerialCommPort::DeviceForArgument(NativeName(device)));
 }
 
-std::unique_ptr<CommPort> SystemPort(const TStartOptions& options) {
+std::unique_ptr<CommPort> SystemPort(const StartOptions& options) {
     std::unique_ptr<SerialCommPort> port = MakeSystemCommPort();
     port->SetDevice("com1", NativeName(options.com1Device));
     port->SetDevice("com2", NativeName(options.com2Device));
@@ -95,8 +95,8 @@ void AddStartOptions(QCommandLineParser& parser) {
         QStringLiteral("[FILE.dat]"));
 }
 
-TStartOptions StartOptionsFrom(const QCommandLineParser& parser) {
-    TStartOptions options;
+StartOptions StartOptionsFrom(const QCommandLineParser& parser) {
+    StartOptions options;
     if (parser.isSet(kCom1Option)) {
         options.com1Device = DeviceArgument(parser.value(kCom1Option));
     }
@@ -110,7 +110,7 @@ TStartOptions StartOptionsFrom(const QCommandLineParser& parser) {
 }
 
 std::optional<int> ReadCommandLine(const QStringList& args, bool toolkitStarted,
-                                   TStartOptions& options) {
+                                   StartOptions& options) {
     if (!toolkitStarted) {
         for (const QString& argument : args.mid(1)) {
             if (argument == QLatin1String("--")) {
@@ -152,20 +152,20 @@ std::optional<int> ReadCommandLine(const QStringList& args, bool toolkitStarted,
     return std::nullopt;
 }
 
-int RunDe4prog(QApplication& app, const TStartOptions& options) {
+int RunDe4prog(QApplication& app, const StartOptions& options) {
     SetUpApplication();
     InstallQtTranslations();
     // Created first, so it is the main window: closing it ends the program.
     TMainForm MainForm;
     TAboutForm AboutForm;  // hidden until N6Click
     MainForm.SetAboutForm(&AboutForm);
-    std::unique_ptr<FileDialogs> dialogs = std::make_unique<TFileDialogs>(&MainForm);
+    std::unique_ptr<FileDialogs> dialogs = std::make_unique<QtFileDialogs>(&MainForm);
     if (!options.file.empty()) {
         dialogs = std::make_unique<StartFileDialogs>(std::move(dialogs), NameText(options.file));
     }
     // A button that --com1 / --com2 leave alone opens the adapter remembered for it, where
     // it is plugged in now.
-    TStartOptions start = options;
+    StartOptions start = options;
     QString notes[2];
     const QList<PresentPort> present = PresentPorts();
     for (int i = 0; i < 2; ++i) {
@@ -182,8 +182,8 @@ int RunDe4prog(QApplication& app, const TStartOptions& options) {
                            .arg(RememberedDevice(name));
         }
     }
-    TWindowCommands commands(MainForm, SystemPort(start), MakeSystemFileAccess(),
-                             std::move(dialogs));
+    WindowCommands commands(MainForm, SystemPort(start), MakeSystemFileAccess(),
+                            std::move(dialogs));
     MainForm.SetPortNote(kCom1Option, notes[0]);
     MainForm.SetPortNote(kCom2Option, notes[1]);
     MainForm.SetCommands(&commands);

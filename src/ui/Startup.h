@@ -16,7 +16,7 @@ namespace de4 {
 // What the command line may change: the devices behind the port buttons, and a file to
 // open on the sheet at the start. An empty device means the platform's own port of that
 // name (com1 /dev/ttyS0 and com2 /dev/ttyS1 on Linux, COM1 and COM2 on Windows).
-struct TStartOptions {
+struct StartOptions {
     QString com1Device;
     QString com2Device;
     std::string file = {};  // the name's bytes, as the file system takes them; empty: none
@@ -35,12 +35,12 @@ void AddStartOptions(QCommandLineParser& parser);
 // one is there nothing is answered yet, and the command line is read again once the
 // toolkit has started. Needs no application object and no display.
 std::optional<int> ReadCommandLine(const QStringList& args, bool toolkitStarted,
-                                   TStartOptions& options);
+                                   StartOptions& options);
 
 // The options the parser found, the devices as the port layer opens them: a relative
 // path to an existing file becomes absolute, "com1" / "com2" (either case) the platform's
 // port of that name, anything else is kept ("ttyUSB0" is /dev/ttyUSB0 to the port layer).
-TStartOptions StartOptionsFrom(const QCommandLineParser& parser);
+StartOptions StartOptionsFrom(const QCommandLineParser& parser);
 
 // Builds the main window (which runs FormCreate) and then the hidden About box, gives the
 // window its commands (the system's serial port with the devices of `options`, the
@@ -48,6 +48,6 @@ TStartOptions StartOptionsFrom(const QCommandLineParser& parser);
 // messages until it is closed. A file of `options` is opened on the sheet once the
 // window is up by "ЧИТАННЯ" itself, its open dialog answered with the file's name; a
 // failure shows in the error box. Returns the exit code, 0.
-int RunDe4prog(QApplication& app, const TStartOptions& options = {});
+int RunDe4prog(QApplication& app, const StartOptions& options = {});
 
 }  // namespace de4

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <string>
 
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "journal/RecordedExchanges.h"
@@ -26,9 +27,9 @@ std::string FileName(const QString& name) {
 
 }  // namespace
 
-TWindowCommands::TWindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
-                                 std::unique_ptr<FileAccess> files,
-                                 std::unique_ptr<FileDialogs> dialogs)
+WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
+                               std::unique_ptr<FileAccess> files,
+                               std::unique_ptr<FileDialogs> dialogs)
     : form_(form),
       port_(std::move(port)),
       files_(std::move(files)),
@@ -43,9 +44,9 @@ TWindowCommands::TWindowCommands(TMainForm& form, std::unique_ptr<CommPort> port
     form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
 }
 
-TWindowCommands::~TWindowCommands() = default;
+WindowCommands::~WindowCommands() = default;
 
-journal::Context TWindowCommands::ExchangeContext() const {
+journal::Context WindowCommands::ExchangeContext() const {
     journal::Context context = context_;
     context.port = QString::fromStdString(link_.PortName);
     context.device = DeviceText(*port_, link_.PortName);
@@ -53,23 +54,21 @@ journal::Context TWindowCommands::ExchangeContext() const {
     return context;
 }
 
-void TWindowCommands::Program() {
+void WindowCommands::Program() {
     if (link_.ExchangeRunning()) {
         return;
     }
-    // What the link's N1Click does, with the image kept for the journal.
-    TParamSheet& sheet = form_.Sheet();
-    sheet.ValidateSettings(1, 10);
-    const TParamImage image = BuildImage(sheet);
+    // ProgramSheet (commands/Commands.h), with the image kept for the journal.
+    const TParamImage image = CheckedImage(form_.Sheet());
     journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
     journal::ProgramRecorded(recorder, image, {}, sheetFile_);
 }
 
-void TWindowCommands::ReadMemory() {
+void WindowCommands::ReadMemory() {
     if (link_.ExchangeRunning()) {
         return;
     }
-    // What the link's N2Click does: the sheet changes only on success, after the box.
+    // ReadStationOntoSheet, journalled: the sheet changes only on success, after the box.
     journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
     const journal::ReadOutcome read =
         journal::ReadRecorded(recorder, journal::Exchange::Read, {}, {});
@@ -79,7 +78,7 @@ void TWindowCommands::ReadMemory() {
     journal_.Append(read.entry);
 }
 
-void TWindowCommands::ChoosePort(std::string_view portName) {
+void WindowCommands::ChoosePort(std::string_view portName) {
     if (portName == "com1") {
         link_.com1Click();
     } else if (portName == "com2") {
@@ -87,24 +86,24 @@ void TWindowCommands::ChoosePort(std::string_view portName) {
     }
 }
 
-void TWindowCommands::SetPortDevice(std::string_view portName, const std::string& device) {
+void WindowCommands::SetPortDevice(std::string_view portName, const std::string& device) {
     if (auto* serial = dynamic_cast<SerialCommPort*>(port_.get())) {
         serial->SetDevice(std::string(portName), device);
         form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
     }
 }
 
-void TWindowCommands::ClosePort() {
+void WindowCommands::ClosePort() {
     link_.ClosePortOnExit();
 }
 
-void TWindowCommands::SaveFile() {
+void WindowCommands::SaveFile() {
     const TParamFileRecord record = RecordFromSheet(form_.Sheet());
     const std::optional<QString> name = dialogs_->AskSaveName();
     if (!name) {
         return;
     }
-    const FileResult result = WriteParamFile(*files_, FileName(*name), record);
+    const FileResult result = SaveRecord(*files_, FileName(*name), record);
     if (!result.ok()) {
         form_.ShowError(result.Message());
         return;
@@ -113,7 +112,7 @@ void TWindowCommands::SaveFile() {
     dialogs_->FileUsed(*name);
 }
 
-void TWindowCommands::LoadFile() {
+void WindowCommands::LoadFile() {
     const std::optional<QString> name = dialogs_->AskOpenName();
     if (!name) {
         return;
@@ -129,7 +128,7 @@ void TWindowCommands::LoadFile() {
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
 }
 
-void TWindowCommands::SwitchBand(Band band) {
+void WindowCommands::SwitchBand(Band band) {
     // The layout first, then the buttons: setting the sheet's band checks the band's
     // button and clears the other, and a button that becomes checked runs its layout.
     if (band == Band::VHF) {

@@ -1,4 +1,4 @@
-// What the main window's menu and port buttons start: the radio link (TLink) over a
+// What the main window's menu and port buttons start: the radio link (RadioLink) over a
 // comm port, and the .dat files through the file access and the window's file dialogs.
 // One lives beside the window for the whole run and owns everything it works with.
 #pragma once
@@ -19,20 +19,20 @@ namespace de4 {
 
 class TMainForm;
 
-class TWindowCommands final : public TMainCommands {
+class WindowCommands final : public MainCommands {
   public:
     // Drives `form` (which must outlive this object) and its sheet. The port buttons'
     // tooltips name the devices `port` opens for "com1" and "com2".
-    TWindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
-                    std::unique_ptr<FileAccess> files, std::unique_ptr<FileDialogs> dialogs);
-    ~TWindowCommands() override;
-    TWindowCommands(const TWindowCommands&) = delete;
-    TWindowCommands& operator=(const TWindowCommands&) = delete;
+    WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
+                   std::unique_ptr<FileAccess> files, std::unique_ptr<FileDialogs> dialogs);
+    ~WindowCommands() override;
+    WindowCommands(const WindowCommands&) = delete;
+    WindowCommands& operator=(const WindowCommands&) = delete;
 
-    // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the link's exchanges on the sheet,
-    // each followed by its line in the journal (the file last loaded or saved is named as
-    // the sheet's). A journal that cannot be written is said so once, in a box after the
-    // exchange; nothing on the wire changes.
+    // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the commands' programming of the sheet
+    // and read-out onto it (commands/Commands.h), each followed by its line in the journal (the
+    // file last loaded or saved is named as the sheet's). A journal that cannot be written is said
+    // so once, in a box after the exchange; nothing on the wire changes.
     void Program() override;
     void ReadMemory() override;
     void SetPortDevice(std::string_view portName, const std::string& device) override;
@@ -54,7 +54,7 @@ class TWindowCommands final : public TMainCommands {
     // N5 "ВИХІД": the link closes its port, if it ever opened one.
     void ClosePort() override;
 
-    TLink& Link() { return link_; }
+    RadioLink& Link() { return link_; }
 
   private:
     void SwitchBand(Band band);
@@ -65,7 +65,7 @@ class TWindowCommands final : public TMainCommands {
     std::unique_ptr<FileAccess> files_;
     std::unique_ptr<FileDialogs> dialogs_;
     journal::RecordingHost recording_;  // the window, as the link's host
-    TLink link_;
+    RadioLink link_;
     journal::Journal journal_;
     journal::Context context_;
     QString sheetFile_;  // the file last loaded or saved

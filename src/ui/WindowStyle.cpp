@@ -13,10 +13,10 @@
 
 namespace de4 {
 
-TWindowStyle::TWindowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+WindowStyle::WindowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
-int TWindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
-                              const QWidget* widget) const {
+int WindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                             const QWidget* widget) const {
     switch (metric) {
         case PM_IndicatorWidth:
         case PM_IndicatorHeight:
@@ -31,8 +31,8 @@ int TWindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     }
 }
 
-int TWindowStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                            QStyleHintReturn* returnData) const {
+int WindowStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                           QStyleHintReturn* returnData) const {
     switch (hint) {
         case SH_MenuBar_AltKeyNavigation:
             return 1;
@@ -43,8 +43,8 @@ int TWindowStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
     }
 }
 
-void TWindowStyle::drawControl(ControlElement element, const QStyleOption* option,
-                               QPainter* painter, const QWidget* widget) const {
+void WindowStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     const bool current = (option->state & State_Selected) && (option->state & State_Enabled);
     if (element != CE_MenuBarItem || item == nullptr || !current) {
@@ -64,8 +64,8 @@ void TWindowStyle::drawControl(ControlElement element, const QStyleOption* optio
     painter->restore();
 }
 
-void TWindowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                                 QPainter* painter, const QWidget* widget) const {
+void WindowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                QPainter* painter, const QWidget* widget) const {
     const bool button = qobject_cast<const QRadioButton*>(widget) != nullptr ||
                         qobject_cast<const QCheckBox*>(widget) != nullptr;
     if (element != PE_FrameFocusRect || !button) {
@@ -81,18 +81,18 @@ void TWindowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     painter->restore();
 }
 
-void TWindowStyle::polish(QApplication* app) {
+void WindowStyle::polish(QApplication* app) {
     QProxyStyle::polish(app);
     app->installEventFilter(this);
 }
 
-void TWindowStyle::unpolish(QApplication* app) {
+void WindowStyle::unpolish(QApplication* app) {
     app->removeEventFilter(this);
     SetAltHeld(false);
     QProxyStyle::unpolish(app);
 }
 
-bool TWindowStyle::eventFilter(QObject* watched, QEvent* event) {
+bool WindowStyle::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
@@ -113,7 +113,7 @@ bool TWindowStyle::eventFilter(QObject* watched, QEvent* event) {
     return QProxyStyle::eventFilter(watched, event);
 }
 
-void TWindowStyle::SetAltHeld(bool held) {
+void WindowStyle::SetAltHeld(bool held) {
     if (altHeld_ == held) {
         return;
     }
@@ -130,7 +130,7 @@ void TWindowStyle::SetAltHeld(bool held) {
 }
 
 void SetUpApplication() {
-    QApplication::setStyle(new TWindowStyle);
+    QApplication::setStyle(new WindowStyle);
     QApplication::setWindowIcon(ProgramIcon());
 }
 

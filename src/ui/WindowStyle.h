@@ -15,11 +15,11 @@
 
 namespace de4 {
 
-class TWindowStyle : public QProxyStyle {
+class WindowStyle : public QProxyStyle {
     Q_OBJECT
 
   public:
-    TWindowStyle();
+    WindowStyle();
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;

@@ -5,7 +5,7 @@
 #include "ui/Startup.h"
 
 int main(int argc, char* argv[]) {
-    de4::TStartOptions options;
+    de4::StartOptions options;
     // --help, --version and a wrong command line are answered before the toolkit starts,
     // so that they need no display.
     if (const auto done = de4::ReadCommandLine(de4::ArgumentsOf(argc, argv), false, options)) {

@@ -97,11 +97,11 @@ bool SaveReadOut(const char* path, const char* link) {
     de4::TMainForm window;
     std::unique_ptr<de4::SerialCommPort> port = de4::MakeSystemCommPort();
     port->SetDevice("com1", link);
-    de4::TWindowCommands commands(window, std::move(port), de4::MakeSystemFileAccess(),
-                                  std::make_unique<de4::TFileDialogs>(&window));
+    de4::WindowCommands commands(window, std::move(port), de4::MakeSystemFileAccess(),
+                                 std::make_unique<de4::QtFileDialogs>(&window));
     window.SetCommands(&commands);
     QStringList boxes;
-    window.onMessageBox = [&boxes](const de4::TMessageBoxShown& box) { boxes << box.text; };
+    window.onMessageBox = [&boxes](const de4::MessageBoxShown& box) { boxes << box.text; };
     window.show();
     Settle(window);
     window.findChild<QRadioButton*>(QStringLiteral("com1"))->click();

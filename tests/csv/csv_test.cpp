@@ -205,7 +205,7 @@ TEST(SheetCells, EachAllowedValueIsKeptByTheWindowsRangeChecks) {
         const SheetField& field = *FindSheetField(c.key);
         std::string text;
         ASSERT_EQ(CheckCell(field, c.text, text), "");
-        TParamSheet sheet;
+        ParamSheet sheet;
         ResetSheet(sheet);
         if (field.place == FieldPlace::Channel) {
             sheet.StringGrid1.SetCells(field.col, field.row, text);
@@ -232,7 +232,7 @@ TEST(SheetRows, ErrorsNameTheLineTheColumnAndWhatIsAllowed) {
     EXPECT_EQ(ErrorText(header[0]), "line 1, column 3 (colour): unknown column");
     EXPECT_EQ(ErrorText(header[1]), "line 1, column 4 (squelch): this column comes twice");
 
-    TParamSheet sheet;
+    ParamSheet sheet;
     ResetSheet(sheet);
     const std::vector<CellError> row = ApplyRow(sheet, table, table.rows[0]);
     ASSERT_EQ(row.size(), 2u);
@@ -242,7 +242,7 @@ TEST(SheetRows, ErrorsNameTheLineTheColumnAndWhatIsAllowed) {
 }
 
 TEST(SheetRows, EmptyCellsKeepTheSheetsValue) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     ResetSheet(sheet);
     sheet.StringGrid2.SetCells(1, kRowPower, "5");
     sheet.SetChecked(3, true);

@@ -22,6 +22,7 @@
 #include "drivers/Machine.h"
 #include "faults/StationRig.h"
 #include "link/Link.h"
+#include "tool/Command.h"
 
 namespace de4::drivers {
 namespace {
@@ -496,13 +497,13 @@ class RowRun {
                     Concat({kReadHeard, ProgrammingHeard(sample_), kReadHeard, kReadHeard}));
                 break;
             case Job::BadChecksum:
-                ExpectRun("read", 1, {std::string(kMsgBadChecksum)});
+                ExpectRun("read", tool::kExitBadChecksum, {std::string(kMsgBadChecksum)});
                 ExpectNoFile("read");
                 ExpectMemory(initial_, "it should still hold");
                 ExpectHeard(kReadHeard);
                 break;
             case Job::Silent:
-                ExpectRun("read", 1, {std::string(kMsgStationUnavailable)});
+                ExpectRun("read", tool::kExitNoEcho, {std::string(kMsgStationUnavailable)});
                 ExpectNoFile("read");
                 ExpectGaveUpInTime("read");
                 ExpectHeard({CmdAttention});
@@ -510,7 +511,7 @@ class RowRun {
             case Job::PulledOutInRead:
                 // The echo of 0x2A may be lost with the adapter or reach the tool just
                 // before; either way 0x60 finds no device, and the wait gives up.
-                ExpectRun("read", 1, {std::string(kMsgStationUnavailable)});
+                ExpectRun("read", tool::kExitNoEcho, {std::string(kMsgStationUnavailable)});
                 ExpectNoFile("read");
                 ExpectGaveUpInTime("read");
                 ExpectRun("again", 0, {readDone});
@@ -522,7 +523,7 @@ class RowRun {
                 // Block B goes to a device that has gone: the station never has the whole
                 // image, and the tool must not say that programming was done.
                 const GuestRun* run =
-                    ExpectRun("program", 1,
+                    ExpectRun("program", tool::kExitBytesRefused,
                               {readDone, std::string(kMsgStationUnavailable), KeptLine("program")});
                 if (run && std::find(run->out.begin(), run->out.end(), done) != run->out.end()) {
                     Problem("'program' said \"" + done + "\" though block B never left");

@@ -31,7 +31,7 @@ QString Boxes(const Outcome& outcome) {
 
 // What a sheet filled from `seed` shows after the read-out of `image`, in `band`.
 QStringList LoadedTexts(int seed, const TParamImage& image, Band band) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     test::FillSheet(sheet, seed);
     sheet.SetBand(band);

@@ -1,6 +1,6 @@
 // What the end-to-end tests are built from: the virtual station as a separate process on
 // a pty of its own (`de4tool simulate --link LINK`), and the window as de4prog runs it -
-// TMainForm with TWindowCommands over the system's serial port, com1 pointed at the
+// TMainForm with WindowCommands over the system's serial port, com1 pointed at the
 // station's link - on Qt's offscreen platform, its message boxes answered by the test.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include <memory>
 #include <utility>
 
+#include "commands/Commands.h"
 #include "files/FileAccess.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
@@ -125,10 +126,10 @@ class WindowRig {
     explicit WindowRig(const QString& link) {
         std::unique_ptr<SerialCommPort> port = MakeSystemCommPort();
         port->SetDevice("com1", link.toStdString());
-        commands_ = std::make_unique<TWindowCommands>(
+        commands_ = std::make_unique<WindowCommands>(
             window, std::move(port), MakeSystemFileAccess(), std::make_unique<NoDialogs>());
         window.SetCommands(commands_.get());
-        window.onMessageBox = [this](const TMessageBoxShown& box) {
+        window.onMessageBox = [this](const MessageBoxShown& box) {
             boxes_ << box.text;
             if (onBox) {
                 onBox(box);
@@ -153,11 +154,11 @@ class WindowRig {
         return Timed([this, item] { window.findChild<QAction*>(item)->trigger(); });
     }
 
-    TLink& Link() { return commands_->Link(); }
+    RadioLink& Link() { return commands_->Link(); }
 
-    TParamSheet sheet;
+    ParamSheet sheet;
     TMainForm window{&sheet};
-    std::function<void(const TMessageBoxShown&)> onBox;
+    std::function<void(const MessageBoxShown&)> onBox;
 
   private:
     Outcome Timed(const std::function<void()>& act) {
@@ -168,18 +169,11 @@ class WindowRig {
         return {std::exchange(boxes_, {}), timer.elapsed()};
     }
 
-    std::unique_ptr<TWindowCommands> commands_;
+    std::unique_ptr<WindowCommands> commands_;
     QStringList boxes_;
 };
 
-// The image that programming a sheet filled from `seed` sends: checked, then encoded.
-inline TParamImage SheetImage(int seed) {
-    TParamSheet sheet;
-    sheet.FormCreate();
-    test::FillSheet(sheet, seed);
-    sheet.ValidateSettings(1, 10);
-    return BuildImage(sheet);
-}
+using test::SheetImage;
 
 inline QByteArray Bytes(const TParamImage& image) {
     return QByteArray(reinterpret_cast<const char*>(image.bytes.data()),
@@ -202,7 +196,7 @@ inline QByteArray MemoryImage(const QString& path) {
 
 // What a sheet filled from `seed` looks like, with the band `band`.
 inline QStringList FilledTexts(int seed, Band band) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     test::FillSheet(sheet, seed);
     sheet.SetBand(band);

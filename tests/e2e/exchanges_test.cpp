@@ -42,7 +42,7 @@ class ExchangesTest : public QObject {
         // then shows the station's memory; the band stays as it was.
         const QStringList before = test::SheetTexts(rig.sheet);
         QStringList atBox;
-        rig.onBox = [&](const TMessageBoxShown&) { atBox = test::SheetTexts(rig.sheet); };
+        rig.onBox = [&](const MessageBoxShown&) { atBox = test::SheetTexts(rig.sheet); };
         const Outcome read = rig.Run("N2");
         QCOMPARE(read.boxes, QStringList{"РПЗУ зчитано"});
         QCOMPARE(atBox, before);
@@ -87,7 +87,7 @@ class ExchangesTest : public QObject {
                 QApplication::exit(1);
                 return;
             }
-            main->onMessageBox = [&boxes](const TMessageBoxShown& box) { boxes << box.text; };
+            main->onMessageBox = [&boxes](const MessageBoxShown& box) { boxes << box.text; };
             com1Tip = main->findChild<QRadioButton*>("com1")->toolTip();
             QTest::mouseClick(main->findChild<QRadioButton*>("com1"), Qt::LeftButton);
             test::FillSheet(main->Sheet(), 14);

@@ -1,5 +1,5 @@
 // What the fault tests are built from: a virtual station as a separate process on a pty
-// of its own (`de4tool simulate --link PATH`), and the link as de4prog runs it - TLink
+// of its own (`de4tool simulate --link PATH`), and the link as de4prog runs it - RadioLink
 // over the system's SerialCommPort with "com1" mapped to the station's link - with a host
 // that records the information boxes and sleeps through the delays instead of running a
 // window.
@@ -25,13 +25,15 @@
 #include <utility>
 #include <vector>
 
+#include "commands/Commands.h"
+#include "commands/LinkMessages.h"
 #include "image/Codec.h"
 #include "link/Link.h"
-#include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "sheet/ParamSheet.h"
 #include "station/StationProcess.h"
+#include "support/SheetFilling.h"
 #include "support/SheetSnapshot.h"
 
 namespace de4::faults {
@@ -85,7 +87,7 @@ inline std::string StationLinkPath(const TempDir& dir, int index) {
 
 // The window's side of the link without a window: information boxes are recorded, the
 // delays sleep, and a test may act at any step or delay of an exchange.
-class RecordingHost final : public LinkHost {
+class RecordingHost final : public MessageLinkHost {
   public:
     void ShowInformation(std::string_view text) override { messages_.emplace_back(text); }
     void ProcessMessages(std::uint32_t waitMs) override {
@@ -111,7 +113,7 @@ class RecordingHost final : public LinkHost {
     std::vector<std::string> messages_;
 };
 
-// One TLink on the system's port, "com1" mapped to `link`. The port object lives as
+// One RadioLink on the system's port, "com1" mapped to `link`. The port object lives as
 // long as the rig: nothing here is ever recreated between exchanges.
 struct LinkRig {
     explicit LinkRig(const std::string& link) : port(MakeSystemCommPort()), tlink(*port, host) {
@@ -125,7 +127,7 @@ struct LinkRig {
 
     std::unique_ptr<SerialCommPort> port;
     RecordingHost host;
-    TLink tlink;
+    RadioLink tlink;
 };
 
 // One exchange as the user sees it: what it returned, the boxes it showed, how long it
@@ -145,39 +147,12 @@ inline ExchangeOutcome Timed(LinkRig& rig, const std::function<bool()>& exchange
     return outcome;
 }
 
-// A sheet within every range check, different for each seed: six channels on the 25 kHz
-// grid, the settings rows, a password and a pattern of tone calls.
-inline void FillSheet(TParamSheet& sheet, int seed) {
-    sheet.FormCreate();
-    for (int row = 1; row <= 6; ++row) {
-        for (int col = 1; col <= 2; ++col) {
-            const int code = (seed * 37 + row * 13 + col * 5) % 171;
-            sheet.StringGrid1.SetCells(col, row, std::to_string(151725 + 25 * code));
-        }
-    }
-    const int values[] = {seed % 8,      (seed + 3) % 8,       (seed + 5) % 8,
-                          seed % 7,      1 + seed % 19,        1 + (seed * 7) % 127,
-                          1 + seed % 15, 1 + (seed * 11) % 170};
-    for (int row = kRowSquelch; row <= kRowChannelCount; ++row) {
-        sheet.StringGrid2.SetCells(1, row, std::to_string(values[row - 1]));
-    }
-    sheet.StringGrid2.SetCells(1, kRowPassword, std::to_string(100000 + (seed * 7919) % 900000));
-    for (int box = 1; box <= 8; ++box) {
-        sheet.SetChecked(box, ((seed >> (box - 1)) & 1) != 0);
-    }
-}
-
-// The image that programming the sheet of `seed` sends (N1Click checks, then encodes).
-inline TParamImage SheetImage(int seed) {
-    TParamSheet sheet;
-    FillSheet(sheet, seed);
-    sheet.ValidateSettings(1, 10);
-    return BuildImage(sheet);
-}
+using test::FillSheet;
+using test::SheetImage;
 
 // What a sheet filled from `seed` shows after a read-out that brought `image`.
 inline test::SheetSnapshot LoadedSheet(int seed, const TParamImage& image) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     FillSheet(sheet, seed);
     LoadImage(sheet, image);
     return test::SheetSnapshot(sheet);

@@ -2,11 +2,11 @@
 // the read-out, over each of its three deliveries, end to end - the station a separate
 // process on a real pty, the link the one de4prog runs.
 //
-// Each row runs two exchanges of the same kind on one TLink and one port object. The
+// Each row runs two exchanges of the same kind on one RadioLink and one port object. The
 // station spoils only the first (--fault-times 1); the first must end with the row's
 // message, leave the sheet (read-out) or the station's memory (programming) as the row
 // says, and give up in time; the second must then succeed, so a failure never leaves the
-// tool unusable. Rows run side by side, each with a station, a port and a TLink of its
+// tool unusable. Rows run side by side, each with a station, a port and a RadioLink of its
 // own; a row's failures name the row.
 #include <algorithm>
 #include <atomic>
@@ -155,12 +155,13 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
     }
 
     // The exchange of the row's kind, and what it must leave behind.
-    const auto exchange = [&](int sheetSeed, std::optional<TParamSheet>& sheet) {
+    const auto exchange = [&](int sheetSeed, std::optional<ParamSheet>& sheet) {
         sheet.emplace();
         FillSheet(*sheet, sheetSeed);
         return Timed(rig, [&] {
-            return c.row->kind == Kind::Program ? rig.tlink.N1Click(*sheet)
-                                                : rig.tlink.N2Click(*sheet);
+            return (c.row->kind == Kind::Program ? ProgramSheet(rig.tlink, *sheet).result
+                                                 : ReadStationOntoSheet(rig.tlink, *sheet))
+                .ok();
         });
     };
     const auto check = [&](const char* which, const ExchangeOutcome& outcome,
@@ -183,7 +184,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
         }
     };
 
-    std::optional<TParamSheet> sheet;
+    std::optional<ParamSheet> sheet;
     if (c.row->kind == Kind::Program) {
         const ExchangeOutcome first = exchange(kFirstSheetSeed, sheet);
         check("first", first, c.row->message);
@@ -201,7 +202,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
         }
     } else {
         const test::SheetSnapshot untouched = [] {
-            TParamSheet s;
+            ParamSheet s;
             FillSheet(s, kReadSheetSeed);
             return test::SheetSnapshot(s);
         }();

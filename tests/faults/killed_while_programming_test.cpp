@@ -10,6 +10,7 @@
 
 #include "faults/StationRig.h"
 #include "support/StationKiller.h"
+#include "tool/Command.h"
 
 namespace de4::faults {
 namespace {
@@ -71,7 +72,7 @@ TEST_P(KilledWhileProgramming, IsNeverReportedAsProgrammed) {
     // What comes before (the read-out of what the station held) is another matter.
     EXPECT_NE(out.find(std::string(kMsgStationUnavailable) + "\n"), std::string::npos) << out;
     EXPECT_EQ(out.find(kMsgProgrammingDone), std::string::npos) << out;
-    EXPECT_EQ(tool.exitCode(), 1) << err;
+    EXPECT_EQ(tool.exitCode(), tool::kExitBytesRefused) << err;
     if (row.point.imageBytesHeard < 25) {
         EXPECT_EQ(ReadMemory(memory), before) << "the station never had block B";
     }

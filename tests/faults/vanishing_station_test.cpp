@@ -1,6 +1,6 @@
 // A station that vanishes - its process killed, so its pty goes from under the open port
 // - and a new station that comes up on the same link path: the next exchange must work
-// on the same TLink and the same port object, without restarting anything. (The station
+// on the same RadioLink and the same port object, without restarting anything. (The station
 // closing its own pty halfway through block A, the hang-up fault, is a row of the fault
 // matrix.)
 //
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "faults/StationRig.h"
+#include "support/Matchers.h"
 #include "support/SheetSnapshot.h"
 
 namespace de4::faults {
@@ -62,8 +63,8 @@ class VanishingStation : public ::testing::Test {
     }
 
     // A read-out onto a sheet that starts from kSheetSeed.
-    ExchangeOutcome Read(TParamSheet& sheet) {
-        return Timed(rig_, [&] { return rig_.tlink.N2Click(sheet); });
+    ExchangeOutcome Read(ParamSheet& sheet) {
+        return Timed(rig_, [&] { return ReadStationOntoSheet(rig_.tlink, sheet).ok(); });
     }
 
     void ExpectOutcome(const ExchangeOutcome& outcome, bool ok, std::string_view message) {
@@ -74,11 +75,11 @@ class VanishingStation : public ::testing::Test {
 
     // The next read-out finds the station that came back.
     void ExpectReadFromSecondStation() {
-        TParamSheet sheet;
+        ParamSheet sheet;
         FillSheet(sheet, kSheetSeed);
         ExpectOutcome(Read(sheet), true, kMsgReadDone);
-        EXPECT_EQ(test::SheetSnapshot(sheet),
-                  LoadedSheet(kSheetSeed, SheetImage(kSecondMemorySeed)))
+        EXPECT_THAT(test::SheetSnapshot(sheet),
+                    test::SameSheet(LoadedSheet(kSheetSeed, SheetImage(kSecondMemorySeed))))
             << "station log:\n"
             << station_[1].LogTail();
     }
@@ -104,9 +105,9 @@ TEST_F(VanishingStation, KilledWhileProgrammingThenBackForTheNextProgramming) {
             KillStation(0);
         }
     };
-    TParamSheet sheet;
+    ParamSheet sheet;
     FillSheet(sheet, kProgramSeed);
-    ExpectOutcome(Timed(rig_, [&] { return rig_.tlink.N1Click(sheet); }), false,
+    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.ok(); }), false,
                   kMsgStationUnavailable);
     ASSERT_TRUE(killed);
     rig_.host.onDelay = nullptr;
@@ -114,7 +115,7 @@ TEST_F(VanishingStation, KilledWhileProgrammingThenBackForTheNextProgramming) {
 
     StartStation(1);
     LetThePortRetry();
-    ExpectOutcome(Timed(rig_, [&] { return rig_.tlink.N1Click(sheet); }), true,
+    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.ok(); }), true,
                   kMsgProgrammingDone);
     EXPECT_EQ(AwaitMemory(memory_[1], SheetImage(kProgramSeed)), SheetImage(kProgramSeed));
 }
@@ -133,7 +134,7 @@ TEST_F(VanishingStation, KilledWhileReadingAndBackDuringTheWait) {
             comeback = std::thread([this] { StartStation(1); });
         }
     };
-    TParamSheet sheet;
+    ParamSheet sheet;
     FillSheet(sheet, kSheetSeed);
     const test::SheetSnapshot before(sheet);
     const ExchangeOutcome outcome = Read(sheet);
@@ -143,7 +144,7 @@ TEST_F(VanishingStation, KilledWhileReadingAndBackDuringTheWait) {
 
     // The new station was never asked for block A: the wait gives up in its time.
     ExpectOutcome(outcome, false, kMsgReadFailed);
-    EXPECT_EQ(test::SheetSnapshot(sheet), before);
+    EXPECT_THAT(test::SheetSnapshot(sheet), test::SameSheet(before));
     // The wait reopened the port by name until it found the device again.
     EXPECT_TRUE(rig_.PortIdOpen()) << "the wait did not find the station that came back";
 
@@ -154,10 +155,11 @@ TEST_F(VanishingStation, GoneBetweenExchangesThenBack) {
     StartStation(0);
     rig_.tlink.com1Click();
     ASSERT_EQ(rig_.host.TakeMessages(), std::vector<std::string>{});
-    TParamSheet sheet;
+    ParamSheet sheet;
     FillSheet(sheet, kSheetSeed);
     ExpectOutcome(Read(sheet), true, kMsgReadDone);
-    EXPECT_EQ(test::SheetSnapshot(sheet), LoadedSheet(kSheetSeed, SheetImage(kFirstMemorySeed)));
+    EXPECT_THAT(test::SheetSnapshot(sheet),
+                test::SameSheet(LoadedSheet(kSheetSeed, SheetImage(kFirstMemorySeed))));
 
     KillStation(0);
     const test::SheetSnapshot before(sheet);
@@ -166,7 +168,7 @@ TEST_F(VanishingStation, GoneBetweenExchangesThenBack) {
     ASSERT_EQ(gone.messages.size(), 1u);
     const std::string opening = std::string(kMsgOpenFailed) + "com1 (" + link_ + "): ";
     EXPECT_EQ(gone.messages[0].substr(0, opening.size()), opening) << gone.messages[0];
-    EXPECT_EQ(test::SheetSnapshot(sheet), before);
+    EXPECT_THAT(test::SheetSnapshot(sheet), test::SameSheet(before));
 
     StartStation(1);
     LetThePortRetry();

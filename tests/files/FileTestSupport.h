@@ -22,7 +22,7 @@
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 
-namespace de4::testing {
+namespace de4::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -85,7 +85,7 @@ struct SheetState {
     friend bool operator==(const SheetState&, const SheetState&) = default;
 };
 
-inline SheetState StateOf(const TParamSheet& sheet) {
+inline SheetState StateOf(const ParamSheet& sheet) {
     SheetState state{{}, {}, {}, sheet.band()};
     for (int row = 1; row <= 6; ++row) {
         for (int col = 1; col <= 2; ++col) {
@@ -116,7 +116,7 @@ inline void PrintTo(const SheetState& s, std::ostream* os) {
 
 // The state that showing `image` on a freshly created sheet with `band` gives.
 inline SheetState StateAfterLoading(const TParamImage& image, Band band) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     LoadImage(sheet, image);
     sheet.SetBand(band);
@@ -179,4 +179,4 @@ inline bool BecomeUnprivileged() {
     return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
-}  // namespace de4::testing
+}  // namespace de4::test

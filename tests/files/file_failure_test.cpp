@@ -14,15 +14,15 @@
 namespace de4 {
 namespace {
 
-using testing::BecomeUnprivileged;
-using testing::Bytes;
-using testing::DistinctImage;
-using testing::InChild;
-using testing::ReadFile;
-using testing::RecordBytes;
-using testing::StateOf;
-using testing::TempDir;
-using testing::WriteFile;
+using test::BecomeUnprivileged;
+using test::Bytes;
+using test::DistinctImage;
+using test::InChild;
+using test::ReadFile;
+using test::RecordBytes;
+using test::StateOf;
+using test::TempDir;
+using test::WriteFile;
 
 TParamFileRecord SomeRecord() {
     TParamFileRecord record;
@@ -74,7 +74,7 @@ TEST(ParamFileLoadFailure, PathsSortedByWhatIsTrueOfThem) {
     const auto files = MakeSystemFileAccess();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TParamSheet sheet;
+        ParamSheet sheet;
         sheet.FormCreate();
         LoadImage(sheet, DistinctImage(50));
         sheet.SetBand(Band::HF);

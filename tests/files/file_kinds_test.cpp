@@ -17,14 +17,14 @@
 namespace de4 {
 namespace {
 
-using testing::BecomeUnprivileged;
-using testing::Bytes;
-using testing::DistinctImage;
-using testing::InChild;
-using testing::ReadFile;
-using testing::RecordBytes;
-using testing::TempDir;
-using testing::WriteFile;
+using test::BecomeUnprivileged;
+using test::Bytes;
+using test::DistinctImage;
+using test::InChild;
+using test::ReadFile;
+using test::RecordBytes;
+using test::TempDir;
+using test::WriteFile;
 
 constexpr uid_t kNobody = 65534;
 

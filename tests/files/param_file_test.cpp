@@ -1,26 +1,28 @@
 // Saving a sheet to a .dat file and loading it back, on real files.
 #include <gtest/gtest.h>
 
+#include "commands/Commands.h"
 #include "files/FileTestSupport.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "platform/System.h"
+#include "support/Matchers.h"
 
 namespace de4 {
 namespace {
 
-using testing::Bytes;
-using testing::DistinctImage;
-using testing::ReadFile;
-using testing::RecordBytes;
-using testing::StateAfterLoading;
-using testing::StateOf;
-using testing::TempDir;
-using testing::WriteFile;
+using test::Bytes;
+using test::DistinctImage;
+using test::ReadFile;
+using test::RecordBytes;
+using test::StateAfterLoading;
+using test::StateOf;
+using test::TempDir;
+using test::WriteFile;
 
 // A sheet filled as a technician would type it: masked texts with their blanks, a
 // password, tone calls in both groups.
-void FillTyped(TParamSheet& sheet) {
+void FillTyped(ParamSheet& sheet) {
     sheet.FormCreate();
     const char* channels[6][2] = {{"151725", "151750"}, {"151825", "151825"}, {"152000", "152025"},
                                   {"153400", "153400"}, {"155000", "155000"}, {"155975", "155950"}};
@@ -47,7 +49,7 @@ TEST(ParamFileRoundTrip, SavedSheetLoadsBackWithItsBandAsTheImageCycleGives) {
     const auto files = MakeSystemFileAccess();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TParamSheet saved;
+        ParamSheet saved;
         FillTyped(saved);
         saved.SetBand(c.band);
         const TParamFileRecord record = RecordFromSheet(saved);
@@ -55,13 +57,13 @@ TEST(ParamFileRoundTrip, SavedSheetLoadsBackWithItsBandAsTheImageCycleGives) {
         ASSERT_TRUE(WriteParamFile(*files, path, record).ok());
 
         // On disk: the image byte for byte, then the band byte, and nothing more.
-        TParamSheet encoded;
+        ParamSheet encoded;
         FillTyped(encoded);
         const TParamImage image = BuildImage(encoded);
         EXPECT_EQ(ReadFile(path), RecordBytes(image, c.bandByte));
 
         // Loading into a sheet that showed something else (and the other band).
-        TParamSheet loaded;
+        ParamSheet loaded;
         loaded.FormCreate();
         LoadImage(loaded, DistinctImage(3));
         loaded.SetBand(c.band == Band::VHF ? Band::HF : Band::VHF);
@@ -77,7 +79,7 @@ TEST(ParamFileRoundTrip, SavedSheetLoadsBackWithItsBandAsTheImageCycleGives) {
 }
 
 TEST(ParamFileSave, RunsTheRangeChecksBeforeBuildingAndSetsTheBandByte) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     FillTyped(sheet);
     sheet.StringGrid2.SetCells(1, 1, "8");  // squelch above 7
     sheet.StringGrid2.SetCells(1, 4, "7");  // ОК number above 6
@@ -142,10 +144,10 @@ TEST(ParamFileLoad, TakesTheFirst31BytesAsTheyAre) {
 
         TParamFileRecord record;
         ASSERT_TRUE(ReadParamFile(*files, path, record).ok());
-        EXPECT_EQ(record.Image(), c.image);
+        EXPECT_THAT(record.Image(), test::SameImage(c.image));
         EXPECT_EQ(BandOfRecord(record), c.band);
 
-        TParamSheet sheet;
+        ParamSheet sheet;
         sheet.FormCreate();
         Band band = Band::VHF == c.band ? Band::HF : Band::VHF;
         ASSERT_TRUE(LoadParamFile(*files, path, sheet, band).ok());
@@ -176,7 +178,7 @@ TEST(ParamFileLoad, FileShorterThanTheRecordFailsAndChangesNothing) {
         EXPECT_EQ(result.Message(), "Read beyond end of file");
         EXPECT_EQ(record, before);
 
-        TParamSheet sheet;
+        ParamSheet sheet;
         sheet.FormCreate();
         LoadImage(sheet, DistinctImage(60));
         sheet.SetBand(Band::HF);

@@ -7,6 +7,7 @@
 
 #include "image/Codec.h"
 #include "sheet/SheetTesting.h"
+#include "support/Matchers.h"
 #include "text/TextRules.h"
 
 namespace de4 {
@@ -29,7 +30,7 @@ class SettingsField : public ::testing::TestWithParam<SettingsRow> {};
 
 TEST_P(SettingsField, GivesItsByteAndLeavesTheCell) {
     const SettingsRow& r = GetParam();
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.StringGrid2.SetCells(1, r.row, r.text);
     const TParamImage image = BuildImage(sheet);
     EXPECT_EQ(int{image[r.offset]}, int{r.byte});
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 TEST(BuildImage, CutsRows5And8And6InThatOrderAndWritesNothingElse) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     sheet.StringGrid2.SetCells(1, 5, "7 ");
     sheet.StringGrid2.SetCells(1, 7, "3 ");
@@ -95,7 +96,7 @@ TEST(BuildImage, CutsRows5And8And6InThatOrderAndWritesNothingElse) {
 // ---- channel cells --------------------------------------------------------------------
 
 TEST(BuildImage, ChannelCellsInterleaveReceiveAndTransmit) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     for (int row = 1; row <= 6; ++row) {
         for (int col = 1; col <= 2; ++col) {
             // Code 10 * row + col, e.g. 21 for channel 2, transmit.
@@ -122,7 +123,7 @@ TEST(BuildImage, ChannelTextsAreReadWholeAndUncut) {
                 {"15172 ", 0x4B},  // trailing blank: frequency 0
                 {"", 0x4B},       {"   ", 0x4B},    {"1517501", 0x67}};  // read whole: 54631
     for (const auto& r : rows) {
-        TParamSheet sheet;
+        ParamSheet sheet;
         sheet.StringGrid1.SetCells(2, 4, r.text);
         EXPECT_EQ(int{BuildImage(sheet)[7]}, int{r.code}) << '"' << r.text << '"';
         EXPECT_EQ(sheet.StringGrid1.Cells(2, 4), r.text);
@@ -141,7 +142,7 @@ class PasswordField : public ::testing::TestWithParam<PasswordRow> {};
 
 TEST_P(PasswordField, PacksPairsInReverseOrder) {
     const PasswordRow& r = GetParam();
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.StringGrid2.SetCells(1, 9, r.text);
     const TParamImage image = BuildImage(sheet);
     EXPECT_EQ(int{image[12]}, int{r.at12});
@@ -174,13 +175,13 @@ TEST(BuildImage, ToneMasksGiveEachToneOppositeBits) {
     } rows[] = {{1, 0x08, 0}, {2, 0x04, 0}, {3, 0x02, 0}, {4, 0x01, 0},
                 {5, 0, 0x01}, {6, 0, 0x02}, {7, 0, 0x04}, {8, 0, 0x08}};
     for (const auto& r : rows) {
-        TParamSheet sheet;
+        ParamSheet sheet;
         sheet.SetChecked(r.box, true);
         const TParamImage image = BuildImage(sheet);
         EXPECT_EQ(int{image[18]}, int{r.tx}) << "CheckBox" << r.box;
         EXPECT_EQ(int{image[21]}, int{r.rx}) << "CheckBox" << r.box;
     }
-    TParamSheet all;
+    ParamSheet all;
     for (int box = 1; box <= 8; ++box) {
         all.SetChecked(box, true);
     }
@@ -191,7 +192,7 @@ TEST(BuildImage, ToneMasksGiveEachToneOppositeBits) {
 // ---- checksums and the band -----------------------------------------------------------
 
 TEST(BuildImage, ChecksumsCoverOnlyTheirOwnBlock) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     const TParamImage empty = BuildImage(sheet);
     sheet.StringGrid2.SetCells(1, 6, "255");
     sheet.StringGrid2.SetCells(1, 7, "15");
@@ -207,12 +208,12 @@ TEST(BuildImage, ChecksumsCoverOnlyTheirOwnBlock) {
 }
 
 TEST(BuildImage, TheBandMakesNoDifference) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.StringGrid1.SetCells(1, 3, "152000");
     sheet.StringGrid2.SetCells(1, 8, "12 ");
     const TParamImage vhf = BuildImage(sheet);
     sheet.SetBand(Band::HF);
-    EXPECT_EQ(BuildImage(sheet), vhf);
+    EXPECT_THAT(BuildImage(sheet), test::SameImage(vhf));
     EXPECT_EQ(int{vhf[4]}, 11);
     EXPECT_EQ(int{vhf[22]}, 12);
 }

@@ -13,7 +13,7 @@ namespace {
 using test::SheetWriteLog;
 
 TEST(LoadImage, ZeroImage) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     for (int box = 1; box <= 8; ++box) {
         sheet.SetChecked(box, true);
@@ -34,7 +34,7 @@ TEST(LoadImage, ZeroImage) {
 }
 
 TEST(LoadImage, WritesEveryValueInItsOrderAndNothingElse) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     sheet.SetBand(Band::HF);
     sheet.StringGrid1GetEditMask(2, 4);
@@ -77,7 +77,7 @@ TEST(LoadImage, EachFieldGoesToItsCell) {
     }
     image[28] = 7;
 
-    TParamSheet sheet;
+    ParamSheet sheet;
     LoadImage(sheet, image);
     for (std::size_t i = 0; i < 12; ++i) {
         const int col = 1 + static_cast<int>(i % 2);
@@ -100,7 +100,7 @@ TEST(LoadImage, ChannelBytesAboveTheSheetsRangeLoadAsTheyAre) {
     for (const auto& r : rows) {
         TParamImage image;
         image[11] = r.code;
-        TParamSheet sheet;
+        ParamSheet sheet;
         LoadImage(sheet, image);
         EXPECT_EQ(sheet.StringGrid1.Cells(2, 6), r.text);
     }
@@ -111,7 +111,7 @@ TEST(LoadImage, EveryChannelByteGivesSixDigitsOnThe25KHzGrid) {
     for (int code = 0; code <= 255; ++code) {
         TParamImage image;
         image[0] = static_cast<std::uint8_t>(code);
-        TParamSheet sheet;
+        ParamSheet sheet;
         LoadImage(sheet, image);
         const std::string& text = sheet.StringGrid1.Cells(1, 1);
         ASSERT_EQ(text.size(), 6u) << code;
@@ -130,7 +130,7 @@ TEST(LoadImage, HalfSecondsWithOneDecimal) {
     for (const auto& r : rows) {
         TParamImage image;
         image[28] = r.byte;
-        TParamSheet sheet;
+        ParamSheet sheet;
         LoadImage(sheet, image);
         EXPECT_EQ(sheet.StringGrid2.Cells(1, 7), r.text) << int{r.byte};
     }
@@ -150,7 +150,7 @@ TEST_P(ToneMasks, SetAndClearTheBoxes) {
     image[18] = r.tx;
     image[21] = r.rx;
     for (const bool before : {false, true}) {  // every box is written, set or clear
-        TParamSheet sheet;
+        ParamSheet sheet;
         for (int box = 1; box <= 8; ++box) {
             sheet.SetChecked(box, before);
         }
@@ -188,7 +188,7 @@ TEST_P(PasswordCell, IsAlwaysSixCharacters) {
     image[14] = r.at14;
     image[13] = r.at13;
     image[12] = r.at12;
-    TParamSheet sheet;
+    ParamSheet sheet;
     LoadImage(sheet, image);
     EXPECT_EQ(sheet.StringGrid2.Cells(1, 9), r.text);
 }
@@ -213,8 +213,8 @@ TEST(LoadImage, IgnoresChecksumsAndFixedBytes) {
     oddImage[25] = 0xFF;
     oddImage[26] = 1;
     oddImage[29] = 0x77;
-    TParamSheet plain;
-    TParamSheet odd;
+    ParamSheet plain;
+    ParamSheet odd;
     LoadImage(plain, image);
     LoadImage(odd, oddImage);
     EXPECT_EQ(test::ValueTexts(odd), test::ValueTexts(plain));

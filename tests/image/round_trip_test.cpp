@@ -6,6 +6,7 @@
 
 #include "image/Codec.h"
 #include "sheet/SheetTesting.h"
+#include "support/Matchers.h"
 
 namespace de4 {
 namespace {
@@ -28,7 +29,7 @@ std::uint8_t Bcd(int n) {
 }
 
 TParamImage LoadedAndRebuilt(const TParamImage& image) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     LoadImage(sheet, image);
     return BuildImage(sheet);
@@ -44,7 +45,7 @@ TEST(RoundTrip, EveryByteValueSurvivesInEveryField) {
         image[13] = Bcd((v + 33) % 100);
         image[14] = Bcd((v + 67) % 100);
         image = Canonical(image);
-        ASSERT_EQ(LoadedAndRebuilt(image), image) << "byte value " << v;
+        ASSERT_THAT(LoadedAndRebuilt(image), test::SameImage(image)) << "byte value " << v;
     }
 }
 
@@ -61,7 +62,7 @@ TEST(RoundTrip, RandomCanonicalImagesSurvive) {
             image[i] = Bcd(pair(random));
         }
         image = Canonical(image);
-        ASSERT_EQ(LoadedAndRebuilt(image), image) << "image " << n;
+        ASSERT_THAT(LoadedAndRebuilt(image), test::SameImage(image)) << "image " << n;
     }
 }
 
@@ -85,12 +86,12 @@ TEST(RoundTrip, WhatTheSheetCannotHoldIsDroppedOrRecomputed) {
         expected = Canonical(expected);
         const TParamImage rebuilt = LoadedAndRebuilt(image);
         EXPECT_EQ(int{rebuilt[r.offset]}, int{r.rebuilt});
-        EXPECT_EQ(rebuilt, expected);
+        EXPECT_THAT(rebuilt, test::SameImage(expected));
     }
 }
 
 TEST(RoundTrip, ATypedSheetComesBackInLoadedForm) {
-    TParamSheet typed;
+    ParamSheet typed;
     typed.FormCreate();
     const char* frequencies[12] = {"151725", "151750", "152000", "152025", "153400", "153425",
                                    "155000", "155975", "156000", "157500", "158075", "158100"};
@@ -112,7 +113,7 @@ TEST(RoundTrip, ATypedSheetComesBackInLoadedForm) {
         typed.SetChecked(box, true);
     }
 
-    TParamSheet loaded;
+    ParamSheet loaded;
     loaded.FormCreate();
     LoadImage(loaded, BuildImage(typed));
     for (int i = 0; i < 12; ++i) {

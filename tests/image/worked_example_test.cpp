@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "image/Codec.h"
+#include "support/Matchers.h"
 
 namespace de4 {
 namespace {
@@ -16,7 +17,7 @@ TParamImage Bytes(std::initializer_list<int> values) {
 }
 
 TEST(WorkedExample, GivesTheDocumentedImageAndCutsRows6And8) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     const char* channels[6][2] = {{"151725", "151725"}, {"151825", "151825"}, {"152000", "152025"},
                                   {"153400", "153400"}, {"155000", "155000"}, {"155975", "155975"}};
@@ -36,17 +37,17 @@ TEST(WorkedExample, GivesTheDocumentedImageAndCutsRows6And8) {
     const TParamImage expected = Bytes(
         {0x00, 0x00, 0x04, 0x04, 0x0B, 0x0C, 0x43, 0x43, 0x83, 0x83, 0xAA, 0xAA, 0x00, 0x00, 0x00,
          0x03, 0x07, 0x05, 0x0A, 0x02, 0x0A, 0x09, 0x06, 0x33, 0x0A, 0x14, 0x1E, 0x3C, 0x06, 0x7E});
-    EXPECT_EQ(BuildImage(sheet), expected);
+    EXPECT_THAT(BuildImage(sheet), test::SameImage(expected));
     EXPECT_EQ(sheet.StringGrid2.Cells(1, 6), "60");
     EXPECT_EQ(sheet.StringGrid2.Cells(1, 8), "6");
     EXPECT_EQ(sheet.StringGrid2.Cells(1, 5), "10");
     EXPECT_EQ(sheet.StringGrid2.Cells(1, 7), "3 ");
     // A second build finds the rows already cut and gives the same bytes.
-    EXPECT_EQ(BuildImage(sheet), expected);
+    EXPECT_THAT(BuildImage(sheet), test::SameImage(expected));
 }
 
 TEST(WorkedExample, EmptySheetGivesTwelve4BAndTheTwoChecksums) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     TParamImage expected;
     for (std::size_t i = 0; i < 12; ++i) {
@@ -57,7 +58,7 @@ TEST(WorkedExample, EmptySheetGivesTwelve4BAndTheTwoChecksums) {
     expected[25] = 0x14;
     expected[26] = 0x1E;
     expected[29] = 0x3C;
-    EXPECT_EQ(BuildImage(sheet), expected);
+    EXPECT_THAT(BuildImage(sheet), test::SameImage(expected));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ using test::FakeCommPort;
 using test::FakeLinkHost;
 using Op = FakeCommPort::Op;
 using Bytes = std::vector<std::uint8_t>;
+using Reply = RadioLink::Reply;
 
 class LinkPrimitives : public testing::Test {
   protected:
@@ -52,7 +53,7 @@ class LinkPrimitives : public testing::Test {
     FakeClock clock;
     FakeCommPort port{clock};
     FakeLinkHost host{clock};
-    TLink link{port, host};
+    RadioLink link{port, host};
 };
 
 // ---- AwaitReply: what each count at a poll does ----
@@ -63,6 +64,19 @@ struct CountRow {
     const char* name;
     std::uint16_t count;
     Ends ends;
+
+    Reply Returns() const {
+        switch (ends) {
+            case Ends::BlockA:
+                return Reply::BlockA;
+            case Ends::BlockB:
+                return Reply::BlockB;
+            case Ends::LoneByte:
+            case Ends::KeepsPolling:
+                break;
+        }
+        return Reply::LoneByte;  // a keeping-on ends on the lone byte of the fourth poll
+    }
 };
 
 class AwaitReplyCount : public LinkPrimitives, public testing::WithParamInterface<CountRow> {};
@@ -71,10 +85,7 @@ TEST_P(AwaitReplyCount, ActsOnTheCountOfItsPoll) {
     const CountRow row = GetParam();
     Queue(row.count);
     ReportThenLoneByte(row.count, 3);
-    bool ok = true;
-    link.AwaitReply("gave up", ok);
-
-    EXPECT_TRUE(ok);
+    EXPECT_EQ(link.AwaitReply(), row.Returns());
     EXPECT_TRUE(host.messages.empty());
     const auto reads = CallsOf(Op::Read);
     Bytes expected(kReplyBufferSize, 0xEE);
@@ -119,11 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LinkPrimitives, AwaitReplyGivesUpOnThe3000000thPollAfterThreeSeconds) {
     port.onPoll = [](std::uint64_t) { return FakeCommPort::Report{0, 0}; };
     const std::uint64_t start = clock.NowMicros();
-    bool ok = true;
-    link.AwaitReply("gave up", ok);
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(link.AwaitReply(), Reply::GaveUp);
     EXPECT_EQ(port.polls, ReplyPollLimit);
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{"gave up"});
+    EXPECT_TRUE(host.messages.empty()) << "the caller tells the user what did not come";
     EXPECT_EQ(clock.NowMicros() - start, 3'000'000u);  // a poll is a microsecond
     EXPECT_EQ(Bytes(link.ReplyBuffer.begin(), link.ReplyBuffer.end()),
               Bytes(kReplyBufferSize, 0xEE));
@@ -134,10 +143,8 @@ TEST_F(LinkPrimitives, TheGiveUpWinsOverALoneByteOnTheLastPoll) {
         return FakeCommPort::Report{poll == ReplyPollLimit ? std::uint16_t{1} : std::uint16_t{0},
                                     0};
     };
-    bool ok = true;
-    link.AwaitReply("gave up", ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{"gave up"});
+    EXPECT_EQ(link.AwaitReply(), Reply::GaveUp);
+    EXPECT_EQ(port.polls, ReplyPollLimit);
 }
 
 TEST_F(LinkPrimitives, ALoneByteOnThePollBeforeTheLastEndsTheWait) {
@@ -145,10 +152,7 @@ TEST_F(LinkPrimitives, ALoneByteOnThePollBeforeTheLastEndsTheWait) {
         return FakeCommPort::Report{
             poll == ReplyPollLimit - 1 ? std::uint16_t{1} : std::uint16_t{0}, 0};
     };
-    bool ok = true;
-    link.AwaitReply("gave up", ok);
-    EXPECT_TRUE(ok);
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(link.AwaitReply(), Reply::LoneByte);
     EXPECT_EQ(port.polls, ReplyPollLimit - 1);
 }
 
@@ -159,20 +163,19 @@ TEST_F(LinkPrimitives, BlocksDoNotCountTowardsTheLimit) {
         return FakeCommPort::Report{poll < ReplyPollLimit ? std::uint16_t{0} : std::uint16_t{24},
                                     0};
     };
-    bool ok = true;
-    link.AwaitReply("gave up", ok);
-    EXPECT_TRUE(ok);
+    EXPECT_EQ(link.AwaitReply(), Reply::BlockA);
     EXPECT_EQ(port.polls, ReplyPollLimit);
     EXPECT_EQ(link.QueueCount, 24);
 }
 
-TEST_F(LinkPrimitives, AwaitReplyNeverSetsTheFlagTrue) {
-    for (std::uint16_t count : {std::uint16_t{1}, std::uint16_t{7}, std::uint16_t{24}}) {
-        Queue(count);
-        ReportThenLoneByte(count, 1);
-        bool ok = false;
-        link.AwaitReply("gave up", ok);
-        EXPECT_FALSE(ok) << "count " << count;
+// A reply is told apart by its count at the poll, not by its bytes: an echo byte among
+// 24 is block A, and seven bytes that are all 0x2A are block B.
+TEST_F(LinkPrimitives, AwaitReplyGoesByTheCountNotTheBytes) {
+    for (const auto& [count, reply] : {std::pair{std::uint16_t{7}, Reply::BlockB},
+                                       std::pair{std::uint16_t{24}, Reply::BlockA}}) {
+        SCOPED_TRACE(count);
+        port.rx.assign(count, CmdAttention);  // with no onPoll, a poll reports rx's size
+        EXPECT_EQ(link.AwaitReply(), reply);
     }
     EXPECT_TRUE(host.messages.empty());
 }
@@ -182,8 +185,7 @@ TEST_F(LinkPrimitives, AnErrorReopensThePortAndItsCountIsUsedAtThatPoll) {
     Queue(24);
     port.openClearsRx = false;  // so the read after the reopen shows where it went
     port.onPoll = [](std::uint64_t) { return FakeCommPort::Report{24, kCeFrame}; };
-    bool ok = true;
-    link.AwaitReply("gave up", ok);
+    EXPECT_EQ(link.AwaitReply(), Reply::BlockA);
 
     EXPECT_EQ(port.Ops(), (std::vector<Op>{Op::Close, Op::Open, Op::Read}));
     EXPECT_EQ(port.calls[0].id, before);
@@ -192,7 +194,6 @@ TEST_F(LinkPrimitives, AnErrorReopensThePortAndItsCountIsUsedAtThatPoll) {
     EXPECT_EQ(port.calls[2].id, link.PortId);  // the read goes to the reopened port
     EXPECT_EQ(port.calls[2].count, 24);
     EXPECT_EQ(port.polls, 1u);
-    EXPECT_TRUE(ok);
 }
 
 // What a line error's reopen threw away is no reply: neither a block pieced together
@@ -207,9 +208,7 @@ TEST_F(LinkPrimitives, ARepliedCountLostToTheReopenIsNoReply) {
             return poll == 1 ? FakeCommPort::Report{count, kCeRxParity}
                              : FakeCommPort::Report{0, 0};
         };
-        bool ok = true;
-        link.AwaitReply("gave up", ok);
-        EXPECT_FALSE(ok);
+        EXPECT_EQ(link.AwaitReply(), Reply::GaveUp);
         EXPECT_EQ(port.polls, ReplyPollLimit);
         EXPECT_EQ(link.ReplyBuffer[0], 0x55);
         EXPECT_EQ(link.ReplyBuffer[kBlockBOffset], 0x55);
@@ -222,11 +221,9 @@ TEST_F(LinkPrimitives, AnErrorWithNothingWaitingReopensAndWaitsOn) {
     port.onPoll = [](std::uint64_t poll) {
         return poll == 1 ? FakeCommPort::Report{0, kCeIoe} : FakeCommPort::Report{1, 0};
     };
-    bool ok = true;
-    link.AwaitReply("gave up", ok);
+    EXPECT_EQ(link.AwaitReply(), Reply::LoneByte);
     EXPECT_EQ(port.Ops(), (std::vector<Op>{Op::Close, Op::Open}));
     EXPECT_EQ(port.polls, 2u);
-    EXPECT_TRUE(ok);
 }
 
 // ---- SendCommand ----
@@ -322,7 +319,7 @@ TEST_F(LinkPrimitives, DelayCountsAcrossTheWrapOfTheTickCount) {
     FakeCommPort latePort(late);
     FakeLinkHost lateHost(late);
     lateHost.maxAdvanceMs = 10;
-    TLink lateLink(latePort, lateHost);
+    RadioLink lateLink(latePort, lateHost);
     const std::uint64_t before = late.NowMicros();
     lateLink.Delay(100);
     EXPECT_EQ(late.NowMicros() - before, 100'000u);
@@ -340,7 +337,7 @@ TEST(LinkPortChoice, TheFirstChoiceOpensWithTheModeTextAndShowsTheRadioCommands)
     FakeClock clock;
     FakeCommPort port(clock);
     FakeLinkHost host(clock);
-    TLink link(port, host);
+    RadioLink link(port, host);
     EXPECT_FALSE(link.PortOpen);
     EXPECT_EQ(link.PortName, "");
 
@@ -399,7 +396,7 @@ TEST(LinkExit, ClosesThePortOnlyWhenOneWasOpened) {
     FakeClock clock;
     FakeCommPort port(clock);
     FakeLinkHost host(clock);
-    TLink link(port, host);
+    RadioLink link(port, host);
     link.ClosePortOnExit();
     EXPECT_TRUE(port.calls.empty());
 

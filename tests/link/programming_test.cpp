@@ -1,8 +1,10 @@
-// Programming a station (ProgramImage, N1Click) over the whole fake link: the bytes on the
-// wire with their pauses, each failure, and the exchange's bracket.
+// Programming a station (ProgramImage, and ProgramSheet as the window runs it) over the whole fake
+// link: the bytes on the wire with their pauses, each failure, and the exchange's bracket.
 #include <gtest/gtest.h>
 
+#include "commands/Commands.h"
 #include "support/FakeLinkBench.h"
+#include "support/Matchers.h"
 
 namespace de4 {
 namespace {
@@ -72,7 +74,7 @@ TEST_F(Programming, TheWireCarriesCommandsAndImageWithTheirPauses) {
 
     ASSERT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
     EXPECT_GE(bench.host.messages[0].atMicros - HandedAt(31), 200 * kMs);
-    EXPECT_EQ(bench.station.programmed, image);
+    EXPECT_THAT(bench.station.programmed, ::testing::Optional(test::SameImage(image)));
     EXPECT_EQ(bench.link.LinkState, kLinkAcknowledged);
     EXPECT_TRUE(bench.device.IsOpen());  // the port stays open afterwards
     ExpectBracketClosed();
@@ -93,6 +95,7 @@ struct FailureRow {
     std::uint8_t command;
     std::string_view message;
     Bytes sent;
+    LinkFailure failure;
     friend void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
 };
 
@@ -101,7 +104,8 @@ class ProgrammingFailure : public Programming, public testing::WithParamInterfac
 TEST_P(ProgrammingFailure, StopsAtTheStepThatFailedAndSaysWhy) {
     const FailureRow& row = GetParam();
     bench.station.SetFault(row.fault, row.command);
-    EXPECT_FALSE(bench.link.ProgramImage(SampleImage()));
+    EXPECT_EQ(bench.link.ProgramImage(SampleImage()).failure, row.failure);
+    EXPECT_EQ(bench.host.failures, std::vector<LinkFailure>{row.failure});
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_EQ(Sent(), row.sent);  // no image after a refused write command
     EXPECT_FALSE(bench.station.programmed.has_value());
@@ -115,22 +119,26 @@ INSTANTIATE_TEST_SUITE_P(Steps, ProgrammingFailure,
                                                     FakeStation::Fault::Silent,
                                                     CmdAttention,
                                                     kMsgStationUnavailable,
-                                                    {CmdAttention}},
+                                                    {CmdAttention},
+                                                    LinkFailure::NoEcho},
                                          FailureRow{"WrongEchoToAttention",
                                                     FakeStation::Fault::WrongEcho,
                                                     CmdAttention,
                                                     kMsgWrongAcknowledge,
-                                                    {CmdAttention}},
+                                                    {CmdAttention},
+                                                    LinkFailure::WrongEcho},
                                          FailureRow{"NoEchoToWriteImage",
                                                     FakeStation::Fault::Silent,
                                                     CmdWriteImage,
                                                     kMsgStationUnavailable,
-                                                    {CmdAttention, CmdWriteImage}},
+                                                    {CmdAttention, CmdWriteImage},
+                                                    LinkFailure::NoEcho},
                                          FailureRow{"WrongEchoToWriteImage",
                                                     FakeStation::Fault::WrongEcho,
                                                     CmdWriteImage,
                                                     kMsgWrongAcknowledge,
-                                                    {CmdAttention, CmdWriteImage}}),
+                                                    {CmdAttention, CmdWriteImage},
+                                                    LinkFailure::WrongEcho}),
                          [](const testing::TestParamInfo<FailureRow>& row) {
                              return row.param.name;
                          });
@@ -146,7 +154,11 @@ TEST_F(Programming, ASilentStationIsGivenUpAfterThreeSeconds) {
 
 TEST_F(Programming, APortThatDoesNotOpenStopsTheExchangeBeforeAnyByte) {
     bench.device.Vanish();
-    EXPECT_FALSE(bench.link.ProgramImage(SampleImage()));
+    const LinkResult result = bench.link.ProgramImage(SampleImage());
+    EXPECT_EQ(result.failure, LinkFailure::OpenFailed);
+    EXPECT_EQ(result.open.portName, "com1");
+    EXPECT_EQ(result.open.device, FakeLinkBench::kDevice);
+    EXPECT_EQ(result.open.reason, "No such file or directory");
     EXPECT_EQ(bench.host.Texts(), Texts{"Не вдалося відкрити порт com1 (/dev/fake-station): "
                                         "No such file or directory"});
     EXPECT_TRUE(Sent().empty());
@@ -206,7 +218,7 @@ TEST_F(Programming, AnEchoAfterTheDeviceCameBackCompletesTheRun) {
     const TParamImage image = SampleImage(9);
     EXPECT_TRUE(bench.link.ProgramImage(image));
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
-    EXPECT_EQ(bench.station.programmed, image);
+    EXPECT_THAT(bench.station.programmed, ::testing::Optional(test::SameImage(image)));
 }
 
 TEST_F(Programming, FailedImageWritesEndTheRunWithoutTheSuccessMessage) {
@@ -215,7 +227,7 @@ TEST_F(Programming, FailedImageWritesEndTheRunWithoutTheSuccessMessage) {
         if (++delays == 2)
             bench.device.Vanish();  // in the pause after the echo of 0xE8
     };
-    EXPECT_FALSE(bench.link.ProgramImage(SampleImage()));
+    EXPECT_EQ(bench.link.ProgramImage(SampleImage()).failure, LinkFailure::BytesRefused);
     EXPECT_EQ(Sent(), (Bytes{CmdAttention, CmdWriteImage}));  // the writes went nowhere
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgStationUnavailable)});
     EXPECT_EQ(bench.host.waits.size(), 4u);  // the pause after block B still came
@@ -229,42 +241,44 @@ TEST_F(Programming, ADeviceGoneByTheEndOfTheLastPauseIsNoSuccess) {
             bench.device.Vanish();  // in the pause after block B
     };
     const TParamImage image = SampleImage();
-    EXPECT_FALSE(bench.link.ProgramImage(image));
+    EXPECT_EQ(bench.link.ProgramImage(image).failure, LinkFailure::BytesRefused);
     EXPECT_EQ(Sent().size(), 2u + kImageSize);
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgStationUnavailable)});
     ExpectBracketClosed();
 }
 
-TEST_F(Programming, N1ClickProgramsTheSheetAsTheRangeChecksLeaveIt) {
-    TParamSheet sheet;
+TEST_F(Programming, ProgramSheetSendsTheSheetAsTheRangeChecksLeaveIt) {
+    ParamSheet sheet;
     sheet.FormCreate();
     sheet.StringGrid2.SetCells(1, kRowSquelch, "9");  // out of 0..7
     sheet.StringGrid2.SetCells(1, kRowPower, "5");
-    ASSERT_TRUE(bench.link.N1Click(sheet));
+    ASSERT_TRUE(ProgramSheet(bench.link, sheet).result);
 
     EXPECT_EQ(sheet.StringGrid2.Cells(1, kRowSquelch), "");
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
     ASSERT_TRUE(bench.station.programmed.has_value());
-    EXPECT_EQ(*bench.station.programmed, BuildImage(sheet));
+    EXPECT_THAT(*bench.station.programmed, test::SameImage(BuildImage(sheet)));
     EXPECT_EQ((*bench.station.programmed)[15], 0);
     EXPECT_EQ((*bench.station.programmed)[16], 5);
 }
 
 TEST_F(Programming, CommandsChosenDuringADelayAreRefused) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
+    sheet.StringGrid2.SetCells(1, kRowSquelch, "9");  // the range checks would wipe it
     bool tried = false;
     bench.host.onProcessMessages = [&] {
         if (tried)
             return;
         tried = true;
         EXPECT_TRUE(bench.link.ExchangeRunning());
-        EXPECT_FALSE(bench.link.N1Click(sheet));
-        EXPECT_FALSE(bench.link.N2Click(sheet));
+        EXPECT_EQ(ProgramSheet(bench.link, sheet).result.failure, LinkFailure::Busy);
+        EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).failure, LinkFailure::Busy);
         bench.link.com2Click();
     };
     ASSERT_TRUE(bench.link.ProgramImage(SampleImage()));
     EXPECT_TRUE(tried);
+    EXPECT_EQ(sheet.StringGrid2.Cells(1, kRowSquelch), "9") << "a refused run checks nothing";
     EXPECT_EQ(bench.link.PortName, "com1");
     EXPECT_EQ(Sent().size(), 32u);
     ExpectBracketClosed();

@@ -1,9 +1,11 @@
-// Reading a station's memory (ReadImage, N2Click) over the whole fake link: the success
-// path under both kinds of delivery, every failure, and what is left of the sheet and of
-// ReplyBuffer.
+// Reading a station's memory (ReadImage, and ReadStationOntoSheet as the window runs it)
+// over the whole fake link: the success path under both kinds of delivery, every failure,
+// and what is left of the sheet and of ReplyBuffer.
 #include <gtest/gtest.h>
 
+#include "commands/Commands.h"
 #include "support/FakeLinkBench.h"
+#include "support/Matchers.h"
 #include "support/SheetSnapshot.h"
 
 namespace de4 {
@@ -26,7 +28,7 @@ class Readout : public testing::Test {
         sheet.FormCreate();
         LoadImage(sheet, SampleImage(40));  // what the sheet shows before
         sheet.SetBand(Band::HF);
-        bench.station.memory = SampleImage(3);
+        bench.station.SetMemory(SampleImage(3));
         bench.link.com1Click();
         bench.device.sent.clear();
         bench.device.events.clear();
@@ -42,7 +44,7 @@ class Readout : public testing::Test {
 
     // The sheet as LoadImage shows `image` on it.
     SheetSnapshot Showing(const TParamImage& image) {
-        TParamSheet expected;
+        ParamSheet expected;
         expected.FormCreate();
         LoadImage(expected, SampleImage(40));
         expected.SetBand(Band::HF);
@@ -50,7 +52,7 @@ class Readout : public testing::Test {
         return SheetSnapshot(expected);
     }
 
-    TParamSheet sheet;
+    ParamSheet sheet;
     FakeLinkBench bench;
 };
 
@@ -69,13 +71,13 @@ TEST_P(ReadoutDelivery, FillsTheSheetAfterTheBoxIsClosed) {
         sheetUnchangedAtBox = SheetSnapshot(sheet) == before;
     };
 
-    ASSERT_TRUE(bench.link.N2Click(sheet));
+    ASSERT_TRUE(ReadStationOntoSheet(bench.link, sheet));
 
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgReadDone)});
     EXPECT_TRUE(sheetUnchangedAtBox);
-    EXPECT_EQ(SheetSnapshot(sheet), Showing(bench.station.memory));
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
     EXPECT_EQ(sheet.band(), Band::HF);  // the image carries no band
-    Bytes expectedReply(bench.station.memory.bytes.begin(), bench.station.memory.bytes.end());
+    Bytes expectedReply(bench.station.Memory().bytes.begin(), bench.station.Memory().bytes.end());
     expectedReply.push_back(0);
     EXPECT_EQ(Reply(), expectedReply);
     EXPECT_EQ(bench.host.started, 1);
@@ -92,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Deliveries, ReadoutDelivery,
 TEST_F(Readout, TheWireCarriesTheThreeCommandsWithTheirPausesAndReopens) {
     TParamImage image;
     ASSERT_TRUE(bench.link.ReadImage(image));
-    EXPECT_EQ(image, bench.station.memory);
+    EXPECT_THAT(image, test::SameImage(bench.station.Memory()));
     ASSERT_EQ(Sent(), (Bytes{CmdAttention, CmdReadBlockA, CmdReadBlockB}));
 
     std::uint64_t echoRead = 0, blockRead = 0, reopened = 0;
@@ -118,8 +120,8 @@ TEST_F(Readout, TheReopenDropsWhatCameAfterBlockA) {
             bench.device.Arrive(bench.clock.NowMicros(), {0x99});
         }
     };
-    ASSERT_TRUE(bench.link.N2Click(sheet));
-    EXPECT_EQ(SheetSnapshot(sheet), Showing(bench.station.memory));
+    ASSERT_TRUE(ReadStationOntoSheet(bench.link, sheet));
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
 }
 
 struct FailureRow {
@@ -128,6 +130,7 @@ struct FailureRow {
     std::uint8_t command;
     std::string_view message;
     Bytes sent;
+    LinkFailure failure;
     friend void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
 };
 
@@ -137,10 +140,11 @@ TEST_P(ReadoutFailure, SaysWhyAndLeavesTheSheetAsItWas) {
     const FailureRow& row = GetParam();
     bench.station.SetFault(row.fault, row.command);
     const SheetSnapshot before(sheet);
-    EXPECT_FALSE(bench.link.N2Click(sheet));
+    EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).failure, row.failure);
+    EXPECT_EQ(bench.host.failures, std::vector<LinkFailure>{row.failure});
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_EQ(Sent(), row.sent);
-    EXPECT_EQ(SheetSnapshot(sheet), before);
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(before));
     EXPECT_EQ(bench.host.started, 1);
     EXPECT_EQ(bench.host.finished, 1);
     EXPECT_TRUE(bench.device.IsOpen());
@@ -151,30 +155,35 @@ const Bytes kAll{CmdAttention, CmdReadBlockA, CmdReadBlockB};
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ReadoutFailure,
-    testing::Values(
-        FailureRow{"NoEchoToAttention",
-                   FakeStation::Fault::Silent,
-                   CmdAttention,
-                   kMsgStationUnavailable,
-                   {CmdAttention}},
-        FailureRow{"WrongEchoToAttention",
-                   FakeStation::Fault::WrongEcho,
-                   CmdAttention,
-                   kMsgWrongAcknowledge,
-                   {CmdAttention}},
-        FailureRow{"NoEchoToReadBlockA", FakeStation::Fault::Silent, CmdReadBlockA,
-                   kMsgStationUnavailable, kToBlockA},
-        FailureRow{"WrongEchoToReadBlockA", FakeStation::Fault::WrongEcho, CmdReadBlockA,
-                   kMsgWrongAcknowledge, kToBlockA},
-        FailureRow{"BlockANeverComes", FakeStation::Fault::NoBlockA, 0, kMsgReadFailed, kToBlockA},
-        FailureRow{"ALoneByteInsteadOfBlockA", FakeStation::Fault::LoneByte, 0, kMsgReadFailed,
-                   kToBlockA},
-        FailureRow{"NoEchoToReadBlockB", FakeStation::Fault::Silent, CmdReadBlockB,
-                   kMsgStationUnavailable, kAll},
-        FailureRow{"WrongEchoToReadBlockB", FakeStation::Fault::WrongEcho, CmdReadBlockB,
-                   kMsgWrongAcknowledge, kAll},
-        FailureRow{"EchoWithoutBlockB", FakeStation::Fault::NoBlockB, 0, kMsgReadFailed, kAll},
-        FailureRow{"BadChecksum", FakeStation::Fault::BadChecksum, 0, kMsgBadChecksum, kAll}),
+    testing::Values(FailureRow{"NoEchoToAttention",
+                               FakeStation::Fault::Silent,
+                               CmdAttention,
+                               kMsgStationUnavailable,
+                               {CmdAttention},
+                               LinkFailure::NoEcho},
+                    FailureRow{"WrongEchoToAttention",
+                               FakeStation::Fault::WrongEcho,
+                               CmdAttention,
+                               kMsgWrongAcknowledge,
+                               {CmdAttention},
+                               LinkFailure::WrongEcho},
+                    FailureRow{"NoEchoToReadBlockA", FakeStation::Fault::Silent, CmdReadBlockA,
+                               kMsgStationUnavailable, kToBlockA, LinkFailure::NoEcho},
+                    FailureRow{"WrongEchoToReadBlockA", FakeStation::Fault::WrongEcho,
+                               CmdReadBlockA, kMsgWrongAcknowledge, kToBlockA,
+                               LinkFailure::WrongEcho},
+                    FailureRow{"BlockANeverComes", FakeStation::Fault::NoBlockA, 0, kMsgReadFailed,
+                               kToBlockA, LinkFailure::NoBlockA},
+                    FailureRow{"ALoneByteInsteadOfBlockA", FakeStation::Fault::LoneByte, 0,
+                               kMsgReadFailed, kToBlockA, LinkFailure::NoBlockA},
+                    FailureRow{"NoEchoToReadBlockB", FakeStation::Fault::Silent, CmdReadBlockB,
+                               kMsgStationUnavailable, kAll, LinkFailure::NoEcho},
+                    FailureRow{"WrongEchoToReadBlockB", FakeStation::Fault::WrongEcho,
+                               CmdReadBlockB, kMsgWrongAcknowledge, kAll, LinkFailure::WrongEcho},
+                    FailureRow{"EchoWithoutBlockB", FakeStation::Fault::NoBlockB, 0, kMsgReadFailed,
+                               kAll, LinkFailure::NoBlockB},
+                    FailureRow{"BadChecksum", FakeStation::Fault::BadChecksum, 0, kMsgBadChecksum,
+                               kAll, LinkFailure::BadChecksum}),
     [](const testing::TestParamInfo<FailureRow>& row) { return row.param.name; });
 
 TEST_F(Readout, WithoutAnEchoTo0x61ReplyBufferKeepsBlockAAndZeros) {
@@ -182,8 +191,8 @@ TEST_F(Readout, WithoutAnEchoTo0x61ReplyBufferKeepsBlockAAndZeros) {
     bench.link.ReplyBuffer.fill(0xEE);
     TParamImage out = SampleImage(77);
     EXPECT_FALSE(bench.link.ReadImage(out));
-    EXPECT_EQ(out, SampleImage(77));
-    Bytes expected(bench.station.memory.bytes.begin(), bench.station.memory.bytes.begin() + 24);
+    EXPECT_THAT(out, test::SameImage(SampleImage(77)));
+    Bytes expected(bench.station.Memory().bytes.begin(), bench.station.Memory().bytes.begin() + 24);
     expected.resize(kReplyBufferSize, 0);
     EXPECT_EQ(Reply(), expected);
 }
@@ -192,7 +201,7 @@ TEST_F(Readout, AWrongHeadOfTheFrameStillLeavesBlockBInReplyBuffer) {
     bench.station.SetFault(FakeStation::Fault::WrongEcho, CmdReadBlockB);
     TParamImage out;
     EXPECT_FALSE(bench.link.ReadImage(out));
-    Bytes expected(bench.station.memory.bytes.begin(), bench.station.memory.bytes.end());
+    Bytes expected(bench.station.Memory().bytes.begin(), bench.station.Memory().bytes.end());
     expected.push_back(0);
     EXPECT_EQ(Reply(), expected);
 }
@@ -207,11 +216,11 @@ TEST_F(Readout, AFailedWaitForBlockAWritesNothingIntoReplyBuffer) {
 
 TEST_F(Readout, ASecondReadOutAfterAFailureSucceeds) {
     bench.station.SetFault(FakeStation::Fault::NoBlockB);
-    EXPECT_FALSE(bench.link.N2Click(sheet));
+    EXPECT_FALSE(ReadStationOntoSheet(bench.link, sheet));
     bench.station.SetFault(FakeStation::Fault::None);
-    bench.station.memory = SampleImage(120);
-    EXPECT_TRUE(bench.link.N2Click(sheet));
-    EXPECT_EQ(SheetSnapshot(sheet), Showing(SampleImage(120)));
+    bench.station.SetMemory(SampleImage(120));
+    EXPECT_TRUE(ReadStationOntoSheet(bench.link, sheet));
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(SampleImage(120))));
     EXPECT_EQ(bench.host.Texts(), (Texts{std::string(kMsgReadFailed), std::string(kMsgReadDone)}));
 }
 

@@ -15,7 +15,7 @@ namespace de4::test {
 // Records writes as "G1(col,row)", "G2(col,row)", "box<n>" and "band".
 class SheetWriteLog : public SheetObserver {
   public:
-    explicit SheetWriteLog(TParamSheet& sheet) : sheet_(sheet) { sheet_.SetObserver(this); }
+    explicit SheetWriteLog(ParamSheet& sheet) : sheet_(sheet) { sheet_.SetObserver(this); }
     ~SheetWriteLog() override { sheet_.SetObserver(nullptr); }
     SheetWriteLog(const SheetWriteLog&) = delete;
     SheetWriteLog& operator=(const SheetWriteLog&) = delete;
@@ -34,12 +34,12 @@ class SheetWriteLog : public SheetObserver {
     std::vector<std::string> writes;
 
   private:
-    TParamSheet& sheet_;
+    ParamSheet& sheet_;
 };
 
 // Every value of the sheet as text: the twelve channel cells (row by row, receive then
 // transmit), settings rows 1 to 9, then the eight boxes as "x" (checked) or ".".
-inline std::vector<std::string> ValueTexts(const TParamSheet& sheet) {
+inline std::vector<std::string> ValueTexts(const ParamSheet& sheet) {
     std::vector<std::string> values;
     for (int row = 1; row <= 6; ++row) {
         values.push_back(sheet.StringGrid1.Cells(1, row));

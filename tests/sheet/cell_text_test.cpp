@@ -29,7 +29,7 @@ class CellCut : public ::testing::TestWithParam<CutRow> {};
 
 TEST_P(CellCut, KeepsTheFirst255Characters) {
     const CutRow& r = GetParam();
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.StringGrid2.SetCells(1, 9, r.text);
     sheet.StringGrid1.SetCells(2, 6, r.text);
     EXPECT_EQ(sheet.StringGrid2.Cells(1, 9), r.expected);
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 TEST(Grid, OutsideCellsReadEmptyAndIgnoreWrites) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     test::SheetWriteLog log(sheet);
     for (auto [col, row] : {std::pair{-1, 1}, {3, 1}, {1, 7}, {1, -1}}) {
         sheet.StringGrid1.SetCells(col, row, "151725");

@@ -44,12 +44,12 @@ const HeadingCell kHeadings[] = {
     {1, 0, 0, "ЧАСТОТА"},
 };
 
-const TStringGrid& Grid(const TParamSheet& sheet, int grid) {
+const TStringGrid& Grid(const ParamSheet& sheet, int grid) {
     return grid == 1 ? sheet.StringGrid1 : sheet.StringGrid2;
 }
 
 TEST(FormCreate, WritesEveryHeadingAndTitleExactlyAndInOrder) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     std::vector<std::string> expectedWrites;
     {
         SheetWriteLog log(sheet);
@@ -65,7 +65,7 @@ TEST(FormCreate, WritesEveryHeadingAndTitleExactlyAndInOrder) {
 }
 
 TEST(FormCreate, TitlesKeepTheirLookalikeLettersAndBlanks) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     const std::string& row7 = sheet.StringGrid2.Cells(0, 7);
     EXPECT_EQ(row7.back(), 'C');
@@ -90,7 +90,7 @@ TEST(FormCreate, TitlesKeepTheirLookalikeLettersAndBlanks) {
 }
 
 TEST(SheetAtStart, IsEmptyClearAndVhf) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     for (int row = 1; row <= 9; ++row) {
         EXPECT_EQ(sheet.StringGrid2.Cells(1, row), "") << "settings row " << row;

@@ -35,7 +35,7 @@ class Validation : public ::testing::Test {
         EXPECT_TRUE(canSelect);
     }
 
-    TParamSheet sheet;
+    ParamSheet sheet;
 };
 
 // ---- settings rows --------------------------------------------------------------------

@@ -24,6 +24,7 @@
 
 #include "files/ParamFile.h"
 #include "station/StationServer.h"
+#include "support/Matchers.h"
 
 extern char** environ;
 
@@ -254,7 +255,8 @@ TEST_F(SimulateProcess, ServesProgrammingAndReadOutAndRemovesItsLinkOnSigterm) {
     fd_ = OpenRaw(link_);
     ASSERT_GE(fd_, 0);
     EXPECT_EQ(Exchange(fd_, 0x2A, 1), Bytes{0x2A});
-    EXPECT_EQ(ReadBack(fd_), EmptySheetImage()) << "starts from the file's image";
+    EXPECT_THAT(ReadBack(fd_), test::SameImage(EmptySheetImage()))
+        << "starts from the file's image";
 
     const TParamImage image = SampleImage(0x21);
     Program(fd_, image);
@@ -262,7 +264,7 @@ TEST_F(SimulateProcess, ServesProgrammingAndReadOutAndRemovesItsLinkOnSigterm) {
     ::close(fd_);
     fd_ = OpenRaw(link_);
     ASSERT_GE(fd_, 0);
-    EXPECT_EQ(ReadBack(fd_), image);
+    EXPECT_THAT(ReadBack(fd_), test::SameImage(image));
     EXPECT_EQ(FileBytes(memory_), RecordBytes(image, 0));
 
     ASSERT_EQ(::kill(pid_, SIGTERM), 0);
@@ -292,10 +294,10 @@ TEST_F(SimulateProcess, HangsUpInBlockAAndComesBackOnTheSameLink) {
     // Back by the same path, behaving; a new file takes the VHF band.
     fd_ = OpenLink();
     ASSERT_GE(fd_, 0);
-    EXPECT_EQ(ReadBack(fd_), EmptySheetImage());
+    EXPECT_THAT(ReadBack(fd_), test::SameImage(EmptySheetImage()));
     const TParamImage image = SampleImage(0x40);
     Program(fd_, image);
-    EXPECT_EQ(ReadBack(fd_), image);
+    EXPECT_THAT(ReadBack(fd_), test::SameImage(image));
     EXPECT_EQ(FileBytes(memory_), RecordBytes(image, kBandByteVHF));
 }
 

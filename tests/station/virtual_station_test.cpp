@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "station/VirtualStation.h"
+#include "support/Matchers.h"
 
 namespace de4 {
 namespace {
@@ -284,7 +285,7 @@ TEST(Programming, TakesBothBlocksIntoMemoryAndAnswersOnlyTheCommands) {
     station.onProgrammed = [&](const TParamImage& m) { programmed.push_back(m); };
 
     EXPECT_EQ(BytesOf(Drive(station, Programming(image))), (Bytes{0x2A, 0xE8}));
-    EXPECT_EQ(station.Memory(), image);
+    EXPECT_THAT(station.Memory(), test::SameImage(image));
     ASSERT_EQ(programmed.size(), 1u);
     EXPECT_EQ(programmed[0], image);
 
@@ -298,7 +299,7 @@ TEST(Programming, KeepsMemoryUntilBlockBIsComplete) {
     auto in = Programming(CommandLaden());
     in.pop_back();  // block B one byte short
     Drive(station, in);
-    EXPECT_EQ(station.Memory(), kMem);
+    EXPECT_THAT(station.Memory(), test::SameImage(kMem));
 }
 
 struct BrokenWriteCase {
@@ -325,7 +326,7 @@ TEST_P(BrokenWrite, IsGivenUpAndTheStationListensForCommandsAgain) {
         next += VirtualStation::kWriteTimeout;
     }
     EXPECT_EQ(BytesOf(Drive(station, {{0x2A, next}})), Bytes{0x2A});
-    EXPECT_EQ(station.Memory(), kMem);
+    EXPECT_THAT(station.Memory(), test::SameImage(kMem));
     EXPECT_FALSE(called);
 
     // A new programming after it goes through whole.
@@ -333,7 +334,7 @@ TEST_P(BrokenWrite, IsGivenUpAndTheStationListensForCommandsAgain) {
     other[0] = 0x11;
     other[kOffsetChecksumA] = ComputeChecksumA(other);
     Drive(station, Programming(other, next + 1s));
-    EXPECT_EQ(station.Memory(), other);
+    EXPECT_THAT(station.Memory(), test::SameImage(other));
     EXPECT_TRUE(called);
 }
 
@@ -352,7 +353,7 @@ TEST(Programming, ThePauseBetweenTheBlocksIsNoStall) {
         in[i].at += 1s;  // 1.5 s after block A
     }
     Drive(station, in);
-    EXPECT_EQ(station.Memory(), CommandLaden());
+    EXPECT_THAT(station.Memory(), test::SameImage(CommandLaden()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -396,7 +397,7 @@ TEST_P(Faults, ChangeTheAnswersAsNamed) {
     const FaultCase& c = GetParam();
     VirtualStation station(kMem, Config(c.fault));
     EXPECT_EQ(BytesOf(Drive(station, c.programming ? Programming(kNew) : ReadOut())), c.expected);
-    EXPECT_EQ(station.Memory(), c.stores ? kNew : kMem);
+    EXPECT_THAT(station.Memory(), test::SameImage(c.stores ? kNew : kMem));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Faults, testing::ValuesIn(kFaultCases),

@@ -36,7 +36,7 @@ struct FakeLinkBench {
     FakeStation station;
     SerialCommPort port{device, clock};
     FakeLinkHost host{clock};
-    TLink link{port, host};
+    RadioLink link{port, host};
 };
 
 }  // namespace de4::test

@@ -5,15 +5,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "link/LinkHost.h"
+#include "commands/LinkMessages.h"
 #include "support/FakeClock.h"
 
 namespace de4::test {
 
-class FakeLinkHost final : public LinkHost {
+class FakeLinkHost final : public MessageLinkHost {
   public:
     explicit FakeLinkHost(FakeClock& clock) : clock_(clock) {}
 
@@ -32,6 +33,10 @@ class FakeLinkHost final : public LinkHost {
         clock_.AdvanceMs(waitMs < maxAdvanceMs ? waitMs : maxAdvanceMs);
         if (onProcessMessages)
             onProcessMessages();
+    }
+    void ShowFailure(const LinkResult& failure) override {
+        failures.push_back(*failure.failure);
+        MessageLinkHost::ShowFailure(failure);
     }
     void ShowPortChosen() override { ++portChosen; }
     void ExchangeStarted() override {
@@ -53,7 +58,8 @@ class FakeLinkHost final : public LinkHost {
     }
 
     std::vector<Message> messages;
-    std::vector<std::uint32_t> waits;  // one entry per ProcessMessages call
+    std::vector<LinkFailure> failures;  // as the link reported them, in order
+    std::vector<std::uint32_t> waits;   // one entry per ProcessMessages call
     std::vector<std::string> steps;
     int portChosen = 0;
     int started = 0;
@@ -72,3 +78,9 @@ class FakeLinkHost final : public LinkHost {
 };
 
 }  // namespace de4::test
+
+namespace de4 {
+inline void PrintTo(LinkFailure failure, std::ostream* os) {
+    *os << LinkFailureName(failure);
+}
+}  // namespace de4

@@ -4,60 +4,42 @@
 
 namespace de4::test {
 
+FakeStation::FakeStation() : station_(TParamImage{}) {
+    Rebuild(TParamImage{});
+}
+
+void FakeStation::Rebuild(const TParamImage& memory) {
+    station_ = VirtualStation(memory, config_);
+    station_.onProgrammed = [this](const TParamImage& image) { programmed = image; };
+}
+
+void FakeStation::SetFault(Fault fault, std::uint8_t command) {
+    config_.fault = fault;
+    config_.faultCommand = command == 0 ? std::nullopt : std::optional<std::uint8_t>(command);
+    Rebuild(station_.Memory());
+}
+
+void FakeStation::SetMemory(const TParamImage& image) {
+    Rebuild(image);
+}
+
 std::vector<FakeStation::Reply> FakeStation::Hear(std::uint8_t byte, std::uint64_t atMicros) {
     heard.push_back(byte);
-    if (imageBytes_) {
-        incoming_[*imageBytes_] = byte;
-        if (++*imageBytes_ == kImageSize) {
-            imageBytes_.reset();
-            programmed = incoming_;
-            memory = incoming_;
-        }
-        return {};
-    }
-    if (byte != 0x2A && byte != 0xE8 && byte != 0x60 && byte != 0x61) {
-        return {};
-    }
-    if (Applies(Fault::Silent, byte)) {
-        return {};
-    }
-    const std::uint64_t echoAt = atMicros + turnaroundMicros + kCharMicros;
-    const std::uint8_t echo =
-        Applies(Fault::WrongEcho, byte) ? static_cast<std::uint8_t>(byte ^ 0xFF) : byte;
+    station_.Receive(byte, StationTime(atMicros));
+    // Everything the station has scheduled, in order: each run it writes at once becomes
+    // one reply on the line.
     std::vector<Reply> replies;
-    switch (byte) {
-        case 0xE8:
-            imageBytes_ = 0;
-            [[fallthrough]];
-        case 0x2A:
-            replies.push_back({echoAt, {echo}});
-            break;
-        case 0x60: {
-            replies.push_back({echoAt, {echo}});
-            const std::uint64_t blockAt = echoAt + blockADelayMicros;
-            if (fault_ == Fault::LoneByte) {
-                replies.push_back({blockAt, {memory[0]}});
-            } else if (fault_ != Fault::NoBlockA) {
-                Reply block{blockAt, {memory.bytes.begin(), memory.bytes.begin() + kBlockASize}};
-                if (fault_ == Fault::BadChecksum) {
-                    block.bytes[kOffsetChecksumA] =
-                        static_cast<std::uint8_t>(block.bytes[kOffsetChecksumA] + 1);
-                }
-                replies.push_back(std::move(block));
-            }
-            break;
+    std::optional<StationTime> runDue;
+    for (const StationOutput& out : station_.TakeDue(StationTime::max())) {
+        if (out.kind != StationOutput::Kind::Byte) {
+            continue;  // a hang-up: the link tests unplug the device themselves
         }
-        case 0x61: {
-            Reply frame{echoAt, {echo}};
-            if (fault_ != Fault::NoBlockB) {
-                frame.bytes.insert(frame.bytes.end(), memory.bytes.begin() + kBlockBOffset,
-                                   memory.bytes.end());
-            }
-            replies.push_back(std::move(frame));
-            break;
+        if (!runDue || out.due != *runDue) {
+            const auto due = static_cast<std::uint64_t>(out.due.count());
+            replies.push_back({due + turnaroundMicros + kCharMicros, {}});
+            runDue = out.due;
         }
-        default:
-            break;
+        replies.back().bytes.push_back(out.byte);
     }
     return replies;
 }

@@ -13,7 +13,7 @@ struct SheetSnapshot {
     std::vector<bool> checks;        // boxes 1..8
     Band band;
 
-    explicit SheetSnapshot(const TParamSheet& sheet) : band(sheet.band()) {
+    explicit SheetSnapshot(const ParamSheet& sheet) : band(sheet.band()) {
         for (const TStringGrid* grid : {&sheet.StringGrid1, &sheet.StringGrid2}) {
             for (int col = 0; col < grid->ColCount(); ++col) {
                 for (int row = 0; row < grid->RowCount(); ++row) {
@@ -26,6 +26,22 @@ struct SheetSnapshot {
         }
     }
     friend bool operator==(const SheetSnapshot&, const SheetSnapshot&) = default;
+
+    // The cell at `index` of `cells`: "StringGrid1.Cells[2,3]".
+    static std::string CellName(std::size_t index) {
+        const ParamSheet layout;
+        for (const TStringGrid* grid : {&layout.StringGrid1, &layout.StringGrid2}) {
+            const auto count = static_cast<std::size_t>(grid->ColCount() * grid->RowCount());
+            if (index < count) {
+                const auto rows = static_cast<std::size_t>(grid->RowCount());
+                return std::string(grid == &layout.StringGrid1 ? "StringGrid1" : "StringGrid2") +
+                       ".Cells[" + std::to_string(index / rows) + "," +
+                       std::to_string(index % rows) + "]";
+            }
+            index -= count;
+        }
+        return "cell " + std::to_string(index);
+    }
 };
 
 }  // namespace de4::test

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace de4::testing {
+namespace de4::test {
 
 // A process that holds `device` open until it is ended: `sleep`, started with the device
 // on its descriptor 3.
@@ -51,4 +51,4 @@ class HeldDevice {
     pid_t pid_ = -1;
 };
 
-}  // namespace de4::testing
+}  // namespace de4::test

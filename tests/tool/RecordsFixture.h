@@ -18,7 +18,7 @@
 #include "station/StationProcess.h"
 #include "tool/ToolProcess.h"
 
-namespace de4::testing {
+namespace de4::test {
 
 inline const QString kSample = QStringLiteral(DE4_SOURCE_DIR "/examples/sample.dat");
 // The sample's 30 image bytes, and the same with squelch 5 (its checksum A follows).
@@ -124,4 +124,4 @@ class RecordsTest : public ::testing::Test {
     StationProcess station_;
 };
 
-}  // namespace de4::testing
+}  // namespace de4::test

@@ -25,7 +25,7 @@
 
 extern char** environ;
 
-namespace de4::testing {
+namespace de4::test {
 
 struct ToolRun {
     int exitCode = -1;
@@ -124,4 +124,4 @@ inline RawRun RunToolRaw(std::vector<std::string> args, const std::string& outPa
     return run;
 }
 
-}  // namespace de4::testing
+}  // namespace de4::test

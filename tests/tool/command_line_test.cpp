@@ -20,9 +20,9 @@
 namespace de4 {
 namespace {
 
-using testing::FileText;
-using testing::RawRun;
-using testing::RunToolRaw;
+using test::FileText;
+using test::RawRun;
+using test::RunToolRaw;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string kTool = DE4_BIN_DIR "/de4tool";

@@ -19,7 +19,7 @@
 namespace de4 {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 // ---- diff: a table of pairs. ----
 

@@ -34,8 +34,8 @@ extern char** environ;
 namespace de4 {
 namespace {
 
-using testing::RunTool;
-using testing::ToolRun;
+using test::RunTool;
+using test::ToolRun;
 namespace fs = std::filesystem;
 
 std::string S(const QString& text) {
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Doctor, NamesTheProcessThatReallyHoldsTheDevice) {
     qunsetenv("DE4_SYSTEM_ROOT");  // the real /proc
     Pty pty;
-    testing::HeldDevice holder(pty.Slave());
+    test::HeldDevice holder(pty.Slave());
     ASSERT_GT(holder.Pid(), 0);
     const ToolRun run = RunTool({"doctor", "--port", Q(pty.Slave()), "--station"});
     EXPECT_EQ(run.exitCode, 1) << S(run.out);

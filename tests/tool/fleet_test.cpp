@@ -19,7 +19,7 @@
 namespace de4 {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 // Byte offsets in the image of the fields the plans below change.
 constexpr int kChannel1Rx = 0;

@@ -24,19 +24,22 @@
 #include <thread>
 #include <vector>
 
+#include "commands/Commands.h"
+#include "commands/LinkMessages.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "link/Link.h"
 #include "link/SerialDevice.h"
 #include "platform/SerialSystem.h"
 #include "support/StationKiller.h"
+#include "tool/Command.h"
 #include "tool/ToolProcess.h"
 
 namespace de4 {
 namespace {
 
-using testing::RunTool;
-using testing::ToolRun;
+using test::RunTool;
+using test::ToolRun;
 using Bytes = std::vector<std::uint8_t>;
 
 const QString kTool = QStringLiteral(DE4_BIN_DIR "/de4tool");
@@ -80,18 +83,17 @@ Bytes ImageBytes(const TParamImage& image) {
 }
 
 // What the window sends when it programs after loading the file: a fresh sheet with the
-// file shown on it, the range checks, BuildImage.
+// file shown on it, checked and built.
 TParamImage WindowImage(const Bytes& file) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     sheet.SetBand(LoadRecordIntoSheet(sheet, RecordOf(file)));
-    sheet.ValidateSettings(1, 10);
-    return BuildImage(sheet);
+    return CheckedImage(sheet);
 }
 
 // The memory of a station that was never programmed: an empty sheet's image.
 TParamImage EmptySheetImage() {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     return BuildImage(sheet);
 }
@@ -305,56 +307,63 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"--fault", "silent"},
                                 {"program", "SAMPLE", "--port", "PORT"},
                                 kUnavailable,
-                                1,
+                                tool::kExitNoEcho,
                                 {0x2A},
                                 false},
                       FaultCase{"ProgramWrongEcho",
                                 {"--fault", "wrong-echo"},
                                 {"program", "SAMPLE", "--port", "PORT"},
                                 kWrongEcho,
-                                1,
+                                tool::kExitWrongEcho,
                                 {0x2A},
                                 false},
                       FaultCase{"ReadSilentStation",
                                 {"--fault", "silent"},
                                 {"read", "--port", "PORT", "-o", "OUT"},
                                 kUnavailable,
-                                1,
+                                tool::kExitNoEcho,
                                 {0x2A},
                                 true},
                       FaultCase{"ReadWrongEcho",
                                 {"--fault", "wrong-echo"},
                                 {"read", "--port", "PORT", "-o", "OUT"},
                                 kWrongEcho,
-                                1,
+                                tool::kExitWrongEcho,
                                 {0x2A},
                                 false},
                       FaultCase{"ReadBadChecksum",
                                 {"--fault", "bad-checksum"},
                                 {"read", "--port", "PORT", "-o", "OUT"},
                                 "Невірна контрольна сума РПЗУ\n",
-                                1,
+                                tool::kExitBadChecksum,
                                 kReadCommands,
                                 true},
                       FaultCase{"ReadWithoutBlockA",
                                 {"--fault", "no-block-a"},
                                 {"read", "--port", "PORT", "-o", "OUT"},
                                 "Зчитування РПЗУ області пульта не відбулося\n",
-                                1,
+                                tool::kExitNoBlockA,
                                 {0x2A, 0x60},
+                                false},
+                      FaultCase{"ReadWithoutBlockB",
+                                {"--fault", "no-block-b"},
+                                {"read", "--port", "PORT", "-o", "OUT"},
+                                "Зчитування РПЗУ області пульта не відбулося\n",
+                                tool::kExitNoBlockB,
+                                kReadCommands,
                                 false},
                       FaultCase{"VerifyReadsBadChecksum",
                                 {"--fault", "bad-checksum"},
                                 {"program", "SAMPLE", "--port", "PORT", "--no-backup"},
                                 "Програмування завершено\nНевірна контрольна сума РПЗУ\n",
-                                1,
+                                tool::kExitBadChecksum,
                                 Concat({kProgramCommands, kSampleImage, kReadCommands}),
                                 false},
                       FaultCase{"BadChecksumsFirstSoNothingIsProgrammed",
                                 {"--fault", "bad-checksum"},
                                 {"program", "SAMPLE", "--port", "PORT"},
                                 "Невірна контрольна сума РПЗУ\n",
-                                1,
+                                tool::kExitBadChecksum,
                                 kReadCommands,
                                 false},
                       FaultCase{
@@ -371,10 +380,37 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"--fault", "no-block-a"},
                                 {"program", "SAMPLE", "--port", "PORT", "--backup", "OUT"},
                                 "Зчитування РПЗУ області пульта не відбулося\n",
-                                1,
+                                tool::kExitNoBlockA,
                                 {0x2A, 0x60},
                                 false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Each failure of the link exits with a status of its own, apart from success, usage,
+// file failures and a verify mismatch, and both helps list every one of them.
+TEST(LinkExitStatus, TellsTheFailuresApartAndIsListedInTheHelp) {
+    std::vector<int> seen = {tool::kExitOk, tool::kExitFailure, tool::kExitUsage,
+                             tool::kExitMismatch};
+    for (const LinkFailure failure : kShownLinkFailures) {
+        SCOPED_TRACE(std::string(LinkFailureName(failure)));
+        const int status = tool::ExitStatusOf(LinkResult::Fail(failure));
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), status), 0) << status;
+        seen.push_back(status);
+    }
+    EXPECT_EQ(tool::ExitStatusOf(LinkResult::Ok()), tool::kExitOk);
+
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"program", "--help"}}) {
+        const ToolRun run = RunTool(args);
+        ASSERT_EQ(run.exitCode, 0);
+        for (const tool::LinkExit& e : tool::kLinkExits) {
+            const QRegularExpression line(QStringLiteral("\\n +%1  %2\\n")
+                                              .arg(e.status)
+                                              .arg(QRegularExpression::escape(e.meaning)));
+            EXPECT_TRUE(line.match(run.out).hasMatch())
+                << S(args.join(' ')) << " lists " << e.status << ":\n"
+                << S(run.out);
+        }
+    }
+}
 
 // ---- --verify against a station that does not keep what it is sent. ----
 
@@ -391,7 +427,7 @@ TEST_F(LinkCommands, VerifyListsEveryFieldThatDiffersAndExitsWithThree) {
     ASSERT_GE(lines.size(), 3) << S(run.out);
     EXPECT_EQ(S(lines[0]), "Програмування завершено");
     EXPECT_EQ(S(lines[1]), "РПЗУ зчитано");
-    for (const TImageField& field : kImageLayout) {
+    for (const ImageField& field : kImageLayout) {
         const QString name = QString::fromUtf8(field.name.data(), qsizetype(field.name.size()));
         const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
             return l.trimmed().startsWith(name + ' ');
@@ -474,7 +510,7 @@ TEST_F(LinkCommands, AnOpenFailureNamesThePortThatWasAskedFor) {
     }
     for (const Row& row : rows) {
         const ToolRun run = RunTool({"read", "--port", row.port, "-o", Path("out.dat")});
-        EXPECT_EQ(run.exitCode, 1) << S(row.port);
+        EXPECT_EQ(run.exitCode, tool::kExitOpenFailed) << S(row.port);
         EXPECT_TRUE(run.out.startsWith("Не вдалося відкрити порт " + row.named + ": "))
             << S(run.out);
         EXPECT_FALSE(QFile::exists(Path("out.dat")));
@@ -513,7 +549,7 @@ TEST_F(LinkCommands, ASecondProgramOnTheSameDeviceByAnotherNameIsToldWhoHoldsIt)
                              std::to_string(first.processId()) + ")\n";
     for (const QString& name : {otherName, QString::fromStdString(device)}) {
         const ToolRun second = RunTool({"program", kSample, "--port", name});
-        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_EQ(second.exitCode, tool::kExitOpenFailed);
         EXPECT_EQ(S(second.out), std::string(kMsgOpenFailed) + S(name) + ": " + busy);
     }
     first.waitForFinished(10000);
@@ -599,7 +635,7 @@ TEST_F(LinkCommands, TraceOfAWaitOnAGoneDeviceStaysSmallAndGivesUpInTime) {
                     Path("out.txt"), Path("trace.txt"));
     ASSERT_TRUE(killer.Killed());
 
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, tool::kExitNoBlockA);
     QFile out(Path("out.txt"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll().toStdString(), std::string(kMsgReadFailed) + "\n");

@@ -15,10 +15,10 @@
 namespace de4 {
 namespace {
 
-using testing::RunTool;
+using test::RunTool;
 
 TEST(Ports, ListsDevicesThatExistAndWhatCom1AndCom2Open) {
-    const testing::ToolRun run = RunTool({"ports"});
+    const test::ToolRun run = RunTool({"ports"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err.toStdString(), "");
     const QStringList lines = run.out.split('\n');
@@ -43,7 +43,7 @@ TEST(Ports, ListsDevicesThatExistAndWhatCom1AndCom2Open) {
 
 #ifndef _WIN32
 TEST(Ports, NameTheProgramThatHoldsAPortOnItsLineAndInJson) {
-    const testing::ToolRun before = RunTool({"ports", "--json"});
+    const test::ToolRun before = RunTool({"ports", "--json"});
     ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
     const QJsonArray ports =
         QJsonDocument::fromJson(before.out.toUtf8()).object().value("ports").toArray();
@@ -55,10 +55,10 @@ TEST(Ports, NameTheProgramThatHoldsAPortOnItsLineAndInJson) {
     EXPECT_EQ(free.value("held_by").toArray().size(), 0);
     const QString device = free.value("device").toString();
 
-    testing::HeldDevice holder(device.toStdString());
+    test::HeldDevice holder(device.toStdString());
     ASSERT_GT(holder.Pid(), 0);
     const QString busy = QStringLiteral("busy: sleep (pid %1)").arg(holder.Pid());
-    const testing::ToolRun text = RunTool({"ports"});
+    const test::ToolRun text = RunTool({"ports"});
     bool found = false;
     for (const QString& line : text.out.split('\n')) {
         if (line.startsWith(QStringLiteral("  ") + device + QStringLiteral("  "))) {
@@ -68,7 +68,7 @@ TEST(Ports, NameTheProgramThatHoldsAPortOnItsLineAndInJson) {
     }
     EXPECT_TRUE(found) << text.out.toStdString();
 
-    const testing::ToolRun json = RunTool({"ports", "--json"});
+    const test::ToolRun json = RunTool({"ports", "--json"});
     const QJsonObject held = QJsonDocument::fromJson(json.out.toUtf8())
                                  .object()
                                  .value("ports")

@@ -11,12 +11,13 @@
 #include <QJsonArray>
 #include <memory>
 
+#include "tool/Command.h"
 #include "tool/RecordsFixture.h"
 
 namespace de4 {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 // The memory of a station programmed with another sheet before: the sample with squelch
 // 6, channel 1 at 152000 kHz and the password 111111.
@@ -142,7 +143,7 @@ TEST_F(ProgramSafety, AVerifyThatFindsADifferenceNamesTheFields) {
 TEST_F(ProgramSafety, BadChecksumsFirstAreSaidKeptAndNotWrittenOverUnlessForced) {
     const QString link = StartStation(sample_, {"--fault", "bad-checksum", "--fault-times", "2"});
     const ToolRun refused = RunTool({"program", kSample, "--port", link, "--label", "new"});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, tool::kExitBadChecksum);
     EXPECT_EQ(refused.out, "Невірна контрольна сума РПЗУ\n");
     EXPECT_TRUE(refused.err.contains("checksums of its memory are wrong")) << S(refused.err);
     EXPECT_TRUE(refused.err.contains("Nothing was programmed; --force")) << S(refused.err);

@@ -5,13 +5,14 @@
 #include <QString>
 #include <random>
 
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
 #include "tool/RecordsFixture.h"
 
 namespace de4 {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 class SheetCsv : public RecordsTest {};
 
@@ -20,7 +21,7 @@ TParamFileRecord RandomRecord(std::mt19937& random) {
     const auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     const int limits[] = {0, 7, 7, 7, 6, 19, 127, 0, 170};
     for (int row = 1; row <= 8; ++row) {

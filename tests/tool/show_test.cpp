@@ -13,8 +13,8 @@
 namespace de4 {
 namespace {
 
-using testing::RunTool;
-using testing::ToolRun;
+using test::RunTool;
+using test::ToolRun;
 
 // The layout's worked example (password cell empty), saved with the VHF band.
 const std::vector<unsigned char> kWorkedExample = {

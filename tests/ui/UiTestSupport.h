@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sheet/ParamSheet.h"
+#include "support/SheetFilling.h"
 #include "ui/SheetGridView.h"
 
 namespace de4::test {
@@ -36,19 +37,19 @@ inline void Press(Qt::Key key) {
     QTest::keyClick(QApplication::focusWidget(), key);
 }
 
-inline QModelIndex CellIndex(const TSheetGridView* grid, int col, int row) {
+inline QModelIndex CellIndex(const SheetGridView* grid, int col, int row) {
     return grid->model()->index(row, col);
 }
 
 // Clicks the middle of the cell's visible part (the settings grid's value column runs on
 // past the grid's right edge).
-inline void ClickCell(TSheetGridView* grid, int col, int row) {
+inline void ClickCell(SheetGridView* grid, int col, int row) {
     const QRect r = grid->visualRect(CellIndex(grid, col, row)) & grid->viewport()->rect();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 // The open in-place editor of the grid, or nullptr.
-inline QLineEdit* OpenEditor(const TSheetGridView* grid) {
+inline QLineEdit* OpenEditor(const SheetGridView* grid) {
     if (!grid->IsEditing()) {
         return nullptr;
     }
@@ -77,38 +78,9 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
     timer->start(10);
 }
 
-// Fills every value of the sheet with a text that passes the range checks and comes back
-// unchanged from an image (row 7 in "N.0" / "N.5" form, six-digit passwords), different
-// for each seed. Headings are left alone.
-inline void FillSheet(TParamSheet& sheet, int seed) {
-    for (int row = 1; row <= 6; ++row) {
-        for (int col = 1; col <= 2; ++col) {
-            const int code = (seed * 37 + row * 13 + col * 5) % 171;
-            sheet.StringGrid1.SetCells(col, row, std::to_string(151725 + 25 * code));
-        }
-    }
-    const std::string values[] = {
-        std::to_string(seed % 8),
-        std::to_string((seed + 3) % 8),
-        std::to_string((seed + 5) % 8),
-        std::to_string(seed % 7),
-        std::to_string(1 + seed % 19),
-        std::to_string(1 + (seed * 7) % 127),
-        std::to_string(1 + seed % 14) + (seed % 2 != 0 ? ".5" : ".0"),
-        std::to_string(1 + (seed * 11) % 170),
-        std::to_string(100000 + (seed * 7919) % 900000),
-    };
-    for (int row = kRowSquelch; row <= kRowPassword; ++row) {
-        sheet.StringGrid2.SetCells(1, row, values[row - 1]);
-    }
-    for (int box = 1; box <= 8; ++box) {
-        sheet.SetChecked(box, (((seed * 37 + 11) >> (box - 1)) & 1) != 0);
-    }
-}
-
 // Everything the user sees of a sheet, one entry per cell, box and the band, for
 // QCOMPARE (which names the first entry that differs).
-inline QStringList SheetTexts(const TParamSheet& sheet) {
+inline QStringList SheetTexts(const ParamSheet& sheet) {
     QStringList texts;
     for (const TStringGrid* grid : {&sheet.StringGrid1, &sheet.StringGrid2}) {
         const QString name = grid == &sheet.StringGrid1 ? "StringGrid1" : "StringGrid2";

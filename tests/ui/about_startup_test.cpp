@@ -184,7 +184,7 @@ class AboutStartupTest : public QObject {
         QCommandLineParser parser;
         AddStartOptions(parser);
         const bool parsed = parser.parse(QStringList{"de4prog"} + args);
-        const TStartOptions options = StartOptionsFrom(parser);
+        const StartOptions options = StartOptionsFrom(parser);
         QDir::setCurrent(cwd);
         QVERIFY2(parsed, qPrintable(parser.errorText()));
         QCOMPARE(options.com1Device, QString(com1).replace("@", dir.path()));
@@ -304,7 +304,7 @@ class AboutStartupTest : public QObject {
         std::string program = "de4prog", com1 = "--com1", device = "/dev/\xCF\xF0",
                     file = "/tmp/\xCF\xF0\xE8\xE2\xB3\xF2.dat";
         char* argv[] = {program.data(), com1.data(), device.data(), file.data()};
-        TStartOptions options;
+        StartOptions options;
         QVERIFY(!ReadCommandLine(ArgumentsOf(4, argv), true, options).has_value());
         QCOMPARE(options.file, file);
         QCOMPARE(NativeName(options.com1Device), device);
@@ -356,7 +356,7 @@ class AboutStartupTest : public QObject {
                      ssize_t(content.size()));
             ::close(fd);
         }
-        TParamSheet expected;
+        ParamSheet expected;
         expected.FormCreate();
         if (error.isEmpty()) {
             TParamFileRecord record;
@@ -364,7 +364,7 @@ class AboutStartupTest : public QObject {
             expected.SetBand(LoadRecordIntoSheet(expected, record));
         }
 
-        QList<TMessageBoxShown> boxes;
+        QList<MessageBoxShown> boxes;
         QStringList seen;
         bool grid1Visible = false, hfChecked = false;
         QTimer::singleShot(0, [&] {
@@ -376,7 +376,7 @@ class AboutStartupTest : public QObject {
                 QApplication::exit(1);
                 return;
             }
-            main->onMessageBox = [&boxes](const TMessageBoxShown& box) { boxes << box; };
+            main->onMessageBox = [&boxes](const MessageBoxShown& box) { boxes << box; };
             // After the file was opened, which the window does once its loop runs.
             QTimer::singleShot(0, main, [&, main] {
                 seen = SheetTexts(main->Sheet());
@@ -385,7 +385,7 @@ class AboutStartupTest : public QObject {
                 main->N5Click();
             });
         });
-        TStartOptions options;
+        StartOptions options;
         options.file = path;
         QCOMPARE(RunDe4prog(*qApp, options), 0);
         QCOMPARE(seen, SheetTexts(expected));
@@ -395,7 +395,7 @@ class AboutStartupTest : public QObject {
         if (error.isEmpty()) {
             QCOMPARE(boxes.size(), 0);
             // As after the open dialog: the next dialog opens in the file's folder.
-            QCOMPARE(TFileDialogs::LastFolder(), dir.path());
+            QCOMPARE(QtFileDialogs::LastFolder(), dir.path());
         } else {
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes.front().icon, QMessageBox::Critical);

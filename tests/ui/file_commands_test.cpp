@@ -13,6 +13,7 @@
 #include <deque>
 
 #include "UiTestSupport.h"
+#include "commands/Commands.h"
 #include "files/FileAccess.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
@@ -67,7 +68,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 
 // The 31 bytes that saving a sheet filled from `seed` with `band` writes.
 QByteArray RecordBytes(int seed, Band band) {
-    TParamSheet sheet;
+    ParamSheet sheet;
     sheet.FormCreate();
     FillSheet(sheet, seed);
     sheet.SetBand(band);
@@ -83,11 +84,11 @@ class FileCommandsTest : public QObject {
 
   private:
     QTemporaryDir* dir = nullptr;
-    TParamSheet* sheet = nullptr;
+    ParamSheet* sheet = nullptr;
     TMainForm* window = nullptr;
     ScriptedDialogs* dialogs = nullptr;
-    TWindowCommands* commands = nullptr;
-    QList<TMessageBoxShown> boxes;
+    WindowCommands* commands = nullptr;
+    QList<MessageBoxShown> boxes;
 
     QString Path(const QString& name) const { return dir->filePath(name); }
     QRadioButton* Button(const char* name) const {
@@ -116,15 +117,15 @@ class FileCommandsTest : public QObject {
     void init() {
         dir = new QTemporaryDir;
         QVERIFY(dir->isValid());
-        sheet = new TParamSheet;
+        sheet = new ParamSheet;
         window = new TMainForm(sheet);
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
-        commands = new TWindowCommands(*window, MakeSystemCommPort(), MakeSystemFileAccess(),
-                                       std::move(scripted));
+        commands = new WindowCommands(*window, MakeSystemCommPort(), MakeSystemFileAccess(),
+                                      std::move(scripted));
         window->SetCommands(commands);
         boxes.clear();
-        window->onMessageBox = [this](const TMessageBoxShown& box) { boxes << box; };
+        window->onMessageBox = [this](const MessageBoxShown& box) { boxes << box; };
         QVERIFY(ShowActive(*window));
     }
 
@@ -202,7 +203,7 @@ class FileCommandsTest : public QObject {
         Load(Path("long.dat"));
         QVERIFY(boxes.isEmpty());
         VerifyBandShown(Band::HF);
-        TParamSheet expected;
+        ParamSheet expected;
         expected.FormCreate();
         FillSheet(expected, 5);
         expected.SetBand(Band::HF);
@@ -280,7 +281,7 @@ class FileCommandsTest : public QObject {
         QVERIFY(QFile::setPermissions(Path("kept.dat"), QFile::ReadOwner | QFile::ReadGroup));
         Load(Path("kept.dat"));
         QVERIFY(boxes.isEmpty());
-        TParamSheet expected;
+        ParamSheet expected;
         expected.FormCreate();
         FillSheet(expected, 11);
         expected.SetBand(Band::HF);
@@ -409,7 +410,7 @@ class FileDialogsTest : public QObject {
     }
 
     void save_dialog() {
-        TFileDialogs dialogs(parent);
+        QtFileDialogs dialogs(parent);
         QFile existing(dir->filePath("sheet.dat"));
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.close();
@@ -435,7 +436,7 @@ class FileDialogsTest : public QObject {
     }
 
     void open_dialog_takes_a_name_that_does_not_exist() {
-        TFileDialogs dialogs(parent);
+        QtFileDialogs dialogs(parent);
         Seen seen;
         Answer(seen, dir->filePath("nothere"));
         const std::optional<QString> chosen = dialogs.AskOpenName();
@@ -461,7 +462,7 @@ class FileDialogsTest : public QObject {
         QVERIFY(QDir(dir->path()).mkpath("sheets/old"));
         const QString folder = QDir(dir->filePath("sheets")).absolutePath();
         {
-            TFileDialogs dialogs(parent);
+            QtFileDialogs dialogs(parent);
             dialogs.FileUsed(dir->filePath("sheets/old/a.dat"));
             dialogs.FileUsed(dir->filePath("sheets/b.dat"));
             Seen open;
@@ -469,12 +470,12 @@ class FileDialogsTest : public QObject {
             QVERIFY(!dialogs.AskOpenName());
             QCOMPARE(open.folder, folder);
         }
-        TFileDialogs nextRun(parent);
+        QtFileDialogs nextRun(parent);
         Seen save;
         Answer(save, "");
         QVERIFY(!nextRun.AskSaveName());
         QCOMPARE(save.folder, folder);
-        QCOMPARE(TFileDialogs::LastFolder(), folder);
+        QCOMPARE(QtFileDialogs::LastFolder(), folder);
     }
 };
 

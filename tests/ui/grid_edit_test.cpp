@@ -27,10 +27,10 @@ class GridEditTest : public QObject {
     Q_OBJECT
 
   private:
-    TParamSheet* sheet = nullptr;
+    ParamSheet* sheet = nullptr;
     TMainForm* window = nullptr;
 
-    TSheetGridView* Grid(int which) const {
+    SheetGridView* Grid(int which) const {
         return which == 1 ? window->StringGrid1() : window->StringGrid2();
     }
     TStringGrid& Cells(int which) const {
@@ -39,7 +39,7 @@ class GridEditTest : public QObject {
 
   private slots:
     void init() {
-        sheet = new TParamSheet;
+        sheet = new ParamSheet;
         window = new TMainForm(sheet);
         QVERIFY(ShowActive(*window));
     }
@@ -95,7 +95,7 @@ class GridEditTest : public QObject {
     }
 
     void enter_closes_a_part_filled_editor_and_opens_it_again() {
-        TSheetGridView* view = window->StringGrid2();
+        SheetGridView* view = window->StringGrid2();
         ClickCell(view, 1, 5);
         Type("5");
         Press(Qt::Key_Return);
@@ -206,7 +206,7 @@ class GridEditTest : public QObject {
         QFETCH(bool, byMouse);
         QFETCH(bool, kept);
 
-        TSheetGridView* view = Grid(grid);
+        SheetGridView* view = Grid(grid);
         ClickCell(view, 1, row);
         Type(keys);
         const QString typed = Text(Cells(grid), 1, row);
@@ -423,7 +423,7 @@ class GridEditTest : public QObject {
         const int highest = allowed.section(QStringLiteral(".."), 1).toInt();
         if (grid == 2) {
             for (const int v : {highest, highest + 1}) {
-                TParamSheet probe;
+                ParamSheet probe;
                 probe.StringGrid2.SetCells(1, row, std::to_string(v));
                 probe.ValidateSettings(static_cast<std::int16_t>(row),
                                        static_cast<std::int16_t>(row));
@@ -487,15 +487,15 @@ class GridEditTest : public QObject {
     // The grid with the keyboard draws its current cell in the selection colour; the other
     // one draws no selection colour, only a frame round its current cell.
     void current_cell_of_the_grid_without_the_keyboard_is_framed() {
-        auto colours = [](TSheetGridView* view, int col, int row) {
+        auto colours = [](SheetGridView* view, int col, int row) {
             QApplication::processEvents();
             const QImage image = view->viewport()->grab().toImage();
             const QRect r = view->visualRect(CellIndex(view, col, row)) & view->viewport()->rect();
             return std::pair{QColor(image.pixel(r.center())),
                              QColor(image.pixel(r.left(), r.center().y()))};
         };
-        TSheetGridView* settings = window->StringGrid2();
-        TSheetGridView* channels = window->StringGrid1();
+        SheetGridView* settings = window->StringGrid2();
+        SheetGridView* channels = window->StringGrid1();
         const QColor highlight = settings->palette().color(QPalette::Highlight);
         const QColor base = settings->palette().color(QPalette::Base);
         const QColor text = settings->palette().color(QPalette::Text);
@@ -519,7 +519,7 @@ class GridEditTest : public QObject {
     }
 
     void headings_never_become_current() {
-        TSheetGridView* view = window->StringGrid2();
+        SheetGridView* view = window->StringGrid2();
         ClickCell(view, 1, 1);
         Press(Qt::Key_Up);
         QCOMPARE(view->currentIndex(), CellIndex(view, 1, 1));
@@ -531,7 +531,7 @@ class GridEditTest : public QObject {
     }
 
     void block_selection() {
-        TSheetGridView* view = window->StringGrid1();
+        SheetGridView* view = window->StringGrid1();
         ClickCell(view, 1, 2);
         const QRect to = view->visualRect(CellIndex(view, 2, 4));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, to.center());
@@ -541,7 +541,7 @@ class GridEditTest : public QObject {
 
     void tab_leaves_the_grid() {
         // From a part-filled editor: every position of the mask is optional.
-        TSheetGridView* view = window->StringGrid2();
+        SheetGridView* view = window->StringGrid2();
         ClickCell(view, 1, 6);
         Type("3");
         QVERIFY(OpenEditor(view) != nullptr);

@@ -21,7 +21,7 @@ using namespace de4::test;
 namespace {
 
 // Records what the menu and the port buttons started.
-class RecordingCommands : public TMainCommands {
+class RecordingCommands : public MainCommands {
   public:
     QStringList calls;
     void Program() override { calls << "Program"; }
@@ -63,7 +63,7 @@ class MainFormTest : public QObject {
     Q_OBJECT
 
   private:
-    TParamSheet* sheet = nullptr;
+    ParamSheet* sheet = nullptr;
     TMainForm* window = nullptr;
 
     template <typename T>
@@ -85,7 +85,7 @@ class MainFormTest : public QObject {
 
   private slots:
     void init() {
-        sheet = new TParamSheet;
+        sheet = new ParamSheet;
         window = new TMainForm(sheet);
         QVERIFY(ShowActive(*window));
     }
@@ -214,7 +214,7 @@ class MainFormTest : public QObject {
         QFETCH(int, row);
         QFETCH(QString, text);
 
-        TSheetGridView* view = grid == 1 ? window->StringGrid1() : window->StringGrid2();
+        SheetGridView* view = grid == 1 ? window->StringGrid1() : window->StringGrid2();
         const QModelIndex cell = CellIndex(view, col, row);
         QCOMPARE(cell.data(Qt::DisplayRole).toString(), text);
         QVERIFY(!(cell.flags() & Qt::ItemIsSelectable));
@@ -222,7 +222,7 @@ class MainFormTest : public QObject {
     }
 
     void value_cells_start_empty_and_editable() {
-        for (TSheetGridView* view : {window->StringGrid1(), window->StringGrid2()}) {
+        for (SheetGridView* view : {window->StringGrid1(), window->StringGrid2()}) {
             for (int col = 1; col < view->model()->columnCount(); ++col) {
                 for (int row = 1; row < view->model()->rowCount(); ++row) {
                     const QModelIndex cell = CellIndex(view, col, row);
@@ -251,7 +251,7 @@ class MainFormTest : public QObject {
         QFETCH(QList<int>, widths);
         QFETCH(QList<int>, heights);
 
-        TSheetGridView* view = grid == 1 ? window->StringGrid1() : window->StringGrid2();
+        SheetGridView* view = grid == 1 ? window->StringGrid1() : window->StringGrid2();
         QCOMPARE(view->size(), size);
         QCOMPARE(view->model()->columnCount(), widths.size());
         QCOMPARE(view->model()->rowCount(), heights.size());
@@ -439,10 +439,10 @@ class MainFormTest : public QObject {
     }
 
     void message_hook_takes_the_boxes_instead_of_showing_them() {
-        QList<TMessageBoxShown> shown;
+        QList<MessageBoxShown> shown;
         bool modalOpen = false;
         int shape = -1;
-        window->onMessageBox = [&](const TMessageBoxShown& box) {
+        window->onMessageBox = [&](const MessageBoxShown& box) {
             shown << box;
             modalOpen = modalOpen || QApplication::activeModalWidget() != nullptr;
             shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
@@ -458,7 +458,7 @@ class MainFormTest : public QObject {
         QCOMPARE(shown[1].icon, QMessageBox::Critical);
         QCOMPARE(shown[1].title, "ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
         QCOMPARE(shown[1].text, "Disk full.");
-        for (const TMessageBoxShown& box : shown) {
+        for (const MessageBoxShown& box : shown) {
             QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         }
         QVERIFY(!modalOpen);

@@ -49,7 +49,7 @@ QSettings Settings() {
 }
 
 // Runs the program with `options` and, once its window is up, `act` on it; then closes it.
-void WithWindow(const TStartOptions& options, const std::function<void(TMainForm&)>& act) {
+void WithWindow(const StartOptions& options, const std::function<void(TMainForm&)>& act) {
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* main = qobject_cast<TMainForm*>(w)) {
@@ -152,7 +152,7 @@ class PortMenuTest : public QObject {
         // The next start opens it without --com1; --com1 wins for its run.
         WithWindow({}, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); });
         QCOMPARE(tip, pty.slave);
-        TStartOptions options;
+        StartOptions options;
         options.com1Device = QStringLiteral("/dev/ttyUSB3");
         WithWindow(options, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); });
         QCOMPARE(tip, QStringLiteral("/dev/ttyUSB3"));

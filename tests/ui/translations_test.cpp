@@ -118,7 +118,7 @@ class TranslationsTest : public QObject {
         if (which.startsWith("save")) {
             DialogSeen save;
             LookAtFileDialog(save);
-            TFileDialogs dialogs(nullptr);
+            QtFileDialogs dialogs(nullptr);
             QVERIFY(!dialogs.AskSaveName().has_value());
             seen = which == "save" ? save.accept : save.reject;
         } else {

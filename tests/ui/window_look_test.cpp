@@ -197,7 +197,7 @@ class WindowLookTest : public QObject {
         TAboutForm about;
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        auto* panel = about.findChild<TBevelPanel*>("Panel1");
+        auto* panel = about.findChild<BevelPanel*>("Panel1");
         QVERIFY(panel != nullptr);
         const QImage image = Picture(panel);
         const QPalette pal = panel->palette();
