@@ -1,6 +1,7 @@
 #include "platform/PortChecks.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QString>
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "link/SystemNames.h"
@@ -493,30 +493,30 @@ std::string DeviceHolderText(const std::string& device, const SystemPaths& paths
 }
 
 std::vector<UsbId> UsbIdsInRules(const std::string& text) {
-    static const std::regex kVendor(R"re(idVendor\}\s*==\s*"([0-9A-Fa-f]{1,4})")re");
-    static const std::regex kProduct(R"re(idProduct\}\s*==\s*"([0-9A-Fa-f]{1,4})")re");
-    static const std::regex kProductEnv(
-        R"re(ENV\{PRODUCT\}\s*==\s*"([0-9A-Fa-f]{1,4})/([0-9A-Fa-f]{1,4})/)re");
-    const auto hex = [](const std::string& digits) {
-        return static_cast<std::uint16_t>(std::strtoul(digits.c_str(), nullptr, 16));
+    static const QRegularExpression kVendor(
+        QStringLiteral(R"re(idVendor\}\s*==\s*"([0-9A-Fa-f]{1,4})")re"));
+    static const QRegularExpression kProduct(
+        QStringLiteral(R"re(idProduct\}\s*==\s*"([0-9A-Fa-f]{1,4})")re"));
+    static const QRegularExpression kProductEnv(
+        QStringLiteral(R"re(ENV\{PRODUCT\}\s*==\s*"([0-9A-Fa-f]{1,4})/([0-9A-Fa-f]{1,4})/)re"));
+    const auto hex = [](const QString& digits) {
+        return static_cast<std::uint16_t>(digits.toUInt(nullptr, 16));
     };
     std::vector<UsbId> ids;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') {
+    const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (const QString& line : all.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) {
             continue;
         }
-        std::smatch vendor;
-        std::smatch product;
-        if (std::regex_search(line, vendor, kVendor) &&
-            std::regex_search(line, product, kProduct)) {
-            ids.push_back({hex(vendor[1]), hex(product[1])});
+        const QRegularExpressionMatch vendor = kVendor.match(line);
+        const QRegularExpressionMatch product = kProduct.match(line);
+        if (vendor.hasMatch() && product.hasMatch()) {
+            ids.push_back({hex(vendor.captured(1)), hex(product.captured(1))});
         }
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), kProductEnv);
-             it != std::sregex_iterator(); ++it) {
-            ids.push_back({hex((*it)[1]), hex((*it)[2])});
+        for (auto it = kProductEnv.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            ids.push_back({hex(m.captured(1)), hex(m.captured(2))});
         }
     }
     return ids;
