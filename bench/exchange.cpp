@@ -10,12 +10,16 @@
 // over its floor is split into how late the replies came (between the command's write
 // and the reply's arrival) and the rest, which the link spent around them. Every
 // measurement is repeated and its median reported. Each delivery of the station (burst,
-// bytes, usb) gets a station of its own.
+// bytes, usb) and each of its pauses before block A gets a station of its own, and every
+// row runs once more beside busy processes. Each row is checked against the goals (wall
+// within 1 % of the floor, CPU at most 2 % of wall) and says which it misses.
 //
-//   bench_exchange [--repeat N] [--giveup-repeat N] [--delivery LIST] [--tool PATH]
-//                  [--trace]
+//   bench_exchange [--repeat N] [--giveup-repeat N] [--delivery LIST] [--pause-a LIST]
+//                  [--load N] [--tool PATH] [--trace]
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -64,11 +68,9 @@ constexpr double Ms(std::chrono::microseconds t) {
 // One character on the line: start bit, 8 data bits, parity, stop bit.
 constexpr double kCharMs = 1000.0 * static_cast<double>(VirtualStation::kBitsPerChar) /
                            static_cast<double>(VirtualStation::kBaud);
-constexpr double kQuietMs = static_cast<double>(SerialCommPort::kQuietMicros) / 1000.0;
-constexpr double kStationPauseMs = Ms(VirtualStation::kReadPause);
+constexpr double kDefaultPauseAMs = Ms(VirtualStation::kReadPause);
 constexpr double kUsbIntervalMs = Ms(VirtualStation::kUsbPacketInterval);
-constexpr double kGiveUpMs =
-    static_cast<double>(ReplyPollLimit) * static_cast<double>(SerialCommPort::kPollMicros) / 1000.0;
+constexpr double kGiveUpMs = static_cast<double>(kReplyGiveUpMs);
 
 struct Delivery {
     const char* name;
@@ -98,20 +100,25 @@ double ReplyMs(StationDelivery delivery, std::size_t n) {
     return 0.0;
 }
 
-// When the last byte of the reply that the link waits for is due, counted from the
-// command: the echo of 0x2A or 0xE8, block A after 0x60 (the station's pause, then the 24
-// bytes; the echo of 0x60 comes and settles within the pause, so it is not waited on), or
-// the 7-byte frame after 0x61. Nothing for replies off that path.
-std::optional<double> ReplyDueMs(StationDelivery d, std::uint8_t command, int replyIndex) {
+// When the last byte of the reply that the link's read number `readIndex` after a command
+// waits for is due, counted from the command: the echo of 0x2A or 0xE8; after 0x60 block
+// A (the station's pause P, then the 24 bytes; with no pause block A follows its echo as
+// one reply of 25 bytes), the echo itself being off the critical path; after 0x61 block B,
+// the end of the 7-byte frame. Nothing for reads off that path.
+std::optional<double> ReplyDueMs(StationDelivery d, double pauseAMs, std::uint8_t command,
+                                 int readIndex) {
     switch (command) {
         case CmdAttention:
         case CmdWriteImage:
-            return replyIndex == 0 ? std::optional(ReplyMs(d, 1)) : std::nullopt;
+            return readIndex == 0 ? std::optional(ReplyMs(d, 1)) : std::nullopt;
         case CmdReadBlockA:
-            return replyIndex == 1 ? std::optional(kStationPauseMs + ReplyMs(d, kBlockAReplySize))
-                                   : std::nullopt;
+            if (readIndex != 1) {
+                return std::nullopt;
+            }
+            return pauseAMs > 0 ? pauseAMs + ReplyMs(d, kBlockAReplySize)
+                                : ReplyMs(d, 1 + kBlockAReplySize);
         case CmdReadBlockB:
-            return replyIndex == 0 ? std::optional(ReplyMs(d, kBlockBReplySize)) : std::nullopt;
+            return readIndex == 1 ? std::optional(ReplyMs(d, kBlockBReplySize)) : std::nullopt;
         default:
             return std::nullopt;
     }
@@ -122,22 +129,21 @@ std::optional<double> ReplyDueMs(StationDelivery d, std::uint8_t command, int re
 // each, so their time on the line falls inside it.
 double ProgrammingFloorMs(StationDelivery d) {
     const double pauses = kCommandPauseMs + kCommandPauseMs + kBlockPauseMs + kCommandPauseMs;
-    return pauses + 2 * (*ReplyDueMs(d, CmdAttention, 0) + kQuietMs);
+    return pauses + 2 * *ReplyDueMs(d, 0, CmdAttention, 0);
 }
 
 // Read-out: 0x2A and its echo, 100 ms, 0x60 and block A, 100 ms, the reopen, 0x61 and its
 // frame.
-double ReadOutFloorMs(StationDelivery d) {
+double ReadOutFloorMs(StationDelivery d, double pauseAMs) {
     const double pauses = kReadPauseMs + kReadPauseMs;
-    return pauses + *ReplyDueMs(d, CmdAttention, 0) + kQuietMs + *ReplyDueMs(d, CmdReadBlockA, 1) +
-           kQuietMs + *ReplyDueMs(d, CmdReadBlockB, 0) + kQuietMs;
+    return pauses + *ReplyDueMs(d, pauseAMs, CmdAttention, 0) +
+           *ReplyDueMs(d, pauseAMs, CmdReadBlockA, 1) + *ReplyDueMs(d, pauseAMs, CmdReadBlockB, 1);
 }
 
 // ---- Goals. ----
 
-constexpr double kRatioGoal = 1.03;           // an exchange within 3 % of its floor
-constexpr double kProgrammingCpuGoal = 0.10;  // CPU share of a programming run
-constexpr double kGiveUpTolerance = 0.10;     // the give-up within 10 % of 3.0 s
+constexpr double kRatioGoal = 1.01;  // wall within 1 % of the floor, give-up included
+constexpr double kCpuGoal = 0.02;    // CPU time at most 2 % of wall time, in every row
 
 // ---- The device, observed. ----
 
@@ -201,6 +207,7 @@ class ObservedDevice final : public SerialDevice {
         Note(DeviceEvent::Kind::Read, n);
         return n;
     }
+    bool WaitForInput(std::uint32_t timeoutMs) override { return inner_->WaitForInput(timeoutMs); }
     bool Write(const std::uint8_t* data, std::size_t count) override {
         return inner_->Write(data, count);
     }
@@ -227,9 +234,10 @@ class ObservedDevice final : public SerialDevice {
 // How much later than due the replies on the run's critical path reached the port layer,
 // summed: the last arrival before each read, against the command's time plus the reply's
 // due time. That is the part of the time over the floor spent between the write and the
-// arrival: in the pty, in the station, or in whatever holds either of them up (plus up to
-// one look interval of the port layer, 0.15 ms, per reply).
-double LateMs(const std::vector<DeviceEvent>& events, StationDelivery delivery) {
+// arrival: in the pty, in the station, or in whatever holds either of them up. A reply
+// that reached the port layer together with the one before it (block A glued to its
+// echo) counts as on time.
+double LateMs(const std::vector<DeviceEvent>& events, StationDelivery delivery, double pauseAMs) {
     double late = 0;
     const DeviceEvent* command = nullptr;
     const DeviceEvent* lastArrival = nullptr;
@@ -249,8 +257,8 @@ double LateMs(const std::vector<DeviceEvent>& events, StationDelivery delivery) 
                     break;
                 }
                 if (command != nullptr && lastArrival != nullptr) {
-                    const auto due =
-                        ReplyDueMs(delivery, static_cast<std::uint8_t>(command->value), replyIndex);
+                    const auto due = ReplyDueMs(
+                        delivery, pauseAMs, static_cast<std::uint8_t>(command->value), replyIndex);
                     if (due) {
                         late +=
                             static_cast<double>(lastArrival->micros - command->micros) / 1000.0 -
@@ -370,10 +378,11 @@ double Median(std::vector<double> values) {
 struct Row {
     std::string delivery;
     std::string exchange;
+    int pauseAMs = 60;  // the station's --pause-a
+    int load = 0;       // busy processes running meanwhile
     double floorMs = 0;
     bool hasLateness = true;
-    std::string goalText;
-    std::function<bool(double ratio, double cpuShare)> goal;
+    bool earlyIsMissed = false;  // the give-up: ending before the floor misses too
     std::vector<Sample> samples;
     std::string failure;  // set when a run did not end as it should
 
@@ -403,19 +412,36 @@ struct Row {
             [](const Sample& a, const Sample& b) { return a.wallMs < b.wallMs; });
         return {lo->wallMs, hi->wallMs};
     }
-    bool Met() const {
-        return failure.empty() && !samples.empty() && goal(WallMs() / floorMs, CpuShare());
+    // The goals this row misses, worded; empty when it meets them all.
+    std::string Missed() const {
+        std::string missed;
+        char part[64];
+        const double ratio = WallMs() / floorMs;
+        if (ratio > kRatioGoal) {
+            std::snprintf(part, sizeof part, "wall %.3f x floor > %.2f", ratio, kRatioGoal);
+            missed += part;
+        }
+        if (earlyIsMissed && ratio < 1.0) {
+            std::snprintf(part, sizeof part, "gave up early, %.3f x floor", ratio);
+            missed += missed.empty() ? part : std::string("; ") + part;
+        }
+        if (CpuShare() > kCpuGoal) {
+            std::snprintf(part, sizeof part, "CPU %.1f%% > %.0f%%", 100.0 * CpuShare(),
+                          100.0 * kCpuGoal);
+            missed += missed.empty() ? part : std::string("; ") + part;
+        }
+        return missed;
     }
+    bool Met() const { return failure.empty() && !samples.empty() && Missed().empty(); }
 };
 
-Row MakeRow(const Delivery& d, const char* exchange, double floorMs, std::string goalText,
-            std::function<bool(double ratio, double cpuShare)> goal) {
+Row MakeRow(const Delivery& d, const char* exchange, int pauseAMs, int load, double floorMs) {
     Row row;
     row.delivery = d.name;
     row.exchange = exchange;
+    row.pauseAMs = pauseAMs;
+    row.load = load;
     row.floorMs = floorMs;
-    row.goalText = std::move(goalText);
-    row.goal = std::move(goal);
     return row;
 }
 
@@ -441,6 +467,8 @@ std::vector<TParamImage> TestImages() {
 struct Options {
     int repeat = 5;
     int giveUpRepeat = 3;
+    std::vector<int> pausesA{60, 0};
+    int load = 2;
     std::vector<Delivery> deliveries{std::begin(kDeliveries), std::end(kDeliveries)};
     std::string tool;
     bool trace = false;
@@ -468,8 +496,8 @@ struct BenchLink {
 
 // Runs `run` once and returns its wall and CPU time and how late its replies came. With
 // `trace` the run's timeline is printed.
-Sample Measure(BenchLink& b, StationDelivery delivery, bool trace, const std::string& title,
-               const std::function<void()>& run) {
+Sample Measure(BenchLink& b, StationDelivery delivery, double pauseAMs, bool trace,
+               const std::string& title, const std::function<void()>& run) {
     if (trace) {
         b.timeline.Start();
     }
@@ -485,7 +513,7 @@ Sample Measure(BenchLink& b, StationDelivery delivery, bool trace, const std::st
     Sample sample;
     sample.wallMs = std::chrono::duration<double, std::milli>(wall1 - wall0).count();
     sample.cpuMs = cpu1 - cpu0;
-    sample.lateMs = LateMs(b.device.Events(), delivery);
+    sample.lateMs = LateMs(b.device.Events(), delivery, pauseAMs);
     if (trace) {
         char heading[128];
         std::snprintf(heading, sizeof heading, "%s, %.3f ms, replies %.3f ms late", title.c_str(),
@@ -498,10 +526,13 @@ Sample Measure(BenchLink& b, StationDelivery delivery, bool trace, const std::st
 // Programming and read-out, in turn, against a well-behaved station.
 void BenchExchanges(const Options& options, const Delivery& delivery, const fs::path& dir,
                     Row& program, Row& read) {
-    const std::string linkPath = (dir / (std::string("station-") + delivery.name)).string();
+    const std::string pause = std::to_string(read.pauseAMs);
+    const std::string linkPath =
+        (dir / (std::string("station-") + delivery.name + "-" + pause)).string();
     StationProcess station;
     std::string error;
-    if (!station.Start(options.tool, linkPath, {"--delivery", delivery.name}, "", error)) {
+    if (!station.Start(options.tool, linkPath, {"--delivery", delivery.name, "--pause-a", pause},
+                       "", error)) {
         program.failure = read.failure = error;
         return;
     }
@@ -519,7 +550,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
         const bool trace = options.trace && i == 0;
         bool done = false;
         b.host.Forget();
-        program.samples.push_back(Measure(b, delivery.kind, trace,
+        program.samples.push_back(Measure(b, delivery.kind, read.pauseAMs, trace,
                                           std::string(delivery.name) + " programming",
                                           [&] { done = b.link.ProgramImage(image).ok(); }));
         if (!done || b.host.LastMessage() != kMsgProgrammingDone) {
@@ -528,7 +559,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
         }
         TParamImage got;
         b.host.Forget();
-        read.samples.push_back(Measure(b, delivery.kind, trace,
+        read.samples.push_back(Measure(b, delivery.kind, read.pauseAMs, trace,
                                        std::string(delivery.name) + " read-out",
                                        [&] { done = b.link.ReadImage(got).ok(); }));
         if (!done || b.host.LastMessage() != kMsgReadDone) {
@@ -559,7 +590,7 @@ void BenchGiveUp(const Options& options, const Delivery& delivery, const fs::pat
     for (int i = 0; i < options.giveUpRepeat; ++i) {
         bool done = true;
         b.host.Forget();
-        row.samples.push_back(Measure(b, delivery.kind, options.trace && i == 0,
+        row.samples.push_back(Measure(b, delivery.kind, row.pauseAMs, options.trace && i == 0,
                                       std::string(delivery.name) + " give-up",
                                       [&] { done = b.link.ProgramImage(image).ok(); }));
         if (done || b.host.LastMessage() != kMsgStationUnavailable) {
@@ -573,46 +604,51 @@ void BenchGiveUp(const Options& options, const Delivery& delivery, const fs::pat
 void PrintHeader(const Options& options) {
     std::printf(
         "Exchange benchmark: RadioLink over SerialCommPort on the pty of `de4tool simulate`.\n"
-        "Median of %d runs per exchange (%d for the give-up).\n\n",
+        "Median of %d runs per exchange (%d for the give-up); rows with load > 0 ran beside\n"
+        "that many processes that keep a processor busy.\n\n",
         options.repeat, options.giveUpRepeat);
     std::printf(
         "Floors, in ms:\n"
         "  c     = 11 bits / 4800 baud = %.4f ms, one character at 8E1\n"
-        "  q     = %.0f ms, the port layer's quiet rule: a reply is seen once it has settled\n"
-        "  P     = %.0f ms, the station's pause from taking 0x60 to starting block A\n"
+        "  P     = the station's pause from taking 0x60 to starting block A (--pause-a,\n"
+        "          column pA; %.0f ms by default)\n"
         "  R(n)  = time until the station has handed over the last of n reply bytes:\n"
         "          burst 0; bytes n*c; usb ceil(n/%zu)*%.0f ms (packets of up to %zu bytes)\n"
         "  programming = %d + %d + %d + %d  (the pauses)\n"
-        "              + 2 * (R(1) + q)  (the echoes of 0x2A and 0xE8)\n"
+        "              + 2 * R(1)  (the echoes of 0x2A and 0xE8)\n"
         "  read-out    = %d + %d  (the pauses)\n"
-        "              + R(1) + q  (the echo of 0x2A)\n"
-        "              + P + R(24) + q  (block A; the echo of 0x60 settles within P)\n"
-        "              + R(7) + q  (the echo of 0x61 with block B)\n"
-        "  give-up     = %u polls * %llu us = %.0f ms\n"
-        "  What the tool sends takes no time on the pty, and block A and block B go out\n"
-        "  within the pause that follows each, so they add nothing; on a real line each of\n"
-        "  the commands (2 programming, 3 read-out) would add c.\n\n",
-        kCharMs, kQuietMs, kStationPauseMs, VirtualStation::kUsbPacketBytes, kUsbIntervalMs,
+        "              + R(1)  (the echo of 0x2A)\n"
+        "              + P + R(24), or R(25) when P = 0  (block A; its echo comes first)\n"
+        "              + R(7)  (the echo of 0x61 with block B)\n"
+        "  give-up     = %.0f ms, the wait's time bound\n"
+        "  Each wait ends as soon as the bytes its step expects are queued: there is no\n"
+        "  settling term. What the tool sends takes no time on the pty, and block A and\n"
+        "  block B go out within the pause that follows each, so they add nothing; on a\n"
+        "  real line each of the commands (2 programming, 3 read-out) would add c.\n\n",
+        kCharMs, kDefaultPauseAMs, VirtualStation::kUsbPacketBytes, kUsbIntervalMs,
         VirtualStation::kUsbPacketBytes, kCommandPauseMs, kCommandPauseMs, kBlockPauseMs,
-        kCommandPauseMs, kReadPauseMs, kReadPauseMs, static_cast<unsigned>(ReplyPollLimit),
-        static_cast<unsigned long long>(SerialCommPort::kPollMicros), kGiveUpMs);
+        kCommandPauseMs, kReadPauseMs, kReadPauseMs, kGiveUpMs);
     std::printf(
         "Columns: wall = the run's wall time; ratio = wall / floor; late = how much later\n"
         "than due the awaited replies reached the port layer, summed: the time between a\n"
         "command's write and the station taking it, in the station, and on the way back\n"
         "(whatever holds up the pty or the station shows here); link = wall - floor -\n"
-        "late, the rest: opening the port, delays overshooting, polling; CPU = this\n"
-        "process's CPU time (CLOCK_PROCESS_CPUTIME_ID) as a share of wall. All medians.\n\n");
+        "late, the rest: opening the port, delays overshooting, waking from waits; CPU =\n"
+        "this process's CPU time (CLOCK_PROCESS_CPUTIME_ID) as a share of wall. All medians.\n"
+        "Goals, every row: wall <= %.2f x floor (the give-up also not below it), CPU <= "
+        "%.0f%%.\n\n",
+        kRatioGoal, 100.0 * kCpuGoal);
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-    std::printf("%-8s %-12s %9s %9s %6s %7s %7s %6s %17s  %-21s %s\n", "delivery", "exchange",
-                "wall ms", "floor ms", "ratio", "late", "link", "CPU", "min..max ms", "goal", "");
+    std::printf("%-8s %-12s %3s %4s %9s %9s %6s %7s %7s %6s %17s  %s\n", "delivery", "exchange",
+                "pA", "load", "wall ms", "floor ms", "ratio", "late", "link", "CPU", "min..max ms",
+                "");
     for (const Row& r : rows) {
         if (r.samples.empty()) {
-            std::printf("%-8s %-12s %9s %9.1f %6s %7s %7s %6s %17s  %-21s FAILED: %s\n",
-                        r.delivery.c_str(), r.exchange.c_str(), "-", r.floorMs, "-", "-", "-", "-",
-                        "-", r.goalText.c_str(), r.failure.c_str());
+            std::printf("%-8s %-12s %3d %4d %9s %9.1f %6s %7s %7s %6s %17s  FAILED: %s\n",
+                        r.delivery.c_str(), r.exchange.c_str(), r.pauseAMs, r.load, "-", r.floorMs,
+                        "-", "-", "-", "-", "-", r.failure.c_str());
             continue;
         }
         const auto [lo, hi] = r.Spread();
@@ -627,12 +663,42 @@ void PrintTable(const std::vector<Row>& rows) {
         const double wall = r.WallMs();
         const std::string verdict = !r.failure.empty() ? "FAILED: " + r.failure
                                     : r.Met()          ? "met"
-                                                       : "MISSED";
-        std::printf("%-8s %-12s %9.1f %9.1f %6.3f %7s %7s %5.1f%% %17s  %-21s %s\n",
-                    r.delivery.c_str(), r.exchange.c_str(), wall, r.floorMs, wall / r.floorMs, late,
-                    own, 100.0 * r.CpuShare(), spread, r.goalText.c_str(), verdict.c_str());
+                                                       : "MISSED: " + r.Missed();
+        std::printf("%-8s %-12s %3d %4d %9.1f %9.1f %6.3f %7s %7s %5.1f%% %17s  %s\n",
+                    r.delivery.c_str(), r.exchange.c_str(), r.pauseAMs, r.load, wall, r.floorMs,
+                    wall / r.floorMs, late, own, 100.0 * r.CpuShare(), spread, verdict.c_str());
     }
 }
+
+// Processes that keep a processor busy each, for as long as this object lives.
+class BusyLoad {
+  public:
+    explicit BusyLoad(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                volatile std::uint64_t spin = 0;
+                for (;;) {
+                    spin = spin + 1;
+                }
+            }
+            if (pid > 0) {
+                children_.push_back(pid);
+            }
+        }
+    }
+    ~BusyLoad() {
+        for (const pid_t pid : children_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    BusyLoad(const BusyLoad&) = delete;
+    BusyLoad& operator=(const BusyLoad&) = delete;
+
+  private:
+    std::vector<pid_t> children_;
+};
 
 int Usage(std::FILE* to, const char* message) {
     if (message != nullptr) {
@@ -640,12 +706,15 @@ int Usage(std::FILE* to, const char* message) {
     }
     std::fprintf(to,
                  "Usage: bench_exchange [--repeat N] [--giveup-repeat N] [--delivery LIST]\n"
-                 "                      [--tool PATH] [--trace]\n"
+                 "                      [--pause-a LIST] [--load N] [--tool PATH] [--trace]\n"
                  "Times programming and read-out against the virtual station, next to the\n"
                  "protocol's floor, and the give-up against a silent station.\n"
                  "  --repeat N         runs of programming and of read-out per delivery (5)\n"
                  "  --giveup-repeat N  runs against a silent station per delivery (3; 0 skips)\n"
                  "  --delivery LIST    comma-separated: burst,bytes,usb (all)\n"
+                 "  --pause-a LIST     the station's pauses before block A, ms, comma-separated\n"
+                 "                     (60,0); the give-up runs with the first\n"
+                 "  --load N           every row again beside N busy processes (2; 0 skips)\n"
                  "  --tool PATH        the de4tool that plays the station (the one next to\n"
                  "                     this program)\n"
                  "  --trace            the timeline of the first run of each exchange: every\n"
@@ -677,7 +746,7 @@ int Run(int argc, char** argv) {
             continue;
         }
         if (arg != "--repeat" && arg != "--giveup-repeat" && arg != "--delivery" &&
-            arg != "--tool") {
+            arg != "--tool" && arg != "--pause-a" && arg != "--load") {
             return Usage(stderr, "unknown option");
         }
         if (i + 1 >= argc) {
@@ -696,6 +765,29 @@ int Run(int argc, char** argv) {
                 return Usage(stderr, "--giveup-repeat needs a count from 0 to 1000");
             }
             options.giveUpRepeat = *n;
+        } else if (arg == "--load") {
+            const auto n = Count(value, 0);
+            if (!n || *n > 64) {
+                return Usage(stderr, "--load needs a count from 0 to 64");
+            }
+            options.load = *n;
+        } else if (arg == "--pause-a") {
+            options.pausesA.clear();
+            std::string_view list = value;
+            while (!list.empty()) {
+                const auto comma = list.find(',');
+                const std::string name(list.substr(0, comma));
+                const auto ms = Count(name.c_str(), 0);
+                if (!ms) {
+                    return Usage(stderr, "--pause-a takes milliseconds from 0 to 1000");
+                }
+                options.pausesA.push_back(*ms);
+                list =
+                    comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+            }
+            if (options.pausesA.empty()) {
+                return Usage(stderr, "--pause-a needs at least one pause");
+            }
         } else if (arg == "--delivery") {
             options.deliveries.clear();
             std::string_view list = value;
@@ -734,28 +826,28 @@ int Run(int argc, char** argv) {
     PrintHeader(options);
     std::fflush(stdout);
 
-    char giveUpGoal[48];
-    std::snprintf(giveUpGoal, sizeof giveUpGoal, "%.1f..%.1f s", kGiveUpMs * 0.9 / 1000,
-                  kGiveUpMs * 1.1 / 1000);
-
     std::vector<Row> rows;
-    for (const Delivery& d : options.deliveries) {
-        Row program = MakeRow(d, "programming", ProgrammingFloorMs(d.kind), "ratio<=1.03, CPU<=10%",
-                              [](double ratio, double cpu) {
-                                  return ratio <= kRatioGoal && cpu <= kProgrammingCpuGoal;
-                              });
-        Row read = MakeRow(d, "read-out", ReadOutFloorMs(d.kind), "ratio<=1.03",
-                           [](double ratio, double) { return ratio <= kRatioGoal; });
-        BenchExchanges(options, d, dir, program, read);
-        rows.push_back(std::move(program));
-        rows.push_back(std::move(read));
-        if (options.giveUpRepeat > 0) {
-            Row giveUp = MakeRow(d, "give-up", kGiveUpMs, giveUpGoal, [](double ratio, double) {
-                return std::abs(ratio - 1.0) <= kGiveUpTolerance;
-            });
-            giveUp.hasLateness = false;  // there is no reply to be late
-            BenchGiveUp(options, d, dir, giveUp);
-            rows.push_back(std::move(giveUp));
+    std::vector<int> loads{0};
+    if (options.load > 0) {
+        loads.push_back(options.load);
+    }
+    for (const int load : loads) {
+        const BusyLoad busy(load);
+        for (const Delivery& d : options.deliveries) {
+            for (const int pauseA : options.pausesA) {
+                Row program = MakeRow(d, "programming", pauseA, load, ProgrammingFloorMs(d.kind));
+                Row read = MakeRow(d, "read-out", pauseA, load, ReadOutFloorMs(d.kind, pauseA));
+                BenchExchanges(options, d, dir, program, read);
+                rows.push_back(std::move(program));
+                rows.push_back(std::move(read));
+            }
+            if (options.giveUpRepeat > 0) {
+                Row giveUp = MakeRow(d, "give-up", options.pausesA.front(), load, kGiveUpMs);
+                giveUp.hasLateness = false;  // there is no reply to be late
+                giveUp.earlyIsMissed = true;
+                BenchGiveUp(options, d, dir, giveUp);
+                rows.push_back(std::move(giveUp));
+            }
         }
     }
     PrintTable(rows);
@@ -772,7 +864,7 @@ int Run(int argc, char** argv) {
     std::printf("\n%s\n", failed   ? "Some runs failed; their rows say why."
                           : missed ? "Some goals were missed."
                                    : "All goals met.");
-    return failed ? 1 : 0;
+    return failed ? 1 : missed ? 3 : 0;  // 3: every run ended right, a goal was missed
 }
 
 }  // namespace

@@ -41,22 +41,21 @@ namespace {
 
 constexpr double kCharMs = 1000.0 * static_cast<double>(VirtualStation::kBitsPerChar) /
                            static_cast<double>(VirtualStation::kBaud);
-constexpr double kQuietMs = static_cast<double>(SerialCommPort::kQuietMicros) / 1000.0;
 constexpr double kStationPauseMs =
     static_cast<double>(
         std::chrono::duration_cast<std::chrono::microseconds>(VirtualStation::kReadPause).count()) /
     1000.0;
 
 // The read-out: 0x2A and its echo, 100 ms, 0x60 and its echo, the station's pause, block
-// A, 100 ms, 0x61 and its echo with block B. Three replies are waited for: the echo of
-// 0x60 settles within the station's pause.
+// A, 100 ms, 0x61 and its echo with block B. Each wait ends as soon as its bytes are
+// there, with no settling.
 constexpr double kReadChars = 1 + 1 + 1 + 1 + kBlockAReplySize + 1 + kBlockBReplySize;
 constexpr double kReadFloorMs =
-    kReadPauseMs + kReadPauseMs + kStationPauseMs + kReadChars * kCharMs + 3 * kQuietMs;
+    kReadPauseMs + kReadPauseMs + kStationPauseMs + kReadChars * kCharMs;
 // Programming: 0x2A and its echo, 200 ms, 0xE8 and its echo, 200 ms, block A, 500 ms,
-// block B, 200 ms. The blocks go out within the pauses after them; two replies.
-constexpr double kProgramFloorMs = kCommandPauseMs + kCommandPauseMs + kBlockPauseMs +
-                                   kCommandPauseMs + 4 * kCharMs + 2 * kQuietMs;
+// block B, 200 ms. The blocks go out within the pauses after them.
+constexpr double kProgramFloorMs =
+    kCommandPauseMs + kCommandPauseMs + kBlockPauseMs + kCommandPauseMs + 4 * kCharMs;
 constexpr double kStationFloorMs = 2 * kReadFloorMs + kProgramFloorMs;
 
 constexpr double kTimeGoal = 1.05;
@@ -205,8 +204,8 @@ int Run(int argc, char** argv) {
                 delivery.c_str());
     std::printf(
         "floor per station: read-out %.1f ms + programming %.1f ms + read-back %.1f ms "
-        "= %.1f ms (each with %.0f ms of quiet per reply waited for)\n\n",
-        kReadFloorMs, kProgramFloorMs, kReadFloorMs, kStationFloorMs, kQuietMs);
+        "= %.1f ms\n\n",
+        kReadFloorMs, kProgramFloorMs, kReadFloorMs, kStationFloorMs);
     std::printf("  %-6s %-22s %-34s %s\n", "label", "noticed (goal 1000 ms)",
                 "time (goal 1.05 x floor)", "idle CPU before it (goal 2 %)");
 

@@ -2,8 +2,9 @@
 // stations on several ptys at once.
 //
 // Each of the K slots is one thread with one RadioLink over the system's SerialCommPort (the
-// link de4prog runs) and three `de4tool simulate` children, one per delivery (burst,
-// bytes, usb). A cycle picks a delivery and an image at random - the image of a random
+// link de4prog runs) and six `de4tool simulate` children, one per delivery (burst,
+// bytes, usb) and timing (block A after the default pause, or glued to its echo with
+// --pause-a 0). A cycle picks a delivery, a timing and an image at random - the image of a random
 // sheet within the range checks, or random bytes with their checksums made right -
 // points "com1" at that station, programs the image and reads the memory back. A cycle
 // is a mismatch when either exchange fails or the read-back differs from what was
@@ -131,12 +132,24 @@ struct Totals {
     std::vector<std::string> reports;  // the first mismatches, for the output
 };
 
-// The delivery and the image of cycle `cycle`.
-std::pair<int, TParamImage> CyclePlan(std::uint32_t seed, int cycle) {
+// The station's timings: block A after its default pause, or glued to its echo.
+constexpr int kTimingCount = 2;
+const char* const kPausesA[kTimingCount] = {"60", "0"};
+
+struct Plan {
+    int delivery;
+    int timing;  // index into kPausesA
+    TParamImage image;
+};
+
+// The delivery, the timing and the image of cycle `cycle`.
+Plan CyclePlan(std::uint32_t seed, int cycle) {
     std::mt19937 rng(seed ^ (static_cast<std::uint32_t>(cycle) * 0x9E3779B9u));
     const int delivery = std::uniform_int_distribution(0, kDeliveryCount - 1)(rng);
     const bool sheet = std::uniform_int_distribution(0, 1)(rng) == 1;
-    return {delivery, sheet ? RandomSheetImage(rng) : RandomBytesImage(rng)};
+    TParamImage image = sheet ? RandomSheetImage(rng) : RandomBytesImage(rng);
+    const int timing = std::uniform_int_distribution(0, kTimingCount - 1)(rng);
+    return {delivery, timing, image};
 }
 
 std::string Quoted(const std::vector<std::string>& texts) {
@@ -150,32 +163,36 @@ std::string Quoted(const std::vector<std::string>& texts) {
 // One slot: its stations, its link, and the cycles it takes from `next`.
 void RunSlot(int slot, const Options& options, const fs::path& dir, std::atomic<int>& next,
              Totals& totals, std::atomic<bool>& failed) {
-    std::string links[kDeliveryCount];
-    StationProcess stations[kDeliveryCount];
+    std::string links[kDeliveryCount][kTimingCount];
+    StationProcess stations[kDeliveryCount][kTimingCount];
     for (int d = 0; d < kDeliveryCount; ++d) {
-        // Qt locks a device by the last part of its path, so every link has a name of
-        // its own.
-        const std::string name = "de4soak-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(slot) + "-" + kDeliveries[d];
-        links[d] = (dir / name).string();
-        std::string error;
-        if (!stations[d].Start(options.tool, links[d], {"--delivery", kDeliveries[d]},
-                               (dir / (name + ".log")).string(), error)) {
-            std::fprintf(stderr, "bench_soak: %s\n", error.c_str());
-            failed = true;
-            return;
+        for (int t = 0; t < kTimingCount; ++t) {
+            // Qt locks a device by the last part of its path, so every link has a name of
+            // its own.
+            const std::string name = "de4soak-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(slot) + "-" + kDeliveries[d] + "-" +
+                                     kPausesA[t];
+            links[d][t] = (dir / name).string();
+            std::string error;
+            if (!stations[d][t].Start(options.tool, links[d][t],
+                                      {"--delivery", kDeliveries[d], "--pause-a", kPausesA[t]},
+                                      (dir / (name + ".log")).string(), error)) {
+                std::fprintf(stderr, "bench_soak: %s\n", error.c_str());
+                failed = true;
+                return;
+            }
         }
     }
 
     std::unique_ptr<SerialCommPort> port = MakeSystemCommPort();
     SoakHost host;
     RadioLink link(*port, host);
-    port->SetDevice("com1", links[0]);
+    port->SetDevice("com1", links[0][0]);
     link.com1Click();  // the technician's port choice; every exchange reopens it
 
     for (int cycle; !failed && (cycle = next++) < options.cycles;) {
-        const auto [delivery, image] = CyclePlan(options.seed, cycle);
-        port->SetDevice("com1", links[delivery]);
+        const auto [delivery, timing, image] = CyclePlan(options.seed, cycle);
+        port->SetDevice("com1", links[delivery][timing]);
 
         host.messages.clear();
         auto start = SteadyTime::now();
@@ -204,10 +221,11 @@ void RunSlot(int slot, const Options& options, const fs::path& dir, std::atomic<
         if (!match) {
             ++totals.mismatches;
             if (totals.reports.size() < 10) {
-                std::string r =
-                    "cycle " + std::to_string(cycle) + " (slot " + std::to_string(slot) + ", " +
-                    kDeliveries[delivery] + "): programming showed " + Quoted(programMessages) +
-                    ", the read-back " + Quoted(readMessages) + "\n  sent " + Hex(image);
+                std::string r = "cycle " + std::to_string(cycle) + " (slot " +
+                                std::to_string(slot) + ", " + kDeliveries[delivery] +
+                                ", --pause-a " + kPausesA[timing] + "): programming showed " +
+                                Quoted(programMessages) + ", the read-back " +
+                                Quoted(readMessages) + "\n  sent " + Hex(image);
                 if (read) {
                     r += "\n  got  " + Hex(back);
                 }
@@ -281,8 +299,10 @@ int Run(int argc, char** argv) {
     }
     const fs::path dir = templ;
 
-    std::printf("bench_soak: %d cycles on %d slots x 3 stations (burst, bytes, usb), seed %u\n",
-                options.cycles, options.stations, options.seed);
+    std::printf(
+        "bench_soak: %d cycles on %d slots x 6 stations (burst, bytes, usb; --pause-a 60 and 0), "
+        "seed %u\n",
+        options.cycles, options.stations, options.seed);
     std::fflush(stdout);
 
     Totals totals;

@@ -2,7 +2,7 @@
 // arrive on the line as (fake) time passes.
 //
 //   byte 0       mode: bit 0  the port reports a count only once the line has been quiet
-//                             for 30 ms (as the real port layer does); otherwise every
+//                             for 30 ms (a port that holds bytes back); otherwise every
 //                             count as it stands, also in the middle of a reply
 //                      bit 1  program the station before reading it out
 //                      bits 2-4  n = 1..7: the n-th OpenComm of the run fails; 0: none
@@ -10,12 +10,12 @@
 //                      bit 6  a second read-out follows the first (the link keeps its
 //                             buffers from one to the next)
 //                      bit 7  the line falls silent whenever nothing of the script is
-//                             due, so a wait for more runs to its poll limit; otherwise
+//                             due, so a wait for more runs to its give-up; otherwise
 //                             the station babbles: in a wait with nothing of the script
 //                             due, a 0x00 (no command's echo) arrives each time the
 //                             receive queue has not changed for 40 ms. That ends a wait
 //                             on an empty or short queue quickly, where silence costs a
-//                             whole give-up of 3,000,000 polls.
+//                             whole give-up of 3 s.
 //   then records, as many as the input holds:
 //     byte d     bit 7 set: the chunk is a reply, due (d & 0x7F) ms after the tool sends
 //                its next command byte (the first one sent after the previous record

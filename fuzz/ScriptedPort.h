@@ -3,7 +3,7 @@
 // The port plays a LinkScript: each record's chunk enters the receive queue when the
 // clock reaches its due time (a chunk that falls due while the port is closed is lost,
 // as on a real line). Time passes only where it would for the tool: one microsecond per
-// GetCommError, as the real port layer paces its polls, and the whole wait asked of
+// GetCommError, up to the next scripted event in WaitForInput, and the whole wait asked of
 // ProcessMessages, so a Delay ends after one round. Every poll is O(1) and calls into no
 // library code: the queue is a vector read from a head index, and the next due time is
 // kept ready.
@@ -113,6 +113,14 @@ class ScriptedPort final : public CommPort {
         const bool quiet = !quietRule_ || time_.nowMicros - lastArrival_ >= kQuietMicros;
         stat.cbInQue = quiet ? static_cast<std::uint16_t>(queued_) : 0;
         return error;
+    }
+
+    // Sleeps until the next thing the script makes happen, or the time asked, whichever
+    // comes first.
+    void WaitForInput(std::int16_t /*id*/, std::uint32_t maxMs) override {
+        const std::uint64_t until = time_.nowMicros + maxMs * 1000ull;
+        const std::uint64_t next = wake_ > time_.nowMicros ? wake_ : time_.nowMicros + kPollMicros;
+        time_.nowMicros = std::min(until, next);
     }
 
     int ReadComm(std::int16_t id, std::uint8_t* buffer, int count) override {

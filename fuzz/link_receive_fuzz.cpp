@@ -1,10 +1,10 @@
 // The receive path of both exchanges, programming (ProgramImage) and the memory read-out
 // (ReadStationOntoSheet), against a station that sends whatever the input says, whenever it says
 // (LinkScript.h: chunks due after a command or after the previous chunk, line errors,
-// a failing open, the port layer's 30 ms quiet rule on or off).
+// a failing open, a port that holds the count back until the line is quiet or not).
 //
 // What must hold for every input:
-//   - each exchange ends, no wait taking more polls than the poll limit allows;
+//   - each exchange ends, no wait taking more polls than its give-up allows;
 //   - the pauses between commands are kept (200 ms programming, 100 ms reading);
 //   - programming succeeds only when each of 0x2A and 0xE8 was answered by a reply
 //     beginning with its echo, and then the image went out whole, block A before block
@@ -193,16 +193,16 @@ void CheckReadOut(bool ok, const ExchangeLog& log, const de4::ParamSheet& sheet,
                        "a failed read-out changed the sheet", input);
         DE4_FUZZ_CHECK(!log.messages.empty() && !Contains(log.messages, de4::kMsgReadDone),
                        "a read-out failed without telling why", input);
-        // The tool read the echo of 0x2A, the echo of 0x60 and block A, then 0x61 and
-        // block B in one frame, both blocks with their checksums right: that is success.
+        // The tool read the echo of 0x2A, the echo of 0x60 and block A, then the echo of
+        // 0x61 and block B, both blocks with their checksums right: that is success.
         const std::vector<Bytes> w0 = log.Window(0), w1 = log.Window(1), w2 = log.Window(2);
-        const bool perfect = log.opensFailed == 0 &&
-                             log.CommandBytes() ==
-                                 Bytes{de4::CmdAttention, de4::CmdReadBlockA, de4::CmdReadBlockB} &&
-                             w0 == std::vector<Bytes>{{0x2A}} && w1.size() == 2 &&
-                             w1[0] == Bytes{0x60} && w1[1].size() == 24 &&
-                             Sum(w1[1], 0, 23) == w1[1][23] && w2.size() == 1 &&
-                             w2[0].size() == 7 && w2[0][0] == 0x61 && Sum(w2[0], 1, 6) == w2[0][6];
+        const bool perfect =
+            log.opensFailed == 0 &&
+            log.CommandBytes() ==
+                Bytes{de4::CmdAttention, de4::CmdReadBlockA, de4::CmdReadBlockB} &&
+            w0 == std::vector<Bytes>{{0x2A}} && w1.size() == 2 && w1[0] == Bytes{0x60} &&
+            w1[1].size() == 24 && Sum(w1[1], 0, 23) == w1[1][23] && w2.size() == 2 &&
+            w2[0] == Bytes{0x61} && w2[1].size() == 6 && Sum(w2[1], 0, 5) == w2[1][5];
         DE4_FUZZ_CHECK(!perfect, "the read-out failed although every reply was right", input);
         return;
     }
@@ -217,13 +217,13 @@ void CheckReadOut(bool ok, const ExchangeLog& log, const de4::ParamSheet& sheet,
     DE4_FUZZ_CHECK(blockA != afterA.rend(), "the read-out succeeded without reading block A",
                    input);
     const std::vector<Bytes> afterB = log.Window(2);
-    DE4_FUZZ_CHECK(!afterB.empty() && afterB.front().size() == 7 && afterB.front()[0] == 0x61,
-                   "the read-out succeeded without reading the 7-byte frame of 0x61", input);
+    DE4_FUZZ_CHECK(
+        afterB.size() >= 2 && afterB[0] == Bytes{0x61} && afterB[1].size() == de4::kBlockBSize,
+        "the read-out succeeded without reading the echo of 0x61 and block B", input);
 
     de4::TParamImage image;
     std::copy(blockA->begin(), blockA->end(), image.bytes.begin());
-    std::copy(afterB.front().begin() + 1, afterB.front().end(),
-              image.bytes.begin() + de4::kBlockBOffset);
+    std::copy(afterB[1].begin(), afterB[1].end(), image.bytes.begin() + de4::kBlockBOffset);
     DE4_FUZZ_CHECK(de4::ChecksumsMatch(image),
                    "the read-out succeeded with a wrong checksum: " + de4::fuzz::Hex(image.bytes),
                    input);

@@ -1,6 +1,7 @@
 #include "link/Clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace de4 {
 
@@ -11,7 +12,9 @@ std::uint64_t SteadyClock::NowMicros() {
 }
 
 void SteadyClock::WaitUntil(std::uint64_t micros) {
-    while (NowMicros() < micros) {
+    const std::uint64_t now = NowMicros();
+    if (now < micros) {
+        std::this_thread::sleep_for(std::chrono::microseconds(micros - now));
     }
 }
 

@@ -1,5 +1,5 @@
-// The monotonic clock of the port layer. GetTickCount and the pacing of polls read it, so
-// a test can drive both with a clock of its own.
+// The monotonic clock of the port layer. GetTickCount and the port's waits read it, so a
+// test can drive both with a clock of its own.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,12 @@ class Clock {
     // Microseconds since an arbitrary start; never goes back.
     virtual std::uint64_t NowMicros() = 0;
 
-    // Returns once NowMicros() has reached `micros`; at once when it already has.
+    // Returns once NowMicros() has reached `micros`, sleeping meanwhile; at once when it
+    // already has.
     virtual void WaitUntil(std::uint64_t micros) = 0;
 };
 
-// std::chrono::steady_clock. WaitUntil spins: it is meant for waits of a few
-// microseconds, where a sleep would overshoot by far more than it waits.
+// std::chrono::steady_clock; WaitUntil sleeps.
 class SteadyClock final : public Clock {
   public:
     std::uint64_t NowMicros() override;

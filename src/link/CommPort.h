@@ -4,8 +4,8 @@
 //
 // The logic tests no result but that of GetCommError, so every operation here must be
 // safe to call in any state: with an identifier that failed to open, after the device
-// has gone, twice in a row. None of them throws and none of them blocks for longer than
-// it takes to hand bytes to the driver.
+// has gone, twice in a row. None of them throws, and none but WaitForInput blocks for
+// longer than it takes to hand bytes to the driver.
 #pragma once
 
 #include <cstdint>
@@ -92,15 +92,17 @@ class CommPort {
     // kCeRxParity / kCeFrame / kCeOverrun when the driver counted such line errors since
     // the previous call (on Linux; elsewhere never).
     //
-    // `stat.cbInQue` is the count of received bytes waiting, but only once no byte has
-    // arrived for 30 ms; while bytes are still arriving it is 0. So a reply is seen once,
-    // whole, at its full count, however the device hands bytes over. It is 0 with every
-    // error but a line error, which reports the count as usual.
-    //
-    // Each call takes at least 1 microsecond (the call waits out the rest), so that a
-    // count of polls is a measure of time. The device itself is looked at only every
-    // 150 microseconds or so; calls in between report what the last look found.
+    // `stat.cbInQue` is the count of received bytes waiting now, whatever the device
+    // still has on the way: a reply may be seen part by part, and several replies in one
+    // count. It is 0 with every error but a line error, which reports the count as usual.
+    // Never waits.
     virtual int GetCommError(std::int16_t id, TComStat& stat) = 0;
+
+    // Sleeps until a byte has arrived that the latest GetCommError did not count, or until
+    // `maxMs` milliseconds have passed, whichever comes first; returns at once for 0. Takes
+    // no processor time meanwhile. When `id` names no open port it sleeps the whole time.
+    // Whether bytes came is for the next GetCommError to tell.
+    virtual void WaitForInput(std::int16_t id, std::uint32_t maxMs) = 0;
 
     // Moves up to `count` received bytes, in arrival order, to the start of `buffer`, and
     // takes them off the queue; the rest of the buffer is untouched.

@@ -115,40 +115,41 @@ void RadioLink::Delay(std::int16_t ms) {
     }
 }
 
-RadioLink::Reply RadioLink::AwaitReply() {
-    std::uint32_t polls = 0;
+RadioLink::Reply RadioLink::AwaitReply(Expect what) {
+    const int expected = what == Expect::BlockA   ? int{kBlockAReplySize}
+                         : what == Expect::BlockB ? static_cast<int>(kBlockBSize)
+                                                  : int{kEchoSize};
+    const std::uint32_t start = port_.GetTickCount();
     for (;;) {
-        bool reopened = false;
         if (port_.GetCommError(PortId, PortStatus) != 0) {
             port_.CloseComm(PortId);
             PortId = port_.OpenComm(PortDeviceName, kQueueSize, kQueueSize);
-            reopened = true;
         }
         QueueCount = PortStatus.cbInQue;
-        // A block counts only when all of it is read: the reopen after a line error empties
-        // the queue, and a block whose bytes went with it must not be made up of what an
-        // earlier reply left in ReceiveBuffer.
-        if (QueueCount == kBlockAReplySize &&
-            port_.ReadComm(PortId, ReceiveBuffer.data(), kBlockAReplySize) == kBlockAReplySize) {
-            ReplyBuffer.fill(0);
-            std::copy_n(ReceiveBuffer.begin(), kBlockASize, ReplyBuffer.begin());
-            return Reply::BlockA;
+        // After a reopen the count reported with the error may name bytes that went with
+        // it: a reply counts only when all of it is read.
+        if (QueueCount >= expected &&
+            port_.ReadComm(PortId, ReceiveBuffer.data(), expected) == expected) {
+            if (what == Expect::BlockA) {
+                ReplyBuffer.fill(0);
+                std::copy_n(ReceiveBuffer.begin(), kBlockASize, ReplyBuffer.begin());
+                return Reply::BlockA;
+            }
+            if (what == Expect::BlockB) {
+                std::copy_n(ReceiveBuffer.begin(), kBlockBSize,
+                            ReplyBuffer.begin() + kBlockBOffset);
+                return Reply::BlockB;
+            }
+            return Reply::Echo;
         }
-        if (QueueCount == kBlockBReplySize &&
-            port_.ReadComm(PortId, ReceiveBuffer.data(), kBlockBReplySize) == kBlockBReplySize) {
-            std::copy_n(ReceiveBuffer.begin() + 1, kBlockBSize,
-                        ReplyBuffer.begin() + kBlockBOffset);
-            return Reply::BlockB;
-        }
-        ++polls;
-        if (polls >= ReplyPollLimit) {
+        // The tick count moves in whole milliseconds: only a count past the give-up is
+        // sure to mean that the whole time has passed.
+        const std::uint32_t elapsed = port_.GetTickCount() - start;
+        if (elapsed > kReplyGiveUpMs) {
             return Reply::GaveUp;
         }
-        // A lone byte reported with a line error went with the reopen; the next poll shows
-        // whether one still waits.
-        if (QueueCount == 1 && !reopened) {
-            return Reply::LoneByte;
-        }
+        host_.ProcessMessages(0);
+        port_.WaitForInput(PortId, std::min(kMessageIntervalMs, kReplyGiveUpMs + 1 - elapsed));
     }
 }
 
@@ -156,13 +157,10 @@ LinkResult RadioLink::SendCommand() {
     LinkState = kLinkAcknowledged;
     host_.Progress(StepText("sending command", CommandByte));
     port_.TransmitCommChar(PortId, CommandByte);
-    if (AwaitReply() == Reply::GaveUp) {
+    if (AwaitReply(Expect::Echo) != Reply::Echo) {
         LinkState = 0;
         return Fail(LinkFailure::NoEcho);
     }
-    // After a block the queue is empty and the block's first byte stays at offset 0.
-    const int count = std::min<int>(QueueCount, static_cast<int>(ReceiveBuffer.size()));
-    port_.ReadComm(PortId, ReceiveBuffer.data(), count);
     if (ReceiveBuffer[0] == CommandByte) {
         return LinkResult::Ok();
     }
@@ -243,8 +241,7 @@ LinkResult RadioLink::ReadImage(TParamImage& out) {
         return echoed;
     }
     host_.Progress("waiting for block A");
-    if (AwaitReply() != Reply::BlockA) {
-        // Given up, or a lone byte or a 7-byte frame where block A should be.
+    if (AwaitReply(Expect::BlockA) != Reply::BlockA) {
         return Fail(LinkFailure::NoBlockA);
     }
     Delay(kReadPauseMs);
@@ -256,7 +253,8 @@ LinkResult RadioLink::ReadImage(TParamImage& out) {
     if (LinkResult echoed = SendCommand(); !echoed) {
         return echoed;
     }
-    if (QueueCount != kBlockBReplySize) {
+    host_.Progress("waiting for block B");
+    if (AwaitReply(Expect::BlockB) != Reply::BlockB) {
         return Fail(LinkFailure::NoBlockB);  // the echo came without block B
     }
     const TParamImage image = ReplyImage();

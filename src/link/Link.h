@@ -10,9 +10,10 @@
 // call returns when its work is done.
 //
 // The wire protocol: 4800 baud, even parity, 8 data bits, 1 stop bit. The tool speaks
-// first; each one-byte command is answered by its echo. A reply is recognised only by the
-// count of bytes waiting when it is polled: 1 (an echo), 24 (block A) or 7 (the echo of
-// CmdReadBlockB followed by block B).
+// first; each one-byte command is answered by its echo. Each wait knows what its step
+// expects (the echo, 1 byte; block A, 24 bytes; block B behind the echo of CmdReadBlockB,
+// 6 bytes): it ends as soon as at least that many bytes are queued, reads exactly that
+// many and leaves the rest queued for the next step, or for the next OpenPort to discard.
 #pragma once
 
 #include <array>
@@ -29,10 +30,17 @@
 namespace de4 {
 
 inline constexpr std::uint8_t kLinkAcknowledged = 50;  // LinkState after a matching echo
+// A wait gives up 3.0 s after it began: the time ReplyPollLimit polls take at one poll
+// per microsecond, now a time bound instead of a count, on an idle machine or a busy one.
 inline constexpr std::uint32_t ReplyPollLimit = 3'000'000;
+inline constexpr std::uint32_t kPollMicros = 1;
+inline constexpr std::uint32_t kReplyGiveUpMs = ReplyPollLimit / 1000 * kPollMicros;
+// During a wait the host processes its messages at least this often.
+inline constexpr std::uint32_t kMessageIntervalMs = 40;
 inline constexpr std::uint16_t kQueueSize = 1024;
 inline constexpr std::uint16_t kBlockAReplySize = 24;  // block A on the wire
 inline constexpr std::uint16_t kBlockBReplySize = 7;   // echo + block B on the wire
+inline constexpr std::uint16_t kEchoSize = 1;
 inline constexpr std::size_t kReplyBufferSize = 31;
 inline constexpr std::size_t kReceiveBufferSize = 24;
 
@@ -83,24 +91,34 @@ class RadioLink {
     // messages meanwhile (at least once, also for 0 or less).
     void Delay(std::int16_t ms);
 
-    // What a wait found.
-    enum class Reply : std::uint8_t {
-        GaveUp,    // the ReplyPollLimit-th poll that saw neither 24 nor 7
-        LoneByte,  // one byte waits, left unread for the caller
-        BlockA,    // ReplyBuffer cleared, then offsets 0..23 from the 24 bytes
-        BlockB,    // ReplyBuffer offsets 24..29 from bytes 2..7 of the 7-byte frame
+    // What a wait expects.
+    enum class Expect : std::uint8_t {
+        Echo,    // 1 byte, into ReceiveBuffer offset 0
+        BlockA,  // 24 bytes: ReplyBuffer cleared, then offsets 0..23
+        BlockB,  // the 6 bytes behind the echo of CmdReadBlockB: ReplyBuffer offsets 24..29
     };
 
-    // Polls until one of the replies above; tells the user nothing (the caller knows what
-    // the wait was for). A port error at a poll reopens the port by name (without applying
-    // line settings); the count of that poll still counts, but a block is taken only when
-    // all its bytes could be read, and a lone byte reported with the error does not end
-    // the wait (the reopen may have dropped it).
-    Reply AwaitReply();
+    // What a wait found: what it expected, or nothing within the give-up.
+    enum class Reply : std::uint8_t {
+        GaveUp,  // kReplyGiveUpMs passed without all the expected bytes
+        Echo,    // one byte read into ReceiveBuffer offset 0
+        BlockA,  // block A stored in ReplyBuffer offsets 0..23
+        BlockB,  // block B stored in ReplyBuffer offsets 24..29
+    };
 
-    // Sends CommandByte and checks its echo: LinkState is kLinkAcknowledged when it
-    // matched, 0 otherwise, when the host is told of NoEcho or WrongEcho and the same
-    // failure is returned.
+    // Waits until at least as many bytes as `what` has are queued (QueueCount), reads
+    // exactly that many into ReceiveBuffer, stores a block in ReplyBuffer, and returns the
+    // matching Reply; bytes behind them stay queued. Gives up kReplyGiveUpMs after it began
+    // and returns GaveUp, having shown nothing and stored nothing (the caller knows what the
+    // wait was for). Sleeps on the port meanwhile and lets the host process its messages
+    // every kMessageIntervalMs. A port error reopens the port by name (without applying
+    // line settings) and the wait goes on; a reply counts only when all its bytes were
+    // read, so bytes the reopen dropped are never made up from an earlier reply.
+    Reply AwaitReply(Expect what);
+
+    // Sends CommandByte and checks its echo as soon as its byte is read: LinkState is
+    // kLinkAcknowledged when it matched, 0 otherwise, when the host is told of NoEcho or
+    // WrongEcho and the same failure is returned. What follows the echo stays queued.
     LinkResult SendCommand();
 
     // Writes block A one byte per call, waits 500 ms, writes block B. Every byte is

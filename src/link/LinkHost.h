@@ -23,7 +23,8 @@ class LinkHost {
     // Processes the pending window messages at least once, then may wait up to
     // `waitMs` milliseconds for more (and process them) before returning. Delay calls it
     // with the time it still has to wait, so the window repaints without the processor
-    // spinning.
+    // spinning; a wait for a reply calls it with 0 between its sleeps on the port, at
+    // least every kMessageIntervalMs.
     virtual void ProcessMessages(std::uint32_t waitMs) = 0;
 
     // The window's port-chosen look: GroupBox2 in the button-face colour, the menu items

@@ -14,7 +14,7 @@ namespace de4 {
 
 enum class LinkFailure : std::uint8_t {
     OpenFailed,    // the port did not open; OpenError says why
-    NoEcho,        // a command got no reply within the poll limit
+    NoEcho,        // a command got no reply within the give-up time
     WrongEcho,     // a command was answered by another byte than its echo
     NoBlockA,      // after the echo of CmdReadBlockA, block A did not come
     NoBlockB,      // the echo of CmdReadBlockB came without block B behind it

@@ -98,9 +98,6 @@ std::int16_t SerialCommPort::OpenComm(std::string_view name, std::uint16_t /*rec
     nextId_ = nextId_ == std::numeric_limits<std::int16_t>::max()
                   ? std::int16_t{0}
                   : static_cast<std::int16_t>(nextId_ + 1);
-    looked_ = false;
-    seen_ = 0;
-    lastArrival_ = now;
     lineErrors_ = {};
     device_.ReadLineErrors(lineErrors_);
     return openId_;
@@ -135,49 +132,31 @@ int SerialCommPort::LineErrorFlags() {
 
 int SerialCommPort::GetCommError(std::int16_t id, TComStat& stat) {
     stat = TComStat{0, 0, 0};
-
-    // The polls keep a beat of kPollMicros. A poll that comes early waits for its beat; one
-    // that comes late, because the thread was not running, keeps the beat, so the polls
-    // after it make up the lost time instead of the wait growing with the machine's load.
-    // A gap longer than kCatchUpMicros starts a new beat: a new wait, or a stall too long
-    // to make up.
-    std::uint64_t now = clock_.NowMicros();
-    const std::uint64_t due = lastPoll_ + kPollMicros;
-    if (now < due) {
-        clock_.WaitUntil(due);
-        now = clock_.NowMicros();
-        lastPoll_ = due;
-    } else if (now - lastPoll_ > kCatchUpMicros) {
-        lastPoll_ = now;
-    } else {
-        lastPoll_ = due;
-    }
     polledSinceFailedOpen_ = openFailed_;
-
     if (!IsOpenId(id)) {
         return kCeMode;
     }
-    int errors = 0;
-    if (!looked_ || now - lastLook_ >= kLookMicros) {
-        looked_ = true;
-        lastLook_ = now;
-        if (device_.Gone()) {
-            device_.Close();
-            openId_ = kClosed;
-            return kCeIoe;
-        }
-        const std::size_t waiting = device_.BytesAvailable();
-        if (waiting > seen_) {
-            lastArrival_ = now;
-        }
-        seen_ = waiting;
-        errors = LineErrorFlags();
+    if (device_.Gone()) {
+        device_.Close();
+        openId_ = kClosed;
+        return kCeIoe;
     }
-    if (now - lastArrival_ >= kQuietMicros) {
-        stat.cbInQue = static_cast<std::uint16_t>(
-            std::min<std::size_t>(seen_, std::numeric_limits<std::uint16_t>::max()));
+    stat.cbInQue = static_cast<std::uint16_t>(
+        std::min<std::size_t>(device_.BytesAvailable(), std::numeric_limits<std::uint16_t>::max()));
+    return LineErrorFlags();
+}
+
+void SerialCommPort::WaitForInput(std::int16_t id, std::uint32_t maxMs) {
+    if (maxMs == 0) {
+        return;
     }
-    return errors;
+    const std::uint64_t until = clock_.NowMicros() + std::uint64_t{maxMs} * 1000;
+    if (IsOpenId(id) && device_.WaitForInput(maxMs)) {
+        return;
+    }
+    // Closed, failed or timed out: a failed device answers at once, and the wait must not
+    // become a spin.
+    clock_.WaitUntil(until);
 }
 
 int SerialCommPort::ReadComm(std::int16_t id, std::uint8_t* buffer, int count) {
@@ -187,9 +166,7 @@ int SerialCommPort::ReadComm(std::int16_t id, std::uint8_t* buffer, int count) {
     if (count <= 0) {
         return 0;
     }
-    const std::size_t moved = device_.Read(buffer, static_cast<std::size_t>(count));
-    seen_ = seen_ > moved ? seen_ - moved : 0;
-    return static_cast<int>(moved);
+    return static_cast<int>(device_.Read(buffer, static_cast<std::size_t>(count)));
 }
 
 int SerialCommPort::WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) {

@@ -2,12 +2,8 @@
 //
 // It owns the rules the link logic depends on and the device cannot give by itself:
 //   - the name map, "com1"/"com2" -> a device path, settable by a front end;
-//   - the quiet rule: GetCommError shows the count of waiting bytes only once none has
-//     arrived for kQuietMicros, so a reply appears once, whole, at its full count;
-//   - poll pacing: GetCommError calls keep a beat of kPollMicros (the n-th poll of a
-//     wait ends no earlier than n beats after the first; time the scheduler took is
-//     made up, within kCatchUpMicros), and look at the device only every kLookMicros,
-//     so 3,000,000 polls last about 3 s on any machine, busy or not;
+//   - waits that sleep: WaitForInput waits on the device itself, so a wait for a reply
+//     takes no processor time, and GetCommError reports what is queued now;
 //   - the reopen throttle: inside a wait (a GetCommError came after the failed open), an
 //     open of a device that failed less than kRetryOpenMicros ago fails at once, so a
 //     wait on a vanished device stays cheap and still finds the device when it comes
@@ -27,10 +23,6 @@ namespace de4 {
 
 class SerialCommPort : public CommPort {
   public:
-    static constexpr std::uint64_t kQuietMicros = 30'000;
-    static constexpr std::uint64_t kPollMicros = 1;
-    static constexpr std::uint64_t kLookMicros = 150;
-    static constexpr std::uint64_t kCatchUpMicros = 50'000;
     static constexpr std::uint64_t kRetryOpenMicros = 100'000;
 
     // Neither is owned; both must outlive the port.
@@ -55,6 +47,7 @@ class SerialCommPort : public CommPort {
                           std::uint16_t transmitQueue) override;
     int SetCommState(const TDCB& dcb) override;
     int GetCommError(std::int16_t id, TComStat& stat) override;
+    void WaitForInput(std::int16_t id, std::uint32_t maxMs) override;
     int ReadComm(std::int16_t id, std::uint8_t* buffer, int count) override;
     int WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) override;
     int TransmitCommChar(std::int16_t id, std::uint8_t byte) override;
@@ -86,11 +79,6 @@ class SerialCommPort : public CommPort {
     std::string failedDevice_;
     std::uint64_t failedAt_ = 0;
 
-    std::uint64_t lastPoll_ = 0;
-    bool looked_ = false;
-    std::uint64_t lastLook_ = 0;
-    std::uint64_t lastArrival_ = 0;
-    std::size_t seen_ = 0;  // bytes waiting at the last look, less what was read since
     LineErrorCounts lineErrors_;
 };
 

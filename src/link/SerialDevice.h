@@ -2,8 +2,8 @@
 // (SerialCommPort.h) builds the comm operations on it; platform/QtSerialDevice.h gives the
 // real one.
 //
-// A SerialDevice is a handle on at most one open device at a time. Nothing here blocks:
-// reads take what has arrived, writes hand bytes to the driver and return.
+// A SerialDevice is a handle on at most one open device at a time. Nothing here blocks but
+// WaitForInput: reads take what has arrived, writes hand bytes to the driver and return.
 #pragma once
 
 #include <cstddef>
@@ -75,6 +75,11 @@ class SerialDevice {
 
     // Moves up to `max` received bytes into `buffer`; returns how many.
     virtual std::size_t Read(std::uint8_t* buffer, std::size_t max) = 0;
+
+    // Sleeps until bytes arrive that BytesAvailable has not yet counted, or `timeoutMs`
+    // passes. Returns true when bytes came; false on time-out, and at once (false) when the
+    // device is closed or has failed. Takes no processor time meanwhile.
+    virtual bool WaitForInput(std::uint32_t timeoutMs) = 0;
 
     // Hands the bytes to the driver in order; returns false when it refused them.
     virtual bool Write(const std::uint8_t* data, std::size_t count) = 0;

@@ -43,6 +43,9 @@ class TracingCommPort final : public CommPort {
                           std::uint16_t transmitQueue) override;
     int SetCommState(const TDCB& dcb) override;
     int GetCommError(std::int16_t id, TComStat& stat) override;
+    void WaitForInput(std::int16_t id, std::uint32_t maxMs) override {
+        inner_.WaitForInput(id, maxMs);
+    }
     int ReadComm(std::int16_t id, std::uint8_t* buffer, int count) override;
     int WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) override;
     int TransmitCommChar(std::int16_t id, std::uint8_t byte) override;

@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -148,6 +149,17 @@ class QtSerialDevice final : public SerialDevice {
         port_->waitForReadyRead(0);  // moves what the driver holds into Qt's buffer
         NoteError();
         return static_cast<std::size_t>(port_->bytesAvailable());
+    }
+
+    bool WaitForInput(std::uint32_t timeoutMs) override {
+        if (!port_ || gone_ || !port_->isOpen()) {
+            return false;
+        }
+        // Sleeps on the descriptor; bytes already in Qt's buffer do not end the wait.
+        const bool came =
+            port_->waitForReadyRead(static_cast<int>(std::min<std::uint32_t>(timeoutMs, 60'000)));
+        NoteError();
+        return came;
     }
 
     std::size_t Read(std::uint8_t* buffer, std::size_t max) override {

@@ -1,5 +1,6 @@
 // The real serial device, over Qt Serial Port: the only code of the program that touches
-// a device. Used without an event loop (zero-timeout waits), though it is safe inside one.
+// a device. Used without an event loop (its waits block on the device), though it is safe
+// inside one.
 #pragma once
 
 #include <memory>

@@ -15,6 +15,10 @@ const std::vector<StationFaultName> kStationFaults = {
     {StationFault::Noise, "noise", "one noise byte mixed in ahead of each reply"},
     {StationFault::HangUp, "hang-up", "closes the line halfway through block A; back in 200 ms"},
     {StationFault::NoStore, "no-store", "echoes 0xE8 and takes the image, but does not keep it"},
+    {StationFault::ShortBlockA, "short-block-a", "block A one byte short, and nothing more"},
+    {StationFault::LongBlockA, "long-block-a", "block A and one byte more"},
+    {StationFault::SecondBlockA, "second-block-a", "block A twice, one right behind the other"},
+    {StationFault::LateBlockA, "late-block-a", "block A 3.1 s after the echo of 0x60"},
 };
 
 std::optional<StationFault> StationFaultFromName(std::string_view name) {
@@ -176,16 +180,47 @@ void VirtualStation::Answer(std::uint8_t command, StationTime now) {
                 hangUpAfter = kHangUpAfter;
             }
             break;
+        case StationFault::ShortBlockA:
+            if (command == CmdReadBlockA) {
+                block.pop_back();
+            }
+            break;
+        case StationFault::LongBlockA:
+            if (command == CmdReadBlockA) {
+                block.push_back(NoiseLike(1, 0)[0]);
+            }
+            break;
+        case StationFault::SecondBlockA:
+            if (command == CmdReadBlockA) {
+                const std::vector<std::uint8_t> first = block;
+                block.insert(block.end(), first.begin(), first.end());
+            }
+            break;
         case StationFault::None:
         case StationFault::Silent:
         case StationFault::NoStore:
+        case StationFault::LateBlockA:
             break;
     }
+    const StationTime pauseA = fault == StationFault::LateBlockA ? kLateBlockA : config_.pauseA;
 
-    if (command == CmdReadBlockA) {
+    if (command == CmdReadBlockA && pauseA <= StationTime{0}) {
+        // No pause: block A follows its echo as one reply, sharing a USB packet with it.
+        const std::size_t echoBytes = echo.size();
+        echo.insert(echo.end(), block.begin(), block.end());
+        Send(echo, now,
+             hangUpAfter ? std::optional<std::size_t>(*hangUpAfter + echoBytes) : std::nullopt);
+    } else if (command == CmdReadBlockA) {
         Send(echo, now);
         if (!block.empty()) {
-            Send(block, now + kReadPause, hangUpAfter);
+            // The pause counts from the command's arrival; block A never starts before the
+            // echo has gone out.
+            Send(block, now + pauseA, hangUpAfter);
+        }
+    } else if (command == CmdReadBlockB && config_.gapB > StationTime{0}) {
+        Send(echo, now);
+        if (!block.empty()) {
+            Send(block, now + config_.gapB);
         }
     } else {
         // For 0x61 the echo and block B are one frame.

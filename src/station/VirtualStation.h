@@ -9,8 +9,10 @@
 //   0x2A  its echo;
 //   0xE8  its echo, then takes the next 24 bytes as block A and the 6 after them as
 //         block B into its memory;
-//   0x60  its echo, then, 60 ms later (the station reading its memory), block A;
-//   0x61  its echo and block B together, one 7-byte frame.
+//   0x60  its echo, then, after its read pause (60 ms unless configured; the station
+//         reading its memory), block A;
+//   0x61  its echo and block B, one 7-byte frame; with a gap configured, block B comes
+//         that long after the echo.
 // Any other byte is ignored.
 #pragma once
 
@@ -41,16 +43,20 @@ enum class StationDelivery : std::uint8_t {
 // and stores what it is sent; only its answers change.
 enum class StationFault : std::uint8_t {
     None,
-    Silent,       // answers nothing
-    WrongEcho,    // answers each command with another byte (its complement), the rest as usual
-    NoBlockA,     // echoes 0x60 but never sends block A
-    LoneByte,     // after the echo of 0x60 sends a single byte instead of block A
-    NoBlockB,     // the echo of 0x61 alone, without block B
-    BadChecksum,  // block A and block B go out with a checksum byte that does not match
-    Garbage,      // noise instead of each reply, as many bytes as the reply
-    Noise,        // one noise byte mixed in ahead of each reply
-    HangUp,       // the line is closed halfway through block A
-    NoStore,      // echoes 0xE8 and takes the image, but keeps its memory as it was
+    Silent,        // answers nothing
+    WrongEcho,     // answers each command with another byte (its complement), the rest as usual
+    NoBlockA,      // echoes 0x60 but never sends block A
+    LoneByte,      // after the echo of 0x60 sends a single byte instead of block A
+    NoBlockB,      // the echo of 0x61 alone, without block B
+    BadChecksum,   // block A and block B go out with a checksum byte that does not match
+    Garbage,       // noise instead of each reply, as many bytes as the reply
+    Noise,         // one noise byte mixed in ahead of each reply
+    HangUp,        // the line is closed halfway through block A
+    NoStore,       // echoes 0xE8 and takes the image, but keeps its memory as it was
+    ShortBlockA,   // block A one byte short (23 bytes), and nothing after it
+    LongBlockA,    // block A and one byte more (25 bytes)
+    SecondBlockA,  // block A twice, the second right behind the first
+    LateBlockA,    // block A kLateBlockA after the echo of 0x60, past the tool's give-up
 };
 
 struct StationFaultName {
@@ -77,6 +83,10 @@ struct StationConfig {
     // A jumper between receive and transmit instead of a station: every byte comes back
     // as it was sent, in the chosen delivery, and nothing else happens.
     bool loopback = false;
+    // Between the echo of 0x60 and block A (0: block A right behind the echo).
+    StationTime pauseA = std::chrono::milliseconds(60);  // VirtualStation::kReadPause
+    // Between the echo of 0x61 and block B (0: one frame).
+    StationTime gapB{0};
 };
 
 struct StationOutput {
@@ -98,7 +108,8 @@ class VirtualStation {
     static constexpr std::uint8_t CmdReadBlockA = de4::CmdReadBlockA;
     static constexpr std::uint8_t CmdReadBlockB = de4::CmdReadBlockB;
 
-    // The station reading its memory between the echo of 0x60 and block A.
+    // The station reading its memory between the echo of 0x60 and block A, unless the
+    // configuration says otherwise.
     static constexpr StationTime kReadPause = std::chrono::milliseconds(60);
     // One character on the line: 11 bits (start, 8 data, parity, stop) at 4800 baud.
     static constexpr std::int64_t kBitsPerChar = 11;
@@ -111,6 +122,9 @@ class VirtualStation {
     static constexpr StationTime kWriteTimeout = std::chrono::milliseconds(2000);
     // How long a hung-up line stays down before the driver brings it back.
     static constexpr StationTime kHangUpPause = std::chrono::milliseconds(200);
+    // Block A of the late-block-a fault: just past the tool's 3 s give-up, counted from the
+    // echo.
+    static constexpr StationTime kLateBlockA = std::chrono::milliseconds(3100);
     // How many bytes of block A go out before a hang-up.
     static constexpr std::size_t kHangUpAfter = kBlockASize / 2;
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <chrono>
 #include <iostream>
 #include <optional>
 
@@ -22,7 +23,8 @@ void PrintHelp(QTextStream& out) {
     out << "Usage: de4tool simulate (--link PATH | --port DEVICE) [OPTIONS]\n"
            "Plays a DE-4/ZE-4 station on a serial line: echoes 0x2A, takes an image after\n"
            "0xE8 (block A, 24 bytes, then block B, 6 bytes), answers 0x60 with its echo and,\n"
-           "60 ms later, block A, and 0x61 with its echo and block B in one 7-byte frame.\n"
+           "60 ms later, block A, and 0x61 with its echo and block B in one 7-byte frame\n"
+           "(timings set by --pause-a and --gap-b).\n"
            "Runs until interrupted (SIGINT, SIGTERM, SIGHUP) and then removes its link.\n\n"
            "Line (one of):\n"
            "  --link PATH        create a pty and a symbolic link PATH to it; the pty's device\n"
@@ -37,6 +39,10 @@ void PrintHelp(QTextStream& out) {
            "  --delivery MODE    how replies reach the tool: burst (each reply at once, the\n"
            "                     default), bytes (one byte per character time, 2.29 ms),\n"
            "                     usb (packets of up to 7 bytes every 16 ms)\n"
+           "  --pause-a MS       milliseconds from 0x60 to block A (default 60; 0 sends block\n"
+           "                     A right behind the echo)\n"
+           "  --gap-b MS         milliseconds from 0x61 to block B (default 0: block B comes\n"
+           "                     with the echo, one frame)\n"
            "  --fault NAME       misbehave:\n";
     for (const StationFaultName& f : kStationFaults) {
         out << "                       "
@@ -117,7 +123,8 @@ int RunSimulate(const QStringList& args) {
             continue;
         }
         if (name != "--link" && name != "--port" && name != "--memory" && name != "--delivery" &&
-            name != "--fault" && name != "--fault-times" && name != "--fault-on") {
+            name != "--fault" && name != "--fault-times" && name != "--fault-on" &&
+            name != "--pause-a" && name != "--gap-b") {
             return Usage("unknown option '" + name + "'");
         }
         if (!value(v) || v.isEmpty()) {
@@ -152,6 +159,14 @@ int RunSimulate(const QStringList& args) {
                 return Usage("--fault-times needs a count of 0 or more, not '" + v + "'");
             }
             options.station.faultTimes = n;
+        } else if (name == "--pause-a" || name == "--gap-b") {
+            bool ok = false;
+            const int ms = v.toInt(&ok);
+            if (!ok || ms < 0 || ms > 60'000) {
+                return Usage(name + " needs milliseconds from 0 to 60000, not '" + v + "'");
+            }
+            (name == "--pause-a" ? options.station.pauseA : options.station.gapB) =
+                std::chrono::milliseconds(ms);
         } else if (name == "--fault-on") {
             const auto c = ParseCommand(v);
             if (!c) {

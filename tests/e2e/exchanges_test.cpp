@@ -1,6 +1,6 @@
 // The window's read-out and programming against the virtual station over a real pty, in
-// each of the station's deliveries, and the same through the program's own start-up with
-// --com1 pointing at the station.
+// each of the station's deliveries, with block A after the station's pause or glued to its
+// echo, and the same through the program's own start-up with --com1 pointing at the station.
 #include <QtTest>
 
 #include "E2eSupport.h"
@@ -15,13 +15,25 @@ class ExchangesTest : public QObject {
   private slots:
     void read_out_then_programming_data() {
         QTest::addColumn<QString>("delivery");
-        QTest::newRow("burst") << "burst";
-        QTest::newRow("bytes") << "bytes";
-        QTest::newRow("usb") << "usb";
+        QTest::addColumn<QString>("pauseA");  // the station's ms from 0x60 to block A
+        QTest::newRow("burst") << "burst"
+                               << "60";
+        QTest::newRow("bytes") << "bytes"
+                               << "60";
+        QTest::newRow("usb") << "usb"
+                             << "60";
+        // Block A glued to its echo, as a station without the pause sends it.
+        QTest::newRow("burst-glued") << "burst"
+                                     << "0";
+        QTest::newRow("bytes-glued") << "bytes"
+                                     << "0";
+        QTest::newRow("usb-glued") << "usb"
+                                   << "0";
     }
 
     void read_out_then_programming() {
         QFETCH(QString, delivery);
+        QFETCH(QString, pauseA);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString memory = dir.filePath("memory.dat");
@@ -29,8 +41,10 @@ class ExchangesTest : public QObject {
         const QString link = StationLink(dir);
         Station station;
         QString error;
-        QVERIFY2(station.Start(link, {"--delivery", delivery, "--memory", memory}, error),
-                 qPrintable(error));
+        QVERIFY2(
+            station.Start(link, {"--delivery", delivery, "--pause-a", pauseA, "--memory", memory},
+                          error),
+            qPrintable(error));
 
         WindowRig rig(link);
         QVERIFY(test::ShowActive(rig.window));

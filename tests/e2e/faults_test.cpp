@@ -1,6 +1,7 @@
 // The window against a misbehaving virtual station over a real pty: the user is told what
 // went wrong, the sheet and the station's memory stay as they were, and a station that
-// does not answer is given up within the poll limit's few seconds.
+// does not answer is given up after the wait's 3 s, the window repainting and its menu
+// locked all the while.
 #include <QtTest>
 
 #include "E2eSupport.h"
@@ -11,8 +12,8 @@ using namespace de4::e2e;
 
 namespace {
 
-// A wait gives up after 3,000,000 polls of at least a microsecond each: about 3 s. No
-// exchange waits more than once on a station that does not answer.
+// A wait gives up 3 s after it began. No exchange waits more than once on a station that
+// does not answer.
 constexpr qint64 kGiveUpBoundMs = 4500;
 
 }  // namespace
@@ -66,8 +67,25 @@ class FaultsTest : public QObject {
         QVERIFY(rig.ChooseCom1().boxes.isEmpty());
         const QStringList before = test::SheetTexts(rig.sheet);
 
+        // A timer of the window's own: it fires only while the window processes its
+        // messages, which it must do during every wait; the menu stays locked meanwhile.
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        bool menuEverOpen = false;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceTick.restart());
+            menuEverOpen |= rig.window.menuBar()->isEnabled();
+        });
+        ticker.start(10);
+        sinceTick.start();
         const Outcome outcome = rig.Run(qPrintable(item));
+        ticker.stop();
         QCOMPARE(outcome.boxes, QStringList{message});
+        QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap) + " ms without "
+                                                                            "processing messages"));
+        QVERIFY(!menuEverOpen);
         QVERIFY2(outcome.ms < kGiveUpBoundMs, qPrintable(QString::number(outcome.ms) + " ms"));
         QCOMPARE(test::SheetTexts(rig.sheet), before);
         QCOMPARE(MemoryImage(memory), Bytes(SheetImage(30)));

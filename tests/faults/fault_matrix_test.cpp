@@ -45,7 +45,7 @@ constexpr std::chrono::microseconds kSettleMargin = 150ms;
 // clang-format off
 const std::vector<FaultRow> kRows = {
     {"silent", {"--fault", "silent"}, Kind::Program, kMsgStationUnavailable, false,
-     "no echo to 0x2A: the wait gives up after its 3,000,000 polls, nothing else is sent"},
+     "no echo to 0x2A: the wait gives up after 3 s, nothing else is sent"},
     {"silent", {"--fault", "silent"}, Kind::Read, kMsgStationUnavailable, false,
      "no echo to 0x2A: the wait gives up"},
     {"wrong-echo", {"--fault", "wrong-echo"}, Kind::Program, kMsgWrongAcknowledge, false,
@@ -59,7 +59,7 @@ const std::vector<FaultRow> kRows = {
     {"lone-byte", {"--fault", "lone-byte"}, Kind::Program, kMsgProgrammingDone, true,
      "programming never asks for block A"},
     {"lone-byte", {"--fault", "lone-byte"}, Kind::Read, kMsgReadFailed, false,
-     "the wait for block A ends on a lone byte, which is not block A; nothing is loaded"},
+     "one byte of the 24 the wait for block A expects: it gives up; nothing is loaded"},
     {"no-block-b", {"--fault", "no-block-b"}, Kind::Program, kMsgProgrammingDone, true,
      "programming never asks for block B"},
     {"no-block-b", {"--fault", "no-block-b"}, Kind::Read, kMsgReadFailed, false,
@@ -72,11 +72,13 @@ const std::vector<FaultRow> kRows = {
      "one noise byte in place of the echo of 0x2A"},
     {"garbage", {"--fault", "garbage"}, Kind::Read, kMsgWrongAcknowledge, false,
      "one noise byte in place of the echo of 0x2A"},
-    {"noise", {"--fault", "noise"}, Kind::Program, kMsgStationUnavailable, false,
-     "a noise byte ahead of the echo makes two bytes wait, never the lone echo: the wait "
-     "gives up"},
-    {"noise", {"--fault", "noise"}, Kind::Read, kMsgStationUnavailable, false,
-     "two bytes wait instead of the echo of 0x2A: the wait gives up"},
+    {"noise", {"--fault", "noise"}, Kind::Program, kMsgWrongAcknowledge, false,
+     "a noise byte ahead of the echo of 0x2A is read as the echo, and it is not 0x2A; the "
+     "echo still on its way must be over before the next exchange",
+     kSettleMargin},
+    {"noise", {"--fault", "noise"}, Kind::Read, kMsgWrongAcknowledge, false,
+     "a noise byte ahead of the echo of 0x2A is read as the echo, and it is not 0x2A",
+     kSettleMargin},
     {"hang-up", {"--fault", "hang-up"}, Kind::Program, kMsgProgrammingDone, true,
      "the station hangs up only in block A, which programming never asks for"},
     {"hang-up", {"--fault", "hang-up"}, Kind::Read, kMsgReadFailed, false,
@@ -104,7 +106,59 @@ const std::vector<FaultRow> kRows = {
      VirtualStation::kReadPause + kSettleMargin},
     {"wrong-echo-on-61", {"--fault", "wrong-echo", "--fault-on", "61"}, Kind::Read,
      kMsgWrongAcknowledge, false,
-     "the 7-byte frame comes, led by another byte than 0x61"},
+     "the 7-byte frame comes, led by another byte than 0x61, which is refused at once; block "
+     "B, still on its way, must be over before the next exchange",
+     kSettleMargin},
+    // Block A and block B as the station times them: each wait ends as soon as the bytes
+    // its step expects are queued, however they come.
+    {"pause-a-0", {"--pause-a", "0"}, Kind::Read, kMsgReadDone, false,
+     "block A glued to its echo: the echo is read alone, block A stays queued for its wait"},
+    {"pause-a-5", {"--pause-a", "5"}, Kind::Read, kMsgReadDone, false, "block A 5 ms after 0x60"},
+    {"pause-a-20", {"--pause-a", "20"}, Kind::Read, kMsgReadDone, false,
+     "block A 20 ms after 0x60"},
+    {"pause-a-29", {"--pause-a", "29"}, Kind::Read, kMsgReadDone, false,
+     "block A 29 ms after 0x60"},
+    {"pause-a-31", {"--pause-a", "31"}, Kind::Read, kMsgReadDone, false,
+     "block A 31 ms after 0x60"},
+    {"pause-a-60", {"--pause-a", "60"}, Kind::Read, kMsgReadDone, false,
+     "block A 60 ms after 0x60, block B in one frame with its echo"},
+    {"gap-b-40", {"--gap-b", "40"}, Kind::Read, kMsgReadDone, false,
+     "block B 40 ms behind the echo of 0x61: the echo is compared, then block B awaited"},
+    {"gap-b-150", {"--gap-b", "150"}, Kind::Read, kMsgReadDone, false,
+     "block B 150 ms behind the echo of 0x61"},
+    // A stray byte ahead of each echo: refused at once as the wrong echo.
+    {"noise-on-E8", {"--fault", "noise", "--fault-on", "E8"}, Kind::Program,
+     kMsgWrongAcknowledge, false,
+     "the stray byte ahead of the echo of 0xE8 is read as the echo; no image is sent, but the "
+     "station heard 0xE8 and takes the next bytes as the image until its write times out",
+     VirtualStation::kWriteTimeout + kSettleMargin},
+    {"noise-on-60", {"--fault", "noise", "--fault-on", "60"}, Kind::Read, kMsgWrongAcknowledge,
+     false, "the stray byte ahead of the echo of 0x60; block A still comes behind it",
+     VirtualStation::kReadPause + kSettleMargin},
+    {"noise-on-60-glued", {"--fault", "noise", "--fault-on", "60", "--pause-a", "0"}, Kind::Read,
+     kMsgWrongAcknowledge, false, "the stray byte ahead of an echo glued to block A",
+     kSettleMargin},
+    {"noise-on-61", {"--fault", "noise", "--fault-on", "61"}, Kind::Read, kMsgWrongAcknowledge,
+     false, "the stray byte ahead of the echo of 0x61; the frame still on its way",
+     kSettleMargin},
+    // Block A that is not 24 bytes on time.
+    {"short-block-a", {"--fault", "short-block-a"}, Kind::Program, kMsgProgrammingDone, true,
+     "programming never asks for block A"},
+    {"short-block-a", {"--fault", "short-block-a"}, Kind::Read, kMsgReadFailed, false,
+     "23 bytes of the 24 the wait expects: it gives up after 3 s"},
+    {"long-block-a", {"--fault", "long-block-a"}, Kind::Program, kMsgProgrammingDone, true,
+     "programming never asks for block A"},
+    {"long-block-a", {"--fault", "long-block-a"}, Kind::Read, kMsgReadDone, false,
+     "block A is the first 24 bytes; the 25th is discarded by the reopen before 0x61"},
+    {"second-block-a", {"--fault", "second-block-a"}, Kind::Program, kMsgProgrammingDone, true,
+     "programming never asks for block A"},
+    {"second-block-a", {"--fault", "second-block-a"}, Kind::Read, kMsgReadDone, false,
+     "the first block A is taken; the second is discarded by the reopen before 0x61"},
+    {"late-block-a", {"--fault", "late-block-a"}, Kind::Program, kMsgProgrammingDone, true,
+     "programming never asks for block A"},
+    {"late-block-a", {"--fault", "late-block-a"}, Kind::Read, kMsgReadFailed, false,
+     "block A 3.1 s after its echo, just after the wait gave up",
+     VirtualStation::kLateBlockA - 3s + kSettleMargin},
 };
 // clang-format on
 
@@ -223,6 +277,9 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
         if (test::SheetSnapshot(*sheet) != loaded) {
             problem("the second read-out did not show the station's memory");
         }
+        if (ReadMemory(memory) != initial) {
+            problem("a read-out changed the station's memory to " + Hex(ReadMemory(memory)));
+        }
     }
     if (!problems.empty()) {
         problems.push_back(std::string("why this outcome: ") + c.row->why +
@@ -256,11 +313,8 @@ TEST(FaultMatrix, EveryFaultBothExchangesEveryDelivery) {
         }
     }
 
-    // The link's waits spin, so the rows share the processors: enough at once to finish
-    // in seconds, few enough that a spinning wait never starves another row's station or
-    // link (a reply is recognised within 30 ms of its last byte, and a wait gives up after
-    // a count of polls, so a starved one lasts longer). The build picks the number from
-    // the processors it sees and tells ctest the same.
+    // The link's waits sleep on the port, and most of a row is its give-ups and pauses, so
+    // many rows run at once on few processors (the build picks the number).
     const unsigned workers = DE4_FAULT_ROWS_AT_ONCE;
     std::vector<std::vector<std::string>> problems(cases.size());
     std::vector<std::chrono::milliseconds> slowest(cases.size());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 #include "link/Link.h"
 #include "support/FakeClock.h"
@@ -35,12 +36,6 @@ class LinkPrimitives : public testing::Test {
             port.rx.push_back(static_cast<std::uint8_t>(i));
         }
     }
-    // Polls report `count` `times` times, then a lone byte.
-    void ReportThenLoneByte(std::uint16_t count, std::uint64_t times) {
-        port.onPoll = [count, times](std::uint64_t poll) {
-            return FakeCommPort::Report{poll <= times ? count : std::uint16_t{1}, 0};
-        };
-    }
     std::vector<const FakeCommPort::Call*> CallsOf(Op op) const {
         std::vector<const FakeCommPort::Call*> found;
         for (const auto& c : port.calls) {
@@ -56,126 +51,145 @@ class LinkPrimitives : public testing::Test {
     RadioLink link{port, host};
 };
 
-// ---- AwaitReply: what each count at a poll does ----
+// ---- AwaitReply: each wait takes what its step expects ----
 
-enum class Ends { LoneByte, BlockA, BlockB, KeepsPolling };
+using Expect = RadioLink::Expect;
 
-struct CountRow {
+struct FrameRow {
     const char* name;
-    std::uint16_t count;
-    Ends ends;
-
-    Reply Returns() const {
-        switch (ends) {
-            case Ends::BlockA:
-                return Reply::BlockA;
-            case Ends::BlockB:
-                return Reply::BlockB;
-            case Ends::LoneByte:
-            case Ends::KeepsPolling:
-                break;
-        }
-        return Reply::LoneByte;  // a keeping-on ends on the lone byte of the fourth poll
-    }
+    Expect expect;
+    std::size_t queued;  // bytes 1, 2, 3, ... waiting when the wait begins
+    Reply reply;
+    std::size_t read;  // bytes the wait took
 };
 
-class AwaitReplyCount : public LinkPrimitives, public testing::WithParamInterface<CountRow> {};
+class AwaitReplyFrames : public LinkPrimitives, public testing::WithParamInterface<FrameRow> {};
 
-TEST_P(AwaitReplyCount, ActsOnTheCountOfItsPoll) {
-    const CountRow row = GetParam();
-    Queue(row.count);
-    ReportThenLoneByte(row.count, 3);
-    EXPECT_EQ(link.AwaitReply(), row.Returns());
-    EXPECT_TRUE(host.messages.empty());
+TEST_P(AwaitReplyFrames, TakesExactlyWhatItsStepExpectsAndLeavesTheRest) {
+    const FrameRow row = GetParam();
+    Queue(row.queued);
+    const std::uint64_t start = clock.NowMicros();
+    EXPECT_EQ(link.AwaitReply(row.expect), row.reply);
+
+    EXPECT_TRUE(host.messages.empty()) << "the caller says what failed";
     const auto reads = CallsOf(Op::Read);
     Bytes expected(kReplyBufferSize, 0xEE);
-    switch (row.ends) {
-        case Ends::LoneByte:  // ends at once, the byte left for the caller
-            EXPECT_EQ(port.polls, 1u);
-            EXPECT_TRUE(reads.empty());
-            break;
-        case Ends::BlockA:  // cleared, then offsets 0..23 in arrival order
-            EXPECT_EQ(port.polls, 1u);
-            ASSERT_EQ(reads.size(), 1u);
-            EXPECT_EQ(reads[0]->count, 24);
+    if (row.reply != Reply::GaveUp) {
+        EXPECT_EQ(clock.NowMicros() - start, 1u) << "ends at the first poll";
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(reads[0]->count, static_cast<int>(row.read));
+        if (row.expect == Expect::BlockA) {
             std::fill(expected.begin(), expected.end(), 0);
             std::iota(expected.begin(), expected.begin() + 24, 1);
-            break;
-        case Ends::BlockB:  // bytes 2..7 of the frame at 24..29, the rest untouched
-            EXPECT_EQ(port.polls, 1u);
-            ASSERT_EQ(reads.size(), 1u);
-            EXPECT_EQ(reads[0]->count, 7);
-            std::iota(expected.begin() + 24, expected.begin() + 30, 2);
-            break;
-        case Ends::KeepsPolling:  // on to the lone byte of the fourth poll
-            EXPECT_EQ(port.polls, 4u);
-            EXPECT_TRUE(reads.empty());
-            break;
+        } else if (row.expect == Expect::BlockB) {
+            std::iota(expected.begin() + 24, expected.begin() + 30, 1);
+        } else {
+            EXPECT_EQ(link.ReceiveBuffer[0], 1);
+        }
+    } else {
+        EXPECT_GE(clock.NowMicros() - start, kReplyGiveUpMs * 1000ull);
+        EXPECT_TRUE(reads.empty());
     }
     EXPECT_EQ(Bytes(link.ReplyBuffer.begin(), link.ReplyBuffer.end()), expected);
-    EXPECT_EQ(link.QueueCount, row.ends == Ends::KeepsPolling ? 1 : row.count);
+    EXPECT_EQ(port.rx.size(), row.queued - row.read) << "what follows stays queued";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Counts, AwaitReplyCount,
-    testing::Values(CountRow{"One", 1, Ends::LoneByte}, CountRow{"TwentyFour", 24, Ends::BlockA},
-                    CountRow{"Seven", 7, Ends::BlockB}, CountRow{"Zero", 0, Ends::KeepsPolling},
-                    CountRow{"Two", 2, Ends::KeepsPolling}, CountRow{"Six", 6, Ends::KeepsPolling},
-                    CountRow{"Eight", 8, Ends::KeepsPolling},
-                    CountRow{"TwentyThree", 23, Ends::KeepsPolling},
-                    CountRow{"TwentyFive", 25, Ends::KeepsPolling},
-                    CountRow{"FullQueue", 1024, Ends::KeepsPolling}),
-    [](const testing::TestParamInfo<CountRow>& row) { return row.param.name; });
+    Steps, AwaitReplyFrames,
+    testing::Values(FrameRow{"EchoAlone", Expect::Echo, 1, Reply::Echo, 1},
+                    FrameRow{"EchoGluedToBlockA", Expect::Echo, 25, Reply::Echo, 1},
+                    FrameRow{"EchoOfAFrame", Expect::Echo, 7, Reply::Echo, 1},
+                    FrameRow{"NoEcho", Expect::Echo, 0, Reply::GaveUp, 0},
+                    FrameRow{"BlockAWhole", Expect::BlockA, 24, Reply::BlockA, 24},
+                    FrameRow{"BlockAAndAByteMore", Expect::BlockA, 25, Reply::BlockA, 24},
+                    FrameRow{"TwoBlocksA", Expect::BlockA, 48, Reply::BlockA, 24},
+                    FrameRow{"BlockAOneShort", Expect::BlockA, 23, Reply::GaveUp, 0},
+                    FrameRow{"BlockASevenOnly", Expect::BlockA, 7, Reply::GaveUp, 0},
+                    FrameRow{"BlockBWhole", Expect::BlockB, 6, Reply::BlockB, 6},
+                    FrameRow{"BlockBAndAByteMore", Expect::BlockB, 7, Reply::BlockB, 6},
+                    FrameRow{"BlockBOneShort", Expect::BlockB, 5, Reply::GaveUp, 0}),
+    [](const testing::TestParamInfo<FrameRow>& row) { return row.param.name; });
 
-TEST_F(LinkPrimitives, AwaitReplyGivesUpOnThe3000000thPollAfterThreeSeconds) {
-    port.onPoll = [](std::uint64_t) { return FakeCommPort::Report{0, 0}; };
-    const std::uint64_t start = clock.NowMicros();
-    EXPECT_EQ(link.AwaitReply(), Reply::GaveUp);
-    EXPECT_EQ(port.polls, ReplyPollLimit);
-    EXPECT_TRUE(host.messages.empty()) << "the caller tells the user what did not come";
-    EXPECT_EQ(clock.NowMicros() - start, 3'000'000u);  // a poll is a microsecond
-    EXPECT_EQ(Bytes(link.ReplyBuffer.begin(), link.ReplyBuffer.end()),
-              Bytes(kReplyBufferSize, 0xEE));
-}
-
-TEST_F(LinkPrimitives, TheGiveUpWinsOverALoneByteOnTheLastPoll) {
-    port.onPoll = [](std::uint64_t poll) {
-        return FakeCommPort::Report{poll == ReplyPollLimit ? std::uint16_t{1} : std::uint16_t{0},
-                                    0};
-    };
-    EXPECT_EQ(link.AwaitReply(), Reply::GaveUp);
-    EXPECT_EQ(port.polls, ReplyPollLimit);
-}
-
-TEST_F(LinkPrimitives, ALoneByteOnThePollBeforeTheLastEndsTheWait) {
-    port.onPoll = [](std::uint64_t poll) {
-        return FakeCommPort::Report{
-            poll == ReplyPollLimit - 1 ? std::uint16_t{1} : std::uint16_t{0}, 0};
-    };
-    EXPECT_EQ(link.AwaitReply(), Reply::LoneByte);
-    EXPECT_EQ(port.polls, ReplyPollLimit - 1);
-}
-
-TEST_F(LinkPrimitives, BlocksDoNotCountTowardsTheLimit) {
-    // 2,999,999 empty polls, then block A: no give-up.
+// A block that comes in parts is taken once its last byte is queued, not before.
+TEST_F(LinkPrimitives, ABlockInPartsIsTakenWhenItsLastByteIsQueued) {
     Queue(24);
-    port.onPoll = [](std::uint64_t poll) {
-        return FakeCommPort::Report{poll < ReplyPollLimit ? std::uint16_t{0} : std::uint16_t{24},
-                                    0};
+    const std::uint64_t start = clock.NowMicros();
+    port.wakeAfterMicros = 1000;
+    port.onPoll = [&](std::uint64_t) {
+        const std::uint64_t ms = (clock.NowMicros() - start) / 1000;
+        return FakeCommPort::Report{static_cast<std::uint16_t>(std::min<std::uint64_t>(ms, 24)), 0};
     };
-    EXPECT_EQ(link.AwaitReply(), Reply::BlockA);
-    EXPECT_EQ(port.polls, ReplyPollLimit);
+    EXPECT_EQ(link.AwaitReply(Expect::BlockA), Reply::BlockA);
     EXPECT_EQ(link.QueueCount, 24);
+    EXPECT_GE(clock.NowMicros() - start, 24'000u);
+    EXPECT_LT(clock.NowMicros() - start, 26'000u);
 }
 
-// A reply is told apart by its count at the poll, not by its bytes: an echo byte among
-// 24 is block A, and seven bytes that are all 0x2A are block B.
-TEST_F(LinkPrimitives, AwaitReplyGoesByTheCountNotTheBytes) {
-    for (const auto& [count, reply] : {std::pair{std::uint16_t{7}, Reply::BlockB},
-                                       std::pair{std::uint16_t{24}, Reply::BlockA}}) {
+TEST_F(LinkPrimitives, AWaitSleepsOnThePortForThreeSecondsAndLetsTheWindowPaint) {
+    std::vector<std::uint64_t> rounds;
+    host.onProcessMessages = [&] { rounds.push_back(clock.NowMicros()); };
+    const std::uint64_t start = clock.NowMicros();
+    EXPECT_EQ(link.AwaitReply(Expect::Echo), Reply::GaveUp);
+    const std::uint64_t took = clock.NowMicros() - start;
+    EXPECT_GE(took, 3'000'000u);
+    EXPECT_LT(took, 3'002'000u);
+    // Far fewer polls than microseconds: the time went in the port's waits.
+    EXPECT_LT(port.polls, 200u);
+    EXPECT_EQ(port.waits + 1, port.polls);
+    ASSERT_FALSE(rounds.empty());
+    EXPECT_LE(rounds.front() - start, 50'000u);
+    for (std::size_t i = 1; i < rounds.size(); ++i) {
+        EXPECT_LE(rounds[i] - rounds[i - 1], 50'000u) << "round " << i;
+    }
+    EXPECT_LE(clock.NowMicros() - rounds.back(), 50'000u);
+    EXPECT_TRUE(std::all_of(host.waits.begin(), host.waits.end(), [](std::uint32_t w) {
+        return w == 0;
+    })) << "the wait is the port's, not the host's";
+}
+
+struct GiveUpRow {
+    const char* name;
+    std::uint64_t arrivesMicros;  // after the wait began
+    bool found;
+};
+
+class AwaitReplyGiveUp : public LinkPrimitives, public testing::WithParamInterface<GiveUpRow> {};
+
+TEST_P(AwaitReplyGiveUp, CountsThreeSecondsFromTheStartOfTheWait) {
+    const GiveUpRow row = GetParam();
+    Queue(24);
+    const std::uint64_t start = clock.NowMicros();
+    port.wakeAfterMicros = 500;
+    port.onPoll = [&](std::uint64_t) {
+        const bool there = clock.NowMicros() - start >= row.arrivesMicros;
+        return FakeCommPort::Report{there ? std::uint16_t{24} : std::uint16_t{0}, 0};
+    };
+    EXPECT_EQ(link.AwaitReply(Expect::BlockA), row.found ? Reply::BlockA : Reply::GaveUp);
+    EXPECT_EQ(link.ReplyBuffer[0], row.found ? 1 : 0xEE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, AwaitReplyGiveUp,
+                         testing::Values(GiveUpRow{"JustBefore", 2'998'000, true},
+                                         GiveUpRow{"JustAfter", 3'002'000, false},
+                                         GiveUpRow{"Late", 3'100'000, false}),
+                         [](const testing::TestParamInfo<GiveUpRow>& row) {
+                             return row.param.name;
+                         });
+
+// A reply is taken by what its step expects, not by its bytes: 24 bytes that are all 0x2A
+// are block A, six of them block B.
+TEST_F(LinkPrimitives, AwaitReplyGoesByWhatItExpectsNotTheBytes) {
+    for (const auto& [expect, count, reply] :
+         {std::tuple{Expect::BlockA, std::size_t{24}, Reply::BlockA},
+          std::tuple{Expect::BlockB, std::size_t{6}, Reply::BlockB}}) {
         SCOPED_TRACE(count);
+        link.ReplyBuffer.fill(0xEE);
         port.rx.assign(count, CmdAttention);  // with no onPoll, a poll reports rx's size
-        EXPECT_EQ(link.AwaitReply(), reply);
+        EXPECT_EQ(link.AwaitReply(expect), reply);
+        const std::size_t from = expect == Expect::BlockA ? 0 : kBlockBOffset;
+        EXPECT_EQ(Bytes(link.ReplyBuffer.begin() + from, link.ReplyBuffer.begin() + from + count),
+                  Bytes(count, CmdAttention));
+        EXPECT_TRUE(port.rx.empty());
     }
     EXPECT_TRUE(host.messages.empty());
 }
@@ -185,7 +199,7 @@ TEST_F(LinkPrimitives, AnErrorReopensThePortAndItsCountIsUsedAtThatPoll) {
     Queue(24);
     port.openClearsRx = false;  // so the read after the reopen shows where it went
     port.onPoll = [](std::uint64_t) { return FakeCommPort::Report{24, kCeFrame}; };
-    EXPECT_EQ(link.AwaitReply(), Reply::BlockA);
+    EXPECT_EQ(link.AwaitReply(Expect::BlockA), Reply::BlockA);
 
     EXPECT_EQ(port.Ops(), (std::vector<Op>{Op::Close, Op::Open, Op::Read}));
     EXPECT_EQ(port.calls[0].id, before);
@@ -197,23 +211,20 @@ TEST_F(LinkPrimitives, AnErrorReopensThePortAndItsCountIsUsedAtThatPoll) {
 }
 
 // What a line error's reopen threw away is no reply: neither a block pieced together
-// from what ReceiveBuffer held before nor a lone byte that is no longer there.
+// from what ReceiveBuffer held before nor an echo that is no longer there.
 TEST_F(LinkPrimitives, ARepliedCountLostToTheReopenIsNoReply) {
-    for (std::uint16_t count : {std::uint16_t{1}, std::uint16_t{7}, std::uint16_t{24}}) {
-        SCOPED_TRACE(count);
+    for (Expect expect : {Expect::Echo, Expect::BlockA, Expect::BlockB}) {
+        SCOPED_TRACE(static_cast<int>(expect));
         link.ReceiveBuffer.fill(0x61);  // left over from an earlier reply
         link.ReplyBuffer.fill(0x55);
-        Queue(count);
-        port.onPoll = [count](std::uint64_t poll) {
-            return poll == 1 ? FakeCommPort::Report{count, kCeRxParity}
-                             : FakeCommPort::Report{0, 0};
+        Queue(24);
+        port.onPoll = [](std::uint64_t poll) {
+            return poll == 1 ? FakeCommPort::Report{24, kCeRxParity} : FakeCommPort::Report{0, 0};
         };
-        EXPECT_EQ(link.AwaitReply(), Reply::GaveUp);
-        EXPECT_EQ(port.polls, ReplyPollLimit);
+        EXPECT_EQ(link.AwaitReply(expect), Reply::GaveUp);
         EXPECT_EQ(link.ReplyBuffer[0], 0x55);
         EXPECT_EQ(link.ReplyBuffer[kBlockBOffset], 0x55);
         port.polls = 0;
-        host.messages.clear();
     }
 }
 
@@ -221,8 +232,10 @@ TEST_F(LinkPrimitives, AnErrorWithNothingWaitingReopensAndWaitsOn) {
     port.onPoll = [](std::uint64_t poll) {
         return poll == 1 ? FakeCommPort::Report{0, kCeIoe} : FakeCommPort::Report{1, 0};
     };
-    EXPECT_EQ(link.AwaitReply(), Reply::LoneByte);
-    EXPECT_EQ(port.Ops(), (std::vector<Op>{Op::Close, Op::Open}));
+    port.rx = {0x2A};
+    port.openClearsRx = false;
+    EXPECT_EQ(link.AwaitReply(Expect::Echo), Reply::Echo);
+    EXPECT_EQ(port.Ops(), (std::vector<Op>{Op::Close, Op::Open, Op::Read}));
     EXPECT_EQ(port.polls, 2u);
 }
 
@@ -232,7 +245,7 @@ TEST_F(LinkPrimitives, SendCommandAcceptsItsEcho) {
     port.onTransmit = [this](std::uint8_t byte) { port.rx.push_back(byte); };
     link.LinkState = 0;
     link.CommandByte = CmdAttention;
-    link.SendCommand();
+    EXPECT_TRUE(link.SendCommand());
     EXPECT_EQ(link.LinkState, kLinkAcknowledged);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(port.Ops(), (std::vector<Op>{Op::Transmit, Op::Read}));
@@ -243,7 +256,7 @@ TEST_F(LinkPrimitives, SendCommandAcceptsItsEcho) {
 TEST_F(LinkPrimitives, SendCommandRejectsAnotherEchoAndKeepsTheByte) {
     port.onTransmit = [this](std::uint8_t) { port.rx.push_back(0x55); };
     link.CommandByte = CmdAttention;
-    link.SendCommand();
+    EXPECT_EQ(link.SendCommand().failure, LinkFailure::WrongEcho);
     EXPECT_EQ(link.LinkState, 0);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(kMsgWrongAcknowledge)});
     EXPECT_EQ(link.ReceiveBuffer[0], 0x55);
@@ -252,24 +265,57 @@ TEST_F(LinkPrimitives, SendCommandRejectsAnotherEchoAndKeepsTheByte) {
 TEST_F(LinkPrimitives, SendCommandWithoutAnEchoSaysOnlyThatTheStationIsUnavailable) {
     link.ReceiveBuffer[0] = 0x77;  // would not match either
     link.CommandByte = CmdAttention;
-    link.SendCommand();
+    EXPECT_EQ(link.SendCommand().failure, LinkFailure::NoEcho);
     EXPECT_EQ(link.LinkState, 0);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(kMsgStationUnavailable)});
     EXPECT_EQ(port.Ops(), std::vector<Op>{Op::Transmit});
 }
 
-TEST_F(LinkPrimitives, SendCommandComparesTheHeadOfASevenByteFrame) {
-    port.onTransmit = [this](std::uint8_t byte) { port.rx = {byte, 1, 2, 3, 4, 5, 6}; };
-    link.CommandByte = CmdReadBlockB;
-    link.SendCommand();
-    EXPECT_EQ(link.LinkState, kLinkAcknowledged);
-    EXPECT_EQ(Bytes(link.ReplyBuffer.begin() + 24, link.ReplyBuffer.begin() + 30),
-              (Bytes{1, 2, 3, 4, 5, 6}));
-    // The frame is read by the wait; the read of SendCommand finds nothing more.
-    const auto reads = CallsOf(Op::Read);
-    ASSERT_EQ(reads.size(), 2u);
-    EXPECT_EQ(reads[1]->bytes, Bytes{});
+struct EchoRow {
+    const char* name;
+    std::uint8_t command;
+    Bytes reply;  // what the station sends
+    std::uint8_t linkState;
+    std::vector<std::string> messages;
+    std::size_t leftQueued;
+};
+
+class SendCommandEcho : public LinkPrimitives, public testing::WithParamInterface<EchoRow> {};
+
+// The echo is compared as soon as its byte is read; whatever follows it stays queued.
+TEST_P(SendCommandEcho, ComparesTheFirstByteAtOnce) {
+    const EchoRow row = GetParam();
+    port.onTransmit = [&](std::uint8_t) { port.rx.assign(row.reply.begin(), row.reply.end()); };
+    link.CommandByte = row.command;
+    const std::uint64_t start = clock.NowMicros();
+    const LinkResult sent = link.SendCommand();
+    EXPECT_EQ(sent.failure, row.linkState == kLinkAcknowledged
+                                ? std::nullopt
+                                : std::optional<LinkFailure>(LinkFailure::WrongEcho));
+    EXPECT_EQ(link.LinkState, row.linkState);
+    EXPECT_EQ(host.Texts(), row.messages);
+    EXPECT_LT(clock.NowMicros() - start, 1000u) << "no waiting for more";
+    EXPECT_EQ(CallsOf(Op::Read).size(), 1u);
+    EXPECT_EQ(port.rx.size(), row.leftQueued);
+    EXPECT_EQ(Bytes(link.ReplyBuffer.begin(), link.ReplyBuffer.end()),
+              Bytes(kReplyBufferSize, 0xEE));
 }
+
+const std::string kWrong(kMsgWrongAcknowledge);
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SendCommandEcho,
+    testing::Values(
+        EchoRow{"EchoOfAFrame", CmdReadBlockB, {0x61, 1, 2, 3, 4, 5, 6}, kLinkAcknowledged, {}, 6},
+        EchoRow{"EchoGluedToBlockA", CmdReadBlockA, Bytes(25, 0x60), kLinkAcknowledged, {}, 24},
+        EchoRow{"StrayByteAheadOfTheEcho", CmdAttention, {0x00, 0x2A}, 0, {kWrong}, 1},
+        EchoRow{"StrayByteAheadOfAFrame",
+                CmdReadBlockB,
+                {0x7F, 0x61, 1, 2, 3, 4, 5, 6},
+                0,
+                {kWrong},
+                7}),
+    [](const testing::TestParamInfo<EchoRow>& row) { return row.param.name; });
 
 // ---- SendImage ----
 

@@ -2,6 +2,8 @@
 // link: the bytes on the wire with their pauses, each failure, and the exchange's bracket.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/Commands.h"
 #include "support/FakeLinkBench.h"
 #include "support/Matchers.h"
@@ -224,20 +226,22 @@ TEST_F(Programming, AnEchoAfterTheDeviceCameBackCompletesTheRun) {
 TEST_F(Programming, FailedImageWritesEndTheRunWithoutTheSuccessMessage) {
     int delays = 0;
     bench.host.onProcessMessages = [&] {
-        if (++delays == 2)
+        if (bench.host.waits.back() > 0 && ++delays == 2)
             bench.device.Vanish();  // in the pause after the echo of 0xE8
     };
     EXPECT_EQ(bench.link.ProgramImage(SampleImage()).failure, LinkFailure::BytesRefused);
     EXPECT_EQ(Sent(), (Bytes{CmdAttention, CmdWriteImage}));  // the writes went nowhere
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgStationUnavailable)});
-    EXPECT_EQ(bench.host.waits.size(), 4u);  // the pause after block B still came
+    EXPECT_EQ(std::count_if(bench.host.waits.begin(), bench.host.waits.end(),
+                            [](std::uint32_t w) { return w > 0; }),
+              4);  // the pause after block B still came
 }
 
 TEST_F(Programming, ADeviceGoneByTheEndOfTheLastPauseIsNoSuccess) {
     // Every byte went out, but the station went away before it could have kept block B.
     int delays = 0;
     bench.host.onProcessMessages = [&] {
-        if (++delays == 4)
+        if (bench.host.waits.back() > 0 && ++delays == 4)
             bench.device.Vanish();  // in the pause after block B
     };
     const TParamImage image = SampleImage();

@@ -3,6 +3,8 @@
 // and what is left of the sheet and of ReplyBuffer.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "commands/Commands.h"
 #include "support/FakeLinkBench.h"
 #include "support/Matchers.h"
@@ -116,7 +118,7 @@ TEST_F(Readout, TheWireCarriesTheThreeCommandsWithTheirPausesAndReopens) {
 TEST_F(Readout, TheReopenDropsWhatCameAfterBlockA) {
     int delays = 0;
     bench.host.onProcessMessages = [&] {
-        if (++delays == 2) {  // the pause after block A
+        if (bench.host.waits.back() > 0 && ++delays == 2) {  // the pause after block A
             bench.device.Arrive(bench.clock.NowMicros(), {0x99});
         }
     };
@@ -186,6 +188,148 @@ INSTANTIATE_TEST_SUITE_P(
                                kAll, LinkFailure::BadChecksum}),
     [](const testing::TestParamInfo<FailureRow>& row) { return row.param.name; });
 
+// ---- Framing: each wait takes what its step expects, however the station times it ----
+
+// How the station at the far end answers a read-out, for one exchange.
+struct Timing {
+    std::int64_t pauseAMs = 60;  // from 0x60 to block A; 0: block A glued to its echo
+    std::int64_t gapBMs = 0;     // from 0x61 to block B; 0: one frame
+    std::size_t blockABytes = 24;
+    bool secondBlockA = false;
+    std::uint8_t strayAhead = 0;  // a stray byte ahead of the echo of this command
+    bool lineErrorInBlockA = false;
+};
+
+struct FramingRow {
+    const char* name;
+    Timing first;  // the second read-out on the same link has the default timing
+    std::string_view message;
+};
+
+struct FramingDelivery {
+    const char* name;
+    std::uint64_t spacingMicros;  // between the bytes of one reply
+    std::uint64_t packetMicros;   // the device hands bytes over at multiples of this
+};
+
+class ReadoutFraming : public Readout,
+                       public testing::WithParamInterface<std::tuple<FramingRow, FramingDelivery>> {
+  protected:
+    // Answers the tool's bytes as the station of `timing` does, on the device's clock.
+    void Answer(const Timing& timing, const FramingDelivery& delivery) {
+        bench.device.onSent = [this, timing, delivery](std::uint8_t byte, std::uint64_t done) {
+            const TParamImage& m = bench.station.Memory();
+            const std::uint64_t at = done + 1000;
+            const auto send = [&](std::uint64_t from, Bytes bytes) {
+                bench.device.Arrive(from, bytes, delivery.spacingMicros);
+            };
+            Bytes echo{byte};
+            if (timing.strayAhead == byte) {
+                echo.insert(echo.begin(), 0x5A);
+            }
+            if (byte == CmdAttention) {
+                send(at, echo);
+            } else if (byte == CmdReadBlockA) {
+                Bytes block(m.bytes.begin(), m.bytes.begin() + kBlockASize);
+                block.resize(timing.blockABytes, 0x33);
+                if (timing.secondBlockA) {
+                    block.insert(block.end(), m.bytes.begin(), m.bytes.begin() + kBlockASize);
+                }
+                const std::uint64_t blockAt =
+                    at + static_cast<std::uint64_t>(timing.pauseAMs) * kMs;
+                if (timing.pauseAMs == 0) {
+                    echo.insert(echo.end(), block.begin(), block.end());
+                    send(at, echo);
+                } else {
+                    send(at, echo);
+                    send(blockAt, block);
+                }
+                if (timing.lineErrorInBlockA) {
+                    bench.device.At(blockAt + 12 * delivery.spacingMicros,
+                                    [this] { ++bench.device.lineErrors.parity; });
+                }
+            } else if (byte == CmdReadBlockB) {
+                Bytes block(m.bytes.begin() + kBlockBOffset, m.bytes.begin() + kImageSize);
+                if (timing.gapBMs == 0) {
+                    echo.insert(echo.end(), block.begin(), block.end());
+                    send(at, echo);
+                } else {
+                    send(at, echo);
+                    send(at + static_cast<std::uint64_t>(timing.gapBMs) * kMs, block);
+                }
+            }
+        };
+    }
+};
+
+TEST_P(ReadoutFraming, EndsAsTheRowSaysAndTheNextReadOutSucceeds) {
+    const auto& [row, delivery] = GetParam();
+    bench.device.packetMicros = delivery.packetMicros;
+    Answer(row.first, delivery);
+    const SheetSnapshot before(sheet);
+    const bool success = row.message == kMsgReadDone;
+    const std::uint64_t start = bench.clock.NowMicros();
+
+    EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).ok(), success);
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
+    EXPECT_THAT(SheetSnapshot(sheet),
+                test::SameSheet(success ? Showing(bench.station.Memory()) : before));
+    // A wrong echo is refused as soon as its byte is read; only a missing block waits out
+    // the give-up.
+    const std::uint64_t took = bench.clock.NowMicros() - start;
+    if (row.message == kMsgWrongAcknowledge) {
+        EXPECT_LT(took, 500 * kMs);
+    } else if (row.message == kMsgReadFailed) {
+        EXPECT_GE(took, 3000 * kMs);
+        EXPECT_LT(took, 3500 * kMs);
+    }
+
+    // The station behaves from now on; what it still sent is over before the user has
+    // closed the box.
+    bench.clock.AdvanceMs(1000);
+    Answer(Timing{}, delivery);
+    bench.host.messages.clear();
+    LoadImage(sheet, SampleImage(40));
+    EXPECT_TRUE(ReadStationOntoSheet(bench.link, sheet));
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgReadDone)});
+    EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReadoutFraming,
+    testing::Combine(
+        testing::Values(
+            FramingRow{"BlockAGluedToItsEcho", {.pauseAMs = 0}, kMsgReadDone},
+            FramingRow{"BlockAAfter5ms", {.pauseAMs = 5}, kMsgReadDone},
+            FramingRow{"BlockAAfter20ms", {.pauseAMs = 20}, kMsgReadDone},
+            FramingRow{"BlockAAfter29ms", {.pauseAMs = 29}, kMsgReadDone},
+            FramingRow{"BlockAAfter31ms", {.pauseAMs = 31}, kMsgReadDone},
+            FramingRow{"BlockAAfter60ms", {.pauseAMs = 60}, kMsgReadDone},
+            FramingRow{"BlockBInOneFrame", {.gapBMs = 0}, kMsgReadDone},
+            FramingRow{"BlockBAfter40ms", {.gapBMs = 40}, kMsgReadDone},
+            FramingRow{"BlockBAfter150ms", {.gapBMs = 150}, kMsgReadDone},
+            FramingRow{
+                "StrayByteAheadOfTheEchoOf2A", {.strayAhead = CmdAttention}, kMsgWrongAcknowledge},
+            FramingRow{
+                "StrayByteAheadOfTheEchoOf60", {.strayAhead = CmdReadBlockA}, kMsgWrongAcknowledge},
+            FramingRow{"StrayByteAheadOfAGluedEchoOf60",
+                       {.pauseAMs = 0, .strayAhead = CmdReadBlockA},
+                       kMsgWrongAcknowledge},
+            FramingRow{
+                "StrayByteAheadOfTheEchoOf61", {.strayAhead = CmdReadBlockB}, kMsgWrongAcknowledge},
+            FramingRow{"BlockAOf23BytesAndNothingMore", {.blockABytes = 23}, kMsgReadFailed},
+            FramingRow{"BlockAOf25Bytes", {.blockABytes = 25}, kMsgReadDone},
+            FramingRow{"ASecondBlockAAfterAGoodOne", {.secondBlockA = true}, kMsgReadDone},
+            FramingRow{"BlockAJustAfterTheGiveUp", {.pauseAMs = 3070}, kMsgReadFailed},
+            FramingRow{
+                "ALineErrorInTheMiddleOfBlockA", {.lineErrorInBlockA = true}, kMsgReadFailed}),
+        testing::Values(FramingDelivery{"Burst", 0, 0},
+                        FramingDelivery{"Bytes", FakeSerialDevice::kCharMicros, 0},
+                        FramingDelivery{"Usb", FakeSerialDevice::kCharMicros, 16 * kMs})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
+
 TEST_F(Readout, WithoutAnEchoTo0x61ReplyBufferKeepsBlockAAndZeros) {
     bench.station.SetFault(FakeStation::Fault::Silent, CmdReadBlockB);
     bench.link.ReplyBuffer.fill(0xEE);
@@ -197,12 +341,16 @@ TEST_F(Readout, WithoutAnEchoTo0x61ReplyBufferKeepsBlockAAndZeros) {
     EXPECT_EQ(Reply(), expected);
 }
 
-TEST_F(Readout, AWrongHeadOfTheFrameStillLeavesBlockBInReplyBuffer) {
+// The head of the frame is compared as soon as it is read, so block B behind a wrong one
+// is never stored.
+TEST_F(Readout, AWrongHeadOfTheFrameIsRefusedBeforeBlockBIsStored) {
     bench.station.SetFault(FakeStation::Fault::WrongEcho, CmdReadBlockB);
     TParamImage out;
     EXPECT_FALSE(bench.link.ReadImage(out));
-    Bytes expected(bench.station.Memory().bytes.begin(), bench.station.Memory().bytes.end());
-    expected.push_back(0);
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgWrongAcknowledge)});
+    EXPECT_EQ(bench.host.failures, std::vector<LinkFailure>{LinkFailure::WrongEcho});
+    Bytes expected(bench.station.Memory().bytes.begin(), bench.station.Memory().bytes.begin() + 24);
+    expected.resize(kReplyBufferSize, 0);
     EXPECT_EQ(Reply(), expected);
 }
 

@@ -1,5 +1,6 @@
-// The port layer's own rules, on a fake device and a fake clock: the quiet rule, poll
-// pacing, the name map, settings kept on reopen, errors, and the reopen throttle.
+// The port layer's own rules, on a fake device and a fake clock: the count as it climbs,
+// waits on the device, the name map, settings kept on reopen, errors, and the reopen
+// throttle.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -70,111 +71,93 @@ class SerialCommPortTest : public testing::Test {
     std::int16_t id = -1;
 };
 
-// ---- The quiet rule ----
+// ---- The count and the waits ----
 
 struct Delivery {
     const char* name;
     std::uint64_t packetMicros;
 };
 
-class QuietRule : public SerialCommPortTest, public testing::WithParamInterface<Delivery> {};
+class CountAndWait : public SerialCommPortTest, public testing::WithParamInterface<Delivery> {};
 
-TEST_P(QuietRule, ABlockIsSeenOnceWholeThirtyMillisecondsAfterItsLastByte) {
-    device.packetMicros = GetParam().packetMicros;
-    const std::uint64_t start = clock.NowMicros() + 5 * kMs;
-    std::vector<std::uint8_t> block(24, 0x55);
-    device.Arrive(start, block);
-    const std::uint64_t lastByte = start + 23 * FakeSerialDevice::kCharMicros;
-    // The last byte is handed over at the next packet boundary, if any.
+// No quiet period: every byte counts as soon as the device hands it over, and a wait on
+// the port wakes right then.
+TEST_P(CountAndWait, EachByteCountsAsSoonAsItIsHandedOver) {
     const std::uint64_t p = GetParam().packetMicros;
-    const std::uint64_t handedOver = p == 0 ? lastByte : (lastByte + p - 1) / p * p;
+    device.packetMicros = p;
+    const std::uint64_t start = clock.NowMicros() + 5 * kMs;
+    device.Arrive(start, std::vector<std::uint8_t>(24, 0x55));
+    const auto handed = [p](std::uint64_t at) { return p == 0 ? at : (at + p - 1) / p * p; };
+    const std::uint64_t lastByte = handed(start + 23 * FakeSerialDevice::kCharMicros);
 
-    const auto changes = PollUntil(start + 200 * kMs);
+    std::vector<Seen> seen;
+    TComStat stat{};
+    do {
+        port.WaitForInput(id, 40);
+        ASSERT_EQ(port.GetCommError(id, stat), 0);
+        seen.push_back({stat.cbInQue, clock.NowMicros()});
+    } while (stat.cbInQue < 24 && seen.size() < 100);
 
-    EXPECT_EQ(Counts(changes), std::vector<std::uint16_t>{24});
-    ASSERT_FALSE(changes.empty());
-    EXPECT_GE(changes[0].atMicros, handedOver + SerialCommPort::kQuietMicros);
-    EXPECT_LE(changes[0].atMicros,
-              handedOver + SerialCommPort::kQuietMicros + SerialCommPort::kLookMicros + 1);
+    EXPECT_EQ(seen.back().count, 24);
+    EXPECT_EQ(seen.back().atMicros, lastByte) << "the whole block the moment it is there";
+    EXPECT_EQ(seen.front().atMicros, handed(start)) << "the first wait ends at the first byte";
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_GT(seen[i].count, seen[i - 1].count) << "each wait ends on new bytes";
+    }
 }
 
-TEST_P(QuietRule, AnEchoAndABlockSixtyMillisecondsLaterAreTwoReplies) {
+TEST_P(CountAndWait, ReadingPartOfTheQueueLeavesTheRestCounted) {
     device.packetMicros = GetParam().packetMicros;
-    const std::uint64_t start = clock.NowMicros() + 3 * kMs;
-    device.Arrive(start, {0x60});
-    device.Arrive(start + 60 * kMs, std::vector<std::uint8_t>(24, 0x11));
-
-    EXPECT_EQ(Counts(PollUntil(start + 300 * kMs)), (std::vector<std::uint16_t>{1, 24}));
+    device.Arrive(clock.NowMicros() + 2 * kMs, {0x60, 1, 2, 3});
+    port.WaitForInput(id, 100);
+    clock.AdvanceMs(50);
+    TComStat stat{};
+    ASSERT_EQ(port.GetCommError(id, stat), 0);
+    ASSERT_EQ(stat.cbInQue, 4);
+    std::uint8_t echo = 0;
+    EXPECT_EQ(port.ReadComm(id, &echo, 1), 1);
+    EXPECT_EQ(echo, 0x60);
+    port.GetCommError(id, stat);
+    EXPECT_EQ(stat.cbInQue, 3);
 }
 
-TEST_P(QuietRule, ASevenByteFrameIsSeenAsSeven) {
-    device.packetMicros = GetParam().packetMicros;
-    device.Arrive(clock.NowMicros() + 2 * kMs, {0x61, 1, 2, 3, 4, 5, 6});
-
-    EXPECT_EQ(Counts(PollUntil(clock.NowMicros() + 200 * kMs)), std::vector<std::uint16_t>{7});
-}
-
-INSTANTIATE_TEST_SUITE_P(Deliveries, QuietRule,
+INSTANTIATE_TEST_SUITE_P(Deliveries, CountAndWait,
                          testing::Values(Delivery{"ByteByByte", 0},
                                          Delivery{"UsbPacketsEvery16ms", 16 * kMs}),
                          [](const testing::TestParamInfo<Delivery>& row) {
                              return row.param.name;
                          });
 
-TEST_F(SerialCommPortTest, BytesStillArrivingHideTheCount) {
-    // A byte every 20 ms never leaves 30 quiet milliseconds: nothing is shown until the
-    // stream stops.
-    for (int i = 0; i < 10; ++i) {
-        device.Arrive(clock.NowMicros() + static_cast<std::uint64_t>(i) * 20 * kMs, {0x00});
-    }
-    const std::uint64_t lastByte = clock.NowMicros() + 180 * kMs;
-    const auto changes = PollUntil(lastByte + 100 * kMs);
-    ASSERT_EQ(Counts(changes), std::vector<std::uint16_t>{10});
-    EXPECT_GE(changes[0].atMicros, lastByte + SerialCommPort::kQuietMicros);
-}
-
-// ---- Pacing ----
-
-TEST_F(SerialCommPortTest, EveryPollTakesAMicrosecondAndTheDeviceIsLookedAtSeldom) {
-    TComStat stat{};
-    port.GetCommError(id, stat);
+TEST_F(SerialCommPortTest, AWaitWithNothingComingSleepsItsTime) {
     const std::uint64_t start = clock.NowMicros();
-    const std::uint64_t looksBefore = device.looks;
-    for (int i = 0; i < 3000; ++i) {
-        port.GetCommError(id, stat);
-    }
-    EXPECT_EQ(clock.NowMicros() - start, 3000u);
-    const std::uint64_t looks = device.looks - looksBefore;
-    EXPECT_GE(looks, 3000 / SerialCommPort::kLookMicros);
-    EXPECT_LE(looks, 3000 / SerialCommPort::kLookMicros + 2);
+    port.WaitForInput(id, 40);
+    EXPECT_EQ(clock.NowMicros() - start, 40 * kMs);
+    port.WaitForInput(id, 0);
+    EXPECT_EQ(clock.NowMicros() - start, 40 * kMs) << "0 returns at once";
+    TComStat stat{};
+    EXPECT_EQ(port.GetCommError(id, stat), 0);
+    EXPECT_EQ(stat.cbInQue, 0);
 }
 
-TEST_F(SerialCommPortTest, APollAfterASlowCallerDoesNotWaitAgain) {
+TEST_F(SerialCommPortTest, AWaitOnAClosedOrVanishedPortStillSleepsInsteadOfSpinning) {
+    device.Vanish();
+    std::uint64_t start = clock.NowMicros();
+    port.WaitForInput(id, 40);  // the device answers at once; the port sleeps the rest
+    EXPECT_EQ(clock.NowMicros() - start, 40 * kMs);
     TComStat stat{};
-    port.GetCommError(id, stat);
-    clock.Advance(50);
-    const std::uint64_t before = clock.NowMicros();
-    port.GetCommError(id, stat);
-    EXPECT_EQ(clock.NowMicros(), before);
+    EXPECT_EQ(port.GetCommError(id, stat), kCeIoe);
+    start = clock.NowMicros();
+    port.WaitForInput(id, 25);
+    EXPECT_EQ(clock.NowMicros() - start, 25 * kMs);
 }
 
-TEST_F(SerialCommPortTest, PollsMakeUpTimeTheSchedulerTookAndStartAfreshAfterALongGap) {
+TEST_F(SerialCommPortTest, APollTakesNoTime) {
+    const std::uint64_t start = clock.NowMicros();
     TComStat stat{};
-    port.GetCommError(id, stat);
-    clock.Advance(10'000);  // the thread was not running for 10 ms
-    const std::uint64_t late = clock.NowMicros();
-    for (int i = 0; i < 10'000; ++i) {
+    for (int i = 0; i < 100; ++i) {
         port.GetCommError(id, stat);
     }
-    EXPECT_EQ(clock.NowMicros(), late) << "the lost 10 ms are made up without waiting";
-    port.GetCommError(id, stat);
-    EXPECT_EQ(clock.NowMicros(), late + 1) << "then the beat goes on";
-
-    clock.Advance(SerialCommPort::kCatchUpMicros + 1);  // a new wait
-    const std::uint64_t fresh = clock.NowMicros();
-    port.GetCommError(id, stat);
-    port.GetCommError(id, stat);
-    EXPECT_EQ(clock.NowMicros(), fresh + 1);
+    EXPECT_EQ(clock.NowMicros(), start);
 }
 
 // ---- Opening, the name map and settings ----
@@ -293,11 +276,11 @@ TEST_F(SerialCommPortTest, LineErrorsAreReportedOnceWithTheCount) {
     device.lineErrors.framing = 1;
     EXPECT_EQ(port.GetCommError(id, stat), kCeRxParity | kCeFrame);
     EXPECT_EQ(stat.cbInQue, 7);
-    clock.Advance(SerialCommPort::kLookMicros);
+    clock.Advance(1);
     EXPECT_EQ(port.GetCommError(id, stat), 0);
     device.lineErrors.overrun = 1;
     device.lineErrors.bufferOverrun = 1;
-    clock.Advance(SerialCommPort::kLookMicros);
+    clock.Advance(1);
     EXPECT_EQ(port.GetCommError(id, stat), kCeOverrun | kCeRxOver);
 }
 
@@ -312,7 +295,7 @@ TEST_F(SerialCommPortTest, CountsFromBeforeTheOpenAreNotErrors) {
 TEST_F(SerialCommPortTest, AVanishedDeviceIsReportedClosedAndRetriedEvery100ms) {
     device.Vanish();
     TComStat stat{};
-    clock.Advance(SerialCommPort::kLookMicros);
+    clock.Advance(1);
     EXPECT_EQ(port.GetCommError(id, stat), kCeIoe);
     EXPECT_EQ(stat.cbInQue, 0);
     EXPECT_FALSE(device.IsOpen());

@@ -320,7 +320,7 @@ TEST(QtSerialDevice, ALockFileOfAnEndedProgramThatThisUserMayNotRemoveIsNamed) {
     std::filesystem::remove(lockFile, ignored);
 }
 
-TEST(SystemCommPort, ShowsAnEchoOnceTheLineIsQuiet) {
+TEST(SystemCommPort, AWaitWakesOnTheEchoAndTheCountShowsItAtOnce) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
     auto port = MakeSystemCommPort();
@@ -331,21 +331,27 @@ TEST(SystemCommPort, ShowsAnEchoOnceTheLineIsQuiet) {
     ASSERT_EQ(BuildCommDCB("com1: 4800,E,8,1", dcb), 0);
     port->SetCommState(dcb);
 
+    // Nothing comes: the wait lasts the time asked.
+    auto before = std::chrono::steady_clock::now();
+    port->WaitForInput(id, 40);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, 39ms);
+
     ASSERT_EQ(port->TransmitCommChar(id, 0x2A), 0);
     EXPECT_EQ(pty.Receive(1), Bytes{0x2A});
-    pty.Send({0x2A});
-    const auto sent = std::chrono::steady_clock::now();
+    pty.Send({0x2A, 0x60});
     TComStat stat{};
-    auto now = sent;
-    while (stat.cbInQue == 0 && now - sent < 2s) {
+    before = std::chrono::steady_clock::now();
+    while (stat.cbInQue < 2 && std::chrono::steady_clock::now() - before < 2s) {
+        port->WaitForInput(id, 1000);
         EXPECT_EQ(port->GetCommError(id, stat), 0);
-        now = std::chrono::steady_clock::now();
     }
-    EXPECT_EQ(stat.cbInQue, 1);
-    EXPECT_GE(now - sent, 29ms);  // the port counts whole microseconds
+    EXPECT_EQ(stat.cbInQue, 2);
     std::uint8_t echo = 0;
     EXPECT_EQ(port->ReadComm(id, &echo, 1), 1);
     EXPECT_EQ(echo, 0x2A);
+    EXPECT_EQ(port->GetCommError(id, stat), 0);
+    EXPECT_EQ(stat.cbInQue, 1) << "the byte behind the echo stays queued";
+    auto now = std::chrono::steady_clock::now();
 
     pty.CloseMaster();
     now = std::chrono::steady_clock::now();

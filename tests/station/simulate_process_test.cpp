@@ -325,6 +325,27 @@ TEST_F(SimulateProcess, ServesARealPortGivenByDevice) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
+TEST_F(SimulateProcess, TakesItsPausesFromTheCommandLine) {
+    ASSERT_TRUE(Start({"--link", link_, "--pause-a", "0", "--gap-b", "150"}));
+    ASSERT_FALSE(FirstLine().empty());
+    fd_ = OpenRaw(link_);
+    ASSERT_GE(fd_, 0);
+    EXPECT_EQ(Exchange(fd_, 0x2A, 1), Bytes{0x2A});
+    // Block A glued to its echo: all 25 bytes well inside the default pause of 60 ms.
+    auto start = Clock::now();
+    EXPECT_EQ(Exchange(fd_, 0x60, 1 + kBlockASize).size(), 1 + kBlockASize);
+    EXPECT_LT(Clock::now() - start, 45ms);
+    // Block B 150 ms behind its echo: the echo comes alone first.
+    start = Clock::now();
+    EXPECT_EQ(Exchange(fd_, 0x61, 1), Bytes{0x61});
+    Bytes rest;
+    EXPECT_EQ(ReadBytes(fd_, kBlockBSize, rest, Clock::now() + 100ms), ReadEnd::TimedOut);
+    EXPECT_EQ(ReadBytes(fd_, kBlockBSize, rest, Clock::now() + kTimeout), ReadEnd::Complete);
+    EXPECT_GE(Clock::now() - start, 150ms);
+    const TParamImage memory = EmptySheetImage();
+    EXPECT_EQ(rest, Bytes(memory.bytes.begin() + kBlockBOffset, memory.bytes.begin() + kImageSize));
+}
+
 struct StopCase {
     const char* name;
     int signal;
@@ -416,6 +437,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownDelivery", {"--link", "LINK", "--delivery", "fast"}, 2, "fast"},
         RefusalCase{"FaultOnNoCommand", {"--link", "LINK", "--fault-on", "62"}, 2, "62"},
         RefusalCase{"NegativeFaultTimes", {"--link", "LINK", "--fault-times", "-1"}, 2, "-1"},
+        RefusalCase{"NegativePauseA", {"--link", "LINK", "--pause-a", "-5"}, 2, "-5"},
+        RefusalCase{"PauseAInSeconds", {"--link", "LINK", "--pause-a", "0.5s"}, 2, "0.5s"},
+        RefusalCase{"GapBTooLong", {"--link", "LINK", "--gap-b", "90000"}, 2, "90000"},
+        RefusalCase{"PauseATwice",
+                    {"--link", "LINK", "--pause-a", "0", "--pause-a", "5"},
+                    2,
+                    "more than once"},
         RefusalCase{"ShortMemoryFile",
                     {"--link", "LINK", "--memory", "SHORT"},
                     1,

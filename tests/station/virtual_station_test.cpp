@@ -202,6 +202,85 @@ TEST_P(Replies, ComeWithTheirTiming) {
 INSTANTIATE_TEST_SUITE_P(EachDelivery, Replies, testing::ValuesIn(kReplyCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The station's own pauses, as --pause-a and --gap-b set them: block A after the echo of
+// 0x60, block B after the echo of 0x61, counted from the command's arrival and never
+// before the echo has gone out.
+struct TimingCase {
+    const char* name;
+    StationDelivery delivery;
+    std::int64_t pauseAMs;
+    std::int64_t gapBMs;
+    std::uint8_t command;
+    std::vector<Chunk> expected;  // with the command arriving at t = 1000 us
+};
+
+const TimingCase kTimingCases[] = {
+    {"BurstBlockAGluedToItsEcho",
+     StationDelivery::Burst,
+     0,
+     0,
+     0x60,
+     {{1000, Cat({{0x60}, BlockA(kMem)})}}},
+    {"BytesBlockARightBehindItsEcho", StationDelivery::Bytes, 0, 0, 0x60,
+     Paced(1000, Cat({{0x60}, BlockA(kMem)}))},
+    {"UsbBlockASharesTheEchosPacket",
+     StationDelivery::Usb,
+     0,
+     0,
+     0x60,
+     {{17000, Cat({{0x60}, Bytes(kMem.bytes.begin(), kMem.bytes.begin() + 6)})},
+      {33000, Bytes(kMem.bytes.begin() + 6, kMem.bytes.begin() + 13)},
+      {49000, Bytes(kMem.bytes.begin() + 13, kMem.bytes.begin() + 20)},
+      {65000, Bytes(kMem.bytes.begin() + 20, kMem.bytes.begin() + 24)}}},
+    {"BurstBlockAAfter29ms",
+     StationDelivery::Burst,
+     29,
+     0,
+     0x60,
+     {{1000, {0x60}}, {30000, BlockA(kMem)}}},
+    {"BurstBlockBAfter40ms",
+     StationDelivery::Burst,
+     60,
+     40,
+     0x61,
+     {{1000, {0x61}}, {41000, BlockB(kMem)}}},
+    {"BytesBlockBAfter150ms", StationDelivery::Bytes, 60, 150, 0x61,
+     Paced(1000, {0x61}) + Paced(151000, BlockB(kMem))},
+    {"UsbBlockBAfter40ms",
+     StationDelivery::Usb,
+     60,
+     40,
+     0x61,
+     {{17000, {0x61}}, {57000, BlockB(kMem)}}},
+    {"GapBLeavesBlockAAlone",
+     StationDelivery::Burst,
+     60,
+     150,
+     0x60,
+     {{1000, {0x60}}, {61000, BlockA(kMem)}}},
+    {"PauseALeavesTheFrameAlone",
+     StationDelivery::Burst,
+     0,
+     0,
+     0x61,
+     {{1000, Cat({{0x61}, BlockB(kMem)})}}},
+};
+
+class Timing : public testing::TestWithParam<TimingCase> {};
+
+TEST_P(Timing, FollowsThePausesGiven) {
+    const TimingCase& c = GetParam();
+    StationConfig config = Config(c.delivery);
+    config.pauseA = std::chrono::milliseconds(c.pauseAMs);
+    config.gapB = std::chrono::milliseconds(c.gapBMs);
+    VirtualStation station(kMem, config);
+    station.Receive(c.command, 1000us);
+    EXPECT_EQ(Chunks(station.TakeDue(kForever)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDelivery, Timing, testing::ValuesIn(kTimingCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(VirtualStation, PacedBlockATakesItsLineTime) {
     // 24 characters of 11 bits at 4800 baud take 55 ms.
     VirtualStation station(kMem, Config(StationDelivery::Bytes));
@@ -387,6 +466,13 @@ const FaultCase kFaultCases[] = {
     {"BadChecksum", StationFault::BadChecksum, false,
      Cat({{0x2A, 0x60}, WithLast(BlockA(kMem), 1), {0x61}, WithLast(BlockB(kMem), 1)}), false},
     {"NoStore", StationFault::NoStore, true, {0x2A, 0xE8}, false},
+    {"ShortBlockA", StationFault::ShortBlockA, false,
+     Cat({{0x2A, 0x60}, Bytes(kMem.bytes.begin(), kMem.bytes.begin() + 23), {0x61}, BlockB(kMem)}),
+     false},
+    {"SecondBlockA", StationFault::SecondBlockA, false,
+     Cat({{0x2A, 0x60}, BlockA(kMem), BlockA(kMem), {0x61}, BlockB(kMem)}), false},
+    {"LateBlockAStillComes", StationFault::LateBlockA, false,
+     Cat({{0x2A, 0x60}, BlockA(kMem), {0x61}, BlockB(kMem)}), false},
     {"NoStoreReadOutUntouched", StationFault::NoStore, false,
      Cat({{0x2A, 0x60}, BlockA(kMem), {0x61}, BlockB(kMem)}), false},
 };
@@ -425,6 +511,33 @@ TEST(Faults, NoiseComesAheadOfEachReply) {
     EXPECT_EQ(Bytes(out.begin() + 5, out.begin() + 29), BlockA(kMem));
     EXPECT_NE(out[29], 0x61);
     EXPECT_EQ(Bytes(out.begin() + 30, out.end()), Cat({{0x61}, BlockB(kMem)}));
+}
+
+TEST(Faults, ALongBlockAIsBlockAAndOneByteMore) {
+    VirtualStation station(kMem, Config(StationFault::LongBlockA));
+    station.Receive(0x60, 0us);
+    const Bytes out = BytesOf(station.TakeDue(kForever));
+    ASSERT_EQ(out.size(), 1u + 25u);
+    EXPECT_EQ(Bytes(out.begin() + 1, out.begin() + 25), BlockA(kMem));
+}
+
+TEST(Faults, ALateBlockAComesJustPastTheGiveUp) {
+    VirtualStation station(kMem, Config(StationFault::LateBlockA));
+    station.Receive(0x60, 0us);
+    EXPECT_EQ(BytesOf(station.TakeDue(3099ms)), Bytes{0x60});
+    EXPECT_EQ(BytesOf(station.TakeDue(3100ms)), BlockA(kMem));
+}
+
+TEST(Faults, NoiseStaysAheadOfTheEchoWhenBlockAIsGlued) {
+    StationConfig config = Config(StationFault::Noise);
+    config.pauseA = 0ms;
+    VirtualStation station(kMem, config);
+    station.Receive(0x60, 1000us);
+    const Bytes out = BytesOf(station.TakeDue(kForever));
+    ASSERT_EQ(out.size(), 2u + 25u);
+    EXPECT_NE(out[0], 0x60);
+    EXPECT_EQ(out[1], 0x60);
+    EXPECT_EQ(Bytes(out.begin() + 3, out.end()), BlockA(kMem));
 }
 
 TEST(Faults, HangUpCutsBlockAInHalfAndDropsWhatWasQueuedBehindIt) {

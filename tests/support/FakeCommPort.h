@@ -1,9 +1,10 @@
 // A scriptable CommPort for testing the link logic as such, without the port layer's own
 // rules: each GetCommError reports whatever `onPoll` says, ReadComm hands out `rx`, and
 // every other operation is logged with the fake clock's time. Each GetCommError takes one
-// microsecond of fake time.
+// microsecond of fake time, each WaitForInput the time it may take (or wakeAfterMicros).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -50,6 +51,8 @@ class FakeCommPort final : public CommPort {
     // ---- Record ----
     std::vector<Call> calls;
     std::uint64_t polls = 0;
+    std::uint64_t waits = 0;  // calls of WaitForInput
+    std::uint64_t wakeAfterMicros = ~std::uint64_t{0};
     std::int16_t openId = -1;  // the identifier of the open port, -1 when closed
 
     std::vector<Op> Ops() const {
@@ -91,6 +94,12 @@ class FakeCommPort final : public CommPort {
         const Report r = onPoll ? onPoll(polls) : Report{static_cast<std::uint16_t>(rx.size()), 0};
         stat = TComStat{0, r.count, 0};
         return r.error;
+    }
+    // Sleeps the whole time asked unless `wakeAfterMicros` says otherwise: a scripted poll
+    // cannot tell when its next byte comes.
+    void WaitForInput(std::int16_t, std::uint32_t maxMs) override {
+        ++waits;
+        clock_.Advance(std::min<std::uint64_t>(std::uint64_t{maxMs} * 1000, wakeAfterMicros));
     }
     int ReadComm(std::int16_t id, std::uint8_t* buffer, int count) override {
         Call call{Op::Read, id, {}, count, {}, clock_.NowMicros()};

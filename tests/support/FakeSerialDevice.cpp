@@ -110,6 +110,35 @@ std::size_t FakeSerialDevice::BytesAvailable() {
     return count;
 }
 
+bool FakeSerialDevice::WaitForInput(std::uint32_t timeoutMs) {
+    RunDue();
+    ++waits;
+    if (!open_ || gone_) {
+        return false;
+    }
+    // The clock jumps to the first byte that becomes readable, the first scripted action,
+    // or the time-out, whichever comes first.
+    const std::uint64_t now = clock_.NowMicros();
+    std::uint64_t wake = now + std::uint64_t{timeoutMs} * 1000;
+    bool byte = false;
+    for (const Incoming& in : rx_) {
+        if (in.readableAt > now) {
+            byte = in.readableAt <= wake;
+            wake = std::min(wake, in.readableAt);
+            break;
+        }
+    }
+    for (const Action& a : actions_) {
+        if (a.atMicros > now && a.atMicros < wake) {
+            wake = a.atMicros;
+            byte = false;
+        }
+    }
+    clock_.WaitUntil(wake);
+    RunDue();
+    return byte && open_ && !gone_;
+}
+
 std::size_t FakeSerialDevice::Read(std::uint8_t* buffer, std::size_t max) {
     const std::size_t count = std::min(max, BytesAvailable());
     --looks;  // a read is not a look

@@ -76,6 +76,7 @@ class FakeSerialDevice final : public SerialDevice {
     std::vector<Event> events;  // not BytesAvailable, Gone or ReadLineErrors: see looks
     std::vector<SentByte> sent;
     std::uint64_t looks = 0;  // calls of BytesAvailable
+    std::uint64_t waits = 0;  // calls of WaitForInput
     LineSettings current;     // the settings the open device has now
     std::string openPath;
 
@@ -93,6 +94,7 @@ class FakeSerialDevice final : public SerialDevice {
     bool Apply(const LineSettings& settings) override;
     std::size_t BytesAvailable() override;
     std::size_t Read(std::uint8_t* buffer, std::size_t max) override;
+    bool WaitForInput(std::uint32_t timeoutMs) override;
     bool Write(const std::uint8_t* data, std::size_t count) override;
     bool SendAhead(std::uint8_t byte) override;
     bool Gone() override {

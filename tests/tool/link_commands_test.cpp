@@ -623,7 +623,7 @@ MeasuredRun RunMeasured(const QStringList& args, const QString& out, const QStri
 
 TEST_F(LinkCommands, TraceOfAWaitOnAGoneDeviceStaysSmallAndGivesUpInTime) {
     // The station dies while the tool waits for block A; the wait reopens the port at
-    // every poll until it gives up, each attempt failing alike.
+    // every round (each 40 ms at most) until it gives up, each attempt failing alike.
     station_.LogTo(Path("station.log"));
     ASSERT_TRUE(station_.Start({"--fault", "no-block-a"}));
     const test::StationKiller killer(
@@ -648,10 +648,10 @@ TEST_F(LinkCommands, TraceOfAWaitOnAGoneDeviceStaysSmallAndGivesUpInTime) {
         "-- again  -- open   com1 \\(.*\\): failed \\(-10\\)  \\((\\d+) more times\\)");
     const QRegularExpressionMatch m = again.match(text);
     ASSERT_TRUE(m.hasMatch()) << S(text);
-    EXPECT_GT(m.captured(1).toLongLong(), 1000);
-    // The wait's 3,000,000 polls take about 3 s of a processor that the tool has to
-    // itself, and tracing them must not add to that: the trace of every poll took 25 s.
-    // On the clock a machine crowded by other work may take longer.
+    EXPECT_GT(m.captured(1).toLongLong(), 10);
+    // The wait sleeps between its rounds, and tracing them must not add to that: the
+    // trace of every poll of a spinning wait once took 25 s. On the clock a machine
+    // crowded by other work may take longer.
     EXPECT_LT(run.cpu, std::chrono::milliseconds(5000)) << S(text);
     EXPECT_LT(run.wall, std::chrono::milliseconds(15000)) << S(text);
 }
