@@ -2,9 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/Commands.h"
+#include "csv/Csv.h"
+#include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "journal/RecordedExchanges.h"
@@ -23,6 +27,52 @@ QString DeviceText(const CommPort& port, std::string_view portName) {
 // of file names, and one from the command line byte for byte as it was given.
 std::string FileName(const QString& name) {
     return NativeName(name);
+}
+
+// A sheet kept as a CSV table rather than a .dat record: chosen by the name's ending.
+bool IsSheetTable(const QString& name) {
+    return name.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+}
+
+// A sheet table larger than this is not one a technician made.
+constexpr std::size_t kMaxTableBytes = 16u << 20;
+
+// The record that the first row of a sheet table gives, through the sheet's cell rules,
+// or what is wrong with the table.
+std::optional<TParamFileRecord> RecordOfTable(std::string_view text, std::string& error) {
+    csv::Table table;
+    const csv::ParseResult parsed = csv::ParseTable(text, table);
+    if (!parsed.ok) {
+        error = "line " + std::to_string(parsed.line) + ": " + parsed.error;
+        return std::nullopt;
+    }
+    std::vector<csv::CellError> errors = csv::CheckHeader(table, {"file", "label"});
+    if (errors.empty() && table.rows.empty()) {
+        error = "the table has no row";
+        return std::nullopt;
+    }
+    ParamSheet sheet;
+    csv::ResetSheet(sheet);
+    if (errors.empty()) {
+        errors = csv::ApplyRow(sheet, table, table.rows.front());
+    }
+    if (!errors.empty()) {
+        error.clear();
+        for (const csv::CellError& e : errors) {
+            error += (error.empty() ? "" : "\n") + csv::ErrorText(e);
+        }
+        return std::nullopt;
+    }
+    return csv::RecordOf(sheet);
+}
+
+// The sheet table of one row that saving `record` as CSV writes: the field keys, then
+// their values.
+std::string TableOfRecord(const TParamFileRecord& record) {
+    ParamSheet sheet;
+    csv::ResetSheet(sheet);
+    csv::ShowRecord(sheet, record);
+    return csv::WriteTable({csv::SheetKeys(), csv::SheetCells(sheet)});
 }
 
 }  // namespace
@@ -103,7 +153,14 @@ void WindowCommands::SaveFile() {
     if (!name) {
         return;
     }
-    const FileResult result = SaveRecord(*files_, FileName(*name), record);
+    FileResult result;
+    if (IsSheetTable(*name)) {
+        const std::string table = TableOfRecord(record);
+        result = files_->ReplaceContent(
+            FileName(*name), {reinterpret_cast<const std::uint8_t*>(table.data()), table.size()});
+    } else {
+        result = SaveRecord(*files_, FileName(*name), record);
+    }
     if (!result.ok()) {
         form_.ShowError(result.Message());
         return;
@@ -118,10 +175,27 @@ void WindowCommands::LoadFile() {
         return;
     }
     TParamFileRecord record;
-    const FileResult result = ReadParamFile(*files_, FileName(*name), record);
-    if (!result.ok()) {
-        form_.ShowError(result.Message());
-        return;
+    if (IsSheetTable(*name)) {
+        std::vector<std::uint8_t> bytes;
+        const FileResult result = files_->ReadPrefix(FileName(*name), kMaxTableBytes, bytes);
+        if (!result.ok()) {
+            form_.ShowError(result.Message());
+            return;
+        }
+        std::string error;
+        const std::optional<TParamFileRecord> fromTable =
+            RecordOfTable({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
+        if (!fromTable) {
+            form_.ShowError(error);
+            return;
+        }
+        record = *fromTable;
+    } else {
+        const FileResult result = ReadParamFile(*files_, FileName(*name), record);
+        if (!result.ok()) {
+            form_.ShowError(result.Message());
+            return;
+        }
     }
     dialogs_->FileUsed(*name);
     SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));

@@ -165,6 +165,57 @@ class FileCommandsTest : public QObject {
         QCOMPARE(dialogs->used, QStringList({Path("sheet.dat"), Path("sheet.dat")}));
     }
 
+    // A sheet kept as a CSV table: "ЗАПИС" to a name ending in .csv writes the field keys
+    // and the values, and "ЧИТАННЯ" of it shows the same sheet, band and layout as the
+    // .dat record of that sheet does.
+    void csv_save_then_load_gives_what_the_record_gives() {
+        for (const Band band : {Band::VHF, Band::HF}) {
+            FillSheet(*sheet, 9);
+            sheet->SetBand(band);
+            Save(Path("sheet.dat"));
+            Save(Path("sheet.CSV"));
+            const QByteArray table = ReadAll(Path("sheet.CSV"));
+            QVERIFY2(table.startsWith("\xEF\xBB\xBF"
+                                      "band,squelch,"),
+                     table.constData());
+            QVERIFY(table.contains("\r\n"));
+
+            FillSheet(*sheet, 3);
+            Load(Path("sheet.dat"));
+            const QStringList fromRecord = SheetTexts(*sheet);
+            FillSheet(*sheet, 3);
+            sheet->SetBand(band == Band::VHF ? Band::HF : Band::VHF);
+            Load(Path("sheet.CSV"));
+            QCOMPARE(SheetTexts(*sheet), fromRecord);
+            VerifyBandShown(band);
+            QVERIFY(boxes.isEmpty());
+        }
+    }
+
+    // What a spreadsheet saves: a ';' table with comments, quotes and CRLF; the first row
+    // is the sheet, and a value the range checks would wipe is refused, naming its line
+    // and column, with the sheet left as it was.
+    void csv_load_takes_the_first_row_and_refuses_what_the_checks_would_wipe() {
+        QVERIFY(WriteAll(Path("plan.csv"),
+                         "# two stations\r\nlabel;squelch;password;ch1_rx\r\n"
+                         "\"post 1\";6;12345;152000\r\npost-2;1;2;151725\r\n"));
+        FillSheet(*sheet, 4);
+        Load(Path("plan.csv"));
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(sheet->StringGrid2.Cells(1, kRowSquelch), std::string("6"));
+        QCOMPARE(sheet->StringGrid2.Cells(1, kRowPassword), std::string("012345"));
+        QCOMPARE(sheet->StringGrid1.Cells(1, 1), std::string("152000"));
+
+        QVERIFY(WriteAll(Path("bad.csv"), "squelch,power\n3,9\n"));
+        const QStringList before = SheetTexts(*sheet);
+        Load(Path("bad.csv"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.front().icon, QMessageBox::Critical);
+        QVERIFY2(boxes.front().text.contains(QStringLiteral("line 2, column 2 (power)")),
+                 qPrintable(boxes.front().text));
+        QCOMPARE(SheetTexts(*sheet), before);
+    }
+
     // The band switch of a load: the band byte decides (1 VHF, anything else HF), and the
     // band's layout is applied even when its button was checked already.
     void load_switches_the_band_and_applies_its_layout_data() {
