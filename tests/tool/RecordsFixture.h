@@ -56,6 +56,22 @@ inline std::vector<QStringList> TableRows(const QString& text) {
     return rows;
 }
 
+// The record's bytes with both checksums made to match their blocks (block A's sum at
+// offset 23, block B's at 29), counted here rather than by the code under test.
+inline QByteArray WithChecksums(QByteArray bytes) {
+    unsigned a = 0;
+    for (int i = 0; i < 23; ++i) {
+        a += static_cast<unsigned char>(bytes[i]);
+    }
+    unsigned b = 0;
+    for (int i = 24; i < 29; ++i) {
+        b += static_cast<unsigned char>(bytes[i]);
+    }
+    bytes[23] = static_cast<char>(a & 0xFF);
+    bytes[29] = static_cast<char>(b & 0xFF);
+    return bytes;
+}
+
 inline QJsonObject ParseJson(const ToolRun& run) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(run.out.toUtf8(), &error);
@@ -82,17 +98,7 @@ class RecordsTest : public ::testing::Test {
     QString Variant(const QString& name, const std::function<void(QByteArray&)>& change) {
         QByteArray bytes = sample_;
         change(bytes);
-        unsigned a = 0;
-        for (int i = 0; i < 23; ++i) {
-            a += static_cast<unsigned char>(bytes[i]);
-        }
-        unsigned b = 0;
-        for (int i = 24; i < 29; ++i) {
-            b += static_cast<unsigned char>(bytes[i]);
-        }
-        bytes[23] = static_cast<char>(a & 0xFF);
-        bytes[29] = static_cast<char>(b & 0xFF);
-        WriteAll(Path(name), bytes);
+        WriteAll(Path(name), WithChecksums(bytes));
         return Path(name);
     }
 

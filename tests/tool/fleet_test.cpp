@@ -28,20 +28,6 @@ constexpr int kSquelch = 15;
 constexpr int kPower = 16;
 constexpr int kTxTones = 18;
 
-QByteArray WithChecksums(QByteArray bytes) {
-    unsigned a = 0;
-    for (int i = 0; i < 23; ++i) {
-        a += static_cast<unsigned char>(bytes[i]);
-    }
-    unsigned b = 0;
-    for (int i = 24; i < 29; ++i) {
-        b += static_cast<unsigned char>(bytes[i]);
-    }
-    bytes[23] = static_cast<char>(a & 0xFF);
-    bytes[29] = static_cast<char>(b & 0xFF);
-    return bytes;
-}
-
 // de4tool fleet as a process whose standard output is read as it comes.
 class FleetProcess {
   public:
