@@ -552,7 +552,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
         b.host.Forget();
         program.samples.push_back(Measure(b, delivery.kind, read.pauseAMs, trace,
                                           std::string(delivery.name) + " programming",
-                                          [&] { done = b.link.ProgramImage(image).ok(); }));
+                                          [&] { done = b.link.ProgramImage(image).Succeeded(); }));
         if (!done || b.host.LastMessage() != kMsgProgrammingDone) {
             program.failure = "programming ended with \"" + b.host.LastMessage() + "\"";
             return;
@@ -561,7 +561,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
         b.host.Forget();
         read.samples.push_back(Measure(b, delivery.kind, read.pauseAMs, trace,
                                        std::string(delivery.name) + " read-out",
-                                       [&] { done = b.link.ReadImage(got).ok(); }));
+                                       [&] { done = b.link.ReadImage(got).Succeeded(); }));
         if (!done || b.host.LastMessage() != kMsgReadDone) {
             read.failure = "read-out ended with \"" + b.host.LastMessage() + "\"";
             return;
@@ -592,7 +592,7 @@ void BenchGiveUp(const Options& options, const Delivery& delivery, const fs::pat
         b.host.Forget();
         row.samples.push_back(Measure(b, delivery.kind, row.pauseAMs, options.trace && i == 0,
                                       std::string(delivery.name) + " give-up",
-                                      [&] { done = b.link.ProgramImage(image).ok(); }));
+                                      [&] { done = b.link.ProgramImage(image).Succeeded(); }));
         if (done || b.host.LastMessage() != kMsgStationUnavailable) {
             row.failure = "the silent station's run ended with \"" + b.host.LastMessage() + "\"";
             return;

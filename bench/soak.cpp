@@ -196,13 +196,13 @@ void RunSlot(int slot, const Options& options, const fs::path& dir, std::atomic<
 
         host.messages.clear();
         auto start = SteadyTime::now();
-        const bool programmed = link.ProgramImage(image).ok();
+        const bool programmed = link.ProgramImage(image).Succeeded();
         const Ms programTook = std::chrono::duration_cast<Ms>(SteadyTime::now() - start);
         const std::vector<std::string> programMessages = std::exchange(host.messages, {});
 
         TParamImage back;
         start = SteadyTime::now();
-        const bool read = link.ReadImage(back).ok();
+        const bool read = link.ReadImage(back).Succeeded();
         const Ms readTook = std::chrono::duration_cast<Ms>(SteadyTime::now() - start);
         const std::vector<std::string> readMessages = std::exchange(host.messages, {});
 

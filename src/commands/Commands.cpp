@@ -21,7 +21,7 @@ TParamFileRecord RecordOfImage(const TParamImage& image, Band band) {
 }
 
 TParamFileRecord RecordFromSheet(ParamSheet& sheet) {
-    return RecordOfImage(CheckedImage(sheet), sheet.band());
+    return RecordOfImage(CheckedImage(sheet), sheet.ChosenBand());
 }
 
 void ShowRecordOnSheet(ParamSheet& sheet, const TParamFileRecord& record) {

@@ -34,7 +34,7 @@ struct FileResult {
     FileFailure failure = FileFailure::None;
     int osError = 0;  // the system's error number, where one is known (always for IoError)
 
-    bool ok() const { return failure == FileFailure::None; }
+    bool Succeeded() const { return failure == FileFailure::None; }
 
     // The condition's text without the closing "." ("I/O error 5" for IoError); "" when ok.
     std::string Message() const;

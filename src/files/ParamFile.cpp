@@ -24,7 +24,7 @@ Band BandOfRecord(const TParamFileRecord& record) {
 FileResult ReadParamFile(FileAccess& files, const std::string& path, TParamFileRecord& out) {
     std::vector<std::uint8_t> data;
     const FileResult result = files.ReadPrefix(path, kRecordSize, data);
-    if (!result.ok()) {
+    if (!result.Succeeded()) {
         return result;
     }
     if (data.size() < kRecordSize) {
@@ -48,7 +48,7 @@ FileResult LoadParamFile(FileAccess& files, const std::string& path, ParamSheet&
                          Band& band) {
     TParamFileRecord record;
     const FileResult result = ReadParamFile(files, path, record);
-    if (result.ok()) {
+    if (result.Succeeded()) {
         band = LoadRecordIntoSheet(sheet, record);
     }
     return result;

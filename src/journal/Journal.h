@@ -62,7 +62,7 @@ struct Entry {
     std::optional<bool> matches;             // verify: the station holds what was sent
     QStringList differs;                     // verify: the keys of the fields that differ
 
-    bool ok() const { return outcome == QLatin1String("ok"); }
+    bool Succeeded() const { return outcome == QLatin1String("ok"); }
 };
 
 // The 30 bytes as 60 hexadecimal digits, and their SHA-256 in hexadecimal.
@@ -85,7 +85,7 @@ class Journal {
     using Warn = std::function<void(const QString& text)>;
     Journal(QString path, Warn warn);
 
-    const QString& path() const { return path_; }
+    const QString& Path() const { return path_; }
 
     // Appends the line; on failure warns (the first time only) and returns false.
     bool Append(const Entry& entry);
@@ -99,7 +99,7 @@ class Journal {
 struct BackupResult {
     QString path;   // the file written, on success
     QString error;  // why nothing was written, on failure
-    bool ok() const { return error.isEmpty(); }
+    bool Succeeded() const { return error.isEmpty(); }
 };
 
 // Keeps `record` in `folder` (created when missing) as <yyyyMMdd-HHmmss>-<label>.dat,

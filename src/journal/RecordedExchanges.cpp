@@ -10,7 +10,7 @@ namespace de4::journal {
 namespace {
 
 void SetOutcome(Entry& entry, const LinkResult& result) {
-    if (result.ok()) {
+    if (result.Succeeded()) {
         entry.outcome = QStringLiteral("ok");
         return;
     }
@@ -44,11 +44,11 @@ ReadOutcome ReadRecorded(Recorder& recorder, Exchange exchange, const QString& l
     recorder.host.Reset();
     TParamImage image;
     outcome.result = ReadStation(recorder.link, image);
-    outcome.ok = outcome.result.ok();
+    outcome.ok = outcome.result.Succeeded();
     SetOutcome(outcome.entry, outcome.result);
     if (outcome.ok) {
         outcome.received = image;
-    } else if (outcome.badChecksums()) {
+    } else if (outcome.BadChecksums()) {
         outcome.received = ReplyImage(recorder.link);  // both blocks came, the sums are wrong
     }
     outcome.entry.image = outcome.received;
@@ -82,7 +82,7 @@ SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
             held.SetBandByte(options.backupBand);
             const BackupResult saved =
                 SaveBackup(options.backupsFolder, held, before.entry.time, options.label);
-            if (saved.ok()) {
+            if (saved.Succeeded()) {
                 result.backupPath = saved.path;
                 before.entry.backup = saved.path;
             } else {
@@ -93,7 +93,7 @@ SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
             }
         }
         recorder.journal.Append(before.entry);
-        const bool readable = before.ok || (before.badChecksums() && options.force);
+        const bool readable = before.ok || (before.BadChecksums() && options.force);
         if (!readable && !options.force) {
             result.link = before.result;
         }

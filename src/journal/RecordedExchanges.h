@@ -29,11 +29,11 @@ struct Recorder {
 struct ReadOutcome {
     Entry entry;  // not appended yet: a backup may still be named in it
     LinkResult result;
-    bool ok = false;  // result.ok()
+    bool ok = false;  // result.Succeeded()
     // The bytes the station sent: on success its image; also when only the checksums were
     // wrong (a station whose memory was never written answers so).
     std::optional<TParamImage> received;
-    bool badChecksums() const { return !ok && entry.outcome == QLatin1String("bad-checksum"); }
+    bool BadChecksums() const { return !ok && entry.outcome == QLatin1String("bad-checksum"); }
 };
 
 // The read-out; the caller appends outcome.entry when it has added what it wants to.

@@ -68,8 +68,8 @@ struct LinkResult {
     std::optional<LinkFailure> failure;  // set exactly when the exchange failed
     OpenError open;                      // filled for LinkFailure::OpenFailed only
 
-    bool ok() const { return !failure.has_value(); }
-    explicit operator bool() const { return ok(); }
+    bool Succeeded() const { return !failure.has_value(); }
+    explicit operator bool() const { return Succeeded(); }
 
     static LinkResult Ok() { return {}; }
     static LinkResult Fail(LinkFailure why, OpenError open = {}) { return {why, std::move(open)}; }

@@ -49,8 +49,8 @@ class FileHandle {
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
-    int fd() const { return fd_; }
-    bool open() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
     // Hands the descriptor over to `to` (closing what `to` held) and holds none itself.
     void MoveTo(FileHandle& to);
     // Closes now; the error number of the close (a write that failed late shows here).

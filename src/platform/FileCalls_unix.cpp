@@ -34,11 +34,11 @@ std::string FolderOf(const std::string& path) {
 // Opens `path` with `flags` and makes sure a regular file was opened.
 int OpenRegular(const std::string& path, int flags, FileHandle& out) {
     FileHandle file(::open(path.c_str(), flags | kOpenFlags));
-    if (!file.open()) {
+    if (!file.IsOpen()) {
         return Error();
     }
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0) {
+    if (::fstat(file.Fd(), &st) != 0) {
         return Error();
     }
     if (!S_ISREG(st.st_mode)) {
@@ -46,8 +46,8 @@ int OpenRegular(const std::string& path, int flags, FileHandle& out) {
     }
     // Reads and writes of a regular file never wait anyway; blocking mode keeps a short
     // transfer from being taken for the end.
-    const int status = ::fcntl(file.fd(), F_GETFL);
-    if (status < 0 || ::fcntl(file.fd(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const int status = ::fcntl(file.Fd(), F_GETFL);
+    if (status < 0 || ::fcntl(file.Fd(), F_SETFL, status & ~O_NONBLOCK) != 0) {
         return Error();
     }
     file.MoveTo(out);
@@ -119,7 +119,7 @@ int OpenForReading(const std::string& path, FileHandle& out) {
 int ReadSome(const FileHandle& file, std::uint8_t* buffer, std::size_t max, std::size_t& got) {
     got = 0;
     for (;;) {
-        const ssize_t n = ::read(file.fd(), buffer, max);
+        const ssize_t n = ::read(file.Fd(), buffer, max);
         if (n >= 0) {
             got = static_cast<std::size_t>(n);
             return 0;
@@ -166,11 +166,11 @@ int CreateBeside(const std::string& target, bool replacing, FileHandle& out, std
 void KeepOwnerAndMode(const FileHandle& file, const PathFacts& old) {
     // The owner first: giving a file away may clear its set-id bits, which the mode then
     // puts back where they were.
-    if (::fchown(file.fd(), old.owner, old.group) != 0) {
+    if (::fchown(file.Fd(), old.owner, old.group) != 0) {
         [[maybe_unused]] const int groupOnly =
-            ::fchown(file.fd(), static_cast<uid_t>(-1), old.group);
+            ::fchown(file.Fd(), static_cast<uid_t>(-1), old.group);
     }
-    [[maybe_unused]] const int mode = ::fchmod(file.fd(), old.mode);
+    [[maybe_unused]] const int mode = ::fchmod(file.Fd(), old.mode);
 }
 
 int OpenInPlace(const std::string& path, FileHandle& out) {
@@ -178,7 +178,7 @@ int OpenInPlace(const std::string& path, FileHandle& out) {
     if (error != 0) {
         return error;
     }
-    if (::ftruncate(out.fd(), 0) != 0) {
+    if (::ftruncate(out.Fd(), 0) != 0) {
         const int truncated = Error();
         out.Close();
         return truncated;
@@ -189,7 +189,7 @@ int OpenInPlace(const std::string& path, FileHandle& out) {
 int WriteAll(const FileHandle& file, std::span<const std::uint8_t> bytes, std::size_t& written) {
     written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(file.fd(), bytes.data() + written, bytes.size() - written);
+        const ssize_t n = ::write(file.Fd(), bytes.data() + written, bytes.size() - written);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
         } else if (n == 0) {
@@ -202,7 +202,7 @@ int WriteAll(const FileHandle& file, std::span<const std::uint8_t> bytes, std::s
 }
 
 int Sync(const FileHandle& file) {
-    return ::fsync(file.fd()) == 0 ? 0 : Error();
+    return ::fsync(file.Fd()) == 0 ? 0 : Error();
 }
 
 int PutInPlace(const std::string& from, const std::string& to) {

@@ -57,7 +57,7 @@ FileResult WriteInPlace(const std::string& target, std::span<const std::uint8_t>
         return Sorted(FileStep::OpenForWriting, error, path);
     }
     FileResult result = WriteThrough(file, bytes, path);
-    if (const int closed = file.Close(); result.ok() && closed != 0) {
+    if (const int closed = file.Close(); result.Succeeded() && closed != 0) {
         result = ClassifyFileError(FileStep::Write, closed, path);
     }
     return result;
@@ -130,17 +130,17 @@ class SystemFileAccess final : public FileAccess {
             files::KeepOwnerAndMode(file, old);
         }
         FileResult result = WriteThrough(file, bytes, path);
-        if (const int closed = file.Close(); result.ok() && closed != 0) {
+        if (const int closed = file.Close(); result.Succeeded() && closed != 0) {
             result = ClassifyFileError(FileStep::Write, closed, path);
         }
         int placed = 0;
-        if (result.ok()) {
+        if (result.Succeeded()) {
             placed = files::PutInPlace(created, target);
             if (placed != 0) {
                 result = ClassifyFileError(FileStep::Write, placed, path);
             }
         }
-        if (!result.ok()) {
+        if (!result.Succeeded()) {
             files::Remove(created);
         }
         if (replacing && (placed == EPERM || placed == EACCES)) {

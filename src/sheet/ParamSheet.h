@@ -112,7 +112,7 @@ class ParamSheet {
     void SetChecked(int box, bool checked);
 
     // The band choice: exactly one of RadioButton1 (VHF) and RadioButton2 (HF) is checked.
-    Band band() const { return band_; }
+    Band ChosenBand() const { return band_; }
     bool RadioButton1Checked() const { return band_ == Band::VHF; }
     bool RadioButton2Checked() const { return band_ == Band::HF; }
     void SetBand(Band band);

@@ -45,7 +45,7 @@ std::string SheetFieldTitle(const SheetField& field) {
 std::string SheetFieldValue(const ParamSheet& sheet, const SheetField& field) {
     switch (field.place) {
         case FieldPlace::Band:
-            return sheet.band() == Band::VHF ? "vhf" : "hf";
+            return sheet.ChosenBand() == Band::VHF ? "vhf" : "hf";
         case FieldPlace::Setting:
             return sheet.StringGrid2.Cells(1, field.row);
         case FieldPlace::Channel:

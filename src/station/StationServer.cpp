@@ -131,7 +131,7 @@ int ServeStation(StationLine& line, FileAccess& files, const StationServeOptions
     record.SetBandByte(kBandByteVHF);
     if (!options.memoryPath.empty()) {
         const FileResult read = ReadParamFile(files, options.memoryPath, record);
-        if (!read.ok() && read.failure != FileFailure::FileNotFound) {
+        if (!read.Succeeded() && read.failure != FileFailure::FileNotFound) {
             log << "de4tool simulate: " << options.memoryPath << ": " << read.Message() << ".\n";
             return 1;
         }
@@ -151,7 +151,7 @@ int ServeStation(StationLine& line, FileAccess& files, const StationServeOptions
         }
         record.SetImage(memory);
         const FileResult written = WriteParamFile(files, options.memoryPath, record);
-        if (!written.ok()) {
+        if (!written.Succeeded()) {
             log << "de4tool simulate: " << options.memoryPath << ": " << written.Message() << ".\n";
         }
     };

@@ -16,7 +16,7 @@ constexpr std::size_t kMaxTableBytes = 16u << 20;
 bool ReadSheetTable(FileAccess& files, const QString& path, csv::Table& table, QString& error) {
     std::vector<std::uint8_t> bytes;
     const FileResult read = files.ReadPrefix(NativeName(path), kMaxTableBytes, bytes);
-    if (!read.ok()) {
+    if (!read.Succeeded()) {
         error = Q(read.Message());
         return false;
     }

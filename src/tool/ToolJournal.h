@@ -15,9 +15,9 @@ class ToolJournal {
     explicit ToolJournal(const QString& device);
 
     void Append(const journal::Entry& entry) { journal_.Append(entry); }
-    journal::Journal& journal() { return journal_; }
-    const journal::Context& context() const { return context_; }
-    QString BackupsFolder() const { return journal::BackupsFolder(journal_.path()); }
+    journal::Journal& Journal() { return journal_; }
+    const journal::Context& Context() const { return context_; }
+    QString BackupsFolder() const { return journal::BackupsFolder(journal_.Path()); }
 
   private:
     journal::Journal journal_;

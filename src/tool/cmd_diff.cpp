@@ -51,7 +51,7 @@ bool ReadStation(const QString& device, Operand& operand) {
     link.PortName = "com1";
 
     ToolJournal journal(device);
-    journal::Recorder recorder{link, host, journal.journal(), journal.context()};
+    journal::Recorder recorder{link, host, journal.Journal(), journal.Context()};
     journal::ReadOutcome read = journal::ReadRecorded(recorder, journal::Exchange::Read, {}, {});
     link.ClosePortOnExit();
     console.ClearStatus();
@@ -72,7 +72,7 @@ bool ReadOperand(Operand& operand) {
     const auto files = MakeSystemFileAccess();
     TParamFileRecord record;
     const FileResult result = ReadParamFile(*files, NativeName(operand.text), record);
-    if (!result.ok()) {
+    if (!result.Succeeded()) {
         operand.failure = FileFailureKind(result.failure);
         operand.message = Q(result.Message());
         return false;

@@ -59,7 +59,7 @@ int RunExport(const QStringList& args) {
     for (const QString& file : files) {
         TParamFileRecord record;
         const FileResult read = ReadParamFile(*fileAccess, NativeName(file), record);
-        if (!read.ok()) {
+        if (!read.Succeeded()) {
             PrintFileFailure(command, file, read.Message());
             return kExitFailure;
         }
@@ -75,7 +75,7 @@ int RunExport(const QStringList& args) {
     const std::string text = csv::WriteTable(rows);
     const FileResult written = fileAccess->ReplaceContent(
         NativeName(output), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    if (!written.ok()) {
+    if (!written.Succeeded()) {
         PrintFileFailure(command, output, written.Message());
         return kExitFailure;
     }

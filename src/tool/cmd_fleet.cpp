@@ -245,7 +245,7 @@ std::vector<Station> CheckPlan(const csv::Table& table, const TParamFileRecord* 
 std::set<std::pair<QString, QString>> DoneInJournal(const QString& path) {
     std::set<std::pair<QString, QString>> done;
     for (const journal::Entry& e : journal::ReadJournal(path).entries) {
-        if (e.exchange == journal::Exchange::Verify && e.ok() && e.matches.value_or(false) &&
+        if (e.exchange == journal::Exchange::Verify && e.Succeeded() && e.matches.value_or(false) &&
             e.image && !e.label.isEmpty()) {
             done.emplace(e.label, journal::ImageHex(*e.image));
         }
@@ -260,7 +260,7 @@ QString FailureReason(const journal::SafeProgramResult& result) {
             return {};
         case End::ReadFirstFailed:
             return (result.before ? result.before->entry.message : QString()) +
-                   (result.before && result.before->badChecksums()
+                   (result.before && result.before->BadChecksums()
                         ? QStringLiteral(" (a memory never written reads so; --force programs it)")
                         : QStringLiteral(" (it could not be read first; nothing was written)"));
         case End::BackupFailed:
@@ -339,7 +339,7 @@ int RunFleet(const QStringList& args) {
         const QString basePath = parser.value(baseOption);
         base.emplace();
         const FileResult read = ReadParamFile(*fileAccess, NativeName(basePath), *base);
-        if (!read.ok()) {
+        if (!read.Succeeded()) {
             PrintFileFailure(command, basePath, read.Message());
             return kExitFailure;
         }
@@ -365,7 +365,7 @@ int RunFleet(const QStringList& args) {
 
     ToolJournal toolJournal(device);
     const auto doneEarlier = parser.isSet(resumeOption)
-                                 ? DoneInJournal(toolJournal.journal().path())
+                                 ? DoneInJournal(toolJournal.Journal().Path())
                                  : std::set<std::pair<QString, QString>>();
 
     FleetOutput output(::isatty(1) == 1);
@@ -376,7 +376,7 @@ int RunFleet(const QStringList& args) {
     serial->SetDevice("com1", deviceName);
     RadioLink link(*serial, recording);
     link.PortName = "com1";
-    journal::Recorder recorder{link, recording, toolJournal.journal(), toolJournal.context()};
+    journal::Recorder recorder{link, recording, toolJournal.Journal(), toolJournal.Context()};
 
     const QString file = QFileInfo(planPath).absoluteFilePath();
     const auto total = static_cast<int>(stations.size());

@@ -125,7 +125,7 @@ int RunImport(const QStringList& args) {
     }
     const TParamFileRecord record = csv::RecordOf(sheet);
     const FileResult written = WriteParamFile(*fileAccess, NativeName(output), record);
-    if (!written.ok()) {
+    if (!written.Succeeded()) {
         PrintFileFailure(command, output, written.Message());
         return kExitFailure;
     }

@@ -84,7 +84,7 @@ QString ChangesText(const Row& row) {
 }
 
 QString OutcomeText(const journal::Entry& e) {
-    if (!e.ok()) {
+    if (!e.Succeeded()) {
         return e.outcome;
     }
     if (e.matches && !*e.matches) {

@@ -181,7 +181,7 @@ int RunProgram(const QStringList& args) {
     const auto fileAccess = MakeSystemFileAccess();
     TParamFileRecord record;
     const FileResult loaded = ReadParamFile(*fileAccess, NativeName(files.front()), record);
-    if (!loaded.ok()) {
+    if (!loaded.Succeeded()) {
         if (json) {
             QJsonObject o =
                 FailureJson(command, FileFailureKind(loaded.failure), Q(loaded.Message()));
@@ -199,8 +199,8 @@ int RunProgram(const QStringList& args) {
 
     CliLink cli(NativeName(device), parser.isSet(traceOption), json ? stderr : stdout);
     ToolJournal toolJournal(device);
-    journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.journal(),
-                               toolJournal.context()};
+    journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.Journal(),
+                               toolJournal.Context()};
 
     journal::SafeProgramOptions options;
     options.readFirst = readFirst;
@@ -213,7 +213,7 @@ int RunProgram(const QStringList& args) {
     if (!backup.isEmpty()) {
         options.saveExtraBackup = [&](const TParamFileRecord& held) -> QString {
             const FileResult written = SaveRecord(*fileAccess, NativeName(backup), held);
-            return written.ok() ? QString() : backup + ": " + Q(written.Message());
+            return written.Succeeded() ? QString() : backup + ": " + Q(written.Message());
         };
     }
 
@@ -227,7 +227,7 @@ int RunProgram(const QStringList& args) {
     if (result.before && !result.before->ok) {
         failure = result.before->entry.outcome;
         message = result.before->entry.message;
-        if (result.before->badChecksums()) {
+        if (result.before->BadChecksums()) {
             note = QStringLiteral(
                        "the station answered, but the checksums of its memory are "
                        "wrong (a memory never written reads so); what it sent is kept "
@@ -319,7 +319,7 @@ int RunProgram(const QStringList& args) {
         case End::ProgramFailed:
         case End::VerifyReadFailed:
             // The status of the exchange that failed (each of these ends carries one).
-            return result.link.ok() ? kExitFailure : ExitStatusOf(result.link);
+            return result.link.Succeeded() ? kExitFailure : ExitStatusOf(result.link);
         case End::BackupFailed:
             break;
     }

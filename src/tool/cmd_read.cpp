@@ -76,8 +76,8 @@ int RunRead(const QStringList& args) {
     {
         CliLink cli(NativeName(device), parser.isSet(traceOption), json ? stderr : stdout);
         ToolJournal toolJournal(device);
-        journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.journal(),
-                                   toolJournal.context()};
+        journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.Journal(),
+                                   toolJournal.Context()};
         const journal::ReadOutcome read = journal::ReadRecorded(recorder, journal::Exchange::Read,
                                                                 parser.value(labelOption), file);
         toolJournal.Append(read.entry);
@@ -93,7 +93,7 @@ int RunRead(const QStringList& args) {
     const TParamFileRecord record = RecordOfImage(image, *band);
     const auto files = MakeSystemFileAccess();
     const FileResult written = SaveRecord(*files, NativeName(output), record);
-    if (!written.ok()) {
+    if (!written.Succeeded()) {
         if (json) {
             QJsonObject o =
                 FailureJson(command, FileFailureKind(written.failure), Q(written.Message()));

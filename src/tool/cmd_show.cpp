@@ -78,7 +78,7 @@ constexpr std::string_view kHf = "КХ";
 constexpr std::string_view kHfLabel = " РОБОЧІ ЧАСТОТИ___2130кГц і 2150кГц";
 
 void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
-    const bool hf = sheet.band() == Band::HF;
+    const bool hf = sheet.ChosenBand() == Band::HF;
     const QString hidden = QStringLiteral("(hidden in the %1 layout)").arg(Q(kHf));
 
     out << "ПАРАМЕТРИ\n";
@@ -291,7 +291,7 @@ int RunShow(const QStringList& args) {
     TParamFileRecord record;
     const FileResult result = ReadParamFile(*access, path, record);
     const bool json = parser.isSet(jsonOption);
-    if (!result.ok()) {
+    if (!result.Succeeded()) {
         if (json) {
             QJsonObject failure =
                 FailureJson(args.value(0), FileFailureKind(result.failure), Q(result.Message()));

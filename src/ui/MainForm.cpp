@@ -114,7 +114,7 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent)
         if (!on) {
             return;
         }
-        if (sheet_->band() != Band::VHF) {
+        if (sheet_->ChosenBand() != Band::VHF) {
             sheet_->SetBand(Band::VHF);
         }
         RadioButton1Click();
@@ -123,7 +123,7 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent)
         if (!on) {
             return;
         }
-        if (sheet_->band() != Band::HF) {
+        if (sheet_->ChosenBand() != Band::HF) {
             sheet_->SetBand(Band::HF);
         }
         RadioButton2Click();

@@ -161,7 +161,7 @@ void WindowCommands::SaveFile() {
     } else {
         result = SaveRecord(*files_, FileName(*name), record);
     }
-    if (!result.ok()) {
+    if (!result.Succeeded()) {
         form_.ShowError(result.Message());
         return;
     }
@@ -178,7 +178,7 @@ void WindowCommands::LoadFile() {
     if (IsSheetTable(*name)) {
         std::vector<std::uint8_t> bytes;
         const FileResult result = files_->ReadPrefix(FileName(*name), kMaxTableBytes, bytes);
-        if (!result.ok()) {
+        if (!result.Succeeded()) {
             form_.ShowError(result.Message());
             return;
         }
@@ -192,7 +192,7 @@ void WindowCommands::LoadFile() {
         record = *fromTable;
     } else {
         const FileResult result = ReadParamFile(*files_, FileName(*name), record);
-        if (!result.ok()) {
+        if (!result.Succeeded()) {
             form_.ShowError(result.Message());
             return;
         }

@@ -30,7 +30,7 @@ TEST(ShowRecordOnSheet, GivesTheSheetTheRecordsValuesTitlesAndBand) {
 
     ParamSheet shown;
     ShowRecordOnSheet(shown, record);
-    EXPECT_EQ(shown.band(), Band::HF);
+    EXPECT_EQ(shown.ChosenBand(), Band::HF);
     EXPECT_EQ(shown.StringGrid2.Cells(1, kRowPower), "5");
     EXPECT_EQ(shown.StringGrid1.Cells(1, 2), "152000");
     EXPECT_EQ(shown.StringGrid2.Cells(0, kRowPower), kSettingsTitles[kRowPower]);

@@ -270,7 +270,7 @@ class RowRun {
     void Problem(const std::string& text) { problems_.push_back(text); }
 
     void Go() {
-        if (!dir_.ok()) {
+        if (!dir_.Ready()) {
             return Problem("no temporary folder");
         }
         memory_ = dir_.path() + "/memory.dat";

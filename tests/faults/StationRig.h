@@ -71,7 +71,7 @@ class TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    bool ok() const { return !path_.empty(); }
+    bool Ready() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
 
   private:

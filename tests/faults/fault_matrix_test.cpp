@@ -183,7 +183,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
     const auto problem = [&](const std::string& text) { problems.push_back(text); };
 
     TempDir dir;
-    if (!dir.ok()) {
+    if (!dir.Ready()) {
         return {"no temporary folder"};
     }
     const std::string memory = dir.path() + "/memory.dat";
@@ -215,7 +215,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
         return Timed(rig, [&] {
             return (c.row->kind == Kind::Program ? ProgramSheet(rig.tlink, *sheet).result
                                                  : ReadStationOntoSheet(rig.tlink, *sheet))
-                .ok();
+                .Succeeded();
         });
     };
     const auto check = [&](const char* which, const ExchangeOutcome& outcome,

@@ -37,7 +37,7 @@ class KilledWhileProgramming : public ::testing::TestWithParam<KilledRow> {};
 TEST_P(KilledWhileProgramming, IsNeverReportedAsProgrammed) {
     const KilledRow& row = GetParam();
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ready());
     const std::string link = StationLinkPath(dir, 0);
     const std::string memory = dir.path() + "/memory.dat";
     const std::string log = dir.path() + "/station.log";

@@ -26,7 +26,7 @@ constexpr int kProgramSeed = 32;      // the sheet programmed
 class VanishingStation : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.ok());
+        ASSERT_TRUE(dir_.Ready());
         for (int i : {0, 1}) {
             memory_[i] = dir_.path() + "/memory" + std::to_string(i) + ".dat";
             ASSERT_TRUE(WriteMemory(memory_[i], SheetImage(MemorySeed(i))));
@@ -64,7 +64,7 @@ class VanishingStation : public ::testing::Test {
 
     // A read-out onto a sheet that starts from kSheetSeed.
     ExchangeOutcome Read(ParamSheet& sheet) {
-        return Timed(rig_, [&] { return ReadStationOntoSheet(rig_.tlink, sheet).ok(); });
+        return Timed(rig_, [&] { return ReadStationOntoSheet(rig_.tlink, sheet).Succeeded(); });
     }
 
     void ExpectOutcome(const ExchangeOutcome& outcome, bool ok, std::string_view message) {
@@ -107,16 +107,16 @@ TEST_F(VanishingStation, KilledWhileProgrammingThenBackForTheNextProgramming) {
     };
     ParamSheet sheet;
     FillSheet(sheet, kProgramSeed);
-    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.ok(); }), false,
-                  kMsgStationUnavailable);
+    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.Succeeded(); }),
+                  false, kMsgStationUnavailable);
     ASSERT_TRUE(killed);
     rig_.host.onDelay = nullptr;
     EXPECT_EQ(ReadMemory(memory_[0]), SheetImage(kFirstMemorySeed)) << "no image was sent";
 
     StartStation(1);
     LetThePortRetry();
-    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.ok(); }), true,
-                  kMsgProgrammingDone);
+    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.Succeeded(); }),
+                  true, kMsgProgrammingDone);
     EXPECT_EQ(AwaitMemory(memory_[1], SheetImage(kProgramSeed)), SheetImage(kProgramSeed));
 }
 

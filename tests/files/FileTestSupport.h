@@ -86,7 +86,7 @@ struct SheetState {
 };
 
 inline SheetState StateOf(const ParamSheet& sheet) {
-    SheetState state{{}, {}, {}, sheet.band()};
+    SheetState state{{}, {}, {}, sheet.ChosenBand()};
     for (int row = 1; row <= 6; ++row) {
         for (int col = 1; col <= 2; ++col) {
             state.channels.push_back(sheet.StringGrid1.Cells(col, row));

@@ -131,8 +131,8 @@ TEST(ParamFileLoad, ReadOnlyFileLoadsAndUnreadableOneIsRefused) {
     const FileResult loaded = InChild(BecomeUnprivileged, [&] {
         return ReadParamFile(*MakeSystemFileAccess(), readOnly, record);
     });
-    EXPECT_TRUE(loaded.ok()) << loaded.Message();
-    EXPECT_TRUE(ReadParamFile(*MakeSystemFileAccess(), readOnly, record).ok());
+    EXPECT_TRUE(loaded.Succeeded()) << loaded.Message();
+    EXPECT_TRUE(ReadParamFile(*MakeSystemFileAccess(), readOnly, record).Succeeded());
     EXPECT_EQ(Bytes(record.bytes.begin(), record.bytes.end()), scene.readOnlyContent);
 
     const FileResult refused = InChild(
@@ -178,8 +178,8 @@ TEST(ParamFileFailure, NoDescriptorLeftIsTooManyOpenFiles) {
     // One read and one save that work, before any limit: the sanitizer build checks the
     // dynamic type at each virtual call and needs descriptors to do so the first time;
     // afterwards it remembers the answer, in the children too.
-    ASSERT_TRUE(ReadParamFile(*MakeSystemFileAccess(), path, record).ok());
-    ASSERT_TRUE(WriteParamFile(*MakeSystemFileAccess(), path, record).ok());
+    ASSERT_TRUE(ReadParamFile(*MakeSystemFileAccess(), path, record).Succeeded());
+    ASSERT_TRUE(WriteParamFile(*MakeSystemFileAccess(), path, record).Succeeded());
     const FileResult load =
         InChild(exhaust, [&] { return ReadParamFile(*MakeSystemFileAccess(), path, record); });
     EXPECT_EQ(load.failure, FileFailure::TooManyOpenFiles);

@@ -121,12 +121,12 @@ TEST(ParamFileKinds, ALinkToAFileIsFollowedAndStaysALink) {
     std::filesystem::create_symlink("link.dat", dir / "link-to-link.dat");
     const auto files = MakeSystemFileAccess();
 
-    ASSERT_TRUE(WriteParamFile(*files, dir / "link-to-link.dat", SomeRecord()).ok());
+    ASSERT_TRUE(WriteParamFile(*files, dir / "link-to-link.dat", SomeRecord()).Succeeded());
     EXPECT_EQ(ReadFile(dir / "sheets/real.dat"), kSomeRecordBytes);
     EXPECT_EQ(std::filesystem::read_symlink(dir / "link.dat"), "sheets/real.dat");
     EXPECT_EQ(std::filesystem::read_symlink(dir / "link-to-link.dat"), "link.dat");
     TParamFileRecord loaded;
-    ASSERT_TRUE(ReadParamFile(*files, dir / "link.dat", loaded).ok());
+    ASSERT_TRUE(ReadParamFile(*files, dir / "link.dat", loaded).Succeeded());
     EXPECT_EQ(loaded, SomeRecord());
 }
 
@@ -136,13 +136,13 @@ TEST(ParamFileNames, ANameThatIsNoValidTextIsUsedByteForByte) {
     const std::string name = "\xCF\xF0\xE8\xE2\xB3\xF2.dat";
     const std::string path = dir / name;
     const auto files = MakeSystemFileAccess();
-    ASSERT_TRUE(WriteParamFile(*files, path, SomeRecord()).ok());
+    ASSERT_TRUE(WriteParamFile(*files, path, SomeRecord()).Succeeded());
     EXPECT_EQ(dir.Names(), std::set<std::string>{name});
     EXPECT_EQ(ReadFile(path), kSomeRecordBytes);
 
     WriteFile(path, RecordBytes(DistinctImage(2), kBandByteVHF));
     TParamFileRecord loaded;
-    ASSERT_TRUE(ReadParamFile(*files, path, loaded).ok());
+    ASSERT_TRUE(ReadParamFile(*files, path, loaded).Succeeded());
     EXPECT_EQ(Bytes(loaded.bytes.begin(), loaded.bytes.end()),
               RecordBytes(DistinctImage(2), kBandByteVHF));
 }
@@ -159,7 +159,7 @@ TEST(ParamFileSave, AReplacedFileKeepsItsOwnerAndModeAndIsReplacedWhole) {
     }
     const struct stat before = StatOf(path);
 
-    ASSERT_TRUE(WriteParamFile(*MakeSystemFileAccess(), path, SomeRecord()).ok());
+    ASSERT_TRUE(WriteParamFile(*MakeSystemFileAccess(), path, SomeRecord()).Succeeded());
     const struct stat after = StatOf(path);
     EXPECT_EQ(ReadFile(path), kSomeRecordBytes);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
@@ -206,7 +206,7 @@ TEST(ParamFileSave, WhereTheFolderRefusesAReplacementTheFileIsWrittenInPlace) {
         const FileResult saved = InChild(BecomeUnprivileged, [&] {
             return WriteParamFile(*MakeSystemFileAccess(), path, SomeRecord());
         });
-        EXPECT_TRUE(saved.ok()) << saved.Message();
+        EXPECT_TRUE(saved.Succeeded()) << saved.Message();
         const struct stat after = StatOf(path);
         EXPECT_EQ(ReadFile(path), kSomeRecordBytes);
         EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written where it is";

@@ -54,7 +54,7 @@ TEST(ParamFileRoundTrip, SavedSheetLoadsBackWithItsBandAsTheImageCycleGives) {
         saved.SetBand(c.band);
         const TParamFileRecord record = RecordFromSheet(saved);
         const std::string path = dir / (std::string(c.name) + ".dat");
-        ASSERT_TRUE(WriteParamFile(*files, path, record).ok());
+        ASSERT_TRUE(WriteParamFile(*files, path, record).Succeeded());
 
         // On disk: the image byte for byte, then the band byte, and nothing more.
         ParamSheet encoded;
@@ -67,10 +67,10 @@ TEST(ParamFileRoundTrip, SavedSheetLoadsBackWithItsBandAsTheImageCycleGives) {
         loaded.FormCreate();
         LoadImage(loaded, DistinctImage(3));
         loaded.SetBand(c.band == Band::VHF ? Band::HF : Band::VHF);
-        Band band = loaded.band();
-        ASSERT_TRUE(LoadParamFile(*files, path, loaded, band).ok());
+        Band band = loaded.ChosenBand();
+        ASSERT_TRUE(LoadParamFile(*files, path, loaded, band).Succeeded());
         EXPECT_EQ(band, c.band);
-        EXPECT_NE(loaded.band(), c.band) << "the band switch belongs to the window";
+        EXPECT_NE(loaded.ChosenBand(), c.band) << "the band switch belongs to the window";
         loaded.SetBand(band);
         EXPECT_EQ(StateOf(loaded), StateAfterLoading(image, c.band));
         EXPECT_EQ(loaded.StringGrid2.Cells(1, 9), "123456");
@@ -108,7 +108,7 @@ TEST(ParamFileSave, ReplacesAnExistingLongerFileWithExactlyTheRecord) {
     TParamFileRecord record;
     record.SetImage(DistinctImage(1));
     record.SetBandByte(1);
-    ASSERT_TRUE(WriteParamFile(*MakeSystemFileAccess(), path, record).ok());
+    ASSERT_TRUE(WriteParamFile(*MakeSystemFileAccess(), path, record).Succeeded());
     EXPECT_EQ(ReadFile(path), RecordBytes(DistinctImage(1), 1));
     EXPECT_EQ(dir.Names(), std::set<std::string>{"old.dat"}) << "no temporary file is left";
 }
@@ -143,14 +143,14 @@ TEST(ParamFileLoad, TakesTheFirst31BytesAsTheyAre) {
         WriteFile(path, c.content);
 
         TParamFileRecord record;
-        ASSERT_TRUE(ReadParamFile(*files, path, record).ok());
+        ASSERT_TRUE(ReadParamFile(*files, path, record).Succeeded());
         EXPECT_THAT(record.Image(), test::SameImage(c.image));
         EXPECT_EQ(BandOfRecord(record), c.band);
 
         ParamSheet sheet;
         sheet.FormCreate();
         Band band = Band::VHF == c.band ? Band::HF : Band::VHF;
-        ASSERT_TRUE(LoadParamFile(*files, path, sheet, band).ok());
+        ASSERT_TRUE(LoadParamFile(*files, path, sheet, band).Succeeded());
         EXPECT_EQ(band, c.band);
         sheet.SetBand(band);
         EXPECT_EQ(StateOf(sheet), StateAfterLoading(c.image, c.band));

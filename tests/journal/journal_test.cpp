@@ -232,7 +232,7 @@ TEST_F(JournalFolder, ABackupHoldsTheRecordByteForByteForItsOwnerOnly) {
     }
     const QDateTime time(QDate(2026, 3, 14), QTime(9, 26, 53));
     const BackupResult saved = SaveBackup(Path("backups"), record, time, "7");
-    ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+    ASSERT_TRUE(saved.Succeeded()) << saved.error.toStdString();
     EXPECT_EQ(saved.path, Path("backups/20260314-092653-7.dat"));
     EXPECT_EQ(Content(saved.path),
               QByteArray(reinterpret_cast<const char*>(record.bytes.data()), kRecordSize));
@@ -255,7 +255,7 @@ TEST_F(JournalFolder, BackupNamesNeverCollideAndNeverReplaceAFile) {
         TParamFileRecord record;
         record.bytes[0] = static_cast<std::uint8_t>(n);
         const BackupResult saved = SaveBackup(folder, record, time, "7");
-        ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+        ASSERT_TRUE(saved.Succeeded()) << saved.error.toStdString();
         names << QFileInfo(saved.path).fileName();
         EXPECT_EQ(Content(saved.path).at(0), static_cast<char>(n));
     }
@@ -273,7 +273,7 @@ TEST_F(JournalFolder, LabelsBecomeSafeFileNames) {
     };
     for (const auto& [label, name] : rows) {
         const BackupResult saved = SaveBackup(Path("b"), TParamFileRecord{}, time, label);
-        ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+        ASSERT_TRUE(saved.Succeeded()) << saved.error.toStdString();
         EXPECT_EQ(QFileInfo(saved.path).fileName(), name);
         EXPECT_EQ(QFileInfo(saved.path).absolutePath(), Path("b"));
     }

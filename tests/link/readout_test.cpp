@@ -78,7 +78,7 @@ TEST_P(ReadoutDelivery, FillsTheSheetAfterTheBoxIsClosed) {
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgReadDone)});
     EXPECT_TRUE(sheetUnchangedAtBox);
     EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
-    EXPECT_EQ(sheet.band(), Band::HF);  // the image carries no band
+    EXPECT_EQ(sheet.ChosenBand(), Band::HF);  // the image carries no band
     Bytes expectedReply(bench.station.Memory().bytes.begin(), bench.station.Memory().bytes.end());
     expectedReply.push_back(0);
     EXPECT_EQ(Reply(), expectedReply);
@@ -270,7 +270,7 @@ TEST_P(ReadoutFraming, EndsAsTheRowSaysAndTheNextReadOutSucceeds) {
     const bool success = row.message == kMsgReadDone;
     const std::uint64_t start = bench.clock.NowMicros();
 
-    EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).ok(), success);
+    EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).Succeeded(), success);
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_THAT(SheetSnapshot(sheet),
                 test::SameSheet(success ? Showing(bench.station.Memory()) : before));

@@ -60,7 +60,7 @@ class Pty {
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
-    bool ok() const { return master_ >= 0 && !link_.empty(); }
+    bool Ready() const { return master_ >= 0 && !link_.empty(); }
     const std::string& path() const { return link_; }
     std::string device() const { return std::filesystem::read_symlink(link_).string(); }
 
@@ -116,7 +116,7 @@ bool WaitForBytes(SerialDevice& device, std::size_t count) {
 
 TEST(QtSerialDevice, TalksOverAPtyReachedThroughALink) {
     Pty pty;
-    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(pty.Ready());
     auto device = MakeQtSerialDevice();
     ASSERT_TRUE(device->Open(pty.path())) << device->OpenError();
     // A pty refuses even parity: the rest is applied and the device stays usable.
@@ -139,7 +139,7 @@ TEST(QtSerialDevice, TalksOverAPtyReachedThroughALink) {
 
 TEST(QtSerialDevice, ClearDropsBytesThatCameBefore) {
     Pty pty;
-    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(pty.Ready());
     auto device = MakeQtSerialDevice();
     ASSERT_TRUE(device->Open(pty.path()));
     pty.Send({9, 9, 9});
@@ -155,7 +155,7 @@ TEST(QtSerialDevice, AReopenFollowsTheLinkToAnotherDevice) {
     // the link must reach the new device, not the one opened before.
     Pty first;
     Pty second;
-    ASSERT_TRUE(first.ok() && second.ok());
+    ASSERT_TRUE(first.Ready() && second.Ready());
     auto device = MakeQtSerialDevice();
     ASSERT_TRUE(device->Open(first.path()));
     device->Close();
@@ -170,7 +170,7 @@ TEST(QtSerialDevice, AReopenFollowsTheLinkToAnotherDevice) {
 
 TEST(QtSerialDevice, IsGoneOnceTheOtherEndHangsUp) {
     Pty pty;
-    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(pty.Ready());
     auto device = MakeQtSerialDevice();
     ASSERT_TRUE(device->Open(pty.path()));
     EXPECT_FALSE(device->Gone());
@@ -191,7 +191,7 @@ TEST(QtSerialDevice, AWriteCountsOnlyWhenTheBytesLeftForTheDevice) {
     // Qt buffers whatever it is given; after a hang-up every write of the device fails
     // underneath, and a write that reported done would let a run claim success.
     Pty pty;
-    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(pty.Ready());
     auto device = MakeQtSerialDevice();
     ASSERT_TRUE(device->Open(pty.path()));
     const Bytes block{1, 2, 3};
@@ -225,7 +225,7 @@ std::string BusyByThisProcess() {
 
 TEST(QtSerialDevice, ASecondOpenerOfTheSameDeviceIsRefusedByEveryName) {
     Pty pty;
-    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(pty.Ready());
     const std::string names[] = {pty.path(), pty.AnotherName(), pty.device()};
     auto first = MakeQtSerialDevice();
     ASSERT_TRUE(first->Open(names[1])) << first->OpenError();
@@ -281,7 +281,7 @@ TEST(QtSerialDevice, ASecondOpenerRunningAsAnotherUserIsRefused) {
         GTEST_SKIP() << "needs root to run a child as another user";
     }
     Pty pty;
-    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(pty.Ready());
     ASSERT_EQ(::chmod(pty.device().c_str(), 0666), 0);  // so that the other user may open it
     const std::string otherName = pty.AnotherName();
     auto first = MakeQtSerialDevice();
@@ -297,7 +297,7 @@ TEST(QtSerialDevice, ALockFileOfAnEndedProgramThatThisUserMayNotRemoveIsNamed) {
         GTEST_SKIP() << "needs root to leave a lock file another user may not remove";
     }
     Pty pty;
-    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(pty.Ready());
     ASSERT_EQ(::chmod(pty.device().c_str(), 0666), 0);
     const std::string lockFile = QtLockFilePath(pty.device());
     ASSERT_EQ(lockFile.rfind("/tmp/", 0), std::string::npos) << "needs a shared lock folder";
@@ -322,7 +322,7 @@ TEST(QtSerialDevice, ALockFileOfAnEndedProgramThatThisUserMayNotRemoveIsNamed) {
 
 TEST(SystemCommPort, AWaitWakesOnTheEchoAndTheCountShowsItAtOnce) {
     Pty pty;
-    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(pty.Ready());
     auto port = MakeSystemCommPort();
     port->SetDevice("com1", pty.path());
     const std::int16_t id = port->OpenComm("com1", 1024, 1024);

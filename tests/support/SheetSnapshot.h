@@ -13,7 +13,7 @@ struct SheetSnapshot {
     std::vector<bool> checks;        // boxes 1..8
     Band band;
 
-    explicit SheetSnapshot(const ParamSheet& sheet) : band(sheet.band()) {
+    explicit SheetSnapshot(const ParamSheet& sheet) : band(sheet.ChosenBand()) {
         for (const TStringGrid* grid : {&sheet.StringGrid1, &sheet.StringGrid2}) {
             for (int col = 0; col < grid->ColCount(); ++col) {
                 for (int row = 0; row < grid->RowCount(); ++row) {

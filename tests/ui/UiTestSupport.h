@@ -97,7 +97,7 @@ inline QStringList SheetTexts(const ParamSheet& sheet) {
     for (int box = 1; box <= 8; ++box) {
         texts << QStringLiteral("CheckBox%1=%2").arg(box).arg(sheet.Checked(box));
     }
-    texts << QStringLiteral("band=%1").arg(sheet.band() == Band::VHF ? "VHF" : "HF");
+    texts << QStringLiteral("band=%1").arg(sheet.ChosenBand() == Band::VHF ? "VHF" : "HF");
     return texts;
 }
 

@@ -389,7 +389,7 @@ class AboutStartupTest : public QObject {
         options.file = path;
         QCOMPARE(RunDe4prog(*qApp, options), 0);
         QCOMPARE(seen, SheetTexts(expected));
-        const bool hf = expected.band() == Band::HF;
+        const bool hf = expected.ChosenBand() == Band::HF;
         QCOMPARE(hfChecked, hf);
         QCOMPARE(grid1Visible, !hf);
         if (error.isEmpty()) {

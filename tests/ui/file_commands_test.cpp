@@ -105,7 +105,7 @@ class FileCommandsTest : public QObject {
     // The band's buttons and layout are in force, and the sheet carries the band.
     void VerifyBandShown(Band band) const {
         const bool vhf = band == Band::VHF;
-        QCOMPARE(sheet->band(), band);
+        QCOMPARE(sheet->ChosenBand(), band);
         QCOMPARE(Button("RadioButton1")->isChecked(), vhf);
         QCOMPARE(Button("RadioButton2")->isChecked(), !vhf);
         QCOMPARE(window->StringGrid2()->RowHeight(kRowChannelCount), vhf ? 28 : 0);

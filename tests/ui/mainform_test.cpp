@@ -305,7 +305,7 @@ class MainFormTest : public QObject {
         QVERIFY(grid1->isAncestorOf(OverLabel1()));  // the channel grid covers Label1
 
         QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
-        QCOMPARE(sheet->band(), Band::HF);
+        QCOMPARE(sheet->ChosenBand(), Band::HF);
         QVERIFY(!Find<QRadioButton>("RadioButton1")->isChecked());
         QCOMPARE(grid2->RowHeight(8), 0);
         QCOMPARE(grid2->height(), 305);
@@ -316,7 +316,7 @@ class MainFormTest : public QObject {
         QCOMPARE(Text(sheet->StringGrid2, 1, 8), "170");
 
         QTest::mouseClick(Find<QRadioButton>("RadioButton1"), Qt::LeftButton);
-        QCOMPARE(sheet->band(), Band::VHF);
+        QCOMPARE(sheet->ChosenBand(), Band::VHF);
         QCOMPARE(grid2->RowHeight(8), 28);
         QCOMPARE(grid2->height(), 305);
         QVERIFY(grid1->isVisible());
@@ -331,13 +331,13 @@ class MainFormTest : public QObject {
     void click_on_the_checked_band_button_does_nothing() {
         QTest::mouseClick(Find<QRadioButton>("RadioButton1"), Qt::LeftButton);
         QVERIFY(Find<QRadioButton>("RadioButton1")->isChecked());
-        QCOMPARE(sheet->band(), Band::VHF);
+        QCOMPARE(sheet->ChosenBand(), Band::VHF);
         QCOMPARE(window->StringGrid2()->height(), 297);  // no layout ran
 
         QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
         window->StringGrid1()->show();  // a stray change the HF layout would undo
         QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
-        QCOMPARE(sheet->band(), Band::HF);
+        QCOMPARE(sheet->ChosenBand(), Band::HF);
         QVERIFY(window->StringGrid1()->isVisible());
     }
 
