@@ -7,13 +7,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSerialPortInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <cerrno>
 
 #include "ProgramVersion.h"
 #include "journal/SystemFiles.h"
+#include "platform/SerialPortList.h"
 
 namespace de4::journal {
 namespace {
@@ -85,16 +85,8 @@ Context CurrentContext() {
 }
 
 QString AdapterSerial(const QString& device) {
-    const QString real = QFileInfo(device).canonicalFilePath();
-    if (real.isEmpty()) {
-        return {};
-    }
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-        if (QFileInfo(port.systemLocation()).canonicalFilePath() == real) {
-            return port.serialNumber();
-        }
-    }
-    return {};
+    const std::optional<SerialPortEntry> port = SerialPortFor(device);
+    return port ? port->serialNumber : QString();
 }
 
 QString ImageHex(const TParamImage& image) {

@@ -1,5 +1,5 @@
 // A raw serial device: the one thing the port layer asks of the platform. SerialCommPort
-// (SerialCommPort.h) builds the comm operations on it; platform/QtSerialDevice.h gives the
+// (SerialCommPort.h) builds the comm operations on it; platform/SerialDevices.h gives the
 // real one.
 //
 // A SerialDevice is a handle on at most one open device at a time. Nothing here blocks but

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QRegularExpression>
-#include <QSerialPortInfo>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "link/SystemNames.h"
 #include "platform/DeviceHolders.h"
 #include "platform/PortCheckSystem.h"
+#include "platform/SerialPortList.h"
 
 namespace de4 {
 namespace {
@@ -57,40 +57,34 @@ std::string Std(const QString& text) {
 
 // "FT232R USB UART (FTDI, serial A10K3XYZ)" for a device Qt lists, "" for another.
 std::string PortDescription(const std::string& realPath) {
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-        if (Std(port.systemLocation()) != realPath) {
-            continue;
-        }
-        std::vector<std::string> notes;
-        if (!port.manufacturer().isEmpty()) {
-            notes.push_back(Std(port.manufacturer()));
-        }
-        if (!port.serialNumber().isEmpty()) {
-            notes.push_back("serial " + Std(port.serialNumber()));
-        }
-        std::string text = Std(port.description());
-        if (!notes.empty()) {
-            std::string joined;
-            for (const std::string& n : notes) {
-                joined += (joined.empty() ? "" : ", ") + n;
-            }
-            text += (text.empty() ? "(" : " (") + joined + ")";
-        }
-        return text;
+    const std::optional<SerialPortEntry> port = SerialPortFor(QString::fromStdString(realPath));
+    if (!port) {
+        return {};
     }
-    return {};
+    std::vector<std::string> notes;
+    if (!port->manufacturer.isEmpty()) {
+        notes.push_back(Std(port->manufacturer));
+    }
+    if (!port->serialNumber.isEmpty()) {
+        notes.push_back("serial " + Std(port->serialNumber));
+    }
+    std::string text = Std(port->description);
+    if (!notes.empty()) {
+        std::string joined;
+        for (const std::string& n : notes) {
+            joined += (joined.empty() ? "" : ", ") + n;
+        }
+        text += (text.empty() ? "(" : " (") + joined + ")";
+    }
+    return text;
 }
 
 std::string SerialDevicesHere() {
-    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
-        return a.systemLocation() < b.systemLocation();
-    });
     std::string list;
-    for (const QSerialPortInfo& port : ports) {
-        list += (list.empty() ? "" : ", ") + Std(port.systemLocation());
-        if (!port.description().isEmpty()) {
-            list += " (" + Std(port.description()) + ")";
+    for (const SerialPortEntry& port : SerialPortsHere()) {
+        list += (list.empty() ? "" : ", ") + Std(port.device);
+        if (!port.description.isEmpty()) {
+            list += " (" + Std(port.description) + ")";
         }
     }
     return list.empty() ? "there is no serial device here" : "serial devices here: " + list;

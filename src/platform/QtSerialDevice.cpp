@@ -1,4 +1,4 @@
-#include "platform/QtSerialDevice.h"
+#include "platform/SerialDevices.h"
 
 #include <QSerialPort>
 #include <QString>
@@ -299,7 +299,7 @@ class QtSerialDevice final : public SerialDevice {
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> MakeQtSerialDevice() {
+std::unique_ptr<SerialDevice> MakeSerialDevice() {
     return std::make_unique<QtSerialDevice>();
 }
 

@@ -1,5 +1,5 @@
 #include "link/Clock.h"
-#include "platform/QtSerialDevice.h"
+#include "platform/SerialDevices.h"
 #include "platform/System.h"
 
 namespace de4 {
@@ -8,7 +8,7 @@ namespace {
 // Base-from-member: the device and the clock must exist before the port that refers to
 // them.
 struct SystemParts {
-    std::unique_ptr<SerialDevice> device = MakeQtSerialDevice();
+    std::unique_ptr<SerialDevice> device = MakeSerialDevice();
     SteadyClock clock;
 };
 

@@ -47,7 +47,7 @@ class StationLine {
 std::unique_ptr<StationLine> MakePtyLine(const std::string& linkPath);
 
 // A serial port run at 4800 baud, even parity, 8 data bits, 1 stop bit, through `port`
-// (MakeQtSerialDevice for a real one). Close and Open again is how a hang-up is played;
+// (MakeSerialDevice for a real one). Close and Open again is how a hang-up is played;
 // the other end of a cable sees only that the station went quiet.
 std::unique_ptr<StationLine> MakePortLine(const std::string& device,
                                           std::unique_ptr<SerialDevice> port);

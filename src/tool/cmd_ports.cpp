@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSerialPortInfo>
 #include <QTextStream>
 #include <algorithm>
 #include <map>
@@ -11,6 +10,7 @@
 #include "link/SerialCommPort.h"
 #include "platform/DeviceHolders.h"
 #include "platform/PortChecks.h"
+#include "platform/SerialPortList.h"
 #include "platform/SerialSystem.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
@@ -46,36 +46,32 @@ QString BusyNote(const QString& device, const SystemPaths& paths) {
     return holder.empty() ? QString() : QStringLiteral("busy: ") + Q(holder);
 }
 
-QString Usb(const QSerialPortInfo& port) {
-    if (!port.hasVendorIdentifier() && !port.hasProductIdentifier()) {
+QString Usb(const SerialPortEntry& port) {
+    if (!port.vendorId && !port.productId) {
         return {};
     }
-    const auto hex = [](quint16 id) {
-        return QString::asprintf("%04x", static_cast<unsigned>(id));
+    const auto hex = [](const std::optional<quint16>& id) {
+        return id ? QString::asprintf("%04x", static_cast<unsigned>(*id)) : QStringLiteral("????");
     };
-    return QStringLiteral("USB %1:%2")
-        .arg(port.hasVendorIdentifier() ? hex(port.vendorIdentifier()) : QStringLiteral("????"),
-             port.hasProductIdentifier() ? hex(port.productIdentifier()) : QStringLiteral("????"));
+    return QStringLiteral("USB %1:%2").arg(hex(port.vendorId), hex(port.productId));
 }
 
 // The ports and the port buttons as one JSON object.
-QJsonObject PortsJson(const QString& command, const QList<QSerialPortInfo>& ports,
+QJsonObject PortsJson(const QString& command, const QList<SerialPortEntry>& ports,
                       const std::multimap<QString, QString>& stable, const SystemPaths& paths) {
     QJsonArray list;
-    for (const QSerialPortInfo& port : ports) {
-        const QString device = port.systemLocation();
+    for (const SerialPortEntry& port : ports) {
+        const QString& device = port.device;
         QJsonObject o{{QStringLiteral("device"), device},
-                      {QStringLiteral("description"), port.description()},
-                      {QStringLiteral("manufacturer"), port.manufacturer()},
-                      {QStringLiteral("serial"), port.serialNumber()},
+                      {QStringLiteral("description"), port.description},
+                      {QStringLiteral("manufacturer"), port.manufacturer},
+                      {QStringLiteral("serial"), port.serialNumber},
                       {QStringLiteral("access"), AccessNote(device).isEmpty()}};
-        if (port.hasVendorIdentifier()) {
-            o.insert(QStringLiteral("usb_vendor"),
-                     QString::asprintf("%04x", port.vendorIdentifier()));
+        if (port.vendorId) {
+            o.insert(QStringLiteral("usb_vendor"), QString::asprintf("%04x", *port.vendorId));
         }
-        if (port.hasProductIdentifier()) {
-            o.insert(QStringLiteral("usb_product"),
-                     QString::asprintf("%04x", port.productIdentifier()));
+        if (port.productId) {
+            o.insert(QStringLiteral("usb_product"), QString::asprintf("%04x", *port.productId));
         }
         QJsonArray byId;
         const auto [first, last] = stable.equal_range(QFileInfo(device).canonicalFilePath());
@@ -134,10 +130,7 @@ int RunPorts(const QStringList& args) {
         return *status;
     }
 
-    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
-        return a.systemLocation() < b.systemLocation();
-    });
+    const QList<SerialPortEntry> ports = SerialPortsHere();
     const auto stable = StableNames();
     const SystemPaths paths = SystemPathsOfThisMachine();
     if (parser.isSet(jsonOption)) {
@@ -152,8 +145,8 @@ int RunPorts(const QStringList& args) {
         out << "  none found\n";
     }
     TextTable table;
-    for (const QSerialPortInfo& port : ports) {
-        const QString device = port.systemLocation();
+    for (const SerialPortEntry& port : ports) {
+        const QString& device = port.device;
         QStringList byId;
         const auto [first, last] = stable.equal_range(QFileInfo(device).canonicalFilePath());
         for (auto it = first; it != last; ++it) {
@@ -168,10 +161,10 @@ int RunPorts(const QStringList& args) {
         }
         table.Add(
             {device,
-             port.description().isEmpty() ? QStringLiteral("(no description)") : port.description(),
-             port.manufacturer(),
-             port.serialNumber().isEmpty() ? QString()
-                                           : QStringLiteral("serial ") + port.serialNumber(),
+             port.description.isEmpty() ? QStringLiteral("(no description)") : port.description,
+             port.manufacturer,
+             port.serialNumber.isEmpty() ? QString()
+                                         : QStringLiteral("serial ") + port.serialNumber,
              Usb(port), byId.join(QStringLiteral(" ")), notes.join(QStringLiteral(", "))});
     }
     table.Print(out, QStringLiteral("  "));

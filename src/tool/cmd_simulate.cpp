@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "files/FileAccess.h"
-#include "platform/QtSerialDevice.h"
+#include "platform/SerialDevices.h"
 #include "platform/System.h"
 #include "station/StationLine.h"
 #include "station/StationServer.h"
@@ -180,7 +180,7 @@ int RunSimulate(const QStringList& args) {
     }
 
     std::unique_ptr<StationLine> line =
-        linkPath.isEmpty() ? MakePortLine(NativeName(portDevice), MakeQtSerialDevice())
+        linkPath.isEmpty() ? MakePortLine(NativeName(portDevice), MakeSerialDevice())
                            : MakePtyLine(NativeName(linkPath));
     std::unique_ptr<FileAccess> files = MakeSystemFileAccess();
     return ServeStation(*line, *files, options, std::cout, std::cerr) == 0 ? kExitOk : kExitFailure;

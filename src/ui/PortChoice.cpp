@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 #include <QSettings>
 #include <QStringList>
 #include <algorithm>
 
 #include "platform/PortChecks.h"
+#include "platform/SerialPortList.h"
 
 namespace de4 {
 namespace {
@@ -41,25 +41,21 @@ QString SettingsKey(const QString& portName, const char* what) {
 }  // namespace
 
 QList<PresentPort> PresentPorts() {
-    QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
-    std::sort(infos.begin(), infos.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
-        return a.systemLocation() < b.systemLocation();
-    });
     const SystemPaths paths = SystemPathsOfThisMachine();
     QList<PresentPort> ports;
-    for (const QSerialPortInfo& info : infos) {
+    for (const SerialPortEntry& info : SerialPortsHere()) {
         PresentPort port;
-        port.device = info.systemLocation();
+        port.device = info.device;
         port.text = port.device;
-        if (!info.description().isEmpty()) {
-            port.text += QStringLiteral(" - ") + info.description();
+        if (!info.description.isEmpty()) {
+            port.text += QStringLiteral(" - ") + info.description;
         }
         QStringList notes;
-        if (!info.manufacturer().isEmpty()) {
-            notes << info.manufacturer();
+        if (!info.manufacturer.isEmpty()) {
+            notes << info.manufacturer;
         }
-        if (!info.serialNumber().isEmpty()) {
-            notes << info.serialNumber();
+        if (!info.serialNumber.isEmpty()) {
+            notes << info.serialNumber;
         }
         if (!notes.isEmpty()) {
             port.text += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + ')';
@@ -71,9 +67,9 @@ QList<PresentPort> PresentPorts() {
             port.text += QStringLiteral(" [зайнятий: ") + QString::fromStdString(holder) + ']';
         }
         const QString byId = ByIdLink(port.device);
-        port.adapter = !info.serialNumber().isEmpty() ? kSerial + info.serialNumber()
-                       : !byId.isEmpty()              ? kById + byId
-                                                      : kPath + port.device;
+        port.adapter = !info.serialNumber.isEmpty() ? kSerial + info.serialNumber
+                       : !byId.isEmpty()            ? kById + byId
+                                                    : kPath + port.device;
         ports.append(port);
     }
     return ports;
