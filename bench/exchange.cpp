@@ -48,7 +48,7 @@
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
 #include "link/TracingCommPort.h"
-#include "platform/QtSerialDevice.h"
+#include "platform/SerialDevices.h"
 #include "sheet/ParamSheet.h"
 #include "station/StationProcess.h"
 #include "station/VirtualStation.h"
@@ -168,7 +168,7 @@ struct DeviceEvent {
 // command, each look that found more bytes waiting, and each read.
 class ObservedDevice final : public SerialDevice {
   public:
-    ObservedDevice() : inner_(MakeQtSerialDevice()) { events_.reserve(4096); }
+    ObservedDevice() : inner_(MakeSerialDevice()) { events_.reserve(4096); }
 
     void StartRun() {
         events_.clear();

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "link/SerialCommPort.h"
-#include "platform/QtSerialDevice.h"
+#include "platform/SerialDevices.h"
 #include "platform/SerialSystem.h"
 #include "platform/System.h"
 
@@ -117,7 +117,7 @@ bool WaitForBytes(SerialDevice& device, std::size_t count) {
 TEST(QtSerialDevice, TalksOverAPtyReachedThroughALink) {
     Pty pty;
     ASSERT_TRUE(pty.Ready());
-    auto device = MakeQtSerialDevice();
+    auto device = MakeSerialDevice();
     ASSERT_TRUE(device->Open(pty.path())) << device->OpenError();
     // A pty refuses even parity: the rest is applied and the device stays usable.
     device->Apply({4800, 'E', 8, StopBits::One});
@@ -140,7 +140,7 @@ TEST(QtSerialDevice, TalksOverAPtyReachedThroughALink) {
 TEST(QtSerialDevice, ClearDropsBytesThatCameBefore) {
     Pty pty;
     ASSERT_TRUE(pty.Ready());
-    auto device = MakeQtSerialDevice();
+    auto device = MakeSerialDevice();
     ASSERT_TRUE(device->Open(pty.path()));
     pty.Send({9, 9, 9});
     ASSERT_TRUE(WaitForBytes(*device, 3));
@@ -156,7 +156,7 @@ TEST(QtSerialDevice, AReopenFollowsTheLinkToAnotherDevice) {
     Pty first;
     Pty second;
     ASSERT_TRUE(first.Ready() && second.Ready());
-    auto device = MakeQtSerialDevice();
+    auto device = MakeSerialDevice();
     ASSERT_TRUE(device->Open(first.path()));
     device->Close();
     const std::string target = std::filesystem::read_symlink(second.path()).string();
@@ -171,7 +171,7 @@ TEST(QtSerialDevice, AReopenFollowsTheLinkToAnotherDevice) {
 TEST(QtSerialDevice, IsGoneOnceTheOtherEndHangsUp) {
     Pty pty;
     ASSERT_TRUE(pty.Ready());
-    auto device = MakeQtSerialDevice();
+    auto device = MakeSerialDevice();
     ASSERT_TRUE(device->Open(pty.path()));
     EXPECT_FALSE(device->Gone());
     // The kernel hands a freed pty number to the next pty opened anywhere on the machine,
@@ -192,7 +192,7 @@ TEST(QtSerialDevice, AWriteCountsOnlyWhenTheBytesLeftForTheDevice) {
     // underneath, and a write that reported done would let a run claim success.
     Pty pty;
     ASSERT_TRUE(pty.Ready());
-    auto device = MakeQtSerialDevice();
+    auto device = MakeSerialDevice();
     ASSERT_TRUE(device->Open(pty.path()));
     const Bytes block{1, 2, 3};
     ASSERT_TRUE(device->Write(block.data(), block.size()));
@@ -206,7 +206,7 @@ TEST(QtSerialDevice, AWriteCountsOnlyWhenTheBytesLeftForTheDevice) {
 }
 
 TEST(QtSerialDevice, AMissingDeviceGivesTheSystemsReason) {
-    auto device = MakeQtSerialDevice();
+    auto device = MakeSerialDevice();
     EXPECT_FALSE(device->Open("/dev/de4-no-such-device"));
     EXPECT_EQ(device->OpenError(), "No such file or directory");
     EXPECT_FALSE(device->OpenAccessDenied());
@@ -227,10 +227,10 @@ TEST(QtSerialDevice, ASecondOpenerOfTheSameDeviceIsRefusedByEveryName) {
     Pty pty;
     ASSERT_TRUE(pty.Ready());
     const std::string names[] = {pty.path(), pty.AnotherName(), pty.device()};
-    auto first = MakeQtSerialDevice();
+    auto first = MakeSerialDevice();
     ASSERT_TRUE(first->Open(names[1])) << first->OpenError();
     for (const std::string& name : names) {
-        auto second = MakeQtSerialDevice();
+        auto second = MakeSerialDevice();
         EXPECT_FALSE(second->Open(name)) << name;
         EXPECT_EQ(second->OpenError(), BusyByThisProcess()) << name;
         EXPECT_FALSE(second->OpenAccessDenied());
@@ -238,10 +238,10 @@ TEST(QtSerialDevice, ASecondOpenerOfTheSameDeviceIsRefusedByEveryName) {
     // Set aside by a close, the port is still held, and taken back by the same device
     // under another name.
     first->Close();
-    EXPECT_FALSE(MakeQtSerialDevice()->Open(names[2]));
+    EXPECT_FALSE(MakeSerialDevice()->Open(names[2]));
     ASSERT_TRUE(first->Open(names[0])) << first->OpenError();
     first.reset();
-    auto next = MakeQtSerialDevice();
+    auto next = MakeSerialDevice();
     EXPECT_TRUE(next->Open(names[2])) << next->OpenError();
 }
 
@@ -257,7 +257,7 @@ std::string OpenAsNobody(const std::string& path) {
         ::close(answer[0]);
         std::string said = "no setuid";
         if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            auto device = MakeQtSerialDevice();
+            auto device = MakeSerialDevice();
             said = device->Open(path) ? "opened" : device->OpenError();
         }
         (void)!::write(answer[1], said.data(), said.size());
@@ -284,7 +284,7 @@ TEST(QtSerialDevice, ASecondOpenerRunningAsAnotherUserIsRefused) {
     ASSERT_TRUE(pty.Ready());
     ASSERT_EQ(::chmod(pty.device().c_str(), 0666), 0);  // so that the other user may open it
     const std::string otherName = pty.AnotherName();
-    auto first = MakeQtSerialDevice();
+    auto first = MakeSerialDevice();
     ASSERT_TRUE(first->Open(pty.path())) << first->OpenError();
     EXPECT_EQ(OpenAsNobody(otherName), BusyByThisProcess());
 }
@@ -313,7 +313,7 @@ TEST(QtSerialDevice, ALockFileOfAnEndedProgramThatThisUserMayNotRemoveIsNamed) {
     }
     EXPECT_EQ(OpenAsNobody(pty.path()), std::string(kPortLockedReason) + " " + lockFile);
     // This user may remove it, and does.
-    auto device = MakeQtSerialDevice();
+    auto device = MakeSerialDevice();
     EXPECT_TRUE(device->Open(pty.path())) << device->OpenError();
     device.reset();
     std::error_code ignored;
