@@ -46,7 +46,7 @@ std::string IncludedHeader(std::string_view line) {
 }
 
 // A Qt header as an #include names it: <QString>, <QtCore/QString>, <QtGlobal>,
-// <qglobal.h>, <QtSerialPort/qserialport.h>. Our own "platform/SerialDevices.h" is none.
+// <qglobal.h>, <QtSerialPort/qserialport.h>. Our own "platform/QtSerialDevice.h" would be none.
 bool IncludesQt(std::string_view line) {
     const std::string header = IncludedHeader(line);
     const bool inPath = header.find('/') != std::string::npos;
@@ -75,7 +75,7 @@ TEST(CoreIncludes, RecognisesQtHeaders) {
                 {"#include \"qstring.h\"", true},
                 {"#include <QtSerialPort/qserialport.h>", true},
                 {"#include \"QFile\"", true},
-                {"#include \"platform/SerialDevices.h\"", false},
+                {"#include \"platform/QtSerialDevice.h\"", false},
                 {"#include \"QtFileAccess.h\"", false},
                 {"#include <string>", false},
                 {"#include <queue>", false},
