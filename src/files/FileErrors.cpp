@@ -73,7 +73,7 @@ FileResult ClassifyFileError(FileStep step, int osError, const std::string& path
     if (osError == EMFILE || osError == ENFILE) {
         return FileResult::Fail(F::TooManyOpenFiles, osError);
     }
-    if (osError == ENOSPC || osError == EDQUOT || osError == EFBIG) {
+    if (OutOfSpaceError(osError)) {
         return FileResult::Fail(F::DiskFull, osError);
     }
     if (OnMissingDrive(path)) {

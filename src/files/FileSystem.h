@@ -15,4 +15,9 @@ bool OnMissingDrive(const std::string& path);
 // false where the mode's write bit is the whole story (Windows).
 bool WriteAccessRefused(const std::string& path);
 
+// True when the error number `osError` says the disk (or this user's share of it) is full
+// or the file has grown as large as the system allows: ENOSPC and EFBIG, and EDQUOT where
+// the system has disk quotas.
+bool OutOfSpaceError(int osError);
+
 }  // namespace de4

@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include <cerrno>
+
 #include "files/FileSystem.h"
 
 namespace de4 {
@@ -15,6 +17,10 @@ bool OnMissingDrive(const std::string& path) {
 
 bool WriteAccessRefused(const std::string& /*path*/) {
     return false;
+}
+
+bool OutOfSpaceError(int osError) {
+    return osError == ENOSPC || osError == EFBIG;
 }
 
 }  // namespace de4

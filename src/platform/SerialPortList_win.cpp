@@ -2,8 +2,9 @@
 // (with the adapter's description, maker and hardware identifiers) and the SERIALCOMM map
 // of the registry, which also holds ports that no installed driver package describes
 // (some virtual ports, Wine's). Both are read; a port is listed once.
-#include <setupapi.h>
 #include <windows.h>
+// windows.h first: setupapi.h builds on it.
+#include <setupapi.h>
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -108,10 +109,14 @@ void AddSetupApiPorts(QList<SerialPortEntry>& ports) {
             continue;  // a printer port
         }
         const QString id = InstanceId(set, device);
-        ports.push_back({name, DeviceProperty(set, device, SPDRP_DEVICEDESC),
-                         DeviceProperty(set, device, SPDRP_MFG), SerialFromInstanceId(id),
-                         HexAfter(id, QStringLiteral("VID_")),
-                         HexAfter(id, QStringLiteral("PID_"))});
+        SerialPortEntry entry;
+        entry.device = name;
+        entry.description = DeviceProperty(set, device, SPDRP_DEVICEDESC);
+        entry.manufacturer = DeviceProperty(set, device, SPDRP_MFG);
+        entry.serialNumber = SerialFromInstanceId(id);
+        entry.vendorId = HexAfter(id, QStringLiteral("VID_"));
+        entry.productId = HexAfter(id, QStringLiteral("PID_"));
+        ports.push_back(entry);
     }
     SetupDiDestroyDeviceInfoList(set);
 }
@@ -138,7 +143,9 @@ void AddSerialCommPorts(QList<SerialPortEntry>& ports) {
             return p.device.compare(name, Qt::CaseInsensitive) == 0;
         });
         if (type == REG_SZ && !name.isEmpty() && !known) {
-            ports.push_back({name, {}, {}, {}, std::nullopt, std::nullopt});
+            SerialPortEntry entry;
+            entry.device = name;
+            ports.push_back(entry);
         }
     }
     RegCloseKey(key);
