@@ -374,7 +374,10 @@ TEST(DeviceForArgument, NamesThePortTheUserMeant) {
     EXPECT_EQ(SerialCommPort::DeviceForArgument("COM2"), SerialCommPort::DefaultDeviceName("com2"));
     // A link of the current folder is that file, not a device under /dev.
     EXPECT_EQ(SerialCommPort::DeviceForArgument("station"), (dir / "station").string());
-    EXPECT_EQ(SerialCommPort::DeviceForArgument("./station"), (dir / "./station").string());
+    // Spelt either way, as the system makes it absolute (Windows also drops the "./").
+    EXPECT_EQ(
+        std::filesystem::path(SerialCommPort::DeviceForArgument("./station")).lexically_normal(),
+        (dir / "station").lexically_normal());
     // Names that are no file here are left to the device layer.
     EXPECT_EQ(SerialCommPort::DeviceForArgument("ttyUSB0"), "ttyUSB0");
     EXPECT_EQ(SerialCommPort::DeviceForArgument("/dev/ttyUSB0"), "/dev/ttyUSB0");

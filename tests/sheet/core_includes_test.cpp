@@ -108,15 +108,15 @@ CoreScan ScanCore(const fs::path& src) {
             }
             std::ifstream in(entry.path());
             if (!in) {
-                scan.offenders.push_back(entry.path().string() + ": cannot be read");
+                scan.offenders.push_back(entry.path().generic_string() + ": cannot be read");
                 continue;
             }
             ++scan.filesRead;
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
                 if (IncludesQt(line)) {
-                    scan.offenders.push_back(entry.path().lexically_relative(src).string() + ":" +
-                                             std::to_string(number) + ": " + line);
+                    scan.offenders.push_back(entry.path().lexically_relative(src).generic_string() +
+                                             ":" + std::to_string(number) + ": " + line);
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <locale>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "sheet/SheetTesting.h"
@@ -108,7 +109,9 @@ class CommaLocale {
   public:
     static std::optional<std::string> Find() {
         for (const char* name :
-             {"uk_UA.UTF-8", "uk_UA.utf8", "ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+             {"uk_UA.UTF-8", "uk_UA.utf8", "ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8",
+              // Windows names them by language and country.
+              "Ukrainian_Ukraine.1251", "German_Germany.1252", "uk-UA", "de-DE"}) {
             if (std::setlocale(LC_ALL, name) != nullptr) {
                 const bool comma = std::localeconv()->decimal_point[0] == ',';
                 std::setlocale(LC_ALL, "C");
@@ -120,7 +123,14 @@ class CommaLocale {
         return std::nullopt;
     }
 
-    explicit CommaLocale(const std::string& name) { std::locale::global(std::locale(name)); }
+    explicit CommaLocale(const std::string& name) {
+        std::setlocale(LC_ALL, name.c_str());
+        try {
+            std::locale::global(std::locale(name));
+        } catch (const std::runtime_error&) {
+            // The C++ library knows no named locales (MinGW's): the C locale alone.
+        }
+    }
     ~CommaLocale() {
         std::locale::global(std::locale::classic());
         std::setlocale(LC_ALL, "C");
