@@ -3,20 +3,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "files/ParamFile.h"
@@ -31,11 +26,17 @@ using Bytes = std::vector<std::uint8_t>;
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "de4files-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed: errno " << errno;
+        // A new name of our own: create_directory reports a name that was taken.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("de4files-" + std::to_string(random()) + std::to_string(attempt));
+            std::error_code error;
+            if (std::filesystem::create_directory(path_, error)) {
+                return;
+            }
         }
-        path_ = pattern;
+        ADD_FAILURE() << "no temporary folder could be made";
     }
     ~TempDir() {
         std::error_code ec;
@@ -46,7 +47,7 @@ class TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
     // The names in the folder, to show that a failed save left nothing behind.
@@ -136,47 +137,6 @@ inline TParamImage DistinctImage(std::uint8_t seed) {
         image[i] = static_cast<std::uint8_t>(seed + 7 * i);
     }
     return image;
-}
-
-// Runs `step` in a forked child and hands back the FileResult it gave. `prepare` runs in
-// the child first (limits, another user); a `prepare` that returns false makes the
-// result InvalidDrive with osError -1, which no test expects.
-inline FileResult InChild(const std::function<bool()>& prepare,
-                          const std::function<FileResult()>& step) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        FileResult result = FileResult::Fail(FileFailure::InvalidDrive, -1);
-        if (prepare()) {
-            result = step();
-        }
-        const int message[2] = {static_cast<int>(result.failure), result.osError};
-        const bool sent = ::write(fds[1], message, sizeof message) == sizeof message;
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(fds[1]);
-    int message[2] = {-1, -1};
-    const bool received = ::read(fds[0], message, sizeof message) == sizeof message;
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(received && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the child did not report";
-    return FileResult{static_cast<FileFailure>(message[0]), message[1]};
-}
-
-// In a child: give up root, so that permission bits bind. Without root, nothing to do.
-inline bool BecomeUnprivileged() {
-    if (::geteuid() != 0) {
-        return true;
-    }
-    constexpr uid_t kNobody = 65534;
-    return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
 }  // namespace de4::test

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "files/ChildProcess.h"
 #include "files/FileTestSupport.h"
 #include "files/ParamFile.h"
 #include "platform/System.h"
@@ -121,7 +122,7 @@ TEST(ParamFileSaveFailure, PathsSortedByWhatIsTrueOfThemAndNothingChanges) {
 // root first (opening a read-only file for writing too succeeds as root).
 TEST(ParamFileLoad, ReadOnlyFileLoadsAndUnreadableOneIsRefused) {
     Scene scene;
-    ::chmod(scene.dir.path().c_str(), 0755);
+    ::chmod(scene.dir.Path().c_str(), 0755);
     WriteFile(scene.dir / "secret.dat", scene.plainContent);
     ::chmod((scene.dir / "secret.dat").c_str(), 0000);
     const std::string readOnly = scene.dir / "readonly.dat";
@@ -237,7 +238,7 @@ TEST(IsReadOnlyFile, ModeBitsMarkAFileWhoeverAsks) {
     EXPECT_FALSE(IsReadOnlyFile(scene.dir / "plain.dat"));
     EXPECT_FALSE(IsReadOnlyFile(scene.dir / "missing.dat"));
     // Writable only by its owner, asked by someone else.
-    ::chmod(scene.dir.path().c_str(), 0755);
+    ::chmod(scene.dir.Path().c_str(), 0755);
     ::chmod((scene.dir / "plain.dat").c_str(), 0644);
     const std::string plain = scene.dir / "plain.dat";
     const FileResult asNobody = InChild(BecomeUnprivileged, [&] {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "files/ChildProcess.h"
 #include "files/FileTestSupport.h"
 #include "files/ParamFile.h"
 #include "platform/System.h"
@@ -196,7 +197,7 @@ TEST(ParamFileSave, WhereTheFolderRefusesAReplacementTheFileIsWrittenInPlace) {
         const std::string path = folder + "/sheet.dat";
         WriteFile(path, RecordBytes(DistinctImage(4), kBandByteVHF));
         ::chmod(path.c_str(), row.othersFile ? 0666 : 0644);
-        ::chmod(dir.path().c_str(), 0755);
+        ::chmod(dir.Path().c_str(), 0755);
         if (root && !row.othersFile) {
             ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
         }
