@@ -273,7 +273,7 @@ class RowRun {
         if (!dir_.Ready()) {
             return Problem("no temporary folder");
         }
-        memory_ = dir_.path() + "/memory.dat";
+        memory_ = dir_.Path() + "/memory.dat";
         // The window's program compares its first read-out with the sample it was given.
         if (InWindow(row_.job)) {
             initial_ = sample_;
@@ -287,10 +287,10 @@ class RowRun {
         options.insert(options.end(), row_.station.begin(), row_.station.end());
         const std::string link = faults::StationLinkPath(dir_, index_);
         std::string error;
-        if (!station_.Start(faults::kTool, link, options, dir_.path() + "/station.log", error)) {
+        if (!station_.Start(faults::kTool, link, options, dir_.Path() + "/station.log", error)) {
             return Problem(error);
         }
-        Machine machine(dir_.path(), InWindow(row_.job) ? kWindowImage : kImage, row_.device, link);
+        Machine machine(dir_.Path(), InWindow(row_.job) ? kWindowImage : kImage, row_.device, link);
         if (!machine.Start(Script(row_), error)) {
             return Problem(error);
         }

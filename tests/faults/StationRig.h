@@ -72,7 +72,7 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     bool Ready() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
+    const std::string& Path() const { return path_; }
 
   private:
     std::string path_;
@@ -82,7 +82,7 @@ class TempDir {
 // any other test process beside it, so that the tests never share a link. (The port is
 // locked by the device the link leads to, whatever the link is called.)
 inline std::string StationLinkPath(const TempDir& dir, int index) {
-    return dir.path() + "/de4faults-" + std::to_string(::getpid()) + "-" + std::to_string(index);
+    return dir.Path() + "/de4faults-" + std::to_string(::getpid()) + "-" + std::to_string(index);
 }
 
 // The window's side of the link without a window: information boxes are recorded, the

@@ -186,7 +186,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
     if (!dir.Ready()) {
         return {"no temporary folder"};
     }
-    const std::string memory = dir.path() + "/memory.dat";
+    const std::string memory = dir.Path() + "/memory.dat";
     const TParamImage initial = SheetImage(kMemorySeed);
     if (!WriteMemory(memory, initial)) {
         return {"cannot write " + memory};
@@ -198,7 +198,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
 
     StationProcess station;
     std::string error;
-    if (!station.Start(kTool, link, options, dir.path() + "/station.log", error)) {
+    if (!station.Start(kTool, link, options, dir.Path() + "/station.log", error)) {
         return {error};
     }
 

@@ -39,9 +39,9 @@ TEST_P(KilledWhileProgramming, IsNeverReportedAsProgrammed) {
     TempDir dir;
     ASSERT_TRUE(dir.Ready());
     const std::string link = StationLinkPath(dir, 0);
-    const std::string memory = dir.path() + "/memory.dat";
-    const std::string log = dir.path() + "/station.log";
-    const std::string sheet = dir.path() + "/sheet.dat";
+    const std::string memory = dir.Path() + "/memory.dat";
+    const std::string log = dir.Path() + "/station.log";
+    const std::string sheet = dir.Path() + "/sheet.dat";
     const TParamImage before = SheetImage(3);
     const TParamImage sent = SheetImage(4);
     ASSERT_TRUE(WriteMemory(memory, before));
@@ -58,7 +58,7 @@ TEST_P(KilledWhileProgramming, IsNeverReportedAsProgrammed) {
 
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DE4_JOURNAL", QString::fromStdString(dir.path() + "/journal.jsonl"));
+    environment.insert("DE4_JOURNAL", QString::fromStdString(dir.Path() + "/journal.jsonl"));
     tool.setProcessEnvironment(environment);  // the journal and the backups stay in `dir`
     StationKiller killer(static_cast<pid_t>(station.processId()), log, row.point, link);
     tool.start(QString::fromStdString(kTool),

@@ -28,7 +28,7 @@ class VanishingStation : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.Ready());
         for (int i : {0, 1}) {
-            memory_[i] = dir_.path() + "/memory" + std::to_string(i) + ".dat";
+            memory_[i] = dir_.Path() + "/memory" + std::to_string(i) + ".dat";
             ASSERT_TRUE(WriteMemory(memory_[i], SheetImage(MemorySeed(i))));
         }
         ASSERT_NE(LoadedSheet(kSheetSeed, SheetImage(kFirstMemorySeed)),
@@ -45,7 +45,7 @@ class VanishingStation : public ::testing::Test {
         options.insert(options.end(), {"--memory", memory_[i], "--trace"});
         std::string error;
         ASSERT_TRUE(station_[i].Start(kTool, link_, options,
-                                      dir_.path() + "/station" + std::to_string(i) + ".log", error))
+                                      dir_.Path() + "/station" + std::to_string(i) + ".log", error))
             << error;
     }
 

@@ -61,8 +61,8 @@ class Pty {
         std::filesystem::remove_all(dir_, ignored);
     }
     bool Ready() const { return master_ >= 0 && !link_.empty(); }
-    const std::string& path() const { return link_; }
-    std::string device() const { return std::filesystem::read_symlink(link_).string(); }
+    const std::string& Path() const { return link_; }
+    std::string Device() const { return std::filesystem::read_symlink(link_).string(); }
 
     // A second name for the same pty: a link to the first link.
     std::string AnotherName() {
@@ -118,7 +118,7 @@ TEST(QtSerialDevice, TalksOverAPtyReachedThroughALink) {
     Pty pty;
     ASSERT_TRUE(pty.Ready());
     auto device = MakeSerialDevice();
-    ASSERT_TRUE(device->Open(pty.path())) << device->OpenError();
+    ASSERT_TRUE(device->Open(pty.Path())) << device->OpenError();
     // A pty refuses even parity: the rest is applied and the device stays usable.
     device->Apply({4800, 'E', 8, StopBits::One});
     EXPECT_FALSE(device->Gone());
@@ -141,11 +141,11 @@ TEST(QtSerialDevice, ClearDropsBytesThatCameBefore) {
     Pty pty;
     ASSERT_TRUE(pty.Ready());
     auto device = MakeSerialDevice();
-    ASSERT_TRUE(device->Open(pty.path()));
+    ASSERT_TRUE(device->Open(pty.Path()));
     pty.Send({9, 9, 9});
     ASSERT_TRUE(WaitForBytes(*device, 3));
     device->Close();
-    ASSERT_TRUE(device->Open(pty.path()));
+    ASSERT_TRUE(device->Open(pty.Path()));
     device->Clear();
     EXPECT_EQ(device->BytesAvailable(), 0u);
 }
@@ -157,12 +157,12 @@ TEST(QtSerialDevice, AReopenFollowsTheLinkToAnotherDevice) {
     Pty second;
     ASSERT_TRUE(first.Ready() && second.Ready());
     auto device = MakeSerialDevice();
-    ASSERT_TRUE(device->Open(first.path()));
+    ASSERT_TRUE(device->Open(first.Path()));
     device->Close();
-    const std::string target = std::filesystem::read_symlink(second.path()).string();
-    std::filesystem::remove(first.path());
-    std::filesystem::create_symlink(target, first.path());
-    ASSERT_TRUE(device->Open(first.path()));
+    const std::string target = std::filesystem::read_symlink(second.Path()).string();
+    std::filesystem::remove(first.Path());
+    std::filesystem::create_symlink(target, first.Path());
+    ASSERT_TRUE(device->Open(first.Path()));
     ASSERT_TRUE(device->SendAhead(0x61));
     EXPECT_EQ(second.Receive(1), Bytes{0x61});
     EXPECT_EQ(first.Receive(1), Bytes{});
@@ -172,17 +172,17 @@ TEST(QtSerialDevice, IsGoneOnceTheOtherEndHangsUp) {
     Pty pty;
     ASSERT_TRUE(pty.Ready());
     auto device = MakeSerialDevice();
-    ASSERT_TRUE(device->Open(pty.path()));
+    ASSERT_TRUE(device->Open(pty.Path()));
     EXPECT_FALSE(device->Gone());
     // The kernel hands a freed pty number to the next pty opened anywhere on the machine,
     // and the link would then name another program's pty. A slave end held here keeps the
     // number taken until the test is over; the device node still goes with the master.
-    const int keep = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY);
+    const int keep = ::open(pty.Path().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(keep, 0);
     pty.CloseMaster();
     EXPECT_TRUE(device->Gone());
     device->Close();
-    EXPECT_FALSE(device->Open(pty.path()));
+    EXPECT_FALSE(device->Open(pty.Path()));
     EXPECT_FALSE(device->OpenAccessDenied());
     ::close(keep);
 }
@@ -193,10 +193,10 @@ TEST(QtSerialDevice, AWriteCountsOnlyWhenTheBytesLeftForTheDevice) {
     Pty pty;
     ASSERT_TRUE(pty.Ready());
     auto device = MakeSerialDevice();
-    ASSERT_TRUE(device->Open(pty.path()));
+    ASSERT_TRUE(device->Open(pty.Path()));
     const Bytes block{1, 2, 3};
     ASSERT_TRUE(device->Write(block.data(), block.size()));
-    const int keep = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY);  // holds the pty's number
+    const int keep = ::open(pty.Path().c_str(), O_RDWR | O_NOCTTY);  // holds the pty's number
     ASSERT_GE(keep, 0);
     pty.CloseMaster();
     EXPECT_FALSE(device->Write(block.data(), block.size()));
@@ -226,7 +226,7 @@ std::string BusyByThisProcess() {
 TEST(QtSerialDevice, ASecondOpenerOfTheSameDeviceIsRefusedByEveryName) {
     Pty pty;
     ASSERT_TRUE(pty.Ready());
-    const std::string names[] = {pty.path(), pty.AnotherName(), pty.device()};
+    const std::string names[] = {pty.Path(), pty.AnotherName(), pty.Device()};
     auto first = MakeSerialDevice();
     ASSERT_TRUE(first->Open(names[1])) << first->OpenError();
     for (const std::string& name : names) {
@@ -282,10 +282,10 @@ TEST(QtSerialDevice, ASecondOpenerRunningAsAnotherUserIsRefused) {
     }
     Pty pty;
     ASSERT_TRUE(pty.Ready());
-    ASSERT_EQ(::chmod(pty.device().c_str(), 0666), 0);  // so that the other user may open it
+    ASSERT_EQ(::chmod(pty.Device().c_str(), 0666), 0);  // so that the other user may open it
     const std::string otherName = pty.AnotherName();
     auto first = MakeSerialDevice();
-    ASSERT_TRUE(first->Open(pty.path())) << first->OpenError();
+    ASSERT_TRUE(first->Open(pty.Path())) << first->OpenError();
     EXPECT_EQ(OpenAsNobody(otherName), BusyByThisProcess());
 }
 
@@ -298,8 +298,8 @@ TEST(QtSerialDevice, ALockFileOfAnEndedProgramThatThisUserMayNotRemoveIsNamed) {
     }
     Pty pty;
     ASSERT_TRUE(pty.Ready());
-    ASSERT_EQ(::chmod(pty.device().c_str(), 0666), 0);
-    const std::string lockFile = QtLockFilePath(pty.device());
+    ASSERT_EQ(::chmod(pty.Device().c_str(), 0666), 0);
+    const std::string lockFile = QtLockFilePath(pty.Device());
     ASSERT_EQ(lockFile.rfind("/tmp/", 0), std::string::npos) << "needs a shared lock folder";
     const pid_t ended = ::fork();
     if (ended == 0) {
@@ -311,10 +311,10 @@ TEST(QtSerialDevice, ALockFileOfAnEndedProgramThatThisUserMayNotRemoveIsNamed) {
         std::ofstream lock(lockFile);
         lock << ended << "\nde4prog\nhost\n";
     }
-    EXPECT_EQ(OpenAsNobody(pty.path()), std::string(kPortLockedReason) + " " + lockFile);
+    EXPECT_EQ(OpenAsNobody(pty.Path()), std::string(kPortLockedReason) + " " + lockFile);
     // This user may remove it, and does.
     auto device = MakeSerialDevice();
-    EXPECT_TRUE(device->Open(pty.path())) << device->OpenError();
+    EXPECT_TRUE(device->Open(pty.Path())) << device->OpenError();
     device.reset();
     std::error_code ignored;
     std::filesystem::remove(lockFile, ignored);
@@ -324,7 +324,7 @@ TEST(SystemCommPort, AWaitWakesOnTheEchoAndTheCountShowsItAtOnce) {
     Pty pty;
     ASSERT_TRUE(pty.Ready());
     auto port = MakeSystemCommPort();
-    port->SetDevice("com1", pty.path());
+    port->SetDevice("com1", pty.Path());
     const std::int16_t id = port->OpenComm("com1", 1024, 1024);
     ASSERT_GE(id, 0) << port->LastOpenError();
     TDCB dcb;
