@@ -13,6 +13,7 @@
 #include "platform/System.h"
 #include "text/Hex.h"
 #include "tool/Command.h"
+#include "tool/TextTable.h"
 
 namespace de4::tool {
 namespace {
@@ -281,23 +282,43 @@ int UsageError(const QString& command, const QString& message, const QString& us
     return kExitUsage;
 }
 
-QString ExitStatusHelp(StatusHelp statuses) {
-    QString text = QStringLiteral(
-        "Exit status:\n"
-        "  0  the job succeeded\n"
-        "  1  a file could not be read or written (the message says why)\n"
-        "  2  the command line was wrong\n");
-    if (statuses == StatusHelp::LinkAndVerify) {
-        text += QStringLiteral("  3  the read-back found other values than were sent\n");
+QString ExitStatusTable(const std::vector<std::pair<QString, QString>>& rows) {
+    TextTable table(QStringLiteral(" "));
+    table.AlignRight(0);
+    for (const auto& [status, meaning] : rows) {
+        table.Add({status, meaning});
     }
-    if (statuses != StatusHelp::Plain) {
+    return QStringLiteral("Exit status:\n") + table.Text();
+}
+
+QString ExitStatusHelp(StatusHelp statuses) {
+    std::vector<std::pair<QString, QString>> rows;
+    const auto row = [&rows](int status, const char* meaning) {
+        rows.emplace_back(QString::number(status), QString::fromUtf8(meaning));
+    };
+    if (statuses == StatusHelp::Comparison) {
+        row(kExitOk, "A and B are identical");
+        row(1, "they differ");
+        row(kExitUsage, "the command line was wrong");
+        row(3, "a file or the station could not be read");
+    } else {
+        row(kExitOk, "the job succeeded");
+        row(kExitFailure,
+            statuses == StatusHelp::Station
+                ? "the line or the memory file could not be opened (the message says why)"
+                : "a file could not be read or written (the message says why)");
+        row(kExitUsage, "the command line was wrong");
+    }
+    if (statuses == StatusHelp::LinkAndVerify) {
+        row(kExitMismatch, "the read-back found other values than were sent");
+    }
+    if (statuses == StatusHelp::Link || statuses == StatusHelp::LinkAndVerify) {
         for (const LinkExit& e : kLinkExits) {
-            text += QString::number(e.status).rightJustified(3) + QStringLiteral("  ") +
-                    QString::fromUtf8(e.meaning) + QLatin1Char('\n');
+            row(e.status, e.meaning);
         }
     }
-    text += QStringLiteral("  74 what it printed could not be written (standard output)\n");
-    return text;
+    row(kExitOutput, "what it printed could not be written (standard output)");
+    return ExitStatusTable(rows);
 }
 
 QCommandLineOption HelpOption() {

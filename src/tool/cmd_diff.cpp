@@ -93,7 +93,7 @@ void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
         out << "Identical.\n";
         return;
     }
-    TextTable table;
+    TextTable table(QStringLiteral("  "));
     table.Add({QStringLiteral("field"), QStringLiteral("A"), QStringLiteral("B")});
     for (const FieldChange& c : diff.fields) {
         table.Add({Q(SheetFieldTitle(*c.field)), Q(ShownValue(*c.field, c.before, showPassword)),
@@ -103,7 +103,7 @@ void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
         table.Add({QStringLiteral("%1 (byte %2)").arg(Q(c.field->name)).arg(c.field->offset),
                    Hex(c.before), Hex(c.after)});
     }
-    table.Print(out, QStringLiteral("  "));
+    table.Print(out);
     const std::size_t n = diff.fields.size() + diff.bytes.size();
     out << n << (n == 1 ? " field differs.\n" : " fields differ.\n");
 }
