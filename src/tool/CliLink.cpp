@@ -346,36 +346,60 @@ QCommandLineOption BandOption(const QString& description) {
                               QStringLiteral("vhf"));
 }
 
+namespace {
+
+QString Dashed(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+}  // namespace
+
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
-                                    const QCommandLineOption& help, const QString& usage,
-                                    StatusHelp statuses, int maxPositional) {
+                                    const QCommandLineOption& help, const CommandLineRules& rules) {
     const QString command = args.value(0);
+    const QString& usage = rules.usage;
     if (!parser.parse(args)) {
         return UsageError(command, parser.errorText(), usage);
     }
     if (parser.isSet(help)) {
         QTextStream out(stdout);
         const QString text = parser.helpText();
-        out << usage << text.mid(text.indexOf('\n') + 1) << '\n' << ExitStatusHelp(statuses);
+        out << usage << text.mid(text.indexOf('\n') + 1) << '\n';
+        if (!rules.moreHelp.isEmpty()) {
+            out << rules.moreHelp << '\n';
+        }
+        out << ExitStatusHelp(rules.statuses);
         return kExitOk;
     }
     for (const QString& name : parser.optionNames()) {
         if (parser.values(name).size() > 1) {
+            return UsageError(command, QStringLiteral("%1 given more than once").arg(Dashed(name)),
+                              usage);
+        }
+    }
+    for (const QCommandLineOption& option : rules.valueRequired) {
+        if (parser.isSet(option) && parser.value(option).isEmpty()) {
             return UsageError(command,
-                              QStringLiteral("%1 given more than once")
-                                  .arg(name.size() == 1 ? "-" + name : "--" + name),
+                              QStringLiteral("%1 needs a value").arg(Dashed(option.names().back())),
                               usage);
         }
     }
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > maxPositional) {
+    if (positional.size() > rules.maxPositional) {
         return UsageError(command,
-                          maxPositional == 0
+                          !rules.tooMany.isEmpty() ? rules.tooMany
+                          : rules.maxPositional == 0
                               ? QStringLiteral("unexpected argument '%1'").arg(positional.front())
                               : QStringLiteral("one file at a time"),
                           usage);
     }
     return std::nullopt;
+}
+
+std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
+                                    const QCommandLineOption& help, const QString& usage,
+                                    StatusHelp statuses, int maxPositional) {
+    return ParseCommandLine(parser, args, help, CommandLineRules{usage, statuses, maxPositional});
 }
 
 }  // namespace de4::tool

@@ -179,11 +179,27 @@ QCommandLineOption PortOption();
 QCommandLineOption TraceOption();
 QCommandLineOption BandOption(const QString& description);
 
+// What ParseCommandLine holds a command's command line to, and what its --help adds to
+// the options.
+struct CommandLineRules {
+    QString usage;  // "Usage: de4tool show [--bytes] [--json] FILE.dat\n"
+    StatusHelp statuses = StatusHelp::Plain;
+    int maxPositional = 0;
+    // The refusal of more positional arguments than that; "" for the usual words.
+    QString tooMany = {};
+    // Options whose value may not be empty ("--link=" is refused).
+    std::vector<QCommandLineOption> valueRequired = {};
+    // Paragraphs --help prints after the options, before the exit statuses.
+    QString moreHelp = {};
+};
+
 // Parses `args` with `parser` (which already holds its options, `help` among them). On a
 // wrong command line prints why with the usage and returns kExitUsage; on --help prints
 // the help and returns kExitOk; when more positional arguments came than the command
-// takes, or an option that takes a value came more than once, refuses them. Returns
-// nothing when the command should go on.
+// takes, an option that takes a value came more than once, or a value the rules require
+// is empty, refuses them. Returns nothing when the command should go on.
+std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
+                                    const QCommandLineOption& help, const CommandLineRules& rules);
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
                                     const QCommandLineOption& help, const QString& usage,
                                     StatusHelp statuses, int maxPositional);

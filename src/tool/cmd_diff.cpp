@@ -162,23 +162,15 @@ int RunDiff(const QStringList& args) {
     parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("FILE.dat or station:DEVICE"));
 
     const QString usage = QStringLiteral("Usage: %1 A B [--show-password] [--json]\n").arg(command);
-    if (!parser.parse(args)) {
-        return UsageError(command, parser.errorText(), usage);
-    }
-    if (parser.isSet(helpOption)) {
-        QTextStream out(stdout);
-        const QString text = parser.helpText();
-        out << usage << text.mid(text.indexOf('\n') + 1)
-            << "\nExit status:\n"
-               "  0  A and B are identical\n"
-               "  1  they differ\n"
-               "  2  the command line was wrong\n"
-               "  3  a file or the station could not be read\n";
-        return kDiffIdentical;
+    const QString twoRecords = QStringLiteral("two records are needed, A and B");
+    CommandLineRules rules{usage, StatusHelp::Comparison, 2};
+    rules.tooMany = twoRecords;
+    if (const auto status = ParseCommandLine(parser, args, helpOption, rules)) {
+        return *status;
     }
     const QStringList operands = parser.positionalArguments();
     if (operands.size() != 2) {
-        return UsageError(command, QStringLiteral("two records are needed, A and B"), usage);
+        return UsageError(command, twoRecords, usage);
     }
     for (const QString& operand : operands) {
         if (operand == kStationPrefix) {
