@@ -5,7 +5,9 @@
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QTextStream>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "files/ParamFile.h"
 #include "journal/RecordDiff.h"
@@ -87,8 +89,10 @@ QString Hex(std::uint8_t byte) {
 
 void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
                bool showPassword) {
+    // The names as they were given, also those that are no valid UTF-8.
+    const std::string names = "A: " + NativeName(a.text) + "\nB: " + NativeName(b.text) + "\n";
+    std::fwrite(names.data(), 1, names.size(), stdout);
     QTextStream out(stdout);
-    out << "A: " << a.text << "\nB: " << b.text << '\n';
     if (diff.Identical()) {
         out << "Identical.\n";
         return;
@@ -189,8 +193,8 @@ int RunDiff(const QStringList& args) {
                 o.insert(QStringLiteral("source"), operand->text);
                 PrintJson(o);
             } else {
-                QTextStream(stderr) << command << ": " << operand->text << ": " << operand->message
-                                    << (operand->message.endsWith('!') ? "" : ".") << '\n';
+                PrintFileFailure(command, operand->text, operand->message.toStdString(),
+                                 operand->message.endsWith('!') ? "\n" : ".\n");
             }
             return kDiffUnreadable;
         }

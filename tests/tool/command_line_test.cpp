@@ -88,6 +88,20 @@ TEST_F(ToolCommandLine, ShowFindsAFileWhoseNameIsNoValidText) {
         << "the name as it was given";
 }
 
+TEST_F(ToolCommandLine, DiffReadsAndNamesFilesWhoseNamesAreNoValidText) {
+    const std::string file = Path(kCp1251 + ".dat");
+    Put(file, Content(kSample));
+    const RawRun same = Run({"diff", file, kSample});
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(same.out, "A: " + file + "\nB: " + kSample + "\nIdentical.\n");
+
+    const std::string missing = Path(kCp1251 + "-missing.dat");
+    const RawRun failed = Run({"diff", kSample, missing});
+    EXPECT_EQ(failed.exitCode, 3);
+    EXPECT_EQ(failed.err, "de4tool diff: " + missing + ": File not found.\n")
+        << "the name as it was given";
+}
+
 // Every file name the link commands and the station take, in the code page: the station's
 // link and memory, the file programmed, the backup and the file read into. The commands
 // reach the station through a link of the test's to the station's: the serial port layer
