@@ -305,7 +305,7 @@ QString ExitStatusHelp(StatusHelp statuses) {
         row(kExitOk, "the job succeeded");
         row(kExitFailure,
             statuses == StatusHelp::Station
-                ? "the line or the memory file could not be opened (the message says why)"
+                ? "the line could not be opened, or the memory file not read (the message says why)"
                 : "a file could not be read or written (the message says why)");
         row(kExitUsage, "the command line was wrong");
     }
