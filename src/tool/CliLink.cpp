@@ -13,6 +13,7 @@
 #include "platform/System.h"
 #include "text/Hex.h"
 #include "tool/Command.h"
+#include "tool/TextTable.h"
 
 namespace de4::tool {
 namespace {
@@ -281,23 +282,43 @@ int UsageError(const QString& command, const QString& message, const QString& us
     return kExitUsage;
 }
 
-QString ExitStatusHelp(StatusHelp statuses) {
-    QString text = QStringLiteral(
-        "Exit status:\n"
-        "  0  the job succeeded\n"
-        "  1  a file could not be read or written (the message says why)\n"
-        "  2  the command line was wrong\n");
-    if (statuses == StatusHelp::LinkAndVerify) {
-        text += QStringLiteral("  3  the read-back found other values than were sent\n");
+QString ExitStatusTable(const std::vector<std::pair<QString, QString>>& rows) {
+    TextTable table(QStringLiteral(" "));
+    table.AlignRight(0);
+    for (const auto& [status, meaning] : rows) {
+        table.Add({status, meaning});
     }
-    if (statuses != StatusHelp::Plain) {
+    return QStringLiteral("Exit status:\n") + table.Text();
+}
+
+QString ExitStatusHelp(StatusHelp statuses) {
+    std::vector<std::pair<QString, QString>> rows;
+    const auto row = [&rows](int status, const char* meaning) {
+        rows.emplace_back(QString::number(status), QString::fromUtf8(meaning));
+    };
+    if (statuses == StatusHelp::Comparison) {
+        row(kExitOk, "A and B are identical");
+        row(1, "they differ");
+        row(kExitUsage, "the command line was wrong");
+        row(3, "a file or the station could not be read");
+    } else {
+        row(kExitOk, "the job succeeded");
+        row(kExitFailure,
+            statuses == StatusHelp::Station
+                ? "the line could not be opened, or the memory file not read (the message says why)"
+                : "a file could not be read or written (the message says why)");
+        row(kExitUsage, "the command line was wrong");
+    }
+    if (statuses == StatusHelp::LinkAndVerify) {
+        row(kExitMismatch, "the read-back found other values than were sent");
+    }
+    if (statuses == StatusHelp::Link || statuses == StatusHelp::LinkAndVerify) {
         for (const LinkExit& e : kLinkExits) {
-            text += QString::number(e.status).rightJustified(3) + QStringLiteral("  ") +
-                    QString::fromUtf8(e.meaning) + QLatin1Char('\n');
+            row(e.status, e.meaning);
         }
     }
-    text += QStringLiteral("  74 what it printed could not be written (standard output)\n");
-    return text;
+    row(kExitOutput, "what it printed could not be written (standard output)");
+    return ExitStatusTable(rows);
 }
 
 QCommandLineOption HelpOption() {
@@ -325,36 +346,60 @@ QCommandLineOption BandOption(const QString& description) {
                               QStringLiteral("vhf"));
 }
 
+namespace {
+
+QString Dashed(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+}  // namespace
+
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
-                                    const QCommandLineOption& help, const QString& usage,
-                                    StatusHelp statuses, int maxPositional) {
+                                    const QCommandLineOption& help, const CommandLineRules& rules) {
     const QString command = args.value(0);
+    const QString& usage = rules.usage;
     if (!parser.parse(args)) {
         return UsageError(command, parser.errorText(), usage);
     }
     if (parser.isSet(help)) {
         QTextStream out(stdout);
         const QString text = parser.helpText();
-        out << usage << text.mid(text.indexOf('\n') + 1) << '\n' << ExitStatusHelp(statuses);
+        out << usage << text.mid(text.indexOf('\n') + 1) << '\n';
+        if (!rules.moreHelp.isEmpty()) {
+            out << rules.moreHelp << '\n';
+        }
+        out << ExitStatusHelp(rules.statuses);
         return kExitOk;
     }
     for (const QString& name : parser.optionNames()) {
         if (parser.values(name).size() > 1) {
+            return UsageError(command, QStringLiteral("%1 given more than once").arg(Dashed(name)),
+                              usage);
+        }
+    }
+    for (const QCommandLineOption& option : rules.valueRequired) {
+        if (parser.isSet(option) && parser.value(option).isEmpty()) {
             return UsageError(command,
-                              QStringLiteral("%1 given more than once")
-                                  .arg(name.size() == 1 ? "-" + name : "--" + name),
+                              QStringLiteral("%1 needs a value").arg(Dashed(option.names().back())),
                               usage);
         }
     }
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > maxPositional) {
+    if (positional.size() > rules.maxPositional) {
         return UsageError(command,
-                          maxPositional == 0
+                          !rules.tooMany.isEmpty() ? rules.tooMany
+                          : rules.maxPositional == 0
                               ? QStringLiteral("unexpected argument '%1'").arg(positional.front())
                               : QStringLiteral("one file at a time"),
                           usage);
     }
     return std::nullopt;
+}
+
+std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
+                                    const QCommandLineOption& help, const QString& usage,
+                                    StatusHelp statuses, int maxPositional) {
+    return ParseCommandLine(parser, args, help, CommandLineRules{usage, statuses, maxPositional});
 }
 
 }  // namespace de4::tool

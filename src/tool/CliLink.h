@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "commands/LinkMessages.h"
@@ -156,11 +157,21 @@ std::optional<Band> ParseBand(const QString& text);
 // Prints "<command>: <message>" and the usage line on standard error; returns kExitUsage.
 int UsageError(const QString& command, const QString& message, const QString& usage);
 
-// Which exit statuses a command's --help lists beyond 0, 1 and 2.
-enum class StatusHelp { Plain, Link, LinkAndVerify };
+// Which exit statuses a command's --help lists.
+enum class StatusHelp {
+    Plain,          // 0 done, 1 a file failed, 2 the command line, 74 the output
+    Link,           // and one status for each failure of the link
+    LinkAndVerify,  // and 3, the read-back differs
+    Station,        // simulate: 1 is the line or the memory file
+    Comparison,     // diff: 0 identical, 1 differ, 2 the command line, 3 unreadable, 74
+};
 
 // The exit-status paragraph of a command's --help.
 QString ExitStatusHelp(StatusHelp statuses);
+
+// "Exit status:" and the rows, each a status (or "" for a row that goes on with the one
+// above) and what it means, the statuses right-aligned.
+QString ExitStatusTable(const std::vector<std::pair<QString, QString>>& rows);
 
 // The options the commands share.
 QCommandLineOption HelpOption();
@@ -168,11 +179,27 @@ QCommandLineOption PortOption();
 QCommandLineOption TraceOption();
 QCommandLineOption BandOption(const QString& description);
 
+// What ParseCommandLine holds a command's command line to, and what its --help adds to
+// the options.
+struct CommandLineRules {
+    QString usage;  // "Usage: de4tool show [--bytes] [--json] FILE.dat\n"
+    StatusHelp statuses = StatusHelp::Plain;
+    int maxPositional = 0;
+    // The refusal of more positional arguments than that; "" for the usual words.
+    QString tooMany = {};
+    // Options whose value may not be empty ("--link=" is refused).
+    std::vector<QCommandLineOption> valueRequired = {};
+    // Paragraphs --help prints after the options, before the exit statuses.
+    QString moreHelp = {};
+};
+
 // Parses `args` with `parser` (which already holds its options, `help` among them). On a
 // wrong command line prints why with the usage and returns kExitUsage; on --help prints
 // the help and returns kExitOk; when more positional arguments came than the command
-// takes, or an option that takes a value came more than once, refuses them. Returns
-// nothing when the command should go on.
+// takes, an option that takes a value came more than once, or a value the rules require
+// is empty, refuses them. Returns nothing when the command should go on.
+std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
+                                    const QCommandLineOption& help, const CommandLineRules& rules);
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
                                     const QCommandLineOption& help, const QString& usage,
                                     StatusHelp statuses, int maxPositional);

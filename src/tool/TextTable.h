@@ -1,47 +1,40 @@
-// Rows printed in columns two blanks apart, each column as wide as its widest cell (in
-// characters, so Cyrillic titles line up); the last column is not padded.
+// The tool's one way of printing columns: rows of cells, each column as wide as its
+// widest cell, two blanks apart, after an indent. Widths count characters as the
+// terminal shows them (a Cyrillic letter is one, however many bytes it takes in UTF-8,
+// and so is a letter with a combining accent), so Cyrillic titles line up. Cells are
+// left-aligned unless their column is right-aligned (numbers); the last cell of a row is
+// not padded unless it is right-aligned, and no line ends in blanks. A row may have
+// fewer cells than another.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
-#include <algorithm>
 #include <vector>
 
 namespace de4::tool {
 
 class TextTable {
   public:
+    // `indent` begins every line.
+    explicit TextTable(QString indent = {}) : indent_(std::move(indent)) {}
+
+    // Right-aligns the column (counted from 0).
+    void AlignRight(qsizetype column);
     void Add(QStringList row) { rows_.push_back(std::move(row)); }
     bool Empty() const { return rows_.empty(); }
 
-    void Print(QTextStream& out, const QString& indent = {}) const {
-        std::vector<qsizetype> widths;
-        for (const QStringList& row : rows_) {
-            widths.resize(std::max(widths.size(), static_cast<std::size_t>(row.size())), 0);
-            for (qsizetype i = 0; i < row.size(); ++i) {
-                auto& width = widths[static_cast<std::size_t>(i)];
-                width = std::max(width, row[i].size());
-            }
-        }
-        for (const QStringList& row : rows_) {
-            QString line = indent;
-            for (qsizetype i = 0; i < row.size(); ++i) {
-                const bool last = i + 1 == row.size();
-                line += last ? row[i] : row[i].leftJustified(widths[static_cast<std::size_t>(i)]);
-                if (!last) {
-                    line += QStringLiteral("  ");
-                }
-            }
-            while (line.endsWith(' ')) {
-                line.chop(1);
-            }
-            out << line << '\n';
-        }
-    }
+    // The lines, each ending in a newline.
+    QString Text() const;
+    void Print(QTextStream& out) const { out << Text(); }
+
+    // How many characters `text` shows as: its grapheme clusters.
+    static qsizetype Width(const QString& text);
 
   private:
+    QString indent_;
     std::vector<QStringList> rows_;
+    std::vector<qsizetype> right_;
 };
 
 }  // namespace de4::tool

@@ -5,7 +5,9 @@
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QTextStream>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "files/ParamFile.h"
 #include "journal/RecordDiff.h"
@@ -87,13 +89,15 @@ QString Hex(std::uint8_t byte) {
 
 void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
                bool showPassword) {
+    // The names as they were given, also those that are no valid UTF-8.
+    const std::string names = "A: " + NativeName(a.text) + "\nB: " + NativeName(b.text) + "\n";
+    std::fwrite(names.data(), 1, names.size(), stdout);
     QTextStream out(stdout);
-    out << "A: " << a.text << "\nB: " << b.text << '\n';
     if (diff.Identical()) {
         out << "Identical.\n";
         return;
     }
-    TextTable table;
+    TextTable table(QStringLiteral("  "));
     table.Add({QStringLiteral("field"), QStringLiteral("A"), QStringLiteral("B")});
     for (const FieldChange& c : diff.fields) {
         table.Add({Q(SheetFieldTitle(*c.field)), Q(ShownValue(*c.field, c.before, showPassword)),
@@ -103,7 +107,7 @@ void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
         table.Add({QStringLiteral("%1 (byte %2)").arg(Q(c.field->name)).arg(c.field->offset),
                    Hex(c.before), Hex(c.after)});
     }
-    table.Print(out, QStringLiteral("  "));
+    table.Print(out);
     const std::size_t n = diff.fields.size() + diff.bytes.size();
     out << n << (n == 1 ? " field differs.\n" : " fields differ.\n");
 }
@@ -162,23 +166,15 @@ int RunDiff(const QStringList& args) {
     parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("FILE.dat or station:DEVICE"));
 
     const QString usage = QStringLiteral("Usage: %1 A B [--show-password] [--json]\n").arg(command);
-    if (!parser.parse(args)) {
-        return UsageError(command, parser.errorText(), usage);
-    }
-    if (parser.isSet(helpOption)) {
-        QTextStream out(stdout);
-        const QString text = parser.helpText();
-        out << usage << text.mid(text.indexOf('\n') + 1)
-            << "\nExit status:\n"
-               "  0  A and B are identical\n"
-               "  1  they differ\n"
-               "  2  the command line was wrong\n"
-               "  3  a file or the station could not be read\n";
-        return kDiffIdentical;
+    const QString twoRecords = QStringLiteral("two records are needed, A and B");
+    CommandLineRules rules{usage, StatusHelp::Comparison, 2};
+    rules.tooMany = twoRecords;
+    if (const auto status = ParseCommandLine(parser, args, helpOption, rules)) {
+        return *status;
     }
     const QStringList operands = parser.positionalArguments();
     if (operands.size() != 2) {
-        return UsageError(command, QStringLiteral("two records are needed, A and B"), usage);
+        return UsageError(command, twoRecords, usage);
     }
     for (const QString& operand : operands) {
         if (operand == kStationPrefix) {
@@ -197,8 +193,8 @@ int RunDiff(const QStringList& args) {
                 o.insert(QStringLiteral("source"), operand->text);
                 PrintJson(o);
             } else {
-                QTextStream(stderr) << command << ": " << operand->text << ": " << operand->message
-                                    << (operand->message.endsWith('!') ? "" : ".") << '\n';
+                PrintFileFailure(command, operand->text, operand->message.toStdString(),
+                                 operand->message.endsWith('!') ? "\n" : ".\n");
             }
             return kDiffUnreadable;
         }

@@ -447,7 +447,7 @@ int RunFleet(const QStringList& args) {
         }
     }
 
-    TextTable summary;
+    TextTable summary(QStringLiteral("  "));
     summary.Add({QStringLiteral("label"), QStringLiteral("result")});
     int done = 0;
     int failed = 0;
@@ -480,7 +480,7 @@ int RunFleet(const QStringList& args) {
     output.Wipe();
     QTextStream out(stdout);
     out << "\nSummary:\n";
-    summary.Print(out, QStringLiteral("  "));
+    summary.Print(out);
     out << total << (total == 1 ? " station: " : " stations: ") << done << " done, " << failed
         << " failed, " << skipped << " skipped.\n";
     out.flush();

@@ -144,7 +144,7 @@ int RunPorts(const QStringList& args) {
     if (ports.isEmpty()) {
         out << "  none found\n";
     }
-    TextTable table;
+    TextTable table(QStringLiteral("  "));
     for (const SerialPortEntry& port : ports) {
         const QString& device = port.device;
         QStringList byId;
@@ -167,16 +167,15 @@ int RunPorts(const QStringList& args) {
                                          : QStringLiteral("serial ") + port.serialNumber,
              Usb(port), byId.join(QStringLiteral(" ")), notes.join(QStringLiteral(", "))});
     }
-    table.Print(out, QStringLiteral("  "));
+    table.Print(out);
     out << "\nde4prog's port buttons (unless --com1 / --com2 say otherwise):\n";
+    TextTable buttons(QStringLiteral("  "));
     for (const char* name : {"com1", "com2"}) {
-        const QString device = Q(SerialCommPort::DefaultDeviceName(name));
-        QString note;
-        if (DeviceMissing(SerialCommPort::DefaultDeviceName(name))) {
-            note = QStringLiteral("  (no such device here)");
-        }
-        out << "  " << name << "  " << device << note << '\n';
+        const std::string device = SerialCommPort::DefaultDeviceName(name);
+        buttons.Add({QString::fromLatin1(name), Q(device),
+                     DeviceMissing(device) ? QStringLiteral("(no such device here)") : QString()});
     }
+    buttons.Print(out);
     out << "\nName a device with de4prog --com1 DEVICE, or de4tool program/read --port DEVICE.\n";
     return kExitOk;
 }

@@ -38,17 +38,14 @@ bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamIm
         out << "Verified: the station holds the image sent.\n";
         return false;
     }
-    qsizetype width = 0;
-    for (const ImageField* f : differing) {
-        width = std::max(width, Q(f->name).size());
-    }
     out << "Verify failed: " << differing.size()
         << (differing.size() == 1 ? " field differs" : " fields differ") << ":\n";
-    out << "  " << QStringLiteral("field").leftJustified(width) << "  sent  read\n";
+    TextTable table(QStringLiteral("  "));
+    table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
     for (const ImageField* f : differing) {
-        out << "  " << Q(f->name).leftJustified(width) << "  " << Q(HexByte(sent[f->offset]))
-            << "  " << Q(HexByte(read[f->offset])) << '\n';
+        table.Add({Q(f->name), Q(HexByte(sent[f->offset])), Q(HexByte(read[f->offset]))});
     }
+    table.Print(out);
     return true;
 }
 
@@ -58,13 +55,13 @@ void ReportSheetDifferences(QTextStream& out, const RecordComparison& diff) {
         return;
     }
     out << "On the sheet:\n";
-    TextTable table;
+    TextTable table(QStringLiteral("  "));
     table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
     for (const FieldChange& c : diff.fields) {
         table.Add({Q(SheetFieldTitle(*c.field)), Q(ShownValue(*c.field, c.before, false)),
                    Q(ShownValue(*c.field, c.after, false))});
     }
-    table.Print(out, QStringLiteral("  "));
+    table.Print(out);
 }
 
 QJsonObject ImageJson(const TParamImage& image) {

@@ -18,52 +18,10 @@
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
+#include "tool/TextTable.h"
 
 namespace de4::tool {
 namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A table printed with every column as wide as its widest cell, two blanks apart. The
-// last column is not padded. Widths count characters, so Cyrillic titles line up.
-class Table {
-  public:
-    void Add(std::vector<QString> row) { rows_.push_back(std::move(row)); }
-    // Right-aligns the given column (numbers).
-    void AlignRight(std::size_t column) { right_.push_back(column); }
-
-    void Print(QTextStream& out, const QString& indent = {}) const {
-        std::vector<qsizetype> widths;
-        for (const auto& row : rows_) {
-            widths.resize(std::max(widths.size(), row.size()), 0);
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                widths[i] = std::max(widths[i], row[i].size());
-            }
-        }
-        for (const auto& row : rows_) {
-            QString line = indent;
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                const bool last = i + 1 == row.size();
-                const bool right = std::find(right_.begin(), right_.end(), i) != right_.end();
-                if (right) {
-                    line += row[i].rightJustified(widths[i]);
-                } else {
-                    line += last ? row[i] : row[i].leftJustified(widths[i]);
-                }
-                if (!last) {
-                    line += QStringLiteral("  ");
-                }
-            }
-            out << line << '\n';
-        }
-    }
-
-  private:
-    std::vector<std::vector<QString>> rows_;
-    std::vector<std::size_t> right_;
-};
 
 // The captions and labels of the tone-call check boxes, index = box (1..8).
 constexpr std::array<std::string_view, 9> kToneCaptions = {"",     "2100", "1400", "1000", "700",
@@ -82,23 +40,22 @@ void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
     const QString hidden = QStringLiteral("(hidden in the %1 layout)").arg(Q(kHf));
 
     out << "ПАРАМЕТРИ\n";
-    Table settings;
+    TextTable settings(QStringLiteral("  "));
     settings.Add({Q(sheet.StringGrid2.Cells(0, 0)), Q(sheet.StringGrid2.Cells(1, 0))});
     for (int row = 1; row <= 9; ++row) {
-        std::vector<QString> line = {Q(sheet.StringGrid2.Cells(0, row)),
-                                     Q(sheet.StringGrid2.Cells(1, row))};
+        QStringList line = {Q(sheet.StringGrid2.Cells(0, row)), Q(sheet.StringGrid2.Cells(1, row))};
         if (hf && row == kRowChannelCount) {
             line.push_back(hidden);
         }
         settings.Add(std::move(line));
     }
-    settings.Print(out, QStringLiteral("  "));
+    settings.Print(out);
 
     out << '\n';
     if (hf) {
         out << Q(kHfLabel) << '\n' << "Channel grid " << hidden << ":\n";
     }
-    Table channels;
+    TextTable channels(QStringLiteral("  "));
     channels.Add({Q(sheet.StringGrid1.Cells(0, 0)), Q(sheet.StringGrid1.Cells(1, 0)),
                   Q(sheet.StringGrid1.Cells(2, 0))});
     for (int row = 1; row <= kChannelCount; ++row) {
@@ -106,16 +63,16 @@ void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
                       Q(sheet.StringGrid1.Cells(1, row)) + QStringLiteral(" кГц"),
                       Q(sheet.StringGrid1.Cells(2, row)) + QStringLiteral(" кГц")});
     }
-    channels.Print(out, QStringLiteral("  "));
+    channels.Print(out);
 
     for (const int first : {1, 5}) {
         out << '\n' << Q(first == 1 ? kTxGroup : kRxGroup) << '\n';
-        Table tones;
+        TextTable tones(QStringLiteral("  "));
         for (int box = first; box < first + 4; ++box) {
             tones.Add({sheet.Checked(box) ? QStringLiteral("[x]") : QStringLiteral("[ ]"),
                        Q(kToneCaptions[box]), Q(kToneLabels[box])});
         }
-        tones.Print(out, QStringLiteral("  "));
+        tones.Print(out);
     }
 
     out << '\n' << "Радіостанція: " << Q(hf ? kHf : kVhf) << '\n';
@@ -213,7 +170,7 @@ QString Meaning(const ImageField& field, const TParamImage& image) {
 
 void PrintBytes(QTextStream& out, const TParamFileRecord& record) {
     const TParamImage image = record.Image();
-    Table table;
+    TextTable table;
     table.AlignRight(0);
     table.Add({QStringLiteral("Offset"), QStringLiteral("Field"), QStringLiteral("Hex"),
                QStringLiteral("Meaning")});

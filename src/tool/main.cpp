@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ProgramVersion.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/TextTable.h"
 
 namespace de4::tool {
 namespace {
@@ -26,21 +28,26 @@ void PrintUsage(QTextStream& out) {
     auto commands = Registry();
     std::sort(commands.begin(), commands.end(),
               [](const Command& a, const Command& b) { return qstrcmp(a.name, b.name) < 0; });
+    TextTable list(QStringLiteral("  "));
     for (const Command& c : commands) {
-        out << "  " << QString::fromUtf8(c.name).leftJustified(10) << ' '
-            << QString::fromUtf8(c.summary) << '\n';
+        list.Add({QString::fromUtf8(c.name), QString::fromUtf8(c.summary)});
     }
-    out << "\n`de4tool COMMAND --help` describes a command and its options.\n\n"
-           "Exit status:\n"
-           "  0  the job succeeded\n"
-           "  1  a file could not be read or written (the message says why)\n"
-           "  2  the command line was wrong\n"
-           "  3  program: the read-back found other values than were sent;\n"
-           "     diff: a file or the station could not be read\n";
+    std::vector<std::pair<QString, QString>> statuses = {
+        {QStringLiteral("0"), QStringLiteral("the job succeeded")},
+        {QStringLiteral("1"), QStringLiteral("a file could not be read or written (the message "
+                                             "says why)")},
+        {QStringLiteral("2"), QStringLiteral("the command line was wrong")},
+        {QStringLiteral("3"),
+         QStringLiteral("program: the read-back found other values than were sent;")},
+        {QString(), QStringLiteral("diff: a file or the station could not be read")},
+    };
     for (const LinkExit& e : kLinkExits) {
-        out << QString::number(e.status).rightJustified(3) << "  " << e.meaning << '\n';
+        statuses.emplace_back(QString::number(e.status), QString::fromUtf8(e.meaning));
     }
-    out << "  74 what it printed could not be written (standard output)\n";
+    statuses.emplace_back(QString::number(kExitOutput),
+                          QStringLiteral("what it printed could not be written (standard output)"));
+    out << list.Text() << "\n`de4tool COMMAND --help` describes a command and its options.\n\n"
+        << ExitStatusTable(statuses);
 }
 
 }  // namespace

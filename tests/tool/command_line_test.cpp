@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -15,6 +17,7 @@
 #include "files/ParamFile.h"
 #include "station/StationProcess.h"
 #include "station/StationServer.h"
+#include "station/VirtualStation.h"
 #include "tool/ToolProcess.h"
 
 namespace de4 {
@@ -82,6 +85,20 @@ TEST_F(ToolCommandLine, ShowFindsAFileWhoseNameIsNoValidText) {
     const RawRun failed = Run({"show", missing});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.err, "de4tool show: " + missing + ": File not found.\n")
+        << "the name as it was given";
+}
+
+TEST_F(ToolCommandLine, DiffReadsAndNamesFilesWhoseNamesAreNoValidText) {
+    const std::string file = Path(kCp1251 + ".dat");
+    Put(file, Content(kSample));
+    const RawRun same = Run({"diff", file, kSample});
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(same.out, "A: " + file + "\nB: " + kSample + "\nIdentical.\n");
+
+    const std::string missing = Path(kCp1251 + "-missing.dat");
+    const RawRun failed = Run({"diff", kSample, missing});
+    EXPECT_EQ(failed.exitCode, 3);
+    EXPECT_EQ(failed.err, "de4tool diff: " + missing + ": File not found.\n")
         << "the name as it was given";
 }
 
@@ -170,6 +187,68 @@ TEST_F(ToolCommandLine, AnOptionWithAValueGivenTwiceIsAUsageError) {
             << run.err;
     }
     EXPECT_EQ(Names(), std::set<std::string>{}) << "nothing was started or written";
+}
+
+// The rows of "Exit status:" at the end of a help: the statuses right-aligned, each
+// meaning in one column, so that the manual page makes a tagged paragraph of every row.
+std::vector<std::string> ExitStatusRows(const QString& help) {
+    const qsizetype start = help.lastIndexOf(QStringLiteral("\nExit status:\n"));
+    if (start < 0) {
+        return {};
+    }
+    std::vector<std::string> rows;
+    for (const QString& line : help.mid(start + 14).split('\n', Qt::SkipEmptyParts)) {
+        rows.push_back(line.toStdString());
+    }
+    return rows;
+}
+
+TEST(ToolHelp, EveryCommandEndsItsHelpWithItsExitStatusesInColumns) {
+    const test::ToolRun top = test::RunTool({"--help"});
+    ASSERT_EQ(top.exitCode, 0);
+    const QRegularExpression listed(QStringLiteral("^  ([a-z]+)  +\\S"));
+    QStringList commands;
+    for (const QString& line : top.out.split('\n')) {
+        if (const QRegularExpressionMatch m = listed.match(line); m.hasMatch()) {
+            commands << m.captured(1);
+        }
+    }
+    EXPECT_TRUE(commands.contains("simulate") && commands.contains("diff"))
+        << top.out.toStdString();
+    const QRegularExpression row(QStringLiteral("^ ( \\d|\\d\\d|  )  \\S.*$"));
+    for (const QString& command : QStringList{QString()} + commands) {
+        SCOPED_TRACE(command.toStdString());
+        const test::ToolRun help =
+            command.isEmpty() ? top : test::RunTool({command, QStringLiteral("--help")});
+        EXPECT_EQ(help.exitCode, 0);
+        const std::vector<std::string> rows = ExitStatusRows(help.out);
+        ASSERT_GE(rows.size(), 4u) << help.out.toStdString();
+        EXPECT_EQ(rows.front(), "  0  " + std::string(command == "diff" ? "A and B are identical"
+                                                                        : "the job succeeded"));
+        for (const std::string& r : rows) {
+            if (r.rfind("Exit status 1 means", 0) == 0) {
+                continue;  // doctor's note after the table
+            }
+            EXPECT_TRUE(row.match(QString::fromStdString(r)).hasMatch()) << r;
+        }
+        EXPECT_NE(std::find(rows.begin(), rows.end(),
+                            " 74  what it printed could not be written (standard output)"),
+                  rows.end());
+    }
+}
+
+TEST(ToolHelp, SimulateListsEachFaultOnARowOfItsOwn) {
+    const test::ToolRun help = test::RunTool({"simulate", "--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    const QStringList lines = help.out.split('\n');
+    for (const StationFaultName& f : kStationFaults) {
+        const QString name = QString::fromUtf8(f.name.data(), f.name.size());
+        const QString meaning = QString::fromUtf8(f.meaning.data(), f.meaning.size());
+        const QRegularExpression line("^  " + QRegularExpression::escape(name) + "  +" +
+                                      QRegularExpression::escape(meaning) + "$");
+        EXPECT_GE(lines.indexOf(line), 0) << name.toStdString() << " in\n"
+                                          << help.out.toStdString();
+    }
 }
 
 TEST_F(ToolCommandLine, OutputThatCannotBeWrittenIsAnIoError) {

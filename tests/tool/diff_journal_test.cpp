@@ -121,16 +121,23 @@ TEST_F(RecordsTest, DiffFailuresAndWrongCommandLines) {
          {Path("short.dat"), kSample},
          3,
          Path("short.dat") + ": Read beyond end of file."},
+        {"no record", {}, 2, "two records are needed"},
         {"one record", {kSample}, 2, "two records are needed"},
         {"three records", {kSample, kSample, kSample}, 2, "two records are needed"},
         {"station without device", {kSample, "station:"}, 2, "station: needs a device"},
         {"unknown option", {kSample, kSample, "--verbose"}, 2, "'verbose'"},
+        {"unknown short option", {"-x", kSample, kSample}, 2, "'x'"},
+        {"value of a flag", {kSample, kSample, "--json=yes"}, 2, "'--json'"},
     };
     for (const Row& r : rows) {
         const ToolRun run = RunTool(QStringList{"diff"} + r.args);
         EXPECT_EQ(run.exitCode, r.exitCode) << r.name;
         EXPECT_EQ(run.out, "") << r.name;
         EXPECT_TRUE(run.err.contains(r.err)) << r.name << ": " << S(run.err);
+        if (r.exitCode == 2) {
+            EXPECT_TRUE(run.err.endsWith("\nUsage: de4tool diff A B [--show-password] [--json]\n"))
+                << r.name << ": " << S(run.err);
+        }
     }
     const ToolRun help = RunTool({"diff", "--help"});
     EXPECT_EQ(help.exitCode, 0);
