@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "link/SerialCommPort.h"
+#include "platform/DeviceHolders.h"
 #include "platform/SerialDevices.h"
 #include "platform/SerialSystem.h"
 #include "platform/System.h"

@@ -30,6 +30,7 @@
 #include "image/Codec.h"
 #include "link/Link.h"
 #include "link/SerialDevice.h"
+#include "platform/DeviceHolders.h"
 #include "platform/SerialSystem.h"
 #include "support/StationKiller.h"
 #include "tool/Command.h"
@@ -528,7 +529,7 @@ bool StartHolding(QProcess& tool, const QString& port, const QString& out,
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::optional<DeviceHolder> holder = FindLockHolder(realPath);
+        const std::optional<ProcessWithDevice> holder = FindLockHolder(realPath);
         if (holder && holder->pid == tool.processId()) {
             return true;
         }
