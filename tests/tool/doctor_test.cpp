@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "station/StationProcess.h"
-#include "tool/HeldDevice.h"
+#include "support/HeldDevice.h"
 #include "tool/ToolProcess.h"
 
 extern char** environ;
