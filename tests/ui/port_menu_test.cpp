@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "UiTestSupport.h"
+#include "support/WindowStartup.h"
 #include "ui/MainForm.h"
 #include "ui/PortChoice.h"
 #include "ui/Startup.h"
@@ -46,21 +47,6 @@ struct Pty {
 QSettings Settings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("de4prog"),
                      QStringLiteral("de4prog"));
-}
-
-// Runs the program with `options` and, once its window is up, `act` on it; then closes it.
-void WithWindow(const StartOptions& options, const std::function<void(TMainForm&)>& act) {
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* main = qobject_cast<TMainForm*>(w)) {
-                act(*main);
-                main->N5Click();
-                return;
-            }
-        }
-        QApplication::exit(1);
-    });
-    QCOMPARE(RunDe4prog(*qApp, options), 0);
 }
 
 QRadioButton* Button(TMainForm& main, const char* name) {
@@ -103,7 +89,7 @@ class PortMenuTest : public QObject {
             return list;
         };
         const QStringList before = present();
-        WithWindow({}, [&](TMainForm& main) {
+        QVERIFY(test::RunWithWindow({}, [&](TMainForm& main) {
             QMenu* menu = OpenMenu(main, "com2", QContextMenuEvent::Reason(reason));
             QVERIFY(menu != nullptr);
             for (QAction* a : menu->actions()) {
@@ -112,7 +98,7 @@ class PortMenuTest : public QObject {
                 }
             }
             menu->close();
-        });
+        }));
         const QStringList after = present();
         if (texts != after) {
             QCOMPARE(texts, before);
@@ -128,7 +114,7 @@ class PortMenuTest : public QObject {
         QString tip;
         bool checked = false;
         bool portShown = false;
-        WithWindow({}, [&](TMainForm& main) {
+        QVERIFY(test::RunWithWindow({}, [&](TMainForm& main) {
             QMenu* menu = OpenMenu(main, "com1", QContextMenuEvent::Mouse);
             QVERIFY(menu != nullptr);
             test::WhenModal([&](QWidget* modal) {
@@ -143,18 +129,20 @@ class PortMenuTest : public QObject {
             tip = Button(main, "com1")->toolTip();
             checked = Button(main, "com1")->isChecked();
             portShown = main.findChild<QAction*>(QStringLiteral("N1"))->isVisible();
-        });
+        }));
         QCOMPARE(tip, pty.slave);
         QVERIFY(checked);
         QVERIFY2(portShown, "the button's click opened the port");
         QCOMPARE(Settings().value("ports/com1/adapter").toString(), "path:" + pty.slave);
 
         // The next start opens it without --com1; --com1 wins for its run.
-        WithWindow({}, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); });
+        QVERIFY(test::RunWithWindow(
+            {}, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); }));
         QCOMPARE(tip, pty.slave);
         StartOptions options;
         options.com1Device = QStringLiteral("/dev/ttyUSB3");
-        WithWindow(options, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); });
+        QVERIFY(test::RunWithWindow(
+            options, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); }));
         QCOMPARE(tip, QStringLiteral("/dev/ttyUSB3"));
         QCOMPARE(Settings().value("ports/com1/adapter").toString(), "path:" + pty.slave);
     }
@@ -194,7 +182,8 @@ class PortMenuTest : public QObject {
             settings.setValue("ports/com2/device", "/dev/ttyUSB9");
         }
         QString tip;
-        WithWindow({}, [&](TMainForm& main) { tip = Button(main, "com2")->toolTip(); });
+        QVERIFY(test::RunWithWindow(
+            {}, [&](TMainForm& main) { tip = Button(main, "com2")->toolTip(); }));
         QCOMPARE(tip,
                  QStringLiteral("/dev/ttyS1\nЗапам'ятований адаптер /dev/ttyUSB9 не під'єднано"));
     }
