@@ -110,5 +110,7 @@ class ExchangesTest : public QObject {
     }
 };
 
-QTEST_MAIN(ExchangesTest)
+int main(int argc, char* argv[]) {
+    return test::RunWindowTests<ExchangesTest>(argc, argv);
+}
 #include "exchanges_test.moc"

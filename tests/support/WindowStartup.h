@@ -1,10 +1,14 @@
 // de4prog's own start-up inside a window test: RunDe4prog builds the window as the
 // program does (its commands over the system's port, the options of the command line),
-// and the test acts on the window once its message loop runs.
+// and the test acts on the window once its message loop runs. And the main() of such
+// tests, which keeps the user's settings out of their reach.
 #pragma once
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest>
 #include <functional>
 
 #include "ui/MainForm.h"
@@ -42,6 +46,28 @@ W* TopLevel() {
     });
     const int code = RunDe4prog(*qApp, options);
     return shown && code == 0;
+}
+
+// The cases of one test object.
+template <class Test>
+int RunCases(int argc, char* argv[]) {
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+// The main() of a window test: the application, the user's settings (the dialogs' last
+// folder, the adapters remembered for com1 and com2) in a folder of the run's own, read
+// and written there only, and the cases of each of `Tests` in turn. Nonzero when any
+// failed.
+template <class... Tests>
+int RunWindowTests(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);  // as QTEST_MAIN does
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    int status = 0;
+    ((status |= RunCases<Tests>(argc, argv)), ...);
+    return status;
 }
 
 }  // namespace de4::test

@@ -369,13 +369,7 @@ class AboutStartupTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    // The user's settings (the dialogs' folder, which opening a file sets) go to a folder
-    // of the test's own.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    AboutStartupTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowTests<AboutStartupTest>(argc, argv);
 }
 
 #include "about_startup_test.moc"

@@ -192,11 +192,7 @@ class PortMenuTest : public QObject {
 }  // namespace de4
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    de4::PortMenuTest test;
-    return QTest::qExec(&test, argc, argv);
+    return de4::test::RunWindowTests<de4::PortMenuTest>(argc, argv);
 }
 
 #include "port_menu_test.moc"

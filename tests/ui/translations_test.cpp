@@ -127,5 +127,7 @@ class TranslationsTest : public QObject {
     }
 };
 
-QTEST_MAIN(TranslationsTest)
+int main(int argc, char* argv[]) {
+    return RunWindowTests<TranslationsTest>(argc, argv);
+}
 #include "translations_test.moc"
