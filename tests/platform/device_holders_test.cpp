@@ -7,8 +7,6 @@
 #if defined(__linux__)
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -25,69 +23,21 @@
 
 #include "platform/DeviceHolders.h"
 #include "platform/PortChecks.h"
+#include "support/AsNobody.h"
 #include "support/HeldDevice.h"
+#include "support/PseudoTerminal.h"
 
 namespace de4 {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A pty whose slave stands for the serial device; the test holds its master.
-class Pty {
-  public:
-    Pty() {
-        int slave = -1;
-        char name[128] = {};
-        if (::openpty(&master_, &slave, name, nullptr, nullptr) == 0) {
-            ::close(slave);
-            slave_ = name;
-        }
-    }
-    ~Pty() {
-        if (master_ >= 0) {
-            ::close(master_);
-        }
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-    const std::string& Slave() const { return slave_; }
-    // Its number: 3 for /dev/pts/3.
-    long Index() const { return std::stol(slave_.substr(slave_.rfind('/') + 1)); }
+using test::AsNobody;
+using test::PseudoTerminal;
 
-  private:
-    int master_ = -1;
-    std::string slave_;
-};
-
-// What `look` says when the user nobody runs it, in a child process: how the holders are
-// seen by one who may not look into every process.
-std::string AsNobody(const std::function<std::string()>& look) {
-    int answer[2];
-    if (::pipe(answer) != 0) {
-        return "no pipe";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(answer[0]);
-        const gid_t none[] = {65534};
-        std::string said = "cannot become nobody";
-        if (::setgroups(1, none) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            said = look();
-        }
-        (void)!::write(answer[1], said.data(), said.size());
-        ::_exit(0);
-    }
-    ::close(answer[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) {
-        said.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(answer[0]);
-    if (child > 0) {
-        ::waitpid(child, nullptr, 0);
-    }
-    return said;
+// The number of the pty: 3 for /dev/pts/3.
+long PtyNumber(const PseudoTerminal& pty) {
+    return std::stol(pty.Slave().substr(pty.Slave().rfind('/') + 1));
 }
 
 std::string Names(const std::vector<ProcessWithDevice>& processes) {
@@ -161,7 +111,7 @@ class FakeSystem : public ::testing::Test {
         restricted_.push_back(root_ + folder);
     }
 
-    Pty pty_;
+    PseudoTerminal pty_;
     std::string root_;
     SystemPaths paths_;
     std::string lockFolder_;
@@ -198,7 +148,7 @@ TEST_P(Holders, AreSeenAndKeepTheirLockFilesAsLongAsTheyMayHoldTheDevice) {
         for (const auto& [mark, value] :
              {std::pair<std::string, std::string>{"OTHER_NODE", otherNode},
               {"DEVICE", pty_.Slave()},
-              {"INDEX", std::to_string(pty_.Index())}}) {
+              {"INDEX", std::to_string(PtyNumber(pty_))}}) {
             if (const auto at = text.find(mark); at != std::string::npos) {
                 text.replace(at, mark.size(), value);
             }
@@ -387,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The real /proc, with real processes. ----
 
 TEST(RealProcesses, KeepTheLockOfAHolderThatRunsEvenUnseenAndGiveUpTheRest) {
-    Pty pty;
+    PseudoTerminal pty;
     ASSERT_FALSE(pty.Slave().empty());
     std::string folder = (fs::temp_directory_path() / "de4-real-lock-XXXXXX").string();
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "UiTestSupport.h"
+#include "support/PseudoTerminal.h"
 #include "support/WindowStartup.h"
 #include "ui/MainForm.h"
 #include "ui/PortChoice.h"
@@ -24,25 +25,6 @@
 
 namespace de4 {
 namespace {
-
-// A pty whose slave stands for a plugged-in device.
-struct Pty {
-    Pty() {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        char name[PATH_MAX];
-        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0 &&
-            ::ptsname_r(master, name, sizeof name) == 0) {
-            slave = QString::fromLocal8Bit(name);
-        }
-    }
-    ~Pty() {
-        if (master >= 0) {
-            ::close(master);
-        }
-    }
-    int master = -1;
-    QString slave;
-};
 
 QSettings Settings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("de4prog"),
@@ -109,8 +91,9 @@ class PortMenuTest : public QObject {
     }
 
     void another_device_is_opened_by_the_button_and_remembered() {
-        Pty pty;
-        QVERIFY(!pty.slave.isEmpty());
+        const test::PseudoTerminal pty;  // stands for a plugged-in device
+        const QString slave = QString::fromStdString(pty.Slave());
+        QVERIFY(!slave.isEmpty());
         QString tip;
         bool checked = false;
         bool portShown = false;
@@ -121,7 +104,7 @@ class PortMenuTest : public QObject {
                 auto* input = qobject_cast<QInputDialog*>(modal);
                 QVERIFY(input != nullptr);
                 QCOMPARE(input->textValue(), QStringLiteral("/dev/ttyS0"));  // what it opens now
-                input->setTextValue(pty.slave);
+                input->setTextValue(slave);
                 input->accept();
             });
             menu->actions().last()->trigger();
@@ -130,21 +113,21 @@ class PortMenuTest : public QObject {
             checked = Button(main, "com1")->isChecked();
             portShown = main.findChild<QAction*>(QStringLiteral("N1"))->isVisible();
         }));
-        QCOMPARE(tip, pty.slave);
+        QCOMPARE(tip, slave);
         QVERIFY(checked);
         QVERIFY2(portShown, "the button's click opened the port");
-        QCOMPARE(Settings().value("ports/com1/adapter").toString(), "path:" + pty.slave);
+        QCOMPARE(Settings().value("ports/com1/adapter").toString(), "path:" + slave);
 
         // The next start opens it without --com1; --com1 wins for its run.
         QVERIFY(test::RunWithWindow(
             {}, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); }));
-        QCOMPARE(tip, pty.slave);
+        QCOMPARE(tip, slave);
         StartOptions options;
         options.com1Device = QStringLiteral("/dev/ttyUSB3");
         QVERIFY(test::RunWithWindow(
             options, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); }));
         QCOMPARE(tip, QStringLiteral("/dev/ttyUSB3"));
-        QCOMPARE(Settings().value("ports/com1/adapter").toString(), "path:" + pty.slave);
+        QCOMPARE(Settings().value("ports/com1/adapter").toString(), "path:" + slave);
     }
 
     void remembered_adapter_is_found_by_what_identifies_it_data() {
