@@ -9,13 +9,25 @@ DeviceUsers FindProcessesWithDevice(const std::string&, const std::string&) {
     return {};
 }
 
+std::optional<ProcessWithDevice> FindLockHolder(const std::string&, const std::string&) {
+    return std::nullopt;
+}
+
+bool ProgramRuns(const std::string&, const std::string&) {
+    return false;
+}
+
+std::string QtLockFilePath(const std::string&) {
+    return {};
+}
+
 std::vector<DeviceLockFile> FindDeviceLockFiles(const std::string&, const std::vector<std::string>&,
                                                 const std::string&) {
     return {};
 }
 
-bool ProgramRuns(const std::string&, const std::string&) {
-    return false;
+LockFileOwner TakeOverStaleLockFile(const std::string&, const std::string&, const std::string&) {
+    return {};
 }
 
 }  // namespace de4

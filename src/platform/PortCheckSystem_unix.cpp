@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/PortCheckSystem.h"
+#include "platform/SerialSystem.h"
 
 namespace de4 {
 namespace {
@@ -93,8 +94,7 @@ DeviceFile LookAtDevice(const std::string& path) {
     }
     file.found = true;
     file.characterDevice = S_ISCHR(st.st_mode);
-    char resolved[PATH_MAX];
-    file.realPath = ::realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+    file.realPath = RealDevicePath(path);
 #if defined(__linux__)
     // Unix 98 pty slaves have majors 136 to 143; the old BSD ones major 3.
     const unsigned devMajor = major(st.st_rdev);

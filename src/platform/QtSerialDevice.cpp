@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "platform/DeviceHolders.h"
 #include "platform/SerialSystem.h"
 
 namespace de4 {
@@ -42,13 +43,21 @@ QSerialPort::Parity ToQt(char parity) {
 
 // "порт зайнятий іншою програмою (minicom, PID 1234)", or without the parenthesis when
 // the holder cannot be seen.
-std::string BusyReason(const std::optional<DeviceHolder>& holder) {
+std::string BusyReason(const std::optional<ProcessWithDevice>& holder) {
     std::string text(kPortBusyReason);
     if (holder) {
         text += " (" + (holder->program.empty() ? std::string("?") : holder->program) + ", PID " +
                 std::to_string(holder->pid) + ")";
     }
     return text;
+}
+
+// The first of the processes seen with the device open, if any.
+std::optional<ProcessWithDevice> FirstUser(const DeviceUsers& users) {
+    if (users.processes.empty()) {
+        return std::nullopt;
+    }
+    return users.processes.front();
 }
 
 std::string StaleLockReason(const std::string& lockFile) {
@@ -263,25 +272,26 @@ class QtSerialDevice final : public SerialDevice {
             }
             // Refused with the rights to open it: Qt's lock file is there, or the device is
             // open for exclusive use.
-            if (const std::optional<DeviceHolder> holder = FindLockHolder(device)) {
+            if (const std::optional<ProcessWithDevice> holder = FindLockHolder(device)) {
                 openError_ = BusyReason(holder);
                 return nullptr;
             }
-            std::optional<DeviceHolder> owner;
-            switch (TakeOverStaleLockFile(device, owner)) {
+            const std::string lockFile = QtLockFilePath(device);
+            const LockFileOwner lock = TakeOverStaleLockFile(lockFile, device);
+            switch (lock.state) {
                 case LockFileState::Removed:
                     if (attempt == 0) {
                         continue;
                     }
                     [[fallthrough]];
                 case LockFileState::Held:
-                    openError_ = BusyReason(owner);
+                    openError_ = BusyReason(lock.owner);
                     return nullptr;
                 case LockFileState::None:
-                    openError_ = BusyReason(FindDeviceUser(device));
+                    openError_ = BusyReason(FirstUser(FindProcessesWithDevice(device)));
                     return nullptr;
                 case LockFileState::Stale:
-                    openError_ = StaleLockReason(QtLockFilePath(device));
+                    openError_ = StaleLockReason(lockFile);
                     return nullptr;
             }
             return nullptr;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "link/SerialDevice.h"
@@ -37,44 +36,9 @@ std::string RealDevicePath(const std::string& path);
 
 // Takes an exclusive advisory lock on the open device `handle` without waiting. True when
 // it was taken, or where the platform has no such lock. The lock goes with the last
-// descriptor of that open.
+// descriptor of that open. Who holds it, and who else has the device open or left a lock
+// file for it: DeviceHolders.h.
 bool LockOpenDevice(std::intptr_t handle);
-
-// A process that has a device open.
-struct DeviceHolder {
-    std::string program;  // its name as the system shows it ("minicom")
-    long pid = 0;
-};
-
-// The process that holds the advisory lock of LockOpenDevice on the device `realPath`
-// (on Linux, from /proc/locks), this one included.
-std::optional<DeviceHolder> FindLockHolder(const std::string& realPath);
-
-// A process other than this one that has the device `realPath` open, where the system
-// lets it be seen (on Linux, from /proc/*/fd: every process for root, the user's own
-// otherwise).
-std::optional<DeviceHolder> FindDeviceUser(const std::string& realPath);
-
-// Qt Serial Port's lock file for a device opened by `path`: "LCK.." and the path (less a
-// leading /dev/, slashes as underscores) in the first of /var/lock, /etc/locks,
-// /var/spool/locks, /var/spool/uucp, /tmp that this user may read and write. Empty where
-// Qt keeps no such file.
-std::string QtLockFilePath(const std::string& path);
-
-// What a lock file left for the device `realPath` (opened by that name) says about its
-// owner, once no process is seen holding the device.
-enum class LockFileState {
-    None,     // there is no lock file
-    Stale,    // its owner is gone (or runs without the device), and it may not be removed
-    Removed,  // it was stale and has been removed
-    Held,     // its owner runs and may hold the device out of sight (another user's)
-};
-
-// Removes Qt's lock file for `realPath` when its owner has gone: the process it names no
-// longer runs, or runs without the device open. Returns what it found and did; `owner` is
-// filled from the file when the owner runs.
-LockFileState TakeOverStaleLockFile(const std::string& realPath,
-                                    std::optional<DeviceHolder>& owner);
 
 // The line errors the driver counted since the device behind `handle` was opened. False,
 // leaving `counts` alone, where the driver counts none (a pty, or the system keeps none).

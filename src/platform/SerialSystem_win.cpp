@@ -26,22 +26,6 @@ bool LockOpenDevice(std::intptr_t /*handle*/) {
     return true;  // the system's driver refuses a second opener by itself
 }
 
-std::optional<DeviceHolder> FindLockHolder(const std::string&) {
-    return std::nullopt;
-}
-
-std::optional<DeviceHolder> FindDeviceUser(const std::string&) {
-    return std::nullopt;
-}
-
-std::string QtLockFilePath(const std::string&) {
-    return {};
-}
-
-LockFileState TakeOverStaleLockFile(const std::string&, std::optional<DeviceHolder>&) {
-    return LockFileState::None;
-}
-
 bool ReadDriverLineErrors(std::intptr_t /*handle*/, LineErrorCounts& /*counts*/) {
     return false;
 }

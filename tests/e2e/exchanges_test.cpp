@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "E2eSupport.h"
-#include "ui/Startup.h"
+#include "support/WindowStartup.h"
 
 using namespace de4;
 using namespace de4::e2e;
@@ -92,27 +92,17 @@ class ExchangesTest : public QObject {
         QStringList boxes;
         QString com1Tip;
         QStringList readBack;
-        QTimer::singleShot(0, [&] {
-            TMainForm* main = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                main = main ? main : qobject_cast<TMainForm*>(w);
-            }
-            if (main == nullptr) {
-                QApplication::exit(1);
-                return;
-            }
-            main->onMessageBox = [&boxes](const MessageBoxShown& box) { boxes << box.text; };
-            com1Tip = main->findChild<QRadioButton*>("com1")->toolTip();
-            QTest::mouseClick(main->findChild<QRadioButton*>("com1"), Qt::LeftButton);
-            test::FillSheet(main->Sheet(), 14);
-            main->findChild<QAction*>("N1")->trigger();
-            test::FillSheet(main->Sheet(), 15);
-            main->findChild<QAction*>("N2")->trigger();
-            readBack = test::SheetTexts(main->Sheet());
-            main->onMessageBox = nullptr;
-            main->N5Click();
-        });
-        QCOMPARE(RunDe4prog(*qApp, {link, ""}), 0);
+        QVERIFY(test::RunWithWindow({link, ""}, [&](TMainForm& main) {
+            main.onMessageBox = [&boxes](const MessageBoxShown& box) { boxes << box.text; };
+            com1Tip = main.findChild<QRadioButton*>("com1")->toolTip();
+            QTest::mouseClick(main.findChild<QRadioButton*>("com1"), Qt::LeftButton);
+            test::FillSheet(main.Sheet(), 14);
+            main.findChild<QAction*>("N1")->trigger();
+            test::FillSheet(main.Sheet(), 15);
+            main.findChild<QAction*>("N2")->trigger();
+            readBack = test::SheetTexts(main.Sheet());
+            main.onMessageBox = nullptr;
+        }));
         QCOMPARE(com1Tip, link);
         QCOMPARE(boxes, QStringList({"Програмування завершено", "РПЗУ зчитано"}));
         QCOMPARE(MemoryImage(memory), Bytes(SheetImage(14)));
@@ -120,5 +110,7 @@ class ExchangesTest : public QObject {
     }
 };
 
-QTEST_MAIN(ExchangesTest)
+int main(int argc, char* argv[]) {
+    return test::RunWindowTests<ExchangesTest>(argc, argv);
+}
 #include "exchanges_test.moc"

@@ -18,9 +18,11 @@
 #include <thread>
 
 #include "link/SerialCommPort.h"
+#include "platform/DeviceHolders.h"
 #include "platform/SerialDevices.h"
 #include "platform/SerialSystem.h"
 #include "platform/System.h"
+#include "support/AsNobody.h"
 
 namespace de4 {
 namespace {
@@ -248,32 +250,10 @@ TEST(QtSerialDevice, ASecondOpenerOfTheSameDeviceIsRefusedByEveryName) {
 // What an Open of `path` says in a child process running as the user nobody: "opened",
 // or the reason it failed.
 std::string OpenAsNobody(const std::string& path) {
-    int answer[2];
-    if (::pipe(answer) != 0) {
-        return "no pipe";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(answer[0]);
-        std::string said = "no setuid";
-        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            auto device = MakeSerialDevice();
-            said = device->Open(path) ? "opened" : device->OpenError();
-        }
-        (void)!::write(answer[1], said.data(), said.size());
-        ::_exit(0);
-    }
-    ::close(answer[1]);
-    std::string said;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) {
-        said.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(answer[0]);
-    if (child > 0) {
-        ::waitpid(child, nullptr, 0);
-    }
-    return said;
+    return test::AsNobody([&path] {
+        auto device = MakeSerialDevice();
+        return device->Open(path) ? std::string("opened") : device->OpenError();
+    });
 }
 
 TEST(QtSerialDevice, ASecondOpenerRunningAsAnotherUserIsRefused) {

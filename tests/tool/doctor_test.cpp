@@ -26,7 +26,8 @@
 #include <vector>
 
 #include "station/StationProcess.h"
-#include "tool/HeldDevice.h"
+#include "support/HeldDevice.h"
+#include "support/PseudoTerminal.h"
 #include "tool/ToolProcess.h"
 
 extern char** environ;
@@ -63,29 +64,13 @@ std::string CheckOf(const ToolRun& run, const std::string& name) {
     return {};
 }
 
-// A pty whose slave stands for a serial device; the test holds its master.
-class Pty {
-  public:
+// A pty whose slave stands for a serial device; a test without one fails.
+struct Pty : test::PseudoTerminal {
     Pty() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // not inherited by a holder
-        char name[PATH_MAX];
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
-            ::ptsname_r(master_, name, sizeof name) != 0) {
+        if (Slave().empty()) {
             ADD_FAILURE() << "no pty";
-            return;
-        }
-        slave_ = name;
-    }
-    ~Pty() {
-        if (master_ >= 0) {
-            ::close(master_);
         }
     }
-    const std::string& Slave() const { return slave_; }
-
-  private:
-    int master_ = -1;
-    std::string slave_;
 };
 
 // de4tool run as the user and group 65534 (nobody) in a child process; its output is

@@ -1,11 +1,6 @@
 // `de4tool fleet` against virtual stations on real ptys, swapped on one link as a
 // technician swaps the cable: each station ends up holding the base sheet with its row
 // applied, what it held before is in the backups, and the journal names it by its label.
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +9,8 @@
 #include <memory>
 #include <thread>
 
+#include "image/ParamImage.h"
+#include "support/TerminalRun.h"
 #include "tool/RecordsFixture.h"
 
 namespace de4 {
@@ -21,12 +18,17 @@ namespace {
 
 using namespace test;
 
-// Byte offsets in the image of the fields the plans below change.
-constexpr int kChannel1Rx = 0;
-constexpr int kPasswordLow = 12;  // the last two digits; 13 the middle two, 14 the first two
-constexpr int kSquelch = 15;
-constexpr int kPower = 16;
-constexpr int kTxTones = 18;
+// A record's image, less the band byte after it.
+constexpr qsizetype kImageBytes = kImageSize;
+// Where the image holds the fields the plans below change, from the layout.
+constexpr std::size_t kChannel1Rx = OffsetOf("Channels[1].RxCode");
+constexpr std::size_t kSquelch = OffsetOf("SquelchLevel");
+constexpr std::size_t kPower = OffsetOf("PowerLevel");
+constexpr std::size_t kOkNumber = OffsetOf("OkNumber");
+// The password's digits, two to a byte: the last two, the middle two, the first two.
+constexpr std::size_t kPasswordDigits56 = OffsetOf("Password[5..6]");
+constexpr std::size_t kPasswordDigits34 = OffsetOf("Password[3..4]");
+constexpr std::size_t kPasswordDigits12 = OffsetOf("Password[1..2]");
 
 // de4tool fleet as a process whose standard output is read as it comes.
 class FleetProcess {
@@ -89,7 +91,7 @@ class Fleet : public RecordsTest {
             {"st-1", "1,111111,,",
              [](QByteArray& b) {
                  b[kSquelch] = 1;
-                 b[kPasswordLow] = b[kPasswordLow + 1] = b[kPasswordLow + 2] = 0x11;
+                 b[kPasswordDigits56] = b[kPasswordDigits34] = b[kPasswordDigits12] = 0x11;
              }},
             {"st-2", "2,,151725,",
              [](QByteArray& b) {
@@ -99,13 +101,13 @@ class Fleet : public RecordsTest {
             {"st-3", ",,,", [](QByteArray&) {}},
             {"st-4", ",000001,,",
              [](QByteArray& b) {
-                 b[kPasswordLow] = 0x01;
-                 b[kPasswordLow + 1] = b[kPasswordLow + 2] = 0;
+                 b[kPasswordDigits56] = 0x01;
+                 b[kPasswordDigits34] = b[kPasswordDigits12] = 0;
              }},
             {"st-5", "7,,,0",
              [](QByteArray& b) {
                  b[kSquelch] = 7;
-                 b[kTxTones] = 0x02;
+                 b[kOffsetTxToneMask] = 0x02;
              }},
         };
     }
@@ -125,7 +127,7 @@ class Fleet : public RecordsTest {
     QByteArray Expected(int i) const {
         QByteArray bytes = sample_;
         rows_[static_cast<std::size_t>(i)].change(bytes);
-        return WithChecksums(bytes).left(30);
+        return WithChecksums(bytes).left(kImageBytes);
     }
     // What station i held before: the sample with another power level.
     QByteArray Earlier(int i) const {
@@ -181,10 +183,11 @@ TEST_F(Fleet, FiveStationsWithWaitEachHoldTheBaseWithItsRow) {
             // The cable stays on the first station: the next row waits for it to go.
             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             EXPECT_FALSE(fleet.Out().contains("[2/5] st-2: the station answers")) << S(fleet.Out());
-            EXPECT_EQ(ReadAll(Memory(0)).left(30).toHex(), Expected(0).toHex());
+            EXPECT_EQ(ReadAll(Memory(0)).left(kImageBytes).toHex(), Expected(0).toHex());
         }
         Disconnect();
-        EXPECT_EQ(ReadAll(Memory(i)).left(30).toHex(), Expected(i).toHex()) << "station " << i + 1;
+        EXPECT_EQ(ReadAll(Memory(i)).left(kImageBytes).toHex(), Expected(i).toHex())
+            << "station " << i + 1;
     }
     EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out()) << S(fleet.Err());
     const std::vector<QStringList> summary = TableRows(fleet.Out());
@@ -214,8 +217,8 @@ TEST_F(Fleet, FiveStationsWithWaitEachHoldTheBaseWithItsRow) {
     for (int i = 0; i < 5; ++i) {
         const QString name = backups.filter(QStringLiteral("-st-%1.dat").arg(i + 1)).value(0);
         ASSERT_FALSE(name.isEmpty()) << i;
-        EXPECT_EQ(ReadAll(Path("journal/backups/" + name)).left(30).toHex(),
-                  Earlier(i).left(30).toHex())
+        EXPECT_EQ(ReadAll(Path("journal/backups/" + name)).left(kImageBytes).toHex(),
+                  Earlier(i).left(kImageBytes).toHex())
             << "what station " << i + 1 << " held before";
     }
 }
@@ -263,11 +266,12 @@ TEST_F(Fleet, TheSamplePlanProgramsItsStations) {
     EXPECT_TRUE(fleet.Out().contains("4 stations: 4 done, 0 failed, 0 skipped."));
     // The last row: the password 310199 and no "OK" number.
     QByteArray relay = sample_;
-    relay[kPasswordLow + 2] = 0x31;
-    relay[kPasswordLow + 1] = 0x01;
-    relay[kPasswordLow] = static_cast<char>(0x99);
-    relay[19] = 0;
-    EXPECT_EQ(ReadAll(Memory(0)).left(30).toHex(), WithChecksums(relay).left(30).toHex());
+    relay[kPasswordDigits12] = 0x31;
+    relay[kPasswordDigits34] = 0x01;
+    relay[kPasswordDigits56] = static_cast<char>(0x99);
+    relay[kOkNumber] = 0;
+    EXPECT_EQ(ReadAll(Memory(0)).left(kImageBytes).toHex(),
+              WithChecksums(relay).left(kImageBytes).toHex());
 }
 
 TEST_F(Fleet, AStationThatFailsLeavesTheOthersDoneAndTheRunFailed) {
@@ -290,8 +294,8 @@ TEST_F(Fleet, AStationThatFailsLeavesTheOthersDoneAndTheRunFailed) {
     EXPECT_EQ(summary[2], QStringList({"st-2", "failed: Невірна квитанція!"}));
     EXPECT_EQ(summary[3], QStringList({"st-3", "done"}));
     EXPECT_TRUE(fleet.Out().contains("3 stations: 2 done, 1 failed, 0 skipped."));
-    EXPECT_EQ(ReadAll(Memory(0)).left(30).toHex(), Expected(0).toHex());
-    EXPECT_EQ(ReadAll(Memory(2)).left(30).toHex(), Expected(2).toHex());
+    EXPECT_EQ(ReadAll(Memory(0)).left(kImageBytes).toHex(), Expected(0).toHex());
+    EXPECT_EQ(ReadAll(Memory(2)).left(kImageBytes).toHex(), Expected(2).toHex());
     const std::vector<QJsonObject> programmed = Lines("program");
     ASSERT_EQ(programmed.size(), 3u);
     EXPECT_EQ(programmed[1].value("outcome").toString(), "wrong-acknowledge");
@@ -344,51 +348,13 @@ TEST_F(Fleet, ResumePassesOverWhatTheJournalShowsDone) {
     EXPECT_FALSE(changed.Out().contains("[3/3] st-3: done before")) << S(changed.Out());
 }
 
-// The tool with standard output on a terminal (a pty); everything it wrote there.
-std::string RunOnTerminal(const QStringList& args) {
-    std::vector<std::string> strings = {DE4_BIN_DIR "/de4tool"};
-    for (const QString& a : args) {
-        strings.push_back(S(a));
-    }
-    std::vector<char*> argv;
-    for (std::string& a : strings) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    EXPECT_GT(pid, 0) << "forkpty failed";
-    std::string output;
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (pid < 0 || ::poll(&p, 1, 30000) <= 0) {
-            ADD_FAILURE() << "no end of output within 30 s";
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        char buffer[256];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) {
-            break;  // EIO once the child has gone
-        }
-        output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(master);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    return output;
-}
-
 TEST_F(Fleet, OnATerminalTheStepIsOneRedrawnLine) {
     Connect(0);
     WriteAll(Path("one.csv"), "label,squelch\r\nst-1,1\r\n");
-    const std::string output =
-        RunOnTerminal({"fleet", Path("one.csv"), "--port", Path("station"), "--wait"});
+    const auto [output, status] =
+        RunOnTerminal({DE4_BIN_DIR "/de4tool", "fleet", S(Path("one.csv")), "--port",
+                       S(Path("station")), "--wait"});
+    EXPECT_EQ(status, 0) << output;
     const std::string wipe = "\r\x1b[K";
     const std::string redraw = wipe + "[1/1] st-1: ";
     for (const char* step :

@@ -1,8 +1,6 @@
 // `de4tool program` and `de4tool read` run as processes against `de4tool simulate` on a
 // real pty: what they print, how they exit, and what went over the line.
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,8 +28,10 @@
 #include "image/Codec.h"
 #include "link/Link.h"
 #include "link/SerialDevice.h"
+#include "platform/DeviceHolders.h"
 #include "platform/SerialSystem.h"
 #include "support/StationKiller.h"
+#include "support/TerminalRun.h"
 #include "tool/Command.h"
 #include "tool/ToolProcess.h"
 
@@ -528,7 +528,7 @@ bool StartHolding(QProcess& tool, const QString& port, const QString& out,
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::optional<DeviceHolder> holder = FindLockHolder(realPath);
+        const std::optional<ProcessWithDevice> holder = FindLockHolder(realPath);
         if (holder && holder->pid == tool.processId()) {
             return true;
         }
@@ -678,53 +678,10 @@ TEST_F(LinkCommands, ReadIntoAnUnwritablePathReportsTheFileFailureAfterTheReadOu
 
 // ---- Progress on a terminal. ----
 
-// Runs de4tool with standard output and standard error on a new terminal; returns what
-// it printed there and its exit status.
-std::pair<std::string, int> RunOnTerminal(const QStringList& args) {
-    std::vector<std::string> strings = {S(kTool)};
-    for (const QString& a : args) {
-        strings.push_back(S(a));
-    }
-    std::vector<char*> argv;
-    for (std::string& a : strings) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (pid < 0) {
-        ADD_FAILURE() << "forkpty failed";
-        return {{}, -1};
-    }
-    std::string output;
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 30000) <= 0) {
-            ADD_FAILURE() << "no end of output within 30 s";
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        char buffer[256];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) {
-            break;  // EIO once the child has gone
-        }
-        output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(master);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
 TEST_F(LinkCommands, OnATerminalTheStepUnderWayIsOneRewrittenLineWipedBeforeMessages) {
     ASSERT_TRUE(station_.Start());
-    const auto [output, status] =
-        RunOnTerminal({"read", "--port", station_.Link(), "-o", Path("read.dat")});
+    const auto [output, status] = test::RunOnTerminal(
+        {S(kTool), "read", "--port", S(station_.Link()), "-o", S(Path("read.dat"))});
     EXPECT_EQ(status, 0) << output;
     const std::string wipe = "\r\x1b[K";
     EXPECT_NE(output.find(wipe + "de4tool: waiting for block A..."), std::string::npos) << output;

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #ifndef _WIN32
-#include "tool/HeldDevice.h"
+#include "support/HeldDevice.h"
 #endif
 #include "tool/ToolProcess.h"
 

@@ -23,6 +23,7 @@
 #include "ProgramVersion.h"
 #include "UiTestSupport.h"
 #include "files/ParamFile.h"
+#include "support/WindowStartup.h"
 #include "ui/AboutForm.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
@@ -107,24 +108,15 @@ class AboutStartupTest : public QObject {
     void start_up_order_and_exit_code() {
         QString title, heading, com1Tip, com2Tip, dialogName;
         bool aboutHidden = false, aboutGiven = false, isMainWindow = false;
-        QTimer::singleShot(0, [&] {
-            TMainForm* main = nullptr;
-            TAboutForm* about = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                main = main ? main : qobject_cast<TMainForm*>(w);
-                about = about ? about : qobject_cast<TAboutForm*>(w);
-            }
-            if (main == nullptr) {
-                QApplication::exit(1);
-                return;
-            }
-            isMainWindow = main->isVisible() && main->parentWidget() == nullptr;
-            title = main->windowTitle();
-            heading = main->StringGrid2()->model()->index(0, 1).data().toString();
+        QVERIFY(RunWithWindow({}, [&](TMainForm& main) {
+            const TAboutForm* about = TopLevel<TAboutForm>();
+            isMainWindow = main.isVisible() && main.parentWidget() == nullptr;
+            title = main.windowTitle();
+            heading = main.StringGrid2()->model()->index(0, 1).data().toString();
             aboutHidden = about != nullptr && !about->isVisible();
-            aboutGiven = about != nullptr && main->AboutForm() == about;
-            com1Tip = main->findChild<QRadioButton*>("com1")->toolTip();
-            com2Tip = main->findChild<QRadioButton*>("com2")->toolTip();
+            aboutGiven = about != nullptr && main.AboutForm() == about;
+            com1Tip = main.findChild<QRadioButton*>("com1")->toolTip();
+            com2Tip = main.findChild<QRadioButton*>("com2")->toolTip();
             // "ЧИТАННЯ" has its commands: the open dialog comes up (and is cancelled).
             WhenModal([&dialogName](QWidget* modal) {
                 dialogName = modal->objectName();
@@ -134,10 +126,8 @@ class AboutStartupTest : public QObject {
                     modal->close();
                 }
             });
-            main->findChild<QAction*>("N3")->trigger();
-            main->N5Click();  // closing the main window ends the message loop
-        });
-        QCOMPARE(RunDe4prog(*qApp), 0);
+            main.findChild<QAction*>("N3")->trigger();
+        }));
         QVERIFY(isMainWindow);
         QCOMPARE(title, "ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
         QCOMPARE(heading, "ЗНАЧЕННЯ");  // FormCreate ran while the window was built
@@ -193,18 +183,10 @@ class AboutStartupTest : public QObject {
 
     void start_up_with_devices_names_them_on_the_buttons() {
         QString com1Tip, com2Tip;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* main = qobject_cast<TMainForm*>(w)) {
-                    com1Tip = main->findChild<QRadioButton*>("com1")->toolTip();
-                    com2Tip = main->findChild<QRadioButton*>("com2")->toolTip();
-                    main->N5Click();
-                    return;
-                }
-            }
-            QApplication::exit(1);
-        });
-        QCOMPARE(RunDe4prog(*qApp, {"/dev/ttyUSB3", ""}), 0);
+        QVERIFY(RunWithWindow({"/dev/ttyUSB3", ""}, [&](TMainForm& main) {
+            com1Tip = main.findChild<QRadioButton*>("com1")->toolTip();
+            com2Tip = main.findChild<QRadioButton*>("com2")->toolTip();
+        }));
         QCOMPARE(com1Tip, "/dev/ttyUSB3");
         QCOMPARE(com2Tip, "/dev/ttyS1");
     }
@@ -213,23 +195,15 @@ class AboutStartupTest : public QObject {
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("no-adapter"));
         QString box;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* main = qobject_cast<TMainForm*>(w)) {
-                    test::WhenModal([&box](QWidget* modal) {
-                        if (auto* m = qobject_cast<QMessageBox*>(modal)) {
-                            box = m->text();
-                        }
-                        modal->close();
-                    });
-                    main->findChild<QRadioButton*>("com1")->click();
-                    main->N5Click();
-                    return;
+        QVERIFY(RunWithWindow({missing, ""}, [&](TMainForm& main) {
+            test::WhenModal([&box](QWidget* modal) {
+                if (auto* m = qobject_cast<QMessageBox*>(modal)) {
+                    box = m->text();
                 }
-            }
-            QApplication::exit(1);
-        });
-        QCOMPARE(RunDe4prog(*qApp, {missing, ""}), 0);
+                modal->close();
+            });
+            main.findChild<QRadioButton*>("com1")->click();
+        }));
         const QString message = QStringLiteral("Не вдалося відкрити порт com1 (%1): ").arg(missing);
         QVERIFY2(box.startsWith(message), qPrintable(box));
         QVERIFY2(box.contains(
@@ -367,27 +341,17 @@ class AboutStartupTest : public QObject {
         QList<MessageBoxShown> boxes;
         QStringList seen;
         bool grid1Visible = false, hfChecked = false;
-        QTimer::singleShot(0, [&] {
-            TMainForm* main = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                main = main ? main : qobject_cast<TMainForm*>(w);
-            }
-            if (main == nullptr) {
-                QApplication::exit(1);
-                return;
-            }
-            main->onMessageBox = [&boxes](const MessageBoxShown& box) { boxes << box; };
-            // After the file was opened, which the window does once its loop runs.
-            QTimer::singleShot(0, main, [&, main] {
-                seen = SheetTexts(main->Sheet());
-                grid1Visible = main->StringGrid1()->isVisible();
-                hfChecked = main->findChild<QRadioButton*>("RadioButton2")->isChecked();
-                main->N5Click();
-            });
-        });
         StartOptions options;
         options.file = path;
-        QCOMPARE(RunDe4prog(*qApp, options), 0);
+        QVERIFY(RunWithWindow(options, [&](TMainForm& main) {
+            main.onMessageBox = [&boxes](const MessageBoxShown& box) { boxes << box; };
+            // After the file was opened, which the window does once its loop runs.
+            QTimer::singleShot(0, &main, [&, window = &main] {
+                seen = SheetTexts(window->Sheet());
+                grid1Visible = window->StringGrid1()->isVisible();
+                hfChecked = window->findChild<QRadioButton*>("RadioButton2")->isChecked();
+            });
+        }));
         QCOMPARE(seen, SheetTexts(expected));
         const bool hf = expected.ChosenBand() == Band::HF;
         QCOMPARE(hfChecked, hf);
@@ -405,13 +369,7 @@ class AboutStartupTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    // The user's settings (the dialogs' folder, which opening a file sets) go to a folder
-    // of the test's own.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    AboutStartupTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowTests<AboutStartupTest>(argc, argv);
 }
 
 #include "about_startup_test.moc"

@@ -19,6 +19,7 @@
 #include "image/Codec.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
+#include "support/WindowStartup.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/WindowCommands.h"
@@ -531,20 +532,7 @@ class FileDialogsTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    // The user's settings (the dialogs' folder) go to a folder of the test's own.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    int status = 0;
-    {
-        FileCommandsTest commands;
-        status |= QTest::qExec(&commands, argc, argv);
-    }
-    {
-        FileDialogsTest dialogs;
-        status |= QTest::qExec(&dialogs, argc, argv);
-    }
-    return status;
+    return de4::test::RunWindowTests<FileCommandsTest, FileDialogsTest>(argc, argv);
 }
 
 #include "file_commands_test.moc"

@@ -17,6 +17,8 @@
 #include <functional>
 
 #include "UiTestSupport.h"
+#include "support/PseudoTerminal.h"
+#include "support/WindowStartup.h"
 #include "ui/MainForm.h"
 #include "ui/PortChoice.h"
 #include "ui/Startup.h"
@@ -24,43 +26,9 @@
 namespace de4 {
 namespace {
 
-// A pty whose slave stands for a plugged-in device.
-struct Pty {
-    Pty() {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        char name[PATH_MAX];
-        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0 &&
-            ::ptsname_r(master, name, sizeof name) == 0) {
-            slave = QString::fromLocal8Bit(name);
-        }
-    }
-    ~Pty() {
-        if (master >= 0) {
-            ::close(master);
-        }
-    }
-    int master = -1;
-    QString slave;
-};
-
 QSettings Settings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("de4prog"),
                      QStringLiteral("de4prog"));
-}
-
-// Runs the program with `options` and, once its window is up, `act` on it; then closes it.
-void WithWindow(const StartOptions& options, const std::function<void(TMainForm&)>& act) {
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* main = qobject_cast<TMainForm*>(w)) {
-                act(*main);
-                main->N5Click();
-                return;
-            }
-        }
-        QApplication::exit(1);
-    });
-    QCOMPARE(RunDe4prog(*qApp, options), 0);
 }
 
 QRadioButton* Button(TMainForm& main, const char* name) {
@@ -103,7 +71,7 @@ class PortMenuTest : public QObject {
             return list;
         };
         const QStringList before = present();
-        WithWindow({}, [&](TMainForm& main) {
+        QVERIFY(test::RunWithWindow({}, [&](TMainForm& main) {
             QMenu* menu = OpenMenu(main, "com2", QContextMenuEvent::Reason(reason));
             QVERIFY(menu != nullptr);
             for (QAction* a : menu->actions()) {
@@ -112,7 +80,7 @@ class PortMenuTest : public QObject {
                 }
             }
             menu->close();
-        });
+        }));
         const QStringList after = present();
         if (texts != after) {
             QCOMPARE(texts, before);
@@ -123,19 +91,20 @@ class PortMenuTest : public QObject {
     }
 
     void another_device_is_opened_by_the_button_and_remembered() {
-        Pty pty;
-        QVERIFY(!pty.slave.isEmpty());
+        const test::PseudoTerminal pty;  // stands for a plugged-in device
+        const QString slave = QString::fromStdString(pty.Slave());
+        QVERIFY(!slave.isEmpty());
         QString tip;
         bool checked = false;
         bool portShown = false;
-        WithWindow({}, [&](TMainForm& main) {
+        QVERIFY(test::RunWithWindow({}, [&](TMainForm& main) {
             QMenu* menu = OpenMenu(main, "com1", QContextMenuEvent::Mouse);
             QVERIFY(menu != nullptr);
             test::WhenModal([&](QWidget* modal) {
                 auto* input = qobject_cast<QInputDialog*>(modal);
                 QVERIFY(input != nullptr);
                 QCOMPARE(input->textValue(), QStringLiteral("/dev/ttyS0"));  // what it opens now
-                input->setTextValue(pty.slave);
+                input->setTextValue(slave);
                 input->accept();
             });
             menu->actions().last()->trigger();
@@ -143,20 +112,22 @@ class PortMenuTest : public QObject {
             tip = Button(main, "com1")->toolTip();
             checked = Button(main, "com1")->isChecked();
             portShown = main.findChild<QAction*>(QStringLiteral("N1"))->isVisible();
-        });
-        QCOMPARE(tip, pty.slave);
+        }));
+        QCOMPARE(tip, slave);
         QVERIFY(checked);
         QVERIFY2(portShown, "the button's click opened the port");
-        QCOMPARE(Settings().value("ports/com1/adapter").toString(), "path:" + pty.slave);
+        QCOMPARE(Settings().value("ports/com1/adapter").toString(), "path:" + slave);
 
         // The next start opens it without --com1; --com1 wins for its run.
-        WithWindow({}, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); });
-        QCOMPARE(tip, pty.slave);
+        QVERIFY(test::RunWithWindow(
+            {}, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); }));
+        QCOMPARE(tip, slave);
         StartOptions options;
         options.com1Device = QStringLiteral("/dev/ttyUSB3");
-        WithWindow(options, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); });
+        QVERIFY(test::RunWithWindow(
+            options, [&](TMainForm& main) { tip = Button(main, "com1")->toolTip(); }));
         QCOMPARE(tip, QStringLiteral("/dev/ttyUSB3"));
-        QCOMPARE(Settings().value("ports/com1/adapter").toString(), "path:" + pty.slave);
+        QCOMPARE(Settings().value("ports/com1/adapter").toString(), "path:" + slave);
     }
 
     void remembered_adapter_is_found_by_what_identifies_it_data() {
@@ -194,7 +165,8 @@ class PortMenuTest : public QObject {
             settings.setValue("ports/com2/device", "/dev/ttyUSB9");
         }
         QString tip;
-        WithWindow({}, [&](TMainForm& main) { tip = Button(main, "com2")->toolTip(); });
+        QVERIFY(test::RunWithWindow(
+            {}, [&](TMainForm& main) { tip = Button(main, "com2")->toolTip(); }));
         QCOMPARE(tip,
                  QStringLiteral("/dev/ttyS1\nЗапам'ятований адаптер /dev/ttyUSB9 не під'єднано"));
     }
@@ -203,11 +175,7 @@ class PortMenuTest : public QObject {
 }  // namespace de4
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    de4::PortMenuTest test;
-    return QTest::qExec(&test, argc, argv);
+    return de4::test::RunWindowTests<de4::PortMenuTest>(argc, argv);
 }
 
 #include "port_menu_test.moc"

@@ -11,9 +11,9 @@
 #include <QtTest>
 
 #include "UiTestSupport.h"
+#include "support/WindowStartup.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
-#include "ui/Startup.h"
 #include "ui/Translations.h"
 
 using namespace de4;
@@ -66,17 +66,9 @@ class TranslationsTest : public QObject {
     void start_up_makes_dialogs_boxes_and_port_errors_ukrainian() {
         DialogSeen open;
         QString okText, boxText;
-        QTimer::singleShot(0, [&] {
-            TMainForm* main = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                main = main ? main : qobject_cast<TMainForm*>(w);
-            }
-            if (main == nullptr) {
-                QApplication::exit(1);
-                return;
-            }
+        QVERIFY(RunWithWindow({"/nonexistent/ttyUSB9", ""}, [&](TMainForm& main) {
             LookAtFileDialog(open);
-            main->findChild<QAction*>("N3")->trigger();  // "ЧИТАННЯ"
+            main.findChild<QAction*>("N3")->trigger();  // "ЧИТАННЯ"
             // "Com1" on a device that is not there: the information box with Qt's error.
             WhenModal([&](QWidget* modal) {
                 if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -85,10 +77,8 @@ class TranslationsTest : public QObject {
                 }
                 modal->close();
             });
-            main->findChild<QRadioButton*>("com1")->click();
-            main->N5Click();
-        });
-        QCOMPARE(RunDe4prog(*qApp, {"/nonexistent/ttyUSB9", ""}), 0);
+            main.findChild<QRadioButton*>("com1")->click();
+        }));
         QCOMPARE(open.accept, "&Відкрити");
         QCOMPARE(open.reject, "Скасувати");
         QCOMPARE(open.lookIn, "Перегляд в:");
@@ -137,5 +127,7 @@ class TranslationsTest : public QObject {
     }
 };
 
-QTEST_MAIN(TranslationsTest)
+int main(int argc, char* argv[]) {
+    return RunWindowTests<TranslationsTest>(argc, argv);
+}
 #include "translations_test.moc"
