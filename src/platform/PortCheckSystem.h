@@ -66,4 +66,11 @@ struct EchoRun {
 EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>& bytes,
                        std::size_t expected, std::chrono::milliseconds timeout);
 
+// The bookkeeping of SendAndCollect, the same on every system: adds `count` bytes that
+// came `at` after the send to `run`. Once `expected` bytes are in, the collection ends a
+// short quiet later (to see whether more follow): `deadline` is moved in to then.
+void TakeEchoBytes(EchoRun& run, const std::uint8_t* bytes, std::size_t count, std::size_t expected,
+                   std::chrono::steady_clock::time_point start,
+                   std::chrono::steady_clock::time_point& deadline);
+
 }  // namespace de4

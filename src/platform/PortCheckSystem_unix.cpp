@@ -229,8 +229,6 @@ EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>&
             break;
         }
     }
-    // After the expected count, a quiet of this long shows whether more follow.
-    constexpr auto kQuiet = milliseconds(30);
     auto deadline = start + timeout;
     while (run.error.empty()) {
         const auto now = Clock::now();
@@ -256,15 +254,7 @@ EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>&
             }
             continue;
         }
-        const auto at = duration_cast<microseconds>(Clock::now() - start);
-        if (run.received.empty()) {
-            run.firstByte = at;
-        }
-        run.received.insert(run.received.end(), buffer, buffer + n);
-        if (run.expectedIn.count() < 0 && run.received.size() >= expected) {
-            run.expectedIn = at;
-            deadline = std::min(deadline, Clock::now() + kQuiet);
-        }
+        TakeEchoBytes(run, buffer, static_cast<std::size_t>(n), expected, start, deadline);
     }
     if (terminal) {
         ::tcsetattr(fd, TCSANOW, &before);

@@ -97,8 +97,6 @@ EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>&
         run.error = "the bytes could not all be sent";
         return run;
     }
-    // After the expected count, a quiet of this long shows whether more follow.
-    constexpr auto kQuiet = milliseconds(30);
     auto deadline = start + timeout;
     while (true) {
         const auto now = Clock::now();
@@ -119,15 +117,7 @@ EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>&
         if (n == 0) {
             continue;
         }
-        const auto at = duration_cast<microseconds>(Clock::now() - start);
-        if (run.received.empty()) {
-            run.firstByte = at;
-        }
-        run.received.insert(run.received.end(), buffer, buffer + n);
-        if (run.expectedIn.count() < 0 && run.received.size() >= expected) {
-            run.expectedIn = at;
-            deadline = std::min(deadline, Clock::now() + kQuiet);
-        }
+        TakeEchoBytes(run, buffer, n, expected, start, deadline);
     }
     return run;
 }

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -523,6 +524,26 @@ const std::vector<SerialChip>& CommonSerialChips() {
         {{0x0403, 0x6015}, "FT230X"},      {{0x067b, 0x2303}, "PL2303"},
     };
     return kChips;
+}
+
+void TakeEchoBytes(EchoRun& run, const std::uint8_t* bytes, std::size_t count, std::size_t expected,
+                   std::chrono::steady_clock::time_point start,
+                   std::chrono::steady_clock::time_point& deadline) {
+    using namespace std::chrono;
+    constexpr auto kQuiet = milliseconds(30);
+    if (count == 0) {
+        return;
+    }
+    const auto now = steady_clock::now();
+    const auto at = duration_cast<microseconds>(now - start);
+    if (run.received.empty()) {
+        run.firstByte = at;
+    }
+    run.received.insert(run.received.end(), bytes, bytes + count);
+    if (run.expectedIn.count() < 0 && run.received.size() >= expected) {
+        run.expectedIn = at;
+        deadline = std::min(deadline, now + kQuiet);
+    }
 }
 
 }  // namespace de4
