@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/DeviceHolders.h"
+#include "platform/PtyDevices_unix.h"
 #include "platform/SerialSystem.h"
 
 namespace de4 {
@@ -71,19 +72,6 @@ bool ProcessRuns(const std::string& proc, long pid) {
     }
     struct stat st {};
     return ::stat(ProcessFolder(proc, pid).c_str(), &st) == 0;
-}
-
-// The number of the pty whose slave is `device` (3 for /dev/pts/3), when it is one.
-std::optional<long> PtyIndex(dev_t device) {
-#if defined(__linux__)
-    const unsigned devMajor = major(device);
-    if (devMajor >= 136 && devMajor <= 143) {
-        return static_cast<long>((devMajor - 136) * 256 + minor(device));
-    }
-#else
-    (void)device;
-#endif
-    return std::nullopt;
 }
 
 // The device looked for in the processes' open files.

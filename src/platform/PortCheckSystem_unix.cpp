@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/PortCheckSystem.h"
+#include "platform/PtyDevices_unix.h"
 #include "platform/SerialSystem.h"
 
 namespace de4 {
@@ -96,10 +97,9 @@ DeviceFile LookAtDevice(const std::string& path) {
     file.characterDevice = S_ISCHR(st.st_mode);
     file.realPath = RealDevicePath(path);
 #if defined(__linux__)
-    // Unix 98 pty slaves have majors 136 to 143; the old BSD ones major 3.
-    const unsigned devMajor = major(st.st_rdev);
+    // A Unix 98 pty's slave, or an old BSD one (major 3).
     file.pseudoTerminal =
-        file.characterDevice && ((devMajor >= 136 && devMajor <= 143) || devMajor == 3);
+        file.characterDevice && (PtyIndex(st.st_rdev).has_value() || major(st.st_rdev) == 3);
 #else
     file.pseudoTerminal =
         file.realPath.rfind("/dev/pts/", 0) == 0 || file.realPath.rfind("/dev/ttyp", 0) == 0;

@@ -6,16 +6,12 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "ui/UserSettings.h"
+
 namespace de4 {
 namespace {
 
 const QString kFolderKey = QStringLiteral("files/lastFolder");
-
-// The user's settings of the program, in an ini file of its own.
-QSettings UserSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("de4prog"),
-                     QStringLiteral("de4prog"));
-}
 
 }  // namespace
 

@@ -9,14 +9,10 @@
 
 #include "platform/PortChecks.h"
 #include "platform/SerialPortList.h"
+#include "ui/UserSettings.h"
 
 namespace de4 {
 namespace {
-
-QSettings UserSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("de4prog"),
-                     QStringLiteral("de4prog"));
-}
 
 const QString kSerial = QStringLiteral("serial:");
 const QString kById = QStringLiteral("by-id:");

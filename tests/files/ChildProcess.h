@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "files/FileAccess.h"
+#include "support/AsNobody.h"
 
 namespace de4::test {
 
@@ -46,11 +47,7 @@ inline FileResult InChild(const std::function<bool()>& prepare,
 
 // In a child: give up root, so that permission bits bind. Without root, nothing to do.
 inline bool BecomeUnprivileged() {
-    if (::geteuid() != 0) {
-        return true;
-    }
-    constexpr uid_t kNobody = 65534;
-    return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    return ::geteuid() != 0 || BecomeNobody();
 }
 
 }  // namespace de4::test

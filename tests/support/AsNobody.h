@@ -11,6 +11,13 @@
 
 namespace de4::test {
 
+// Makes this process the user and group 65534 (nobody), without supplementary groups.
+// False when it may not (only root may).
+inline bool BecomeNobody() {
+    const gid_t none[] = {65534};
+    return ::setgroups(1, none) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
 // What `look` returns when it runs as nobody, in a child process; "cannot become nobody"
 // when the child may not change its user (only root may).
 inline std::string AsNobody(const std::function<std::string()>& look) {
@@ -21,11 +28,7 @@ inline std::string AsNobody(const std::function<std::string()>& look) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(answer[0]);
-        const gid_t none[] = {65534};
-        std::string said = "cannot become nobody";
-        if (::setgroups(1, none) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            said = look();
-        }
+        const std::string said = BecomeNobody() ? look() : "cannot become nobody";
         (void)!::write(answer[1], said.data(), said.size());
         ::_exit(0);
     }

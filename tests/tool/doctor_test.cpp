@@ -3,7 +3,6 @@
 // holds, a tree standing for the system (brltty's rules, ModemManager, lock files), and
 // the virtual station as a real process.
 #include <fcntl.h>
-#include <grp.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "station/StationProcess.h"
+#include "support/AsNobody.h"
 #include "support/HeldDevice.h"
 #include "support/PseudoTerminal.h"
 #include "tool/ToolProcess.h"
@@ -85,8 +85,7 @@ ToolRun RunToolAsNobody(const std::vector<std::string>& args) {
         const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        const gid_t none[] = {65534};
-        if (::setgroups(1, none) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        if (!test::BecomeNobody()) {
             _exit(120);
         }
         std::vector<std::string> all = {DE4_BIN_DIR "/de4tool"};
