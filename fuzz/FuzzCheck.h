@@ -58,7 +58,7 @@ struct SheetSnapshot {
         for (int box = 1; box <= 8; ++box) {
             s.checks.push_back(sheet.Checked(box));
         }
-        s.band = sheet.band();
+        s.band = sheet.ChosenBand();
         s.editedSettingsRow = sheet.EditedSettingsRow;
         s.editedFreqCol = sheet.EditedFreqCol;
         s.editedFreqRow = sheet.EditedFreqRow;

@@ -255,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (script.ProgramFirst()) {
         const de4::TParamImage image = de4::fuzz::WorkedExampleImage();
         recorder.Start();
-        const bool ok = link.ProgramImage(image).ok();
+        const bool ok = link.ProgramImage(image).Succeeded();
         const ExchangeLog log = recorder.Finish();
         Trace("programming", ok, log);
         CheckProgramming(ok, log, image, input);
@@ -268,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         de4::fuzz::FillWithMarkers(sheet);
         const de4::fuzz::SheetSnapshot before = de4::fuzz::SheetSnapshot::Of(sheet);
         recorder.Start();
-        const bool ok = de4::ReadStationOntoSheet(link, sheet).ok();
+        const bool ok = de4::ReadStationOntoSheet(link, sheet).Succeeded();
         const ExchangeLog log = recorder.Finish();
         Trace("read-out", ok, log);
         CheckReadOut(ok, log, sheet, before, input);

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DE4_FUZZ_CHECK(files.lastMaxBytes >= de4::kRecordSize,
                    "asked for fewer bytes than a record holds", input);
     if (whole) {
-        DE4_FUZZ_CHECK(read.ok(), "a whole record failed: " + read.Message(), input);
+        DE4_FUZZ_CHECK(read.Succeeded(), "a whole record failed: " + read.Message(), input);
         DE4_FUZZ_CHECK(std::equal(record.bytes.begin(), record.bytes.end(), data),
                        "the record is not the first 31 bytes", input);
     } else {
@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const de4::Band wantBand = data[de4::kOffsetBand] == 1 ? de4::Band::VHF : de4::Band::HF;
     DE4_FUZZ_CHECK(band == wantBand,
                    "wrong band for band byte " + std::to_string(data[de4::kOffsetBand]), input);
-    DE4_FUZZ_CHECK(sheet.band() == untouched.band, "the load switched the sheet's band", input);
+    DE4_FUZZ_CHECK(sheet.ChosenBand() == untouched.band, "the load switched the sheet's band",
+                   input);
 
     // The window applies the band, then the user saves the sheet again.
     sheet.SetBand(band);
@@ -75,10 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DE4_FUZZ_CHECK(saved.BandByte() == (band == de4::Band::VHF ? 1 : 0),
                    "a saved record has the wrong band byte", input);
     const de4::FileResult written = de4::WriteParamFile(files, "copy.dat", saved);
-    DE4_FUZZ_CHECK(written.ok() && files.files["copy.dat"].size() == de4::kRecordSize,
+    DE4_FUZZ_CHECK(written.Succeeded() && files.files["copy.dat"].size() == de4::kRecordSize,
                    "saving did not write one record", input);
     de4::TParamFileRecord reread;
     const de4::FileResult back = de4::ReadParamFile(files, "copy.dat", reread);
-    DE4_FUZZ_CHECK(back.ok() && reread == saved, "a saved record reads back differently", input);
+    DE4_FUZZ_CHECK(back.Succeeded() && reread == saved, "a saved record reads back differently",
+                   input);
     return 0;
 }
