@@ -134,6 +134,13 @@ class CommPort {
 
     // True when the last failed OpenComm failed because access was refused.
     virtual bool LastOpenAccessDenied() const = 0;
+
+    // For a front end that keeps its port open between exchanges: when the device of the
+    // open port has gone (unplugged, hung up), closes the port, as GetCommError would on
+    // finding it gone, so that the system is free to give the device's name to the
+    // device plugged in next; a healthy port stays open. Returns whether a port is still
+    // open. Never waits.
+    virtual bool CloseIfGone() = 0;
 };
 
 }  // namespace de4

@@ -192,6 +192,18 @@ int SerialCommPort::CloseComm(std::int16_t id) {
     return 0;
 }
 
+bool SerialCommPort::CloseIfGone() {
+    if (openId_ == kClosed) {
+        return false;
+    }
+    if (device_.Gone()) {
+        device_.Close();
+        openId_ = kClosed;
+        return false;
+    }
+    return true;
+}
+
 std::uint32_t SerialCommPort::GetTickCount() {
     return static_cast<std::uint32_t>(clock_.NowMicros() / 1000);
 }

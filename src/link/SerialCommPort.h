@@ -56,6 +56,7 @@ class SerialCommPort : public CommPort {
     std::string DeviceName(std::string_view portName) const override;
     std::string LastOpenError() const override { return lastOpenError_; }
     bool LastOpenAccessDenied() const override { return lastOpenAccessDenied_; }
+    bool CloseIfGone() override;
 
   private:
     static constexpr std::int16_t kClosed = -1;

@@ -56,6 +56,8 @@ class TracingCommPort final : public CommPort {
     }
     std::string LastOpenError() const override { return inner_.LastOpenError(); }
     bool LastOpenAccessDenied() const override { return inner_.LastOpenAccessDenied(); }
+    // Not traced: nothing goes over the line, and only a window between exchanges asks.
+    bool CloseIfGone() override { return inner_.CloseIfGone(); }
 
   private:
     void Report(TraceEvent::Kind kind, std::span<const std::uint8_t> bytes, std::string_view text,

@@ -92,6 +92,8 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
                }),
       context_(journal::CurrentContext()) {
     form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
+    portWatch_.setInterval(kPortWatchMs);
+    QObject::connect(&portWatch_, &QTimer::timeout, [this] { LookAtPort(); });
 }
 
 WindowCommands::~WindowCommands() = default;
@@ -112,6 +114,7 @@ void WindowCommands::Program() {
     const TParamImage image = CheckedImage(form_.Sheet());
     journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
     journal::ProgramRecorded(recorder, image, {}, sheetFile_);
+    WatchPort();
 }
 
 void WindowCommands::ReadMemory() {
@@ -126,6 +129,7 @@ void WindowCommands::ReadMemory() {
         LoadImage(form_.Sheet(), *read.received);
     }
     journal_.Append(read.entry);
+    WatchPort();
 }
 
 void WindowCommands::ChoosePort(std::string_view portName) {
@@ -133,6 +137,23 @@ void WindowCommands::ChoosePort(std::string_view portName) {
         link_.com1Click();
     } else if (portName == "com2") {
         link_.com2Click();
+    }
+    WatchPort();
+}
+
+void WindowCommands::WatchPort() {
+    if (!portWatch_.isActive()) {
+        portWatch_.start();
+    }
+    LookAtPort();
+}
+
+void WindowCommands::LookAtPort() {
+    if (link_.ExchangeRunning()) {
+        return;  // the exchange's own polls see a device that goes
+    }
+    if (!port_->CloseIfGone()) {
+        portWatch_.stop();  // nothing open: the next exchange opens the port afresh
     }
 }
 
@@ -144,6 +165,7 @@ void WindowCommands::SetPortDevice(std::string_view portName, const std::string&
 }
 
 void WindowCommands::ClosePort() {
+    portWatch_.stop();
     link_.ClosePortOnExit();
 }
 

@@ -3,6 +3,7 @@
 // One lives beside the window for the whole run and owns everything it works with.
 #pragma once
 
+#include <QTimer>
 #include <memory>
 #include <string_view>
 
@@ -56,7 +57,18 @@ class WindowCommands final : public MainCommands {
 
     RadioLink& Link() { return link_; }
 
+    // How often the port kept open between exchanges is looked at.
+    static constexpr int kPortWatchMs = 250;
+
   private:
+    // The link keeps its port open between exchanges. A device that goes meanwhile (an
+    // adapter pulled out) is let go of at once, without a word: while a descriptor of
+    // the old device stays open, the system gives the adapter put back another name
+    // (/dev/ttyUSB1 for /dev/ttyUSB0), and the next exchange would not find it. The
+    // watch runs while the port is open and no exchange runs.
+    void WatchPort();
+    void LookAtPort();
+
     void SwitchBand(Band band);
     journal::Context ExchangeContext() const;
 
@@ -69,6 +81,7 @@ class WindowCommands final : public MainCommands {
     journal::Journal journal_;
     journal::Context context_;
     QString sheetFile_;  // the file last loaded or saved
+    QTimer portWatch_;
 };
 
 }  // namespace de4

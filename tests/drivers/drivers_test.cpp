@@ -54,10 +54,15 @@ enum class Job {
     Ports,               // de4tool ports
     Window,              // the window's exchanges, the adapter pulled out in a read-out
     WindowIdle,          // the same, the adapter pulled out while the window is idle
+    WindowIdleByName,    // the same, the window on /dev/ttyUSB0 rather than the stable name
 };
 
+bool IdleWindow(Job job) {
+    return job == Job::WindowIdle || job == Job::WindowIdleByName;
+}
+
 bool InWindow(Job job) {
-    return job == Job::Window || job == Job::WindowIdle;
+    return job == Job::Window || IdleWindow(job);
 }
 
 struct Row {
@@ -87,6 +92,7 @@ const std::vector<Row> kRows = {
     {"ports",                 Device::Usb,  "burst", {}, Job::Ports},
     {"window-usb-bytes",      Device::Usb,  "bytes", {}, Job::Window},
     {"window-usb-idle-by-id", Device::Usb,  "burst", {}, Job::WindowIdle},
+    {"window-usb-idle-by-name", Device::Usb, "burst", {}, Job::WindowIdleByName},
 };
 // clang-format on
 
@@ -233,12 +239,17 @@ std::string Script(const Row& row) {
                    "run window drivers_window" +
                    std::string(" ") + GuestPath(row.device) + " /data/sample.dat\n";
         case Job::WindowIdle:
-            // By its stable name: while the window keeps the port of the adapter that has
-            // gone, the adapter put back becomes /dev/ttyUSB1.
-            return "await " + std::string(kAdapterById) + " PRESENT 20\n" +
+        case Job::WindowIdleByName: {
+            // By the stable name, which follows the adapter whatever its device; by the
+            // device's name, which the adapter put back gets again only once no descriptor
+            // of the old device stays open.
+            const std::string path =
+                row.job == Job::WindowIdle ? kAdapterById : GuestPath(row.device);
+            return "await " + path + " PRESENT 20\n" +
                    "export QT_QPA_PLATFORM=offscreen\n"
                    "run window drivers_window " +
-                   kAdapterById + " /data/sample.dat idle\n";
+                   path + " /data/sample.dat idle\n";
+        }
     }
     return {};
 }
@@ -338,6 +349,7 @@ class RowRun {
                 pullAfter = kReadHeard.size() + 2 + kImageSize + 1;
                 break;
             case Job::WindowIdle:
+            case Job::WindowIdleByName:
                 break;  // when the window says it is idle
             default:
                 return;
@@ -348,7 +360,7 @@ class RowRun {
         const auto deadline = std::chrono::steady_clock::now() + kMachineBound;
         while (machine.Running() && std::chrono::steady_clock::now() < deadline) {
             std::string error;
-            const bool pullNow = row_.job == Job::WindowIdle
+            const bool pullNow = IdleWindow(row_.job)
                                      ? machine.Console().find("@@ window idle") != std::string::npos
                                      : Heard(station_.Log()).size() >= pullAfter;
             if (!pulled && pullNow) {
@@ -536,7 +548,8 @@ class RowRun {
                 break;
             }
             case Job::Window:
-            case Job::WindowIdle: {
+            case Job::WindowIdle:
+            case Job::WindowIdleByName: {
                 const GuestRun& run = runs_["window"];
                 const auto sentLine = std::find_if(
                     run.out.begin(), run.out.end(),

@@ -9,7 +9,7 @@
 //   drivers_window DEVICE SHEET.dat [idle]
 #include <QApplication>
 #include <QFile>
-#include <QThread>
+#include <QTest>
 #include <cstdio>
 
 #include "e2e/E2eSupport.h"
@@ -91,20 +91,15 @@ int main(int argc, char* argv[]) {
         Say(QStringLiteral("pulled sheet: ") +
             (test::SheetTexts(rig.sheet) == before ? "unchanged" : "changed"));
     } else {
-        // The port stays open between exchanges; the host pulls the adapter out now.
+        // The host pulls the adapter out now and puts it back a second later, while the
+        // window handles its messages as it does between exchanges.
         QFile console(QStringLiteral("/dev/console"));
         if (console.open(QIODevice::WriteOnly)) {
             console.write("@@ window idle\n");
             console.close();
         }
         const auto waitFor = [&device](bool present) {
-            for (int i = 0; i < 400; ++i) {
-                if (QFile::exists(device) == present) {
-                    return true;
-                }
-                QThread::msleep(25);
-            }
-            return false;
+            return QTest::qWaitFor([&] { return QFile::exists(device) == present; }, 10'000);
         };
         const bool gone = waitFor(false);
         const bool back = gone && waitFor(true);
@@ -114,9 +109,7 @@ int main(int argc, char* argv[]) {
     }
 
     // The adapter is back when its device is; the window has not been restarted.
-    for (int i = 0; i < 200 && !QFile::exists(device); ++i) {
-        QThread::msleep(50);
-    }
+    QTest::qWaitFor([&device] { return QFile::exists(device); }, 10'000);
     test::FillSheet(rig.sheet, kStartSeed);
     const Outcome again = rig.Run("N2");
     Say("again: " + Boxes(again));

@@ -2,9 +2,14 @@
 // went wrong, the sheet and the station's memory stay as they were, and a station that
 // does not answer is given up after the wait's 3 s, the window repainting and its menu
 // locked all the while.
+#include <sys/stat.h>
+
 #include <QtTest>
+#include <filesystem>
 
 #include "E2eSupport.h"
+#include "commands/LinkMessages.h"
+#include "platform/SerialDevices.h"
 #include "support/StationKiller.h"
 
 using namespace de4;
@@ -15,6 +20,18 @@ namespace {
 // A wait gives up 3 s after it began. No exchange waits more than once on a station that
 // does not answer.
 constexpr qint64 kGiveUpBoundMs = 4500;
+
+// Whether this process has a descriptor open on the device `rdev`.
+bool HoldsDevice(dev_t rdev) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        struct stat st {};
+        if (::stat(entry.path().c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == rdev) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -138,6 +155,60 @@ class FaultsTest : public QObject {
             QCOMPARE(MemoryImage(memory), Bytes(SheetImage(30)));  // block B never came
         }
         QVERIFY(rig.window.menuBar()->isEnabled());
+    }
+
+    // The port stays open between exchanges, so that another program cannot take it; but
+    // once its device has gone (here the station's pty, as an adapter pulled out) the
+    // window lets go of it without a word, and the system may give the name to the next
+    // device. The next exchange opens afresh: the usual message with nothing there, and a
+    // read-out once a station is back on the link.
+    void station_gone_while_idle() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString memory = dir.filePath("memory.dat");
+        QVERIFY(WriteMemory(memory, SheetImage(30)));
+        const QString link = StationLink(dir);
+        auto station = std::make_unique<Station>();
+        QString error;
+        QVERIFY2(station->Start(link, {"--memory", memory}, error), qPrintable(error));
+        struct stat pty {};
+        QCOMPARE(::stat(qPrintable(station->Device()), &pty), 0);
+
+        WindowRig rig(link);
+        QVERIFY(test::ShowActive(rig.window));
+        test::FillSheet(rig.sheet, 31);
+        QVERIFY(rig.ChooseCom1().boxes.isEmpty());
+        const QString readDone = QString::fromUtf8(kMsgReadDone.data(), kMsgReadDone.size());
+        QCOMPARE(rig.Run("N2").boxes, QStringList{readDone});
+        QStringList idleBoxes;
+        rig.onBox = [&](const MessageBoxShown& box) { idleBoxes << box.text; };
+
+        // A healthy port is kept, and a second opener is refused.
+        QTest::qWait(4 * WindowCommands::kPortWatchMs);
+        QVERIFY(HoldsDevice(pty.st_rdev));
+        const std::unique_ptr<SerialDevice> second = MakeSerialDevice();
+        QVERIFY(!second->Open(link.toStdString()));
+        QVERIFY2(second->OpenError().rfind(kPortBusyReason, 0) == 0,
+                 second->OpenError().c_str());
+
+        station.reset();  // the pty's far end closes, the link goes
+        QVERIFY2(QTest::qWaitFor([&] { return !HoldsDevice(pty.st_rdev); },
+                                 8 * WindowCommands::kPortWatchMs),
+                 "the window still holds the pty whose far end has closed");
+        QVERIFY(idleBoxes.isEmpty());
+        rig.onBox = nullptr;
+
+        const Outcome none = rig.Run("N2");
+        QCOMPARE(none.boxes.size(), 1);
+        const QString failed =
+            QString::fromUtf8(kMsgOpenFailed.data(), kMsgOpenFailed.size()) + "com1 (" + link + "): ";
+        QVERIFY2(none.boxes[0].startsWith(failed), qPrintable(none.boxes[0]));
+
+        QVERIFY(WriteMemory(memory, SheetImage(32)));
+        Station back;
+        QVERIFY2(back.Start(link, {"--memory", memory}, error), qPrintable(error));
+        QCOMPARE(rig.Run("N2").boxes, QStringList{readDone});
+        QCOMPARE(test::SheetTexts(rig.sheet), FilledTexts(32, Band::VHF));
     }
 };
 

@@ -328,6 +328,30 @@ TEST_F(SerialCommPortTest, AVanishedDeviceIsReportedClosedAndRetriedEvery100ms) 
     EXPECT_EQ(port.GetCommError(id, stat), 0);
 }
 
+// Between exchanges a front end lets go of a device that has gone, and of nothing else;
+// the next exchange's open then tries the device at once.
+TEST_F(SerialCommPortTest, BetweenExchangesOnlyAGoneDeviceIsClosed) {
+    EXPECT_TRUE(port.CloseIfGone());
+    EXPECT_TRUE(port.CloseIfGone());
+    EXPECT_TRUE(device.IsOpen());
+    EXPECT_EQ(device.Count(Kind::Close), 0);
+
+    device.Vanish();
+    EXPECT_FALSE(port.CloseIfGone());
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_EQ(device.Count(Kind::Close), 1);
+    EXPECT_FALSE(port.CloseIfGone());  // nothing open, nothing done
+    EXPECT_LT(port.CloseComm(id), 0);  // the link's close before its next open
+    EXPECT_EQ(device.Count(Kind::Close), 1);
+
+    device.Replug();
+    id = port.OpenComm("com1", 1024, 1024);
+    ASSERT_GE(id, 0);
+    TComStat stat{};
+    EXPECT_EQ(port.GetCommError(id, stat), 0);
+    EXPECT_TRUE(port.CloseIfGone());
+}
+
 TEST_F(SerialCommPortTest, AnOpenThatStartsAnExchangeAlwaysTriesTheDevice) {
     // The last exchange ended on a failed open; the station is back at once. No wait has
     // polled since, so the next open looks at the device instead of the old reason.

@@ -135,6 +135,7 @@ class FakeCommPort final : public CommPort {
     std::string DeviceName(std::string_view) const override { return device; }
     std::string LastOpenError() const override { return failOpen ? openError : ""; }
     bool LastOpenAccessDenied() const override { return failOpen && accessDenied; }
+    bool CloseIfGone() override { return openId >= 0; }  // a scripted port never goes
 
     TDCB lastDcb;
 
