@@ -1,7 +1,8 @@
 // The window against a misbehaving virtual station over a real pty: the user is told what
 // went wrong, the sheet and the station's memory stay as they were, and a station that
 // does not answer is given up after the wait's 3 s, the window repainting and its menu
-// locked all the while.
+// locked all the while. A station that goes while the window is idle is let go
+// of, and found again by the next exchange once it is back.
 #include <sys/stat.h>
 
 #include <QtTest>
@@ -188,8 +189,7 @@ class FaultsTest : public QObject {
         QVERIFY(HoldsDevice(pty.st_rdev));
         const std::unique_ptr<SerialDevice> second = MakeSerialDevice();
         QVERIFY(!second->Open(link.toStdString()));
-        QVERIFY2(second->OpenError().rfind(kPortBusyReason, 0) == 0,
-                 second->OpenError().c_str());
+        QVERIFY2(second->OpenError().rfind(kPortBusyReason, 0) == 0, second->OpenError().c_str());
 
         station.reset();  // the pty's far end closes, the link goes
         QVERIFY2(QTest::qWaitFor([&] { return !HoldsDevice(pty.st_rdev); },
@@ -200,8 +200,8 @@ class FaultsTest : public QObject {
 
         const Outcome none = rig.Run("N2");
         QCOMPARE(none.boxes.size(), 1);
-        const QString failed =
-            QString::fromUtf8(kMsgOpenFailed.data(), kMsgOpenFailed.size()) + "com1 (" + link + "): ";
+        const QString failed = QString::fromUtf8(kMsgOpenFailed.data(), kMsgOpenFailed.size()) +
+                               "com1 (" + link + "): ";
         QVERIFY2(none.boxes[0].startsWith(failed), qPrintable(none.boxes[0]));
 
         QVERIFY(WriteMemory(memory, SheetImage(32)));
