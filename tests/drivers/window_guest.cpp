@@ -108,8 +108,9 @@ int main(int argc, char* argv[]) {
                                                     : "never gone"));
     }
 
-    // The adapter is back when its device is; the window has not been restarted.
-    QTest::qWaitFor([&device] { return QFile::exists(device); }, 10'000);
+    // The adapter is back when its device is; the window has not been restarted. Should it
+    // not come back, the read-out says so.
+    static_cast<void>(QTest::qWaitFor([&device] { return QFile::exists(device); }, 10'000));
     test::FillSheet(rig.sheet, kStartSeed);
     const Outcome again = rig.Run("N2");
     Say("again: " + Boxes(again));
