@@ -93,7 +93,7 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
       context_(journal::CurrentContext()) {
     form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
     portWatch_.setInterval(kPortWatchMs);
-    QObject::connect(&portWatch_, &QTimer::timeout, [this] { LookAtPort(); });
+    QObject::connect(&portWatch_, &QTimer::timeout, &portWatch_, [this] { LookAtPort(); });
 }
 
 WindowCommands::~WindowCommands() = default;

@@ -65,7 +65,7 @@ class WindowCommands final : public MainCommands {
     // adapter pulled out) is let go of at once, without a word: while a descriptor of
     // the old device stays open, the system gives the adapter put back another name
     // (/dev/ttyUSB1 for /dev/ttyUSB0), and the next exchange would not find it. The
-    // watch runs while the port is open and no exchange runs.
+    // watch runs while the port is open, and leaves it alone while an exchange runs.
     void WatchPort();
     void LookAtPort();
 
