@@ -91,7 +91,6 @@ class WinSerialDevice final : public SerialDevice {
     bool Open(const std::string& path) override {
         Close();
         error_.clear();
-        accessDenied_ = false;
         const HANDLE handle = CreateFileW(DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                           nullptr, OPEN_EXISTING, 0, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
@@ -116,7 +115,9 @@ class WinSerialDevice final : public SerialDevice {
     }
 
     std::string OpenError() const override { return error_; }
-    bool OpenAccessDenied() const override { return accessDenied_; }
+    // Windows refuses a held port as "access denied", which Open words as busy; it has no
+    // other rights on a port to refuse.
+    bool OpenAccessDenied() const override { return false; }
 
     void Close() override {
         if (handle_ != INVALID_HANDLE_VALUE) {
@@ -368,7 +369,6 @@ class WinSerialDevice final : public SerialDevice {
 
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     std::string error_;
-    bool accessDenied_ = false;
     bool gone_ = false;
     std::deque<std::uint8_t> held_;  // taken from the driver, not yet read
     std::size_t counted_ = 0;        // what BytesAvailable said last, less what was read since
