@@ -79,6 +79,17 @@ bool ChecksumsMatch(const TParamImage& image) {
            image[kOffsetChecksumB] == ComputeChecksumB(image);
 }
 
+TParamImage WithPasswordMasked(const TParamImage& image) {
+    TParamImage masked = image;
+    int removed = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        removed += masked[kOffsetPassword + i];
+        masked[kOffsetPassword + i] = 0;
+    }
+    masked[kOffsetChecksumA] = LowByte(masked[kOffsetChecksumA] - removed);
+    return masked;
+}
+
 TParamImage BuildImage(ParamSheet& sheet) {
     TParamImage image;  // all 30 bytes 0
     // Offset order keeps what the order of steps requires: each checksum after the bytes

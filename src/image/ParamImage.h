@@ -153,4 +153,11 @@ std::uint8_t ComputeChecksumB(const TParamImage& image);
 // True when both checksum bytes match their blocks.
 bool ChecksumsMatch(const TParamImage& image);
 
+// The image with its password hidden, for anything shown or kept where others may read
+// it: the three password bytes 00, and ChecksumA moved by what they took out, so that a
+// checksum that was right stays right and a wrong one stays wrong by as much. The other
+// bytes, ChecksumB among them, cover no password and are kept. Masking twice is masking
+// once.
+TParamImage WithPasswordMasked(const TParamImage& image);
+
 }  // namespace de4

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QUuid>
 #include <cerrno>
 
 #include "ProgramVersion.h"
@@ -109,6 +110,14 @@ QString ImageSha256(const TParamImage& image) {
         QCryptographicHash::hash(RawBytes(image), QCryptographicHash::Sha256).toHex());
 }
 
+QString MaskedImageSha256(const TParamImage& image) {
+    return ImageSha256(WithPasswordMasked(image));
+}
+
+QString NewLineId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 QString TimeText(const QDateTime& time) {
     QDateTime t = time;
     t.setOffsetFromUtc(time.offsetFromUtc());  // always written with its offset
@@ -117,6 +126,7 @@ QString TimeText(const QDateTime& time) {
 
 QJsonObject EntryToJson(const Entry& entry) {
     QJsonObject o;
+    Put(o, "id", entry.id);
     o.insert(QLatin1String("time"), TimeText(entry.time));
     Put(o, "program", entry.context.program);
     Put(o, "version", entry.context.version);
@@ -151,6 +161,7 @@ std::optional<Entry> EntryFromJson(const QJsonObject& o) {
     }
     e.exchange = *exchange;
     const auto text = [&](const char* key) { return o.value(QLatin1String(key)).toString(); };
+    e.id = text("id");
     e.context = {text("program"), text("version"), text("user"),  text("host"),
                  text("port"),    text("device"),  text("serial")};
     e.label = text("label");
@@ -240,6 +251,13 @@ ReadResult ReadJournal(const QString& path) {
             entry = EntryFromJson(doc.object());
         }
         if (entry) {
+            if (entry->id.isEmpty()) {
+                entry->id = QLatin1Char('L') +
+                            QString::fromLatin1(
+                                QCryptographicHash::hash(line.trimmed(), QCryptographicHash::Sha256)
+                                    .toHex()
+                                    .left(16));
+            }
             result.entries.push_back(std::move(*entry));
         } else {
             ++result.unreadable;

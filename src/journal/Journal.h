@@ -50,6 +50,10 @@ QString AdapterSerial(const QString& device);
 
 // One line of the journal.
 struct Entry {
+    // The line's own name, unique across benches: a random UUID given when the line is
+    // made (NewLineId). A line written before lines had one is named by ReadJournal after
+    // its bytes ("L" and 16 hexadecimal digits of their SHA-256), the same at every read.
+    QString id;
     QDateTime time;  // with the zone it was written in
     Context context;
     Exchange exchange = Exchange::Read;
@@ -69,6 +73,13 @@ struct Entry {
 QString ImageHex(const TParamImage& image);
 std::optional<TParamImage> ImageFromHex(const QString& hex);
 QString ImageSha256(const TParamImage& image);
+// The SHA-256 of WithPasswordMasked(image): what is printed beside a sheet whose password
+// is masked, since with the rest of the sheet shown the hash of the whole image gives the
+// password away to anyone who tries the million six-digit values.
+QString MaskedImageSha256(const TParamImage& image);
+
+// A new line id (a random UUID without braces).
+QString NewLineId();
 
 // The time in ISO 8601 with milliseconds and the zone's offset.
 QString TimeText(const QDateTime& time);

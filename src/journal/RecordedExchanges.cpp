@@ -29,6 +29,7 @@ TParamImage ReplyImage(const RadioLink& link) {
 
 Entry Recorder::NewEntry(Exchange exchange, const QString& label, const QString& file) const {
     Entry entry;
+    entry.id = NewLineId();
     entry.time = QDateTime::currentDateTime();
     entry.context = context;
     entry.exchange = exchange;

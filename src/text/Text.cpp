@@ -52,4 +52,21 @@ std::string_view CharAt(std::string_view text, std::size_t pos) {
     return text.substr(before.size(), CharLength(text, before.size()));
 }
 
+bool HasControlCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+        const std::string_view c = text.substr(i, CharLength(text, i));
+        const auto lead = static_cast<unsigned char>(c[0]);
+        if (lead < 0x20 || lead == 0x7F) {
+            return true;
+        }
+        if (c.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(c[1]) <= 0x9F) {
+            return true;  // C1
+        }
+        if (c == "\u2028" || c == "\u2029") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace de4

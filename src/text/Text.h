@@ -24,4 +24,10 @@ std::string_view FirstChars(std::string_view text, std::size_t count);
 // The character at position `pos` (counted from 1) as its bytes; empty past the end.
 std::string_view CharAt(std::string_view text, std::size_t pos);
 
+// True when a UTF-8 text holds a control character: C0 (U+0000-U+001F, tab and line ends
+// among them), DEL, C1 (U+0080-U+009F) or a line or paragraph
+// separator (U+2028, U+2029). A label, a user's name or anything else printed as one
+// cell of a table or one line of a log must not hold one.
+bool HasControlCharacter(std::string_view text);
+
 }  // namespace de4

@@ -218,6 +218,45 @@ TEST_F(JournalFolder, ReadingSkipsAndCountsLinesThatAreNotJournalLines) {
     EXPECT_TRUE(missing.error.isEmpty()) << "no journal yet is no failure";
 }
 
+TEST_F(JournalFolder, EveryLineHasAnIdThatStaysTheSameAtEveryRead) {
+    const QString path = Path("journal.jsonl");
+    Entry named = FullEntry();
+    named.id = NewLineId();
+    Entry other = FullEntry();
+    other.id = NewLineId();
+    EXPECT_NE(named.id, other.id);
+    Journal journal(path, {});
+    ASSERT_TRUE(journal.Append(named));
+    {
+        // Two lines written before lines carried an id, identical but for the label.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        Entry old = FullEntry();
+        file.write(QJsonDocument(EntryToJson(old)).toJson(QJsonDocument::Compact) + '\n');
+        old.label = "station 8";
+        file.write(QJsonDocument(EntryToJson(old)).toJson(QJsonDocument::Compact) + '\n');
+    }
+    const ReadResult first = ReadJournal(path);
+    const ReadResult again = ReadJournal(path);
+    ASSERT_EQ(first.entries.size(), 3u);
+    EXPECT_EQ(first.entries[0].id, named.id);
+    EXPECT_TRUE(QRegularExpression("^L[0-9a-f]{16}$").match(first.entries[1].id).hasMatch())
+        << first.entries[1].id.toStdString();
+    EXPECT_NE(first.entries[1].id, first.entries[2].id);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(again.entries[i].id, first.entries[i].id) << i;
+    }
+}
+
+TEST(JournalLine, TheMaskedHashIsTheHashOfTheImageWithItsPasswordMasked) {
+    TParamImage image = EmptySheetImage();
+    EXPECT_EQ(MaskedImageSha256(image), kEmptySheetSha256) << "password 000000 masks to itself";
+    image[12] = 0x42;
+    image[23] = static_cast<std::uint8_t>(image[23] + 0x42);
+    EXPECT_NE(ImageSha256(image), kEmptySheetSha256);
+    EXPECT_EQ(MaskedImageSha256(image), kEmptySheetSha256);
+}
+
 // ---- The backups folder. ----
 
 QByteArray Content(const QString& path) {

@@ -49,5 +49,38 @@ INSTANTIATE_TEST_SUITE_P(
                               3, 2, "\x80\x80", 3, "5"}),
     test::RowName());
 
+struct ControlRow {
+    const char* name;
+    std::string text;
+    bool control;
+};
+
+class ControlCharacters : public ::testing::TestWithParam<ControlRow> {};
+
+TEST_P(ControlCharacters, AreFoundWhereverTheyStand) {
+    EXPECT_EQ(HasControlCharacter(GetParam().text), GetParam().control);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ControlCharacters,
+                         ::testing::Values(ControlRow{"Empty", "", false},
+                                           ControlRow{"CyrillicAndLatin", "пост-1 Łódź №7", false},
+                                           ControlRow{"Newline", "post-1\npost-2", true},
+                                           ControlRow{"CarriageReturn", "post\r", true},
+                                           ControlRow{"Tab", "\tpost", true},
+                                           ControlRow{"Nul", std::string("po\0st", 5), true},
+                                           ControlRow{"Escape", "\x1B[2Jpost", true},
+                                           ControlRow{"Delete", "post\x7F", true},
+                                           ControlRow{"C1NextLine", "post\xC2\x85", true},
+                                           ControlRow{"NoBreakSpaceIsNotOne",
+                                                      "post\xC2\xA0"
+                                                      "1",
+                                                      false},
+                                           ControlRow{"LineSeparator",
+                                                      "post\xE2\x80\xA8"
+                                                      "1",
+                                                      true},
+                                           ControlRow{"StrayByteIsNotOne", "post\x85", false}),
+                         test::RowName());
+
 }  // namespace
 }  // namespace de4
