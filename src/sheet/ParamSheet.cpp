@@ -16,14 +16,16 @@ const std::string& TStringGrid::Cells(int col, int row) const {
     if (col < 0 || col >= cols_ || row < 0 || row >= rows_) {
         return kEmpty;
     }
-    return cells_[static_cast<std::size_t>(col * rows_ + row)];
+    return cells_[static_cast<std::size_t>(col) * static_cast<std::size_t>(rows_) +
+                  static_cast<std::size_t>(row)];
 }
 
 void TStringGrid::SetCells(int col, int row, std::string_view text) {
     if (col < 0 || col >= cols_ || row < 0 || row >= rows_) {
         return;
     }
-    cells_[static_cast<std::size_t>(col * rows_ + row)] = FirstChars(text, kMaxCellChars);
+    cells_[static_cast<std::size_t>(col) * static_cast<std::size_t>(rows_) +
+           static_cast<std::size_t>(row)] = FirstChars(text, kMaxCellChars);
     if (onChanged) {
         onChanged(col, row);
     }

@@ -29,12 +29,12 @@ std::string SheetFieldTitle(const SheetField& field) {
         case FieldPlace::Band:
             return std::string(kBandGroup);
         case FieldPlace::Setting:
-            return std::string(kSettingsTitles[static_cast<std::size_t>(field.row)]);
+            return std::string(kSettingsTitles[static_cast<std::uint8_t>(field.row)]);
         case FieldPlace::Channel:
-            return std::string(TrimLeft(ChannelNames[static_cast<std::size_t>(field.row)])) + " " +
-                   std::string(kChannelColumns[static_cast<std::size_t>(field.col)]);
+            return std::string(TrimLeft(ChannelNames[static_cast<std::uint8_t>(field.row)])) + " " +
+                   std::string(kChannelColumns[static_cast<std::uint8_t>(field.col)]);
         case FieldPlace::ToneBox: {
-            const auto box = static_cast<std::size_t>(field.box);
+            const auto box = static_cast<std::uint8_t>(field.box);
             return std::string(box <= 4 ? kTxToneGroup : kRxToneGroup) + " " +
                    std::string(kToneCaptions[box]) + " " + std::string(kToneLabels[box]);
         }
