@@ -40,8 +40,8 @@ class UnicodeNames : public ::testing::TestWithParam<NameRow> {
     // The folder below the scratch folder, made, and the file's name in it, as the file
     // layer takes names (what NativeName gives for the text of a command line).
     std::string MadeFolder() {
-        const QString folder = NameText(dir_.Path().string()) + '/' +
-                               QString::fromUtf8(GetParam().folder);
+        const QString folder =
+            NameText(dir_.Path().string()) + '/' + QString::fromUtf8(GetParam().folder);
         EXPECT_TRUE(QDir().mkpath(folder));
         return NativeName(folder);
     }
@@ -82,7 +82,8 @@ TEST_P(UnicodeNames, FailuresAreToldByWhatIsTrueOfTheName) {
               FileFailure::InvalidFilename);
     // A file marked read-only is not replaced, and loads.
     const std::string path = FileIn(folder);
-    ASSERT_TRUE(SaveRecord(*files_, path, RecordOfImage(test::DistinctImage(8), Band::HF)).Succeeded());
+    ASSERT_TRUE(
+        SaveRecord(*files_, path, RecordOfImage(test::DistinctImage(8), Band::HF)).Succeeded());
     ASSERT_TRUE(QFile::setPermissions(NameText(path), QFileDevice::ReadOwner));
     EXPECT_EQ(SaveRecord(*files_, path, RecordOfImage(test::DistinctImage(7), Band::VHF)).failure,
               FileFailure::AccessDenied);
@@ -91,12 +92,11 @@ TEST_P(UnicodeNames, FailuresAreToldByWhatIsTrueOfTheName) {
     QFile::setPermissions(NameText(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, UnicodeNames,
-    ::testing::Values(NameRow{"Cyrillic", "Станції", "Радіостанція №1.dat"},
-                      NameRow{"Polish", "Łódź", "Zażółć gęślą.dat"},
-                      NameRow{"Cp1251Foreign", "Ελληνικά 日本", "ستة Ω.dat"}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Files, UnicodeNames,
+                         ::testing::Values(NameRow{"Cyrillic", "Станції", "Радіостанція №1.dat"},
+                                           NameRow{"Polish", "Łódź", "Zażółć gęślą.dat"},
+                                           NameRow{"Cp1251Foreign", "Ελληνικά 日本", "ستة Ω.dat"}),
+                         test::RowName());
 
 }  // namespace
 }  // namespace de4
