@@ -5,7 +5,7 @@
 ; uninstaller (uninstall_files), so that the uninstaller removes exactly what was put
 ; there and nothing the user keeps: the journal, the backups and the settings live in the
 ; user's own folders and stay.
-Unicode true
+Target amd64-unicode  ; a 64-bit installer for a 64-bit program (Unicode)
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestSupportedOS Win10

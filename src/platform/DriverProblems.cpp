@@ -80,7 +80,8 @@ std::string Remedy(std::optional<std::uint16_t> vendor, unsigned code) {
 
 }  // namespace
 
-AdapterDriverProblem DescribeDriverProblem(const std::string& name, std::optional<std::uint16_t> vendor,
+AdapterDriverProblem DescribeDriverProblem(const std::string& name,
+                                           std::optional<std::uint16_t> vendor,
                                            std::optional<std::uint16_t> product, unsigned code) {
     std::string finding = name.empty() ? std::string("the adapter") : name;
     if (vendor && product) {

@@ -18,7 +18,8 @@ struct AdapterDriverProblem {
 // The problem of the adapter `name` (its description in Device Manager), with USB
 // identifiers when it has them, whose status reports `code` (CM_Get_DevNode_Status's
 // problem number).
-AdapterDriverProblem DescribeDriverProblem(const std::string& name, std::optional<std::uint16_t> vendor,
+AdapterDriverProblem DescribeDriverProblem(const std::string& name,
+                                           std::optional<std::uint16_t> vendor,
                                            std::optional<std::uint16_t> product, unsigned code);
 
 }  // namespace de4

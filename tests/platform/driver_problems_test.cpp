@@ -39,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "older and copied PL2303 chips"},
         // A CH340 plugged in before its driver: no port yet.
         ProblemRow{"Ch340WithoutDriver", "USB-SERIAL CH340", 0x1a86, 0x7523, 28,
-                   "USB-SERIAL CH340 (USB 1a86:7523): code 28, no driver is installed",
-                   "CH341SER"},
+                   "USB-SERIAL CH340 (USB 1a86:7523): code 28, no driver is installed", "CH341SER"},
         ProblemRow{"FtdiWithoutDriver", "FT232R USB UART", 0x0403, 0x6001, 28,
                    "FT232R USB UART (USB 0403:6001): code 28, no driver is installed",
                    "driver from its maker"},
