@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
 
 #include "files/FileAccess.h"
@@ -12,13 +11,8 @@ namespace de4 {
 namespace {
 
 bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+    unsigned mode = 0;
+    return PathMode(path, mode) == 0 && S_ISDIR(mode);
 }
 
 bool IsWriting(FileStep step) {
@@ -52,13 +46,13 @@ std::string FileResult::Message() const {
 }
 
 bool IsReadOnlyFile(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+    unsigned mode = 0;
+    if (path.empty() || PathMode(path, mode) != 0) {
         return false;
     }
     // The mode bits say what the file is marked as, whoever runs the program: a
     // privileged user may write anything, but a file nobody may write stays read-only.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         return true;
     }
     // Write bits for others only, or a read-only medium.
@@ -80,22 +74,22 @@ FileResult ClassifyFileError(FileStep step, int osError, const std::string& path
         return FileResult::Fail(F::InvalidDrive, osError);
     }
 
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
+    unsigned mode = 0;
+    const int statError = PathMode(path, mode);
+    if (statError == 0) {
+        if (S_ISDIR(mode)) {
             return FileResult::Fail(F::AccessDenied, osError);
         }
         if (IsWriting(step) && IsReadOnlyFile(path)) {
             return FileResult::Fail(F::AccessDenied, osError);
         }
     } else {
-        const int statError = errno;
         if (statError == ENOTDIR || statError == ENAMETOOLONG || statError == ELOOP ||
             osError == ENOTDIR) {
             return FileResult::Fail(F::InvalidFilename, osError);
         }
         if (statError == ENOENT) {
-            if (!IsFolder(FolderOf(path))) {
+            if (!IsFolder(FolderOfPath(path))) {
                 return FileResult::Fail(F::InvalidFilename, osError);
             }
             if (!IsWriting(step)) {

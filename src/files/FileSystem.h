@@ -6,6 +6,16 @@
 
 namespace de4 {
 
+// The file layer's names are bytes on POSIX and UTF-8 on Windows, where the functions
+// below take them to the system as UTF-16.
+
+// stat() of `path`: 0 and its mode (the file type and permission bits of <sys/stat.h>), or
+// the error number when the path cannot be looked at.
+int PathMode(const std::string& path, unsigned& mode);
+
+// The folder that holds `path` ("." for a bare name), as a name of the same kind.
+std::string FolderOfPath(const std::string& path);
+
 // True for a path such as "Q:\sheet.dat" whose drive is not there. Only Windows has drive
 // letters; elsewhere "Q:" is an ordinary folder name and this is always false.
 bool OnMissingDrive(const std::string& path);

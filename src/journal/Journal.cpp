@@ -191,7 +191,7 @@ bool Journal::Append(const Entry& entry) {
     if (!QDir().mkpath(info.absolutePath())) {
         error = QFileInfo(info.absolutePath()).exists() ? ENOTDIR : EACCES;
     } else {
-        error = sys::AppendOnce(QFile::encodeName(path_), line);
+        error = sys::AppendOnce(path_, line);
     }
     if (error == 0) {
         return true;
@@ -200,7 +200,7 @@ bool Journal::Append(const Entry& entry) {
         warned_ = true;
         warn_(QStringLiteral("the journal %1 cannot be written (%2); the exchange goes on "
                              "without a record")
-                  .arg(path_, sys::ErrorText(error)));
+                  .arg(QDir::toNativeSeparators(path_), sys::ErrorText(error)));
     }
     return false;
 }
@@ -208,7 +208,9 @@ bool Journal::Append(const Entry& entry) {
 BackupResult SaveBackup(const QString& folder, const TParamFileRecord& record,
                         const QDateTime& time, const QString& label) {
     if (!QDir().mkpath(folder)) {
-        return {{}, QStringLiteral("the backups folder %1 cannot be created").arg(folder)};
+        return {{},
+                QStringLiteral("the backups folder %1 cannot be created")
+                    .arg(QDir::toNativeSeparators(folder))};
     }
     const QByteArray bytes(reinterpret_cast<const char*>(record.bytes.data()),
                            static_cast<qsizetype>(record.bytes.size()));
@@ -218,15 +220,19 @@ BackupResult SaveBackup(const QString& folder, const TParamFileRecord& record,
         const QString name =
             stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".dat");
         const QString path = QDir(folder).filePath(name);
-        const int error = sys::CreateExclusive(QFile::encodeName(path), bytes);
+        const int error = sys::CreateExclusive(path, bytes);
         if (error == 0) {
             return {path, {}};
         }
         if (error != EEXIST) {
-            return {{}, QStringLiteral("%1: %2").arg(path, sys::ErrorText(error))};
+            return {{},
+                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                                 sys::ErrorText(error))};
         }
     }
-    return {{}, QStringLiteral("%1: every name for this second is taken").arg(folder)};
+    return {{},
+            QStringLiteral("%1: every name for this second is taken")
+                .arg(QDir::toNativeSeparators(folder))};
 }
 
 ReadResult ReadJournal(const QString& path) {

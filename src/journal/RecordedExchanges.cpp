@@ -1,5 +1,7 @@
 #include "journal/RecordedExchanges.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 #include "commands/Commands.h"
@@ -84,7 +86,8 @@ SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
             const BackupResult saved =
                 SaveBackup(options.backupsFolder, held, before.entry.time, options.label);
             if (saved.Succeeded()) {
-                result.backupPath = saved.path;
+                // Shown to the user as the system writes paths; the journal keeps '/'.
+                result.backupPath = QDir::toNativeSeparators(saved.path);
                 before.entry.backup = saved.path;
             } else {
                 result.backupError = saved.error;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QFile>
+
 #include "journal/SystemFiles.h"
 
 namespace de4::journal::sys {
@@ -30,7 +32,8 @@ int WriteWholeAndClose(int fd, const QByteArray& bytes) {
 
 }  // namespace
 
-int AppendOnce(const QByteArray& path, const QByteArray& bytes) {
+int AppendOnce(const QString& name, const QByteArray& bytes) {
+    const QByteArray path = QFile::encodeName(name);
     const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         return errno;
@@ -38,7 +41,8 @@ int AppendOnce(const QByteArray& path, const QByteArray& bytes) {
     return WriteWholeAndClose(fd, bytes);
 }
 
-int CreateExclusive(const QByteArray& path, const QByteArray& bytes) {
+int CreateExclusive(const QString& name, const QByteArray& bytes) {
+    const QByteArray path = QFile::encodeName(name);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         return errno;

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include <QFile>
+#include <QDir>
 
 #include "journal/SystemFiles.h"
 
@@ -25,13 +25,14 @@ int WriteWholeAndClose(HANDLE file, const QByteArray& bytes) {
     return error;
 }
 
-std::wstring Wide(const QByteArray& path) {
-    return QFile::decodeName(path).toStdWString();
+// The name as UTF-16, the system's own: no code page stands between.
+std::wstring Wide(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
 }
 
 }  // namespace
 
-int AppendOnce(const QByteArray& path, const QByteArray& bytes) {
+int AppendOnce(const QString& path, const QByteArray& bytes) {
     // FILE_APPEND_DATA alone: every write goes to the end of the file, as O_APPEND does.
     const HANDLE file =
         ::CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -42,7 +43,7 @@ int AppendOnce(const QByteArray& path, const QByteArray& bytes) {
     return WriteWholeAndClose(file, bytes);
 }
 
-int CreateExclusive(const QByteArray& path, const QByteArray& bytes) {
+int CreateExclusive(const QString& path, const QByteArray& bytes) {
     const std::wstring name = Wide(path);
     const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -74,6 +75,10 @@ QString ErrorText(int error) {
     QString message = n > 0 ? QString::fromWCharArray(text, static_cast<qsizetype>(n)).trimmed()
                             : QStringLiteral("error %1").arg(error);
     ::LocalFree(text);
+    // The system ends its sentences with a full stop; the callers add their own.
+    while (message.endsWith(QLatin1Char('.'))) {
+        message.chop(1);
+    }
     return message;
 }
 

@@ -18,12 +18,18 @@ namespace de4 {
 QStringList ArgumentsOf(int argc, char** argv);
 
 // The name an argument stands for, as the file layer takes it: on POSIX the argument's
-// bytes exactly (FileNameBytes), on Windows the name in the encoding of the system's file
-// names.
+// bytes exactly (FileNameBytes), on Windows the name in UTF-8, which the file layer turns
+// into the system's UTF-16 (no code page in between).
 std::string NativeName(const QString& argument);
 
 // The other way: a name as the file layer has it, as text that NativeName turns back into
 // the same name.
 QString NameText(const std::string& native);
+
+// For a window program started from a console with nothing redirected: where Windows
+// gives such a program no standard output, standard output and error are joined to the
+// console it was started from (in UTF-8 until the program ends), so that --help and a
+// usage error are seen. Elsewhere, and where they already lead somewhere, nothing.
+void ReachParentConsole();
 
 }  // namespace de4

@@ -19,4 +19,6 @@ QString NameText(const std::string& native) {
     return QString::fromStdU16String(FileNameText(native));
 }
 
+void ReachParentConsole() {}
+
 }  // namespace de4

@@ -3,7 +3,8 @@
 #include <shellapi.h>
 
 #include <QCoreApplication>
-#include <QFile>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/Arguments.h"
 
@@ -32,12 +33,44 @@ QStringList ArgumentsOf(int argc, char** argv) {
     return arguments;
 }
 
+// The file layer's names are UTF-8 here, which the file and device calls turn into the
+// system's UTF-16 (QtFileAccess.cpp, SerialDevice_win.cpp): the ANSI code page, which
+// cannot hold every name, is never in between.
 std::string NativeName(const QString& argument) {
-    return QFile::encodeName(argument).toStdString();
+    return argument.toStdString();
 }
 
 QString NameText(const std::string& native) {
-    return QFile::decodeName(QByteArray::fromStdString(native));
+    return QString::fromStdString(native);
+}
+
+namespace {
+
+UINT consoleCodePage = 0;
+
+void RestoreConsoleCodePage() {
+    ::SetConsoleOutputCP(consoleCodePage);
+}
+
+}  // namespace
+
+void ReachParentConsole() {
+    static bool tried = false;
+    if (tried) {
+        return;
+    }
+    tried = true;
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out != nullptr && out != INVALID_HANDLE_VALUE) ||
+        !::AttachConsole(ATTACH_PARENT_PROCESS)) {
+        return;  // redirected, a console program's, or started from Explorer: no console
+    }
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+    consoleCodePage = ::GetConsoleOutputCP();
+    if (consoleCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+        std::atexit(RestoreConsoleCodePage);  // the console is the user's, not ours
+    }
 }
 
 }  // namespace de4

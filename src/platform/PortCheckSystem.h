@@ -18,6 +18,13 @@ struct DeviceFile {
     std::string modeText;          // "crw-rw----"
     std::string owner;
     std::string group;
+    // Windows: opening it is refused as "access denied", as for a port that another
+    // program has open (Windows does not say which).
+    bool heldByAnother = false;
+    // Windows: the adapter behind it (or, when the port is not there, a USB serial adapter
+    // plugged in) whose driver reports a problem, and what to do about it.
+    std::string driverProblem;
+    std::string driverRemedy;
 };
 DeviceFile LookAtDevice(const std::string& path);
 

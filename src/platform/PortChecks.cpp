@@ -102,6 +102,12 @@ bool LinuxLike() {
 }
 
 PortCheck DeviceCheck(const std::string& device, const DeviceFile& file) {
+    if (!file.driverProblem.empty()) {
+        return Failed(
+            "device",
+            device + (file.found ? " is there, but " : " is not there; ") + file.driverProblem,
+            file.driverRemedy);
+    }
     if (!file.found) {
         return Failed("device", device + " is not there; " + SerialDevicesHere(),
                       "plug the adapter in, or " + std::string(kListPorts));
@@ -149,7 +155,13 @@ PortCheck AccessCheck(const std::string& device, const DeviceFile& file) {
                       ", or run as a user of the group " + file.group);
 }
 
-PortCheck HolderCheck(const std::string& device, const SystemPaths& paths) {
+PortCheck HolderCheck(const std::string& device, const SystemPaths& paths, const DeviceFile& file) {
+    if (file.heldByAnother) {
+        return Failed("in use",
+                      device + " is held by another program (opening it is refused: access denied)",
+                      "close the program that has " + device +
+                          " open (a terminal program, another de4prog), then try again");
+    }
     const DeviceUsers users = FindProcessesWithDevice(device, paths.proc);
     if (!users.processes.empty()) {
         std::string who;
@@ -390,7 +402,9 @@ std::vector<PortCheck> OpenChecks(const std::string& device, const SystemPaths& 
     std::vector<PortCheck> checks;
     checks.push_back(DeviceCheck(device, file));
     if (checks.back().outcome == CheckOutcome::Failed) {
-        unusable = device + (file.found ? " is not a device" : " is not there");
+        unusable = device + (!file.found                  ? " is not there"
+                             : file.driverProblem.empty() ? " is not a device"
+                                                          : "'s adapter does not work");
         checks.push_back(NotApplicable("access", unusable));
         checks.push_back(NotApplicable("in use", unusable));
     } else {
@@ -398,7 +412,7 @@ std::vector<PortCheck> OpenChecks(const std::string& device, const SystemPaths& 
         if (checks.back().outcome == CheckOutcome::Failed) {
             unusable = device + " may not be opened";
         }
-        checks.push_back(HolderCheck(device, paths));
+        checks.push_back(HolderCheck(device, paths, file));
         if (unusable.empty() && checks.back().outcome == CheckOutcome::Failed) {
             unusable = device + " is in use";
         }

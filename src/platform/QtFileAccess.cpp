@@ -4,7 +4,6 @@
 // failure set needs the system's error number and the state of the path instead. Qt's
 // file engine leaves errno as the failing system call set it, so it is cleared before
 // each call and read right after a failure, then sorted by ClassifyFileError.
-#include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -16,8 +15,9 @@
 namespace de4 {
 namespace {
 
+// The file layer's names are UTF-8 where Qt's files are used (Arguments.h: NativeName).
 QString NativeName(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
 }
 
 // The error number of a failed call on `file`, errno as the call left it. Qt's resource

@@ -327,11 +327,16 @@ QCommandLineOption HelpOption() {
 }
 
 QCommandLineOption PortOption() {
-    return QCommandLineOption(
-        QStringLiteral("port"),
-        QStringLiteral("The station's serial port: /dev/ttyUSB0, /dev/serial/by-id/..., a "
-                       "virtual station's link, or com1/com2 for /dev/ttyS0, /dev/ttyS1."),
-        QStringLiteral("DEVICE"));
+#ifdef _WIN32
+    // Windows names its serial ports, USB adapters' too, COM1, COM2, ...
+    const QString ports = QStringLiteral(
+        "The station's serial port: COM1, COM3, \\\\.\\COM12 (de4tool ports lists them).");
+#else
+    const QString ports = QStringLiteral(
+        "The station's serial port: /dev/ttyUSB0, /dev/serial/by-id/..., a "
+        "virtual station's link, or com1/com2 for /dev/ttyS0, /dev/ttyS1.");
+#endif
+    return QCommandLineOption(QStringLiteral("port"), ports, QStringLiteral("DEVICE"));
 }
 
 QCommandLineOption TraceOption() {

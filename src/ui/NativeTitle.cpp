@@ -1,5 +1,6 @@
-// The X11 side of ClearNativeTitle: the toolkit names a window without a title after the
-// program in _NET_WM_NAME; this writes the empty text there instead.
+// ClearNativeTitle: the toolkit names a window without a title after the program, in
+// _NET_WM_NAME on X11 and in the window's text on Windows; this writes the empty text
+// there instead.
 #include <QGuiApplication>
 #include <QWidget>
 #include <cstdlib>
@@ -12,6 +13,9 @@
 #endif
 #ifdef DE4_HAVE_XCB
 #include <xcb/xcb.h>
+#endif
+#ifdef _WIN32
+#include <windows.h>
 #endif
 
 namespace de4 {
@@ -55,6 +59,16 @@ void ClearNativeTitle(QWidget& window) {
                             nullptr);
     }
     xcb_flush(connection);
+}
+
+#elif defined(_WIN32)
+
+void ClearNativeTitle(QWidget& window) {
+    if (!window.testAttribute(Qt::WA_WState_Created)) {
+        return;
+    }
+    // The text Qt set when it made the window: it sets it again only when the title changes.
+    ::SetWindowTextW(reinterpret_cast<HWND>(window.winId()), L"");
 }
 
 #else

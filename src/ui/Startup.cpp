@@ -38,6 +38,7 @@ std::unique_ptr<CommPort> SystemPort(const StartOptions& options) {
 }
 
 void Print(std::FILE* stream, const std::string& text) {
+    ReachParentConsole();
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
@@ -78,9 +79,14 @@ bool IsToolkitOption(const QString& argument) {
 void AddStartOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(
         kCom1Option,
+#ifdef _WIN32
+        QStringLiteral("The port the \"Com1\" button opens (default %1): COM3, "
+                       "\\\\.\\COM12 (de4tool ports lists them).")
+#else
         QStringLiteral("The device the \"Com1\" button opens (default %1): a serial port such "
                        "as /dev/ttyUSB0 or /dev/serial/by-id/..., or the link of a virtual "
                        "station (de4tool simulate --link PATH).")
+#endif
             .arg(QString::fromStdString(SerialCommPort::DefaultDeviceName("com1"))),
         QStringLiteral("DEVICE")));
     parser.addOption(QCommandLineOption(
