@@ -83,6 +83,9 @@ SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
             held.SetBandByte(options.backupBand);
             const BackupResult saved =
                 SaveBackup(options.backupsFolder, held, before.entry.time, options.label);
+            if (!saved.warning.isEmpty()) {
+                recorder.journal.WarnOnce(Journal::Notice::BackupsFolderOpen, saved.warning);
+            }
             if (saved.Succeeded()) {
                 result.backupPath = saved.path;
                 before.entry.backup = saved.path;

@@ -186,7 +186,7 @@ TEST_F(JournalFolder, ProcessesAppendingAtOnceNeitherTearNorLoseALine) {
     }
 
     const ReadResult read = ReadJournal(path);
-    EXPECT_EQ(read.unreadable, 0);
+    EXPECT_TRUE(read.unreadableLines.empty());
     ASSERT_EQ(read.entries.size(), static_cast<std::size_t>(kWriters * kLines));
     std::map<QString, int> seen;
     for (const Entry& e : read.entries) {
@@ -210,7 +210,7 @@ TEST_F(JournalFolder, ReadingSkipsAndCountsLinesThatAreNotJournalLines) {
     }
     const ReadResult read = ReadJournal(path);
     EXPECT_EQ(read.entries.size(), 1u);
-    EXPECT_EQ(read.unreadable, 2);
+    EXPECT_EQ(read.unreadableLines, std::vector<qint64>({2, 4})) << "line 3 is blank";
     EXPECT_TRUE(read.error.isEmpty());
 
     const ReadResult missing = ReadJournal(Path("none.jsonl"));
