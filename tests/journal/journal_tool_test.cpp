@@ -82,7 +82,8 @@ TEST_P(NotARegularJournal, IsSaidOnceAndNeverWaitedFor) {
                                  : QStringList{"program", kSample, "--port", link};
     const ToolRun run = RunTool(args, kInTime);
     EXPECT_EQ(run.exitCode, 0) << S(run.err);
-    const QString warning = QStringLiteral("the journal %1 cannot be written (%2)").arg(journal, c.said);
+    const QString warning =
+        QStringLiteral("the journal %1 cannot be written (%2)").arg(journal, c.said);
     EXPECT_EQ(run.err.count(warning), 1) << "said once for every line: " << S(run.err);
     if (command == "read") {
         EXPECT_EQ(ReadAll(Path("out.dat")), sample_) << "the output is written all the same";
@@ -94,16 +95,15 @@ TEST_P(NotARegularJournal, IsSaidOnceAndNeverWaitedFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, NotARegularJournal,
-    ::testing::Values(
-        NotAFileCase{"FifoRead", Kind::Fifo, "read", "not a regular file"},
-        NotAFileCase{"FifoProgram", Kind::Fifo, "program", "not a regular file"},
-        NotAFileCase{"FifoJournal", Kind::Fifo, "journal", "not a regular file"},
-        NotAFileCase{"DeviceRead", Kind::Device, "read", "not a regular file"},
-        NotAFileCase{"DeviceProgram", Kind::Device, "program", "not a regular file"},
-        NotAFileCase{"DeviceJournal", Kind::Device, "journal", "not a regular file"},
-        NotAFileCase{"FolderRead", Kind::Folder, "read", "Is a directory"},
-        NotAFileCase{"FolderProgram", Kind::Folder, "program", "Is a directory"},
-        NotAFileCase{"FolderJournal", Kind::Folder, "journal", "not a regular file"}),
+    ::testing::Values(NotAFileCase{"FifoRead", Kind::Fifo, "read", "not a regular file"},
+                      NotAFileCase{"FifoProgram", Kind::Fifo, "program", "not a regular file"},
+                      NotAFileCase{"FifoJournal", Kind::Fifo, "journal", "not a regular file"},
+                      NotAFileCase{"DeviceRead", Kind::Device, "read", "not a regular file"},
+                      NotAFileCase{"DeviceProgram", Kind::Device, "program", "not a regular file"},
+                      NotAFileCase{"DeviceJournal", Kind::Device, "journal", "not a regular file"},
+                      NotAFileCase{"FolderRead", Kind::Folder, "read", "Is a directory"},
+                      NotAFileCase{"FolderProgram", Kind::Folder, "program", "Is a directory"},
+                      NotAFileCase{"FolderJournal", Kind::Folder, "journal", "not a regular file"}),
     test::RowName());
 
 // ---- A disk that fills up in the middle of a line. ----
@@ -163,9 +163,9 @@ enum class Target : std::uint8_t { Journal, Backups };
 struct OpenCase {
     const char* name;
     Target target;
-    unsigned mode;   // the mode it has before the run; 0: it is not there yet
-    bool anothers;   // it belongs to another user (nobody)
-    unsigned after;  // its mode after the run
+    unsigned mode;     // the mode it has before the run; 0: it is not there yet
+    bool anothers;     // it belongs to another user (nobody)
+    unsigned after;    // its mode after the run
     const char* said;  // what standard error says of it, once; "" for nothing
 };
 
@@ -176,8 +176,7 @@ TEST_P(OpenToOthers, IsMadePrivateWhenItIsTheUsersAndSaidOnce) {
     if (c.anothers && ::geteuid() != 0) {
         GTEST_SKIP() << "only root may give a file to another user";
     }
-    const QString path =
-        c.target == Target::Journal ? Journal() : Path("journal/backups");
+    const QString path = c.target == Target::Journal ? Journal() : Path("journal/backups");
     ASSERT_TRUE(QDir().mkpath(Path("journal")));
     if (c.mode != 0) {
         if (c.target == Target::Journal) {
