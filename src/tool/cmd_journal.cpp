@@ -115,6 +115,28 @@ QString OutcomeText(const journal::Entry& e) {
     return e.matches ? QStringLiteral("ok, matches") : QStringLiteral("ok");
 }
 
+// A text of the journal's as one cell of the table. A control character, which an edit by
+// hand or an older program can have put in a line and which would start a row of its own
+// or send the terminal a command, shows as its picture (␊ for a line feed, ␛ for escape),
+// or as U+FFFD.
+QString CellText(const QString& text) {
+    QString cell;
+    cell.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20) {
+            cell += QChar(static_cast<char16_t>(0x2400 + u));
+        } else if (u == 0x7F) {
+            cell += QChar(0x2421);
+        } else if ((u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029) {
+            cell += QChar(QChar::ReplacementCharacter);
+        } else {
+            cell += c;
+        }
+    }
+    return cell;
+}
+
 // The image as shown: with its password bytes (and the checksum over them) masked unless
 // the password is to be shown, since the hexadecimal and even a hash beside the rest of
 // the sheet give it away.
@@ -282,18 +304,23 @@ void ReportTable(const QString& path, const journal::ReadResult& read, const std
                QStringLiteral("file"), QStringLiteral("changes")});
     for (const Row& row : rows) {
         const journal::Entry& e = *row.entry;
-        table.Add({e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                   e.context.user, e.label.isEmpty() ? QStringLiteral("-") : e.label,
-                   journal::ExchangeName(e.exchange) +
-                       (e.backup.isEmpty() ? QString() : QStringLiteral(" (backup)")),
-                   OutcomeText(e),
-                   e.image
-                       ? journal::ImageSha256(ShownImage(*e.image, request.showPassword)).left(12)
-                       : QStringLiteral("-"),
-                   !e.backup.isEmpty() ? e.backup
-                   : !e.file.isEmpty() ? e.file
-                                       : QStringLiteral("-"),
-                   ChangesText(row)});
+        QStringList cells = {
+            e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+            e.context.user,
+            e.label.isEmpty() ? QStringLiteral("-") : e.label,
+            journal::ExchangeName(e.exchange) +
+                (e.backup.isEmpty() ? QString() : QStringLiteral(" (backup)")),
+            OutcomeText(e),
+            e.image ? journal::ImageSha256(ShownImage(*e.image, request.showPassword)).left(12)
+                    : QStringLiteral("-"),
+            !e.backup.isEmpty() ? e.backup
+            : !e.file.isEmpty() ? e.file
+                                : QStringLiteral("-"),
+            ChangesText(row)};
+        for (QString& cell : cells) {
+            cell = CellText(cell);
+        }
+        table.Add(std::move(cells));
     }
     table.Print(out);
 }

@@ -422,6 +422,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"", "nothing known of it before"}}),
     test::RowName());
 
+TEST_F(RecordsTest, ControlCharactersOfAHandEditedLineShowAsPicturesInItsOwnRow) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Journal()).absolutePath()));
+    const QJsonObject line{
+        {"time", "2026-03-14T09:00:00.000+02:00"},
+        {"user", "olena\u001B]0;title\u0007"},
+        {"exchange", "read"},
+        {"label", "7\n2026-03-14 09:00:01  olena  8  program  ok"},
+        {"outcome", "ok"}};
+    WriteAll(Journal(), QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    const ToolRun run = RunTool({"journal"});
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << "no row forged: " << S(run.out);
+    EXPECT_EQ(S(Cells(lines[1]).value(1)), "olena␛]0;title␇");
+    EXPECT_EQ(S(Cells(lines[1]).value(2)), "7␊2026-03-14 09:00:01");
+}
+
 TEST_F(RecordsTest, AProgrammingThatFailedOnAStationIsNoChangeInTheJournal) {
     const QString link = StartStation(sample_, {"--fault", "silent", "--fault-on", "E8"});
     const QString squelch5 = Variant("s5.dat", [](QByteArray& b) { b[15] = 5; });
