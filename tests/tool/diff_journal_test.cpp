@@ -424,12 +424,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecordsTest, ControlCharactersOfAHandEditedLineShowAsPicturesInItsOwnRow) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(Journal()).absolutePath()));
-    const QJsonObject line{
-        {"time", "2026-03-14T09:00:00.000+02:00"},
-        {"user", "olena\u001B]0;title\u0007"},
-        {"exchange", "read"},
-        {"label", "7\n2026-03-14 09:00:01  olena  8  program  ok"},
-        {"outcome", "ok"}};
+    const QJsonObject line{{"time", "2026-03-14T09:00:00.000+02:00"},
+                           {"user", "olena\u001B]0;title\u0007"},
+                           {"exchange", "read"},
+                           {"label", "7\n2026-03-14 09:00:01  olena  8  program  ok"},
+                           {"outcome", "ok"}};
     WriteAll(Journal(), QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
     const ToolRun run = RunTool({"journal"});
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
