@@ -11,6 +11,7 @@
 #include <QSysInfo>
 #include <QUuid>
 #include <cerrno>
+#include <string_view>
 
 #include "ProgramVersion.h"
 #include "journal/SystemFiles.h"
@@ -39,6 +40,119 @@ void Put(QJsonObject& object, const char* key, const QString& value) {
         object.insert(QLatin1String(key), value);
     }
 }
+
+// What is said of the journal and of the backups folder when others may use them.
+struct PrivacyWords {
+    const char* what;      // "the journal %1"
+    const char* holds;     // what in it holds the passwords
+    const char* narrowTo;  // the mode it is narrowed to
+};
+constexpr PrivacyWords kJournalWords{"the journal %1", "its lines", "0600"};
+constexpr PrivacyWords kBackupsWords{"the backups folder %1", "its files", "0700"};
+
+// The warning for a file or folder that others may use; "" when it is private.
+QString OpenToOthers(const PrivacyWords& words, const QString& path, const sys::Privacy& privacy) {
+    if (privacy.wideMode == 0) {
+        return {};
+    }
+    const QString what = QString::fromLatin1(words.what).arg(QDir::toNativeSeparators(path));
+    const QString mode = QString::number(privacy.wideMode, 8).rightJustified(4, QChar('0'));
+    const QString holds = QString::fromLatin1(words.holds);
+    if (privacy.narrowed) {
+        return QStringLiteral(
+                   "%1 was open to other users (mode %2), though %3 hold the stations' "
+                   "passwords; it is now %4")
+            .arg(what, mode, holds, QString::fromLatin1(words.narrowTo));
+    }
+    return QStringLiteral(
+               "%1 is open to other users (mode %2) and is not yours to change, "
+               "though %3 hold the stations' passwords")
+        .arg(what, mode, holds);
+}
+
+QString CannotBeWritten(const QString& path, const QString& why) {
+    return QStringLiteral(
+               "the journal %1 cannot be written (%2); the exchange goes on without a "
+               "record")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+// The line's id when it has none of its own: named after its bytes.
+QString DerivedId(const QByteArray& line) {
+    return QLatin1Char('L') +
+           QString::fromLatin1(
+               QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex().left(16));
+}
+
+// Cuts the journal's bytes, in whatever pieces they come, into lines numbered from 1, and
+// takes each into the result: its entry, or its number among the unreadable ones.
+class LineReader {
+  public:
+    explicit LineReader(ReadResult& result) : result_(result) {}
+
+    void Take(std::string_view piece) {
+        while (!piece.empty()) {
+            const std::size_t end = piece.find('\n');
+            const std::string_view part = piece.substr(0, end);
+            if (line_.size() + static_cast<qsizetype>(part.size()) > kMaxLineBytes) {
+                tooLong_ = true;
+                line_.clear();
+            } else if (!tooLong_) {
+                line_.append(part.data(), static_cast<qsizetype>(part.size()));
+            }
+            if (end == std::string_view::npos) {
+                return;
+            }
+            EndLine();
+            piece.remove_prefix(end + 1);
+        }
+    }
+
+    // The last line, when the journal does not end in a newline.
+    void Finish() {
+        if (!line_.isEmpty() || tooLong_) {
+            EndLine();
+        }
+    }
+
+  private:
+    void EndLine() {
+        ++number_;
+        if (number_ == 1 && line_.startsWith("\xEF\xBB\xBF")) {
+            line_.remove(0, 3);  // the byte-order mark an editor put before the first line
+        }
+        const QByteArray line = line_.trimmed();
+        if (tooLong_) {
+            result_.unreadableLines.push_back(number_);
+        } else if (!line.isEmpty()) {
+            Add(line);
+        }
+        line_.clear();
+        tooLong_ = false;
+    }
+
+    void Add(const QByteArray& line) {
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &parseError);
+        std::optional<Entry> entry;
+        if (parseError.error == QJsonParseError::NoError && doc.isObject()) {
+            entry = EntryFromJson(doc.object());
+        }
+        if (!entry) {
+            result_.unreadableLines.push_back(number_);
+            return;
+        }
+        if (entry->id.isEmpty()) {
+            entry->id = DerivedId(line);
+        }
+        result_.entries.push_back(std::move(*entry));
+    }
+
+    ReadResult& result_;
+    QByteArray line_;
+    bool tooLong_ = false;
+    qint64 number_ = 0;
+};
 
 }  // namespace
 
@@ -183,35 +297,48 @@ std::optional<Entry> EntryFromJson(const QJsonObject& o) {
 
 Journal::Journal(QString path, Warn warn) : path_(std::move(path)), warn_(std::move(warn)) {}
 
+void Journal::WarnOnce(Notice kind, const QString& text) {
+    const auto bit = static_cast<std::uint8_t>(1U << static_cast<unsigned>(kind));
+    if ((said_ & bit) == 0 && warn_) {
+        said_ |= bit;
+        warn_(text);
+    }
+}
+
 bool Journal::Append(const Entry& entry) {
     QByteArray line = QJsonDocument(EntryToJson(entry)).toJson(QJsonDocument::Compact);
     line += '\n';
-    const QFileInfo info(path_);
-    int error = 0;
-    if (!QDir().mkpath(info.absolutePath())) {
-        error = QFileInfo(info.absolutePath()).exists() ? ENOTDIR : EACCES;
-    } else {
-        error = sys::AppendOnce(path_, line);
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        WarnOnce(Notice::Unwritable, CannotBeWritten(path_, QStringLiteral("its folder cannot "
+                                                                           "be created")));
+        return false;
     }
-    if (error == 0) {
-        return true;
+    const sys::AppendResult appended = sys::AppendLine(path_, line);
+    if (const QString open = OpenToOthers(kJournalWords, path_, appended.privacy);
+        !open.isEmpty()) {
+        WarnOnce(Notice::JournalOpen, open);
     }
-    if (!warned_ && warn_) {
-        warned_ = true;
-        warn_(QStringLiteral("the journal %1 cannot be written (%2); the exchange goes on "
-                             "without a record")
-                  .arg(QDir::toNativeSeparators(path_), sys::ErrorText(error)));
+    if (appended.error != 0) {
+        WarnOnce(Notice::Unwritable, CannotBeWritten(path_, sys::ErrorText(appended.error)));
+        return false;
     }
-    return false;
+    return true;
 }
 
 BackupResult SaveBackup(const QString& folder, const TParamFileRecord& record,
                         const QDateTime& time, const QString& label) {
-    if (!QDir().mkpath(folder)) {
-        return {{},
-                QStringLiteral("the backups folder %1 cannot be created")
-                    .arg(QDir::toNativeSeparators(folder))};
+    const QString cannot = QStringLiteral("the backups folder %1 cannot be created")
+                               .arg(QDir::toNativeSeparators(folder));
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath())) {
+        return {{}, cannot, {}};
     }
+    const sys::FolderResult made = sys::PrivateFolder(folder);
+    if (made.error != 0) {
+        return {{}, QStringLiteral("%1 (%2)").arg(cannot, sys::ErrorText(made.error)), {}};
+    }
+    BackupResult result;
+    result.warning = OpenToOthers(kBackupsWords, folder, made.privacy);
     const QByteArray bytes(reinterpret_cast<const char*>(record.bytes.data()),
                            static_cast<qsizetype>(record.bytes.size()));
     const QString stem =
@@ -222,53 +349,31 @@ BackupResult SaveBackup(const QString& folder, const TParamFileRecord& record,
         const QString path = QDir(folder).filePath(name);
         const int error = sys::CreateExclusive(path, bytes);
         if (error == 0) {
-            return {path, {}};
+            result.path = path;
+            return result;
         }
         if (error != EEXIST) {
-            return {{},
-                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
-                                                 sys::ErrorText(error))};
+            result.error =
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), sys::ErrorText(error));
+            return result;
         }
     }
-    return {{},
-            QStringLiteral("%1: every name for this second is taken")
-                .arg(QDir::toNativeSeparators(folder))};
+    result.error = QStringLiteral("%1: every name for this second is taken")
+                       .arg(QDir::toNativeSeparators(folder));
+    return result;
 }
 
 ReadResult ReadJournal(const QString& path) {
     ReadResult result;
-    QFile file(path);
-    if (!file.exists()) {
-        return result;
+    LineReader reader(result);
+    const int error = sys::ReadPieces(path, [&](std::string_view piece) { reader.Take(piece); });
+    if (error == ENOENT) {
+        return {};
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
+    if (error != 0) {
+        return {{}, {}, sys::ErrorText(error)};
     }
-    const QByteArray all = file.readAll();
-    for (const QByteArray& line : all.split('\n')) {
-        if (line.trimmed().isEmpty()) {
-            continue;
-        }
-        QJsonParseError parseError{};
-        const QJsonDocument doc = QJsonDocument::fromJson(line, &parseError);
-        std::optional<Entry> entry;
-        if (parseError.error == QJsonParseError::NoError && doc.isObject()) {
-            entry = EntryFromJson(doc.object());
-        }
-        if (entry) {
-            if (entry->id.isEmpty()) {
-                entry->id = QLatin1Char('L') +
-                            QString::fromLatin1(
-                                QCryptographicHash::hash(line.trimmed(), QCryptographicHash::Sha256)
-                                    .toHex()
-                                    .left(16));
-            }
-            result.entries.push_back(std::move(*entry));
-        } else {
-            ++result.unreadable;
-        }
-    }
+    reader.Finish();
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -89,8 +90,10 @@ QJsonObject EntryToJson(const Entry& entry);
 std::optional<Entry> EntryFromJson(const QJsonObject& object);
 
 // Appends lines to the journal at a path. Each line goes to the end of the file in one
-// write of its own, so that lines of programs writing at the same time never mix; a
-// missing folder is created.
+// write of its own, so that lines of programs writing at the same time never mix, and
+// after a newline, so that a line cut short before it (a full disk) swallows none; a
+// missing folder is created. Only a regular file is written: a FIFO, a device or a folder
+// at the path is said once and never waited for.
 class Journal {
   public:
     using Warn = std::function<void(const QString& text)>;
@@ -98,23 +101,32 @@ class Journal {
 
     const QString& Path() const { return path_; }
 
-    // Appends the line; on failure warns (the first time only) and returns false.
+    // Appends the line; on failure warns (the first time only) and returns false. A
+    // journal of this user's that others may read is made the user's alone, and said so
+    // once; one of another user's that others may read is said once.
     bool Append(const Entry& entry);
+
+    // What is said once for each kind, whatever comes of later appends.
+    enum class Notice : std::uint8_t { Unwritable, JournalOpen, BackupsFolderOpen };
+    // Warns with `text` unless this kind was said before.
+    void WarnOnce(Notice kind, const QString& text);
 
   private:
     QString path_;
     Warn warn_;
-    bool warned_ = false;
+    std::uint8_t said_ = 0;  // a bit for each Notice said
 };
 
 struct BackupResult {
-    QString path;   // the file written, on success
-    QString error;  // why nothing was written, on failure
+    QString path;     // the file written, on success
+    QString error;    // why nothing was written, on failure
+    QString warning;  // the folder was open to others (and was narrowed, when the user's)
     bool Succeeded() const { return error.isEmpty(); }
 };
 
-// Keeps `record` in `folder` (created when missing) as <yyyyMMdd-HHmmss>-<label>.dat,
-// mode 0600. An existing file is never written over: a name already taken gets "-2",
+// Keeps `record` in `folder` (created when missing, mode 0700; one of the user's that
+// others may look into is narrowed to that) as <yyyyMMdd-HHmmss>-<label>.dat, mode 0600. An
+// existing file is never written over: a name already taken gets "-2",
 // "-3", ... before ".dat". Characters of the label that do not belong in a file name
 // become "_"; an empty label counts as "station".
 BackupResult SaveBackup(const QString& folder, const TParamFileRecord& record,
@@ -122,11 +134,18 @@ BackupResult SaveBackup(const QString& folder, const TParamFileRecord& record,
 
 struct ReadResult {
     std::vector<Entry> entries;  // in the order of the file
-    int unreadable = 0;          // lines that are not journal lines (a torn last line)
-    QString error;               // the journal exists but could not be read
+    // The numbers (the first line is 1) of the lines that are not journal lines: a line
+    // cut short by a full disk, an edit by hand. Blank lines are no lines of the journal
+    // and are passed over, but counted.
+    std::vector<qint64> unreadableLines;
+    QString error;  // the journal exists but could not be read: not a regular file, ...
 };
 
-// Reads the whole journal; a missing journal reads as empty.
+// The longest line read: a journal line is well under a kilobyte, and longer ones are
+// counted unreadable without being kept.
+inline constexpr qsizetype kMaxLineBytes = 1 << 20;
+
+// Reads the whole journal, a line at a time; a missing journal reads as empty.
 ReadResult ReadJournal(const QString& path);
 
 }  // namespace de4::journal

@@ -85,6 +85,9 @@ SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
             held.SetBandByte(options.backupBand);
             const BackupResult saved =
                 SaveBackup(options.backupsFolder, held, before.entry.time, options.label);
+            if (!saved.warning.isEmpty()) {
+                recorder.journal.WarnOnce(Journal::Notice::BackupsFolderOpen, saved.warning);
+            }
             if (saved.Succeeded()) {
                 // Shown to the user as the system writes paths; the journal keeps '/'.
                 result.backupPath = QDir::toNativeSeparators(saved.path);

@@ -1,57 +1,205 @@
 #include <windows.h>
 
+#include <array>
 #include <cerrno>
 
 #include <QDir>
 
 #include "journal/SystemFiles.h"
 
+// Windows guards files with lists of users, not with mode bits: the user's data folder
+// is the user's alone, and nothing here widens or narrows it, so every Privacy found is
+// "private". A FIFO's counterparts are named pipes and devices (NUL, CON, COM1), which
+// GetFileType tells from a file on a disk.
 namespace de4::journal::sys {
 namespace {
 
-// Writes all of `bytes` in one WriteFile, flushes and closes; the error number.
-int WriteWholeAndClose(HANDLE file, const QByteArray& bytes) {
-    DWORD written = 0;
-    int error = 0;
-    if (!::WriteFile(file, bytes.constData(), static_cast<DWORD>(bytes.size()), &written,
-                     nullptr)) {
-        error = static_cast<int>(::GetLastError());
-    } else if (written != static_cast<DWORD>(bytes.size())) {
-        error = ERROR_DISK_FULL;
-    } else if (!::FlushFileBuffers(file)) {
-        error = static_cast<int>(::GetLastError());
-    }
-    ::CloseHandle(file);
-    return error;
-}
+// As on POSIX: about two seconds for a lock another appender holds.
+constexpr int kLockTries = 400;
+constexpr DWORD kLockPauseMs = 5;
 
 // The name as UTF-16, the system's own: no code page stands between.
 std::wstring Wide(const QString& path) {
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
+int LastError() {
+    return static_cast<int>(::GetLastError());
+}
+
+// Closes the handle when it goes.
+class Handle {
+  public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (IsOpen()) {
+            ::CloseHandle(handle_);
+        }
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+
+  private:
+    HANDLE handle_;
+};
+
+// A file on a disk, not a pipe or a device: Windows' regular file.
+bool IsDiskFile(const Handle& file) {
+    return ::GetFileType(file.Get()) == FILE_TYPE_DISK;
+}
+
+// The lock the appenders share: one byte far beyond any end of the journal, since a
+// locked range of a Windows file cannot be read by others, and readers must not wait.
+OVERLAPPED LockPlace() {
+    OVERLAPPED place{};
+    place.Offset = 0xFFFFFFFE;
+    place.OffsetHigh = 0x7FFFFFFF;
+    return place;
+}
+
+bool Lock(const Handle& file) {
+    for (int attempt = 0; attempt < kLockTries; ++attempt) {
+        OVERLAPPED place = LockPlace();
+        if (::LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                         &place)) {
+            return true;
+        }
+        if (::GetLastError() != ERROR_LOCK_VIOLATION) {
+            return false;  // a file system without locks
+        }
+        ::Sleep(kLockPauseMs);
+    }
+    return false;
+}
+
+void Unlock(const Handle& file) {
+    OVERLAPPED place = LockPlace();
+    ::UnlockFileEx(file.Get(), 0, 1, 0, &place);
+}
+
+// True when the file is empty or its last byte ends a line; a file opened without read
+// access counts as ending a line.
+bool EndsALine(const Handle& file) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart == 0) {
+        return true;
+    }
+    OVERLAPPED at{};
+    const ULONGLONG last = static_cast<ULONGLONG>(size.QuadPart) - 1;
+    at.Offset = static_cast<DWORD>(last & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(last >> 32);
+    char byte = '\n';
+    DWORD got = 0;
+    return !::ReadFile(file.Get(), &byte, 1, &got, &at) || got != 1 || byte == '\n';
+}
+
+// Writes all of `bytes` in one WriteFile; the error number.
+int WriteOnce(const Handle& file, const QByteArray& bytes) {
+    DWORD written = 0;
+    if (!::WriteFile(file.Get(), bytes.constData(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr)) {
+        return LastError();
+    }
+    return written == static_cast<DWORD>(bytes.size()) ? 0 : ERROR_DISK_FULL;
+}
+
+// The journal opened for appending: FILE_APPEND_DATA without FILE_WRITE_DATA sends every
+// write to the end of the file, as O_APPEND does; reading too where this user may.
+HANDLE OpenJournal(const std::wstring& name) {
+    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE file = ::CreateFileW(name.c_str(), FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE,
+                                kShare, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+        file = ::CreateFileW(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, kShare, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    return file;
+}
+
 }  // namespace
 
-int AppendOnce(const QString& path, const QByteArray& bytes) {
-    // FILE_APPEND_DATA alone: every write goes to the end of the file, as O_APPEND does.
-    const HANDLE file =
-        ::CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return static_cast<int>(::GetLastError());
+AppendResult AppendLine(const QString& path, const QByteArray& line) {
+    AppendResult result;
+    const Handle file(OpenJournal(Wide(path)));
+    if (!file.IsOpen()) {
+        result.error = LastError();
+        return result;
     }
-    return WriteWholeAndClose(file, bytes);
+    if (!IsDiskFile(file)) {
+        result.error = kNotARegularFile;
+        return result;
+    }
+    const bool locked = Lock(file);
+    result.error = WriteOnce(file, EndsALine(file) ? line : '\n' + line);
+    if (locked) {
+        Unlock(file);
+    }
+    if (result.error == 0 && !::FlushFileBuffers(file.Get())) {
+        result.error = LastError();
+    }
+    return result;
+}
+
+int ReadPieces(const QString& path, const std::function<void(std::string_view)>& take) {
+    const Handle file(::CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? ENOENT
+                   : static_cast<int>(error);
+    }
+    if (!IsDiskFile(file)) {
+        return kNotARegularFile;
+    }
+    std::array<char, 64 * 1024> buffer{};
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got,
+                        nullptr)) {
+            return LastError();
+        }
+        if (got == 0) {
+            return 0;
+        }
+        take(std::string_view(buffer.data(), got));
+    }
+}
+
+FolderResult PrivateFolder(const QString& path) {
+    FolderResult result;
+    const std::wstring name = Wide(path);
+    if (!::CreateDirectoryW(name.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+        result.error = LastError();
+        return result;
+    }
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        result.error = LastError();
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        result.error = ENOTDIR;
+    }
+    return result;
 }
 
 int CreateExclusive(const QString& path, const QByteArray& bytes) {
     const std::wstring name = Wide(path);
-    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_EXISTS ? EEXIST : static_cast<int>(error);
+    int error = 0;
+    {
+        const Handle file(::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsOpen()) {
+            const DWORD failed = ::GetLastError();
+            return failed == ERROR_FILE_EXISTS ? EEXIST : static_cast<int>(failed);
+        }
+        error = WriteOnce(file, bytes);
+        if (error == 0 && !::FlushFileBuffers(file.Get())) {
+            error = LastError();
+        }
     }
-    const int error = WriteWholeAndClose(file, bytes);
     if (error != 0) {
         ::DeleteFileW(name.c_str());
     }
@@ -68,6 +216,12 @@ QString UserName() {
 }
 
 QString ErrorText(int error) {
+    if (error == kNotARegularFile) {
+        return QStringLiteral("not a regular file");
+    }
+    if (error == ENOTDIR) {
+        return QStringLiteral("not a folder");
+    }
     wchar_t* text = nullptr;
     const DWORD n = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

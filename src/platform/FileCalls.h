@@ -60,6 +60,12 @@ class FileHandle {
     int fd_ = -1;
 };
 
+// Opens `path` with the open(2) flags `flags` (O_CREAT making a missing file with the
+// permission bits `newMode`, less the umask) without waiting, and makes sure a regular
+// file was opened: anything else is closed again and kNotARegularFile returned. The
+// descriptor is then in blocking mode.
+int OpenRegular(const std::string& path, int flags, unsigned newMode, FileHandle& out);
+
 // Opens an existing file for reading. The open does not wait (a FIFO with no writer, a
 // terminal without carrier), and what it opened is checked before anything is read:
 // anything but a regular file is closed again and kNotARegularFile returned.

@@ -31,9 +31,10 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash + 1);
 }
 
-// Opens `path` with `flags` and makes sure a regular file was opened.
-int OpenRegular(const std::string& path, int flags, FileHandle& out) {
-    FileHandle file(::open(path.c_str(), flags | kOpenFlags));
+}  // namespace
+
+int OpenRegular(const std::string& path, int flags, unsigned newMode, FileHandle& out) {
+    FileHandle file(::open(path.c_str(), flags | kOpenFlags, static_cast<mode_t>(newMode)));
     if (!file.IsOpen()) {
         return Error();
     }
@@ -53,8 +54,6 @@ int OpenRegular(const std::string& path, int flags, FileHandle& out) {
     file.MoveTo(out);
     return 0;
 }
-
-}  // namespace
 
 FileHandle::~FileHandle() {
     Close();
@@ -113,7 +112,7 @@ std::string LinkTarget(const std::string& path) {
 }
 
 int OpenForReading(const std::string& path, FileHandle& out) {
-    return OpenRegular(path, O_RDONLY, out);
+    return OpenRegular(path, O_RDONLY, 0, out);
 }
 
 int ReadSome(const FileHandle& file, std::uint8_t* buffer, std::size_t max, std::size_t& got) {
@@ -174,7 +173,7 @@ void KeepOwnerAndMode(const FileHandle& file, const PathFacts& old) {
 }
 
 int OpenInPlace(const std::string& path, FileHandle& out) {
-    const int error = OpenRegular(path, O_WRONLY, out);
+    const int error = OpenRegular(path, O_WRONLY, 0, out);
     if (error != 0) {
         return error;
     }

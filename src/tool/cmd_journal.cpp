@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QTextStream>
 #include <map>
+#include <set>
 
 #include "journal/Journal.h"
 #include "journal/RecordDiff.h"
@@ -15,6 +16,9 @@
 
 namespace de4::tool {
 namespace {
+
+// The most line numbers named in the note of unreadable lines; the rest are counted.
+constexpr std::size_t kNamedLines = 10;
 
 // The station a line is about: its label, else the adapter's serial number, else the
 // device.
@@ -28,27 +32,44 @@ QString StationKey(const journal::Entry& e) {
     return QStringLiteral("device:") + e.context.device;
 }
 
-// A line with what its station held or was given before it, when the journal knows.
+// A line with what its station is known to have held before it, when the journal knows.
 struct Row {
     const journal::Entry* entry;
     std::optional<TParamImage> previous;
+    bool firstOfStation = true;  // no earlier line of the station at all
 };
 
+// What a line shows the station to hold afterwards: the image of a programming that
+// reached "Програмування завершено", of a read-out or verify that came back whole. A
+// failed line shows nothing of it: its image never reached the station, or came back
+// with wrong checksums.
+std::optional<TParamImage> KnownHeld(const journal::Entry& e) {
+    return e.Succeeded() ? e.image : std::nullopt;
+}
+
 std::vector<Row> WithPrevious(const std::vector<journal::Entry>& entries) {
-    std::map<QString, TParamImage> last;
+    std::map<QString, TParamImage> held;
+    std::set<QString> seen;
     std::vector<Row> rows;
     for (const journal::Entry& e : entries) {
         const QString key = StationKey(e);
-        Row row{&e, std::nullopt};
-        if (const auto it = last.find(key); it != last.end()) {
+        Row row{&e, std::nullopt, !seen.contains(key)};
+        if (const auto it = held.find(key); it != held.end()) {
             row.previous = it->second;
         }
-        if (e.image) {
-            last[key] = *e.image;
+        if (const std::optional<TParamImage> image = KnownHeld(e)) {
+            held[key] = *image;
         }
+        seen.insert(key);
         rows.push_back(row);
     }
     return rows;
+}
+
+// Whether the row has a "changes" column: it succeeded, and the journal knows what the
+// station held before.
+bool HasChanges(const Row& row) {
+    return KnownHeld(*row.entry) && row.previous;
 }
 
 RecordComparison Changes(const Row& row) {
@@ -56,11 +77,12 @@ RecordComparison Changes(const Row& row) {
 }
 
 QString ChangesText(const Row& row) {
-    if (!row.entry->image) {
+    if (!KnownHeld(*row.entry)) {
         return {};
     }
     if (!row.previous) {
-        return QStringLiteral("first line of this station");
+        return row.firstOfStation ? QStringLiteral("first line of this station")
+                                  : QStringLiteral("nothing known of it before");
     }
     const RecordComparison diff = Changes(row);
     if (diff.Identical()) {
@@ -93,15 +115,49 @@ QString OutcomeText(const journal::Entry& e) {
     return e.matches ? QStringLiteral("ok, matches") : QStringLiteral("ok");
 }
 
-QJsonObject RowJson(const Row& row) {
+// A text of the journal's as one cell of the table. A control character, which an edit by
+// hand or an older program can have put in a line and which would start a row of its own
+// or send the terminal a command, shows as its picture (␊ for a line feed, ␛ for escape),
+// or as U+FFFD.
+QString CellText(const QString& text) {
+    QString cell;
+    cell.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20) {
+            cell += QChar(static_cast<char16_t>(0x2400 + u));
+        } else if (u == 0x7F) {
+            cell += QChar(0x2421);
+        } else if ((u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029) {
+            cell += QChar(QChar::ReplacementCharacter);
+        } else {
+            cell += c;
+        }
+    }
+    return cell;
+}
+
+// The image as shown: with its password bytes (and the checksum over them) masked unless
+// the password is to be shown, since the hexadecimal and even a hash beside the rest of
+// the sheet give it away.
+TParamImage ShownImage(const TParamImage& image, bool showPassword) {
+    return showPassword ? image : WithPasswordMasked(image);
+}
+
+QJsonObject RowJson(const Row& row, bool showPassword) {
     QJsonObject o = journal::EntryToJson(*row.entry);
-    if (row.entry->image && row.previous) {
+    if (row.entry->image) {
+        const TParamImage shown = ShownImage(*row.entry->image, showPassword);
+        o.insert(QStringLiteral("image"), journal::ImageHex(shown));
+        o.insert(QStringLiteral("sha256"), journal::ImageSha256(shown));
+    }
+    if (HasChanges(row)) {
         QJsonArray changes;
         for (const FieldChange& c : Changes(row).fields) {
             changes.append(
                 QJsonObject{{QStringLiteral("key"), Q(c.field->key)},
-                            {QStringLiteral("before"), FieldJson(*c.field, c.before, false)},
-                            {QStringLiteral("after"), FieldJson(*c.field, c.after, false)}});
+                            {QStringLiteral("before"), FieldJson(*c.field, c.before, showPassword)},
+                            {QStringLiteral("after"), FieldJson(*c.field, c.after, showPassword)}});
         }
         o.insert(QStringLiteral("changes"), changes);
     }
@@ -118,7 +174,18 @@ std::optional<QDateTime> ParseSince(const QString& text) {
     return date.isValid() ? std::optional<QDateTime>(date.startOfDay()) : std::nullopt;
 }
 
-int RunJournal(const QStringList& args) {
+// What the command line asked for.
+struct JournalRequest {
+    std::optional<QDateTime> since;
+    QString label;
+    QString device;      // as given
+    QString deviceName;  // the device it names
+    bool json = false;
+    bool showPassword = false;
+};
+
+// Parses the command line; a status to exit with when there is nothing to run.
+std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request) {
     const QString command = args.value(0);
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -126,8 +193,10 @@ int RunJournal(const QStringList& args) {
         "de4tool ran: the time, who ran it, the station's label, the exchange, its outcome,\n"
         "the short hash of the image sent or received, the file it came from or went to (for\n"
         "the read before programming, the backup that keeps what the station held), and what\n"
-        "changed since the station's previous line (a station is known by its label, else\n"
-        "by its adapter's serial number, else by its device). The journal is\n"
+        "changed since what the station was last known to hold (a station is known by its\n"
+        "label, else by its adapter's serial number, else by its device). The images and\n"
+        "their hashes are those with the password masked, unless --show-password. Lines that\n"
+        "cannot be read are named by number. The journal is\n"
         "~/.local/share/de4prog/journal.jsonl, or the file DE4_JOURNAL names; the backups are\n"
         "in the folder backups beside it.");
     const QCommandLineOption helpOption = HelpOption();
@@ -142,21 +211,25 @@ int RunJournal(const QStringList& args) {
         QStringLiteral("device"),
         QStringLiteral("Only lines of this device (or adapter serial number)."),
         QStringLiteral("DEVICE"));
+    const QCommandLineOption showPasswordOption(
+        QStringLiteral("show-password"),
+        QStringLiteral("Show the images and their hashes with the password in them."));
     const QCommandLineOption jsonOption(
         QStringLiteral("json"), QStringLiteral("Print one JSON object with every line instead."));
-    parser.addOptions({helpOption, sinceOption, labelOption, deviceOption, jsonOption});
+    parser.addOptions(
+        {helpOption, sinceOption, labelOption, deviceOption, showPasswordOption, jsonOption});
 
-    const QString usage =
-        QStringLiteral("Usage: %1 [--since DATE] [--label LABEL] [--device DEVICE] [--json]\n")
-            .arg(command);
+    const QString usage = QStringLiteral(
+                              "Usage: %1 [--since DATE] [--label LABEL] [--device DEVICE] "
+                              "[--show-password] [--json]\n")
+                              .arg(command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 0)) {
-        return *status;
+        return status;
     }
-    std::optional<QDateTime> since;
     if (parser.isSet(sinceOption)) {
-        since = ParseSince(parser.value(sinceOption));
-        if (!since) {
+        request.since = ParseSince(parser.value(sinceOption));
+        if (!request.since) {
             return UsageError(command,
                               QStringLiteral("--since takes a date (YYYY-MM-DD) or an ISO 8601 "
                                              "time, not '%1'")
@@ -164,75 +237,126 @@ int RunJournal(const QStringList& args) {
                               usage);
         }
     }
-    const bool json = parser.isSet(jsonOption);
-    const QString label = parser.value(labelOption);
-    const QString device = parser.value(deviceOption);
-    const QString deviceName =
-        device.isEmpty() ? QString() : Q(SerialCommPort::DeviceForArgument(device.toStdString()));
+    request.json = parser.isSet(jsonOption);
+    request.showPassword = parser.isSet(showPasswordOption);
+    request.label = parser.value(labelOption);
+    request.device = parser.value(deviceOption);
+    if (!request.device.isEmpty()) {
+        request.deviceName = Q(SerialCommPort::DeviceForArgument(request.device.toStdString()));
+    }
+    return std::nullopt;
+}
 
+bool Wanted(const journal::Entry& e, const JournalRequest& request) {
+    return (!request.since || e.time >= *request.since) &&
+           (request.label.isEmpty() || e.label == request.label) &&
+           (request.device.isEmpty() || e.context.device == request.deviceName ||
+            e.context.device == request.device || e.context.serial == request.device);
+}
+
+// "line 5 of PATH could not be read", or "lines 2, 4 and 9 of ...", with at most
+// kNamedLines numbers and the count of the rest.
+QString UnreadableNote(const std::vector<qint64>& lines, const QString& path) {
+    QStringList numbers;
+    for (std::size_t i = 0; i < lines.size() && i < kNamedLines; ++i) {
+        numbers << QString::number(lines[i]);
+    }
+    QString named = numbers.join(QStringLiteral(", "));
+    if (lines.size() > kNamedLines) {
+        named += QStringLiteral(" and %1 more").arg(lines.size() - kNamedLines);
+    } else if (numbers.size() > 1) {
+        named = QStringList(numbers.mid(0, numbers.size() - 1)).join(QStringLiteral(", ")) +
+                QStringLiteral(" and ") + numbers.last();
+    }
+    return QStringLiteral("%1 %2 of %3 could not be read")
+        .arg(lines.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"), named, path);
+}
+
+void ReportJson(const QString& command, const QString& path, const journal::ReadResult& read,
+                const std::vector<Row>& rows, const JournalRequest& request) {
+    QJsonObject o = SuccessJson(command);
+    o.insert(QStringLiteral("journal"), path);
+    QJsonArray entries;
+    for (const Row& row : rows) {
+        entries.append(RowJson(row, request.showPassword));
+    }
+    o.insert(QStringLiteral("entries"), entries);
+    o.insert(QStringLiteral("unreadable"), static_cast<qint64>(read.unreadableLines.size()));
+    QJsonArray unreadable;
+    for (const qint64 number : read.unreadableLines) {
+        unreadable.append(number);
+    }
+    o.insert(QStringLiteral("unreadable_lines"), unreadable);
+    PrintJson(o);
+}
+
+void ReportTable(const QString& path, const journal::ReadResult& read, const std::vector<Row>& rows,
+                 const JournalRequest& request) {
+    QTextStream out(stdout);
+    if (rows.empty()) {
+        out << (read.entries.empty() ? "The journal " + path + " holds no line yet.\n"
+                                     : QStringLiteral("No line matches.\n"));
+        return;
+    }
+    TextTable table;
+    table.Add({QStringLiteral("time"), QStringLiteral("user"), QStringLiteral("label"),
+               QStringLiteral("exchange"), QStringLiteral("outcome"), QStringLiteral("image"),
+               QStringLiteral("file"), QStringLiteral("changes")});
+    for (const Row& row : rows) {
+        const journal::Entry& e = *row.entry;
+        QStringList cells = {
+            e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+            e.context.user,
+            e.label.isEmpty() ? QStringLiteral("-") : e.label,
+            journal::ExchangeName(e.exchange) +
+                (e.backup.isEmpty() ? QString() : QStringLiteral(" (backup)")),
+            OutcomeText(e),
+            e.image ? journal::ImageSha256(ShownImage(*e.image, request.showPassword)).left(12)
+                    : QStringLiteral("-"),
+            !e.backup.isEmpty() ? e.backup
+            : !e.file.isEmpty() ? e.file
+                                : QStringLiteral("-"),
+            ChangesText(row)};
+        for (QString& cell : cells) {
+            cell = CellText(cell);
+        }
+        table.Add(std::move(cells));
+    }
+    table.Print(out);
+}
+
+int RunJournal(const QStringList& args) {
+    const QString command = args.value(0);
+    JournalRequest request;
+    if (const auto status = ParseJournal(args, request)) {
+        return *status;
+    }
     const QString path = journal::JournalPath();
     const journal::ReadResult read = journal::ReadJournal(path);
     if (!read.error.isEmpty()) {
-        if (json) {
-            PrintJson(FailureJson(command, QStringLiteral("journal-unreadable"), read.error));
+        if (request.json) {
+            QJsonObject o = FailureJson(command, QStringLiteral("journal-unreadable"), read.error);
+            o.insert(QStringLiteral("journal"), path);
+            PrintJson(o);
         } else {
             QTextStream(stderr) << command << ": " << path << ": " << read.error << ".\n";
         }
         return kExitFailure;
     }
-
     std::vector<Row> rows;
     for (const Row& row : WithPrevious(read.entries)) {
-        const journal::Entry& e = *row.entry;
-        if ((since && e.time < *since) || (!label.isEmpty() && e.label != label) ||
-            (!device.isEmpty() && e.context.device != deviceName && e.context.device != device &&
-             e.context.serial != device)) {
-            continue;
+        if (Wanted(*row.entry, request)) {
+            rows.push_back(row);
         }
-        rows.push_back(row);
     }
-
-    if (json) {
-        QJsonObject o = SuccessJson(command);
-        o.insert(QStringLiteral("journal"), path);
-        QJsonArray entries;
-        for (const Row& row : rows) {
-            entries.append(RowJson(row));
-        }
-        o.insert(QStringLiteral("entries"), entries);
-        o.insert(QStringLiteral("unreadable"), read.unreadable);
-        PrintJson(o);
+    if (request.json) {
+        ReportJson(command, path, read, rows, request);
         return kExitOk;
     }
-
-    QTextStream out(stdout);
-    if (rows.empty()) {
-        out << (read.entries.empty() ? "The journal " + path + " holds no line yet.\n"
-                                     : QStringLiteral("No line matches.\n"));
-    } else {
-        TextTable table;
-        table.Add({QStringLiteral("time"), QStringLiteral("user"), QStringLiteral("label"),
-                   QStringLiteral("exchange"), QStringLiteral("outcome"), QStringLiteral("image"),
-                   QStringLiteral("file"), QStringLiteral("changes")});
-        for (const Row& row : rows) {
-            const journal::Entry& e = *row.entry;
-            table.Add({e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                       e.context.user, e.label.isEmpty() ? QStringLiteral("-") : e.label,
-                       journal::ExchangeName(e.exchange) +
-                           (e.backup.isEmpty() ? QString() : QStringLiteral(" (backup)")),
-                       OutcomeText(e),
-                       e.image ? journal::ImageSha256(*e.image).left(12) : QStringLiteral("-"),
-                       !e.backup.isEmpty() ? e.backup
-                       : !e.file.isEmpty() ? e.file
-                                           : QStringLiteral("-"),
-                       ChangesText(row)});
-        }
-        table.Print(out);
-    }
-    if (read.unreadable > 0) {
-        QTextStream(stderr) << command << ": " << read.unreadable
-                            << (read.unreadable == 1 ? " line" : " lines") << " of " << path
-                            << " could not be read.\n";
+    ReportTable(path, read, rows, request);
+    if (!read.unreadableLines.empty()) {
+        QTextStream(stderr) << command << ": " << UnreadableNote(read.unreadableLines, path)
+                            << ".\n";
     }
     return kExitOk;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "journal/Journal.h"
+#include "sheet/SheetTesting.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -186,7 +187,7 @@ TEST_F(JournalFolder, ProcessesAppendingAtOnceNeitherTearNorLoseALine) {
     }
 
     const ReadResult read = ReadJournal(path);
-    EXPECT_EQ(read.unreadable, 0);
+    EXPECT_TRUE(read.unreadableLines.empty());
     ASSERT_EQ(read.entries.size(), static_cast<std::size_t>(kWriters * kLines));
     std::map<QString, int> seen;
     for (const Entry& e : read.entries) {
@@ -210,12 +211,101 @@ TEST_F(JournalFolder, ReadingSkipsAndCountsLinesThatAreNotJournalLines) {
     }
     const ReadResult read = ReadJournal(path);
     EXPECT_EQ(read.entries.size(), 1u);
-    EXPECT_EQ(read.unreadable, 2);
+    EXPECT_EQ(read.unreadableLines, std::vector<qint64>({2, 4})) << "line 3 is blank";
     EXPECT_TRUE(read.error.isEmpty());
 
     const ReadResult missing = ReadJournal(Path("none.jsonl"));
     EXPECT_TRUE(missing.entries.empty());
     EXPECT_TRUE(missing.error.isEmpty()) << "no journal yet is no failure";
+}
+
+TEST_F(JournalFolder, ATornLastLineIsClosedOnceWhileProcessesAppendAtOnce) {
+    const QString path = Path("journal.jsonl");
+    Journal journal(path, {});
+    ASSERT_TRUE(journal.Append(FullEntry()));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("{\"time\":\"2026-03-14T09:26:53.589+02:00\",\"exch");  // a full disk's
+    }
+    constexpr int kWriters = 3;
+    constexpr int kLines = 100;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(DE4_APPEND_HELPER, {path, QStringLiteral("w%1").arg(w), QString::number(kLines)});
+        writers.push_back(std::move(p));
+    }
+    for (auto& p : writers) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    const ReadResult read = ReadJournal(path);
+    EXPECT_EQ(read.entries.size(), static_cast<std::size_t>(1 + kWriters * kLines));
+    EXPECT_EQ(read.unreadableLines, std::vector<qint64>({2})) << "the torn line alone";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("\n\n")) << "one appender closed the torn line";
+}
+
+// What reading makes of a journal that was edited by hand or cut short.
+struct ReadCase {
+    const char* name;
+    QByteArray tail;      // after one line written by Journal
+    std::size_t entries;  // lines read, the first among them
+    std::vector<qint64> unreadableLines;
+};
+
+class JournalReading : public JournalFolder, public ::testing::WithParamInterface<ReadCase> {};
+
+QByteArray LineOf(const Entry& e) {
+    return QJsonDocument(EntryToJson(e)).toJson(QJsonDocument::Compact);
+}
+
+TEST_P(JournalReading, ReadsEveryJournalLineAndNumbersTheOthers) {
+    const QString path = Path("journal.jsonl");
+    Journal journal(path, {});
+    ASSERT_TRUE(journal.Append(FullEntry()));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(GetParam().tail);
+    }
+    const ReadResult read = ReadJournal(path);
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_EQ(read.entries.size(), GetParam().entries);
+    EXPECT_EQ(read.unreadableLines, GetParam().unreadableLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, JournalReading,
+    ::testing::Values(
+        ReadCase{"LastLineWithoutANewline", LineOf(FullEntry()), 2, {}},
+        ReadCase{
+            "SavedByAWindowsEditor", LineOf(FullEntry()) + "\r\n\r\n" + LineOf(FullEntry()), 3, {}},
+        ReadCase{"EditedByHand",
+                 "not json\n{}\n[1, 2]\n\n{\"time\": \"yesterday\", \"exchange\": \"read\"}\n" +
+                     LineOf(FullEntry()) + '\n',
+                 2,
+                 {2, 3, 4, 6}},
+        ReadCase{"ALineTooLongToBeOne",
+                 QByteArray(kMaxLineBytes + 1, ' ') + LineOf(FullEntry()) + '\n' +
+                     LineOf(FullEntry()) + '\n',
+                 2,
+                 {2}}),
+    test::RowName());
+
+TEST_F(JournalFolder, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+    const QString path = Path("journal.jsonl");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF" + LineOf(FullEntry()) + "\r\n");
+    }
+    const ReadResult read = ReadJournal(path);
+    EXPECT_EQ(read.entries.size(), 1u);
+    EXPECT_TRUE(read.unreadableLines.empty());
 }
 
 TEST_F(JournalFolder, EveryLineHasAnIdThatStaysTheSameAtEveryRead) {

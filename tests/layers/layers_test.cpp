@@ -179,7 +179,8 @@ Scan ScanLayers(const fs::path& src, const std::vector<Layer>& layers) {
             const std::string name = entry.path().lexically_relative(src).generic_string();
             for (int number = 1; std::getline(in, line); ++number) {
                 const std::string used = IncludedFolder(line, folders);
-                const bool wrongFolder = !used.empty() && used != folder && allowed.count(used) == 0;
+                const bool wrongFolder =
+                    !used.empty() && used != folder && allowed.count(used) == 0;
                 const bool wrongQt = !row->second->qt && IncludesQt(line);
                 if (wrongFolder || wrongQt) {
                     scan.offenders.push_back(name + ":" + std::to_string(number) + ": " + line);

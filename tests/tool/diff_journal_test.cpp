@@ -3,6 +3,7 @@
 // journal's lines and table, and what scripts parse.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/SheetTesting.h"
 #include "tool/RecordsFixture.h"
 
 namespace de4 {
@@ -276,7 +278,7 @@ TEST_F(RecordsTest, JournalTableShowsEachLineAndWhatChangedSinceTheStationsPrevi
     WriteAll(Journal(), JournalFixture());
     const ToolRun run = RunTool({"journal"});
     EXPECT_EQ(run.exitCode, 0) << S(run.err);
-    EXPECT_TRUE(run.err.contains("1 line of " + Journal() + " could not be read")) << S(run.err);
+    EXPECT_EQ(run.err, "de4tool journal: line 5 of " + Journal() + " could not be read.\n");
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5) << S(run.out);
     EXPECT_EQ(Cells(lines[0]), QStringList({"time", "user", "label", "exchange", "outcome", "image",
@@ -339,6 +341,149 @@ TEST_F(RecordsTest, JournalJsonHoldsTheLinesWithTheirChanges) {
     const ToolRun empty = RunTool({"journal"});
     EXPECT_EQ(empty.exitCode, 0);
     EXPECT_TRUE(empty.out.contains("holds no line yet")) << S(empty.out);
+}
+
+// What station 7 was known to hold before each of its lines: only a programming that
+// succeeded, or a read-out or verify that came back, tells; a failed line changes nothing.
+struct StationLine {
+    const char* exchange;
+    const char* outcome;
+    QString hex;  // the image; "" for none
+};
+
+struct ChangesCase {
+    const char* name;
+    std::vector<StationLine> lines;  // a second apart
+    QStringList changes;             // the "changes" cell of each line
+};
+
+QByteArray StationLines(const std::vector<StationLine>& lines) {
+    QByteArray journal;
+    int second = 0;
+    for (const StationLine& l : lines) {
+        QJsonObject o{
+            {"time",
+             QStringLiteral("2026-03-14T09:00:%1.000+02:00").arg(second++, 2, 10, QChar('0'))},
+            {"user", "olena"},
+            {"device", "/dev/ttyUSB0"},
+            {"exchange", l.exchange},
+            {"label", "7"},
+            {"outcome", l.outcome}};
+        if (!l.hex.isEmpty()) {
+            o.insert("image", l.hex);
+        }
+        journal += QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+    }
+    return journal;
+}
+
+class JournalChanges : public RecordsTest, public ::testing::WithParamInterface<ChangesCase> {};
+
+TEST_P(JournalChanges, CompareOnlyWithWhatTheStationIsKnownToHold) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Journal()).absolutePath()));
+    WriteAll(Journal(), StationLines(GetParam().lines));
+    const ToolRun run = RunTool({"journal"});
+    EXPECT_EQ(run.exitCode, 0) << S(run.err);
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), GetParam().lines.size() + 1) << S(run.out);
+    lines.removeFirst();
+    QStringList changes;
+    for (const QString& line : lines) {
+        changes << Cells(line).value(7);  // an empty last cell is no cell
+    }
+    EXPECT_EQ(changes, GetParam().changes) << S(run.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, JournalChanges,
+    ::testing::Values(ChangesCase{"AFailedProgrammingChangesNothing",
+                                  {{"read", "ok", kSampleHex},
+                                   {"program", "station-unavailable", kSquelch5Hex},
+                                   {"read", "ok", kSampleHex}},
+                                  {"first line of this station", "", "no change"}},
+                      ChangesCase{"AReadAfterAFailedProgrammingComparesWithTheReadBefore",
+                                  {{"read", "ok", kSampleHex},
+                                   {"program", "wrong-acknowledge", kSquelch5Hex},
+                                   {"read", "ok", kSquelch5Hex}},
+                                  {"first line of this station", "", "squelch 3→5"}},
+                      ChangesCase{"ABadChecksumReadIsNotWhatTheStationHolds",
+                                  {{"read", "ok", kSampleHex},
+                                   {"read", "bad-checksum", kSquelch5Hex},
+                                   {"read", "ok", kSampleHex}},
+                                  {"first line of this station", "", "no change"}},
+                      ChangesCase{"AVerifyThatDiffersIsWhatTheStationHolds",
+                                  {{"program", "ok", kSquelch5Hex},
+                                   {"verify", "ok", kSampleHex},
+                                   {"read", "ok", kSampleHex}},
+                                  {"first line of this station", "squelch 5→3", "no change"}},
+                      ChangesCase{"NothingIsKnownAfterFailuresAlone",
+                                  {{"program", "station-unavailable", kSquelch5Hex},
+                                   {"read", "ok", kSampleHex}},
+                                  {"", "nothing known of it before"}}),
+    test::RowName());
+
+TEST_F(RecordsTest, ControlCharactersOfAHandEditedLineShowAsPicturesInItsOwnRow) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Journal()).absolutePath()));
+    const QJsonObject line{{"time", "2026-03-14T09:00:00.000+02:00"},
+                           {"user", "olena\u001B]0;title\u0007"},
+                           {"exchange", "read"},
+                           {"label", "7\n2026-03-14 09:00:01  olena  8  program  ok"},
+                           {"outcome", "ok"}};
+    WriteAll(Journal(), QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    const ToolRun run = RunTool({"journal"});
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << "no row forged: " << S(run.out);
+    EXPECT_EQ(S(Cells(lines[1]).value(1)), "olena␛]0;title␇");
+    EXPECT_EQ(S(Cells(lines[1]).value(2)), "7␊2026-03-14 09:00:01");
+}
+
+TEST_F(RecordsTest, AProgrammingThatFailedOnAStationIsNoChangeInTheJournal) {
+    const QString link = StartStation(sample_, {"--fault", "silent", "--fault-on", "E8"});
+    const QString squelch5 = Variant("s5.dat", [](QByteArray& b) { b[15] = 5; });
+    const ToolRun program = RunTool({"program", squelch5, "--port", link, "--label", "7"});
+    EXPECT_NE(program.exitCode, 0) << S(program.err);
+    const ToolRun read = RunTool({"read", "--port", link, "-o", Path("back.dat"), "--label", "7"});
+    EXPECT_EQ(read.exitCode, 0) << S(read.err);
+
+    const ToolRun run = RunTool({"journal", "--label", "7"});
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << S(run.out);
+    EXPECT_EQ(Cells(lines[1]).value(3), "read (backup)");
+    EXPECT_EQ(Cells(lines[2]).value(3), "program");
+    EXPECT_NE(Cells(lines[2]).value(4), "ok");
+    EXPECT_EQ(Cells(lines[2]).value(7), "") << "nothing was written: " << S(run.out);
+    EXPECT_EQ(Cells(lines[3]).value(7), "no change") << S(run.out);
+}
+
+TEST_F(RecordsTest, JournalImagesAndTheirHashesHideThePasswordUnlessAsked) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Journal()).absolutePath()));
+    WriteAll(Journal(), JournalFixture());
+    const QByteArray raw = QByteArray::fromHex(kSampleHex.toLatin1());
+    QByteArray masked = raw;
+    masked[12] = masked[13] = masked[14] = 0;  // password 250417 in BCD
+    masked = WithChecksums(masked);
+    const auto sha = [](const QByteArray& bytes) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    };
+    struct Shown {
+        QStringList extra;
+        QByteArray image;
+    };
+    for (const Shown& shown : {Shown{{}, masked}, Shown{{"--show-password"}, raw}}) {
+        const QString hex = QString::fromLatin1(shown.image.toHex().toUpper());
+        const ToolRun json =
+            RunTool(QStringList{"journal", "--json", "--label", "7"} + shown.extra);
+        const QJsonObject first = ParseJson(json).value("entries").toArray()[0].toObject();
+        EXPECT_EQ(S(first.value("image").toString()), S(hex)) << S(shown.extra.join(' '));
+        EXPECT_EQ(S(first.value("sha256").toString()), S(sha(shown.image)))
+            << S(shown.extra.join(' '));
+
+        const ToolRun table = RunTool(QStringList{"journal", "--label", "7"} + shown.extra);
+        const QStringList lines = table.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2) << S(table.out);
+        EXPECT_EQ(S(Cells(lines[1]).value(5)), S(sha(shown.image).left(12))) << S(table.out);
+    }
 }
 
 // ---- show --json and ports --json. ----
