@@ -39,8 +39,8 @@ TEST(PasswordMask, OnlyThePasswordAndChecksumAChange) {
     const TParamImage secret = ImageWithPassword("123456");
     const TParamImage masked = WithPasswordMasked(secret);
     for (std::size_t i = 0; i < kImageSize; ++i) {
-        const bool covered = (i >= kOffsetPassword && i < kOffsetPassword + 3) ||
-                             i == kOffsetChecksumA;
+        const bool covered =
+            (i >= kOffsetPassword && i < kOffsetPassword + 3) || i == kOffsetChecksumA;
         if (!covered) {
             EXPECT_EQ(masked[i], secret[i]) << "offset " << i;
         }
