@@ -64,8 +64,9 @@ QString RecordFaultsText(const LoadedRecord& loaded) {
 QJsonArray RecordFaultsJson(const LoadedRecord& loaded) {
     QJsonArray faults;
     for (const RecordFault fault : loaded.faults) {
-        faults.append(QJsonObject{{QStringLiteral("kind"), RecordFaultKind(fault)},
-                                  {QStringLiteral("message"), RecordFaultText(fault, loaded.record)}});
+        faults.append(
+            QJsonObject{{QStringLiteral("kind"), RecordFaultKind(fault)},
+                        {QStringLiteral("message"), RecordFaultText(fault, loaded.record)}});
     }
     return faults;
 }

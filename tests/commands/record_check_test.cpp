@@ -25,12 +25,12 @@ class MemoryFiles : public FileAccess {
         if (it == files.end()) {
             return FileResult::Fail(FileFailure::FileNotFound);
         }
-        out.assign(it->second.begin(),
-                   it->second.begin() +
-                       static_cast<std::ptrdiff_t>(std::min(maxBytes, it->second.size())));
+        out.assign(it->second.begin(), it->second.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                maxBytes, it->second.size())));
         return FileResult::Ok();
     }
-    FileResult ReplaceContent(const std::string& path, std::span<const std::uint8_t> bytes) override {
+    FileResult ReplaceContent(const std::string& path,
+                              std::span<const std::uint8_t> bytes) override {
         files[path].assign(bytes.begin(), bytes.end());
         return FileResult::Ok();
     }
@@ -86,8 +86,7 @@ const Bytes kHf = SavedRecord(Band::HF);
 INSTANTIATE_TEST_SUITE_P(
     All, RecordCheck,
     ::testing::Values(
-        RecordCase{"SavedVhf", kVhf, {}},
-        RecordCase{"SavedHf", kHf, {}},
+        RecordCase{"SavedVhf", kVhf, {}}, RecordCase{"SavedHf", kHf, {}},
         RecordCase{"OneByteMore", Plus(kVhf, {0}), {RecordFault::LongerThanRecord}},
         RecordCase{"TwoRecords", Plus(kHf, kVhf), {RecordFault::LongerThanRecord}},
         RecordCase{"BandByteTwo", With(kVhf, kOffsetBand, 2), {RecordFault::UnknownBand}},
@@ -101,10 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"ABlockByteChangedUnderItsSum",
                    With(kVhf, 15, static_cast<std::uint8_t>(kVhf[15] ^ 0x01)),
                    {RecordFault::WrongChecksumA}},
-        RecordCase{"AllAtOnce",
-                   Plus(With(With(kVhf, kOffsetBand, 9), kOffsetChecksumB, 0), {1, 2, 3}),
-                   {RecordFault::LongerThanRecord, RecordFault::UnknownBand,
-                    RecordFault::WrongChecksumB}},
+        RecordCase{
+            "AllAtOnce",
+            Plus(With(With(kVhf, kOffsetBand, 9), kOffsetChecksumB, 0), {1, 2, 3}),
+            {RecordFault::LongerThanRecord, RecordFault::UnknownBand, RecordFault::WrongChecksumB}},
         RecordCase{"ThirtyOneZeros", Bytes(31, 0), {}}),
     test::RowName());
 
@@ -114,9 +113,8 @@ TEST(RecordCheck, WhatTheFileLayerRefusesIsItsFailureAndLeavesTheRecordAlone) {
     LoadedRecord loaded;
     loaded.record.bytes.fill(0x5A);
     loaded.faults = {RecordFault::UnknownBand};
-    for (const auto& [path, failure] :
-         {std::pair{"short.dat", FileFailure::ReadBeyondEnd},
-          std::pair{"none.dat", FileFailure::FileNotFound}}) {
+    for (const auto& [path, failure] : {std::pair{"short.dat", FileFailure::ReadBeyondEnd},
+                                        std::pair{"none.dat", FileFailure::FileNotFound}}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(LoadCheckedRecord(files, path, loaded).failure, failure);
         EXPECT_EQ(loaded.record.bytes[0], 0x5A);

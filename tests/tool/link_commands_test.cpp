@@ -652,6 +652,11 @@ TEST_F(LinkCommands, AnOpenFailureNamesThePortThatWasAskedFor) {
         EXPECT_TRUE(run.out.startsWith("Не вдалося відкрити порт " + row.named + ": "))
             << S(run.out);
         EXPECT_FALSE(QFile::exists(Path("out.dat")));
+        // diff reads a station as read does, and says so on standard error.
+        const ToolRun diff = RunTool({"diff", kSample, "station:" + row.port});
+        EXPECT_EQ(diff.exitCode, 3) << S(row.port);
+        EXPECT_TRUE(diff.err.startsWith("Не вдалося відкрити порт " + row.named + ": "))
+            << S(diff.err);
     }
 }
 

@@ -489,5 +489,42 @@ INSTANTIATE_TEST_SUITE_P(
                                    0}),
     RowName());
 
+// ---- The kind of each failure, as --json and the journal name it. ----
+
+struct FailureKindCase {
+    const char* name;
+    std::vector<std::string> station;
+    const char* kind;
+    int exitCode;
+};
+
+void PrintTo(const FailureKindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailureKind : public ProgramSafety, public ::testing::WithParamInterface<FailureKindCase> {};
+
+TEST_P(FailureKind, TellsTheFailuresApartAsTheExitStatusDoes) {
+    const FailureKindCase& c = GetParam();
+    const QString link = StartStation(sample_, c.station);
+    const ToolRun run = RunTool({"read", "--port", link, "-o", Path("out.dat"), "--json"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << S(run.err);
+    EXPECT_EQ(ParseJson(run).value("failure").toString(), c.kind);
+    const std::vector<QJsonObject> lines = JournalLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].value("outcome").toString(), c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FailureKind,
+    ::testing::Values(
+        FailureKindCase{"NoBlockA", {"--fault", "no-block-a"}, "no-block-a", tool::kExitNoBlockA},
+        FailureKindCase{"NoBlockB", {"--fault", "no-block-b"}, "no-block-b", tool::kExitNoBlockB},
+        FailureKindCase{
+            "WrongEcho", {"--fault", "wrong-echo"}, "wrong-acknowledge", tool::kExitWrongEcho},
+        FailureKindCase{
+            "BadChecksum", {"--fault", "bad-checksum"}, "bad-checksum", tool::kExitBadChecksum}),
+    RowName());
+
 }  // namespace
 }  // namespace de4
