@@ -116,25 +116,27 @@ struct ProgramJob {
     bool showPassword = false;
 };
 
+const char* const kProgramDescription =
+    "Programs the station with FILE.dat as de4prog does after \"ЧИТАННЯ\" of the file and\n"
+    "\"ПРОГРАМУВАННЯ\": the sheet is loaded from the file, range-checked and built into\n"
+    "the image, which goes out after 0x2A and 0xE8 with the window's pauses.\n"
+    "A file that de4prog would not have saved so (not 31 bytes long, a band byte neither\n"
+    "1 nor 0, a checksum that does not match its block) is refused unless --force.\n"
+    "First it reads the station and keeps what it held in the backups folder beside the\n"
+    "journal (a station that cannot be read is not programmed unless --force); after\n"
+    "programming it reads the station back and lists every field that differs from what\n"
+    "was sent. Each exchange is recorded in the journal (de4tool journal).\n"
+    "It prints the window's messages on standard output and succeeds only when\n"
+    "\"Програмування завершено\" is reached and the station holds what was sent. File\n"
+    "failures and the trace go to standard error. Each failure of the link has an exit\n"
+    "status of its own (below). The password and the bytes that hold or sum it are\n"
+    "hidden in what it prints unless --show-password.";
+
 // The command line of `program`: nothing when the job may go on, else the exit status.
 std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
     const QString command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Programs the station with FILE.dat as de4prog does after \"ЧИТАННЯ\" of the file and\n"
-        "\"ПРОГРАМУВАННЯ\": the sheet is loaded from the file, range-checked and built into\n"
-        "the image, which goes out after 0x2A and 0xE8 with the window's pauses.\n"
-        "A file that de4prog would not have saved so (not 31 bytes long, a band byte neither\n"
-        "1 nor 0, a checksum that does not match its block) is refused unless --force.\n"
-        "First it reads the station and keeps what it held in the backups folder beside the\n"
-        "journal (a station that cannot be read is not programmed unless --force); after\n"
-        "programming it reads the station back and lists every field that differs from what\n"
-        "was sent. Each exchange is recorded in the journal (de4tool journal).\n"
-        "It prints the window's messages on standard output and succeeds only when\n"
-        "\"Програмування завершено\" is reached and the station holds what was sent. File\n"
-        "failures and the trace go to standard error. Each failure of the link has an exit\n"
-        "status of its own (below). The password and the bytes that hold or sum it are\n"
-        "hidden in what it prints unless --show-password.");
+    parser.setApplicationDescription(kProgramDescription);
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
     const QCommandLineOption verifyOption(
@@ -215,17 +217,12 @@ std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
                                   {{QStringLiteral("FILE.dat"), files.front()}, JournalFile()})) {
         return refused;
     }
-    job = {files.front(),
-           device,
-           backup,
-           parser.value(labelOption),
-           *band,
-           readFirst,
-           !parser.isSet(noVerifyOption),
-           parser.isSet(forceOption),
-           parser.isSet(jsonOption),
-           parser.isSet(traceOption),
-           parser.isSet(showPasswordOption)};
+    job = {files.front(), device, backup, parser.value(labelOption), *band, readFirst};
+    job.verify = !parser.isSet(noVerifyOption);
+    job.force = parser.isSet(forceOption);
+    job.json = parser.isSet(jsonOption);
+    job.trace = parser.isSet(traceOption);
+    job.showPassword = parser.isSet(showPasswordOption);
     return std::nullopt;
 }
 
