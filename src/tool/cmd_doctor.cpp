@@ -28,12 +28,14 @@ const char* OutcomeWord(CheckOutcome outcome) {
     }
 }
 
+#ifndef _WIN32
 // "com9" and the like: a COM name that only Windows gives a port.
 bool IsComName(const std::string& name) {
     const QString text = NameText(name);
     return text.size() > 3 && text.startsWith(QLatin1String("com"), Qt::CaseInsensitive) &&
            std::all_of(text.begin() + 3, text.end(), [](QChar c) { return c.isDigit(); });
 }
+#endif
 
 // The path the link would open for a --port argument: "ttyUSB0" is /dev/ttyUSB0 there. A
 // name with a folder in it ("./loop") is that path, and so is a name that is there in
