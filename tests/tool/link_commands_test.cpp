@@ -327,6 +327,12 @@ TEST_P(BadFile, IsRefusedByProgramUnlessForcedAndNamedByShowAndDiff) {
         Bytes(c.content.begin(), c.content.begin() + kRecordSize) == kSampleFile;
     EXPECT_EQ(diff.exitCode, sameRecord ? 0 : 1) << S(diff.err);
     ExpectFaultsSaid(diff, "diff", file, "; compared as de4prog loads it.");
+    if (c.faults.contains("wrong-checksum-a")) {
+        // ChecksumA sums the password's bytes: hidden with the password.
+        EXPECT_TRUE(
+            diff.out.contains(QRegularExpression("\n  ChecksumA \\(byte 23\\) +\\*\\* +\\*\\*\n")))
+            << S(diff.out);
+    }
     const ToolRun diffJson = RunTool({"diff", "--json", kSample, file});
     const QJsonObject compared = QJsonDocument::fromJson(diffJson.out.toUtf8()).object();
     EXPECT_EQ(Kinds(compared.value("b").toObject().value("record_faults").toArray()), c.faults);
