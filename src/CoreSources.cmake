@@ -33,4 +33,5 @@ set(DE4_LINK_SOURCES
 
 set(DE4_COMMANDS_SOURCES
   ${DE4_CORE_DIR}/commands/Commands.cpp
-  ${DE4_CORE_DIR}/commands/LinkMessages.cpp)
+  ${DE4_CORE_DIR}/commands/LinkMessages.cpp
+  ${DE4_CORE_DIR}/commands/RecordCheck.cpp)

@@ -39,11 +39,30 @@ std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
+// The text in small letters: the Latin capitals, and the Cyrillic ones of Ukrainian and
+// Russian (U+0400..U+042F, Ґ) in UTF-8; everything else as it is.
 std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
         if (ch >= 'A' && ch <= 'Z') {
-            ch = static_cast<char>(ch - 'A' + 'a');
+            out += static_cast<char>(ch - 'A' + 'a');
+        } else if (ch == 0xD0 && next >= 0x80 && next <= 0x8F) {  // Ѐ..Џ: Є, І, Ї
+            out += {'\xD1', static_cast<char>(next + 0x10)};
+            ++i;
+        } else if (ch == 0xD0 && next >= 0x90 && next <= 0x9F) {  // А..П
+            out += {'\xD0', static_cast<char>(next + 0x20)};
+            ++i;
+        } else if (ch == 0xD0 && next >= 0xA0 && next <= 0xAF) {  // Р..Я
+            out += {'\xD1', static_cast<char>(next - 0x20)};
+            ++i;
+        } else if (ch == 0xD2 && next == 0x90) {  // Ґ
+            out += "\xD2\x91";
+            ++i;
+        } else {
+            out += static_cast<char>(ch);
         }
     }
     return out;
@@ -141,11 +160,11 @@ std::string CheckCell(const SheetField& field, std::string_view text, std::strin
     switch (field.place) {
         case FieldPlace::Band: {
             const std::string band = Lower(text);
-            if (band == "vhf" || band == "укх" || text == "УКХ") {
+            if (band == "vhf" || band == "укх") {
                 sheetText = "vhf";
                 return {};
             }
-            if (band == "hf" || band == "кх" || text == "КХ") {
+            if (band == "hf" || band == "кх") {
                 sheetText = "hf";
                 return {};
             }

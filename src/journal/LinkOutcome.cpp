@@ -10,8 +10,9 @@ QString LinkFailureKind(LinkFailure failure) {
         case LinkFailure::WrongEcho:
             return QStringLiteral("wrong-acknowledge");
         case LinkFailure::NoBlockA:
+            return QStringLiteral("no-block-a");
         case LinkFailure::NoBlockB:
-            return QStringLiteral("read-failed");
+            return QStringLiteral("no-block-b");
         case LinkFailure::BadChecksum:
             return QStringLiteral("bad-checksum");
         case LinkFailure::OpenFailed:

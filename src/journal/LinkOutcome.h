@@ -13,7 +13,8 @@ namespace de4::journal {
 
 // The kind the journal writes for a failure: "station-unavailable" (NoEcho, and
 // BytesRefused, which shows the same message), "wrong-acknowledge" (WrongEcho),
-// "read-failed" (NoBlockA, NoBlockB), "bad-checksum", "port-not-opened" (OpenFailed);
+// "no-block-a" (NoBlockA), "no-block-b" (NoBlockB), "bad-checksum", "port-not-opened"
+// (OpenFailed);
 // "link-failed" for Busy.
 QString LinkFailureKind(LinkFailure failure);
 

@@ -76,9 +76,10 @@ int ReadSome(const FileHandle& file, std::uint8_t* buffer, std::size_t max, std:
 
 // Creates a new file beside `target` in its folder, under a name of its own that starts
 // with the target's name, for the new content. It is created with the permission bits a
-// new file gets, or readable and writable by the owner alone when it is to replace an
-// existing file (KeepOwnerAndMode then gives it the old file's).
-int CreateBeside(const std::string& target, bool replacing, FileHandle& out, std::string& created);
+// new file gets, or readable and writable by the owner alone when `ownerOnly` or when it
+// is to replace an existing file (KeepOwnerAndMode then gives it the old file's).
+int CreateBeside(const std::string& target, bool replacing, bool ownerOnly, FileHandle& out,
+                 std::string& created);
 
 // Gives the new file the old one's permission bits and group, and, where the system lets
 // this user, its owner. A user who may not give a file away leaves it with their own.

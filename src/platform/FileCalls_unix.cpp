@@ -129,13 +129,15 @@ int ReadSome(const FileHandle& file, std::uint8_t* buffer, std::size_t max, std:
     }
 }
 
-int CreateBeside(const std::string& target, bool replacing, FileHandle& out, std::string& created) {
+int CreateBeside(const std::string& target, bool replacing, bool ownerOnly, FileHandle& out,
+                 std::string& created) {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
     std::mt19937 random(seed());
     std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
-    const mode_t mode = replacing ? 0600 : 0666;  // a new file: as the user's umask says
+    // A new file: as the user's umask says, unless it is to be the owner's alone.
+    const mode_t mode = replacing || ownerOnly ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = target + '.';
         for (int i = 0; i < 6; ++i) {

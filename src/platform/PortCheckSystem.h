@@ -11,7 +11,10 @@ namespace de4 {
 
 // What the file system says of a device path.
 struct DeviceFile {
-    bool found = false;            // something is there (a link followed to its end)
+    bool found = false;  // something is there (a link followed to its end)
+    // When nothing is found and the path is not simply missing: why it could not be
+    // followed ("a loop of symbolic links", a folder that may not be searched, ...).
+    std::string notFoundWhy;
     bool characterDevice = false;  // and it is a character device
     bool pseudoTerminal = false;   // a pty's slave (a virtual station's line)
     std::string realPath;          // where the links lead

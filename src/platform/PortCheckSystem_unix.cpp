@@ -91,6 +91,12 @@ DeviceFile LookAtDevice(const std::string& path) {
     DeviceFile file;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        if (error == ELOOP) {
+            file.notFoundWhy = "a loop of symbolic links";
+        } else if (error != ENOENT) {
+            file.notFoundWhy = std::strerror(error);
+        }
         return file;
     }
     file.found = true;

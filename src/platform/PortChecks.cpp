@@ -101,6 +101,21 @@ bool LinuxLike() {
 #endif
 }
 
+// "com9" where COM names other than com1 and com2 mean nothing: Windows's names.
+bool OtherSystemsComName(const std::string& device) {
+#if defined(_WIN32)
+    (void)device;
+    return false;
+#else
+    if (device.size() < 4 || (device[0] | 0x20) != 'c' || (device[1] | 0x20) != 'o' ||
+        (device[2] | 0x20) != 'm') {
+        return false;
+    }
+    return std::all_of(device.begin() + 3, device.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+#endif
+}
+
 PortCheck DeviceCheck(const std::string& device, const DeviceFile& file) {
     if (!file.driverProblem.empty()) {
         return Failed(
@@ -108,8 +123,16 @@ PortCheck DeviceCheck(const std::string& device, const DeviceFile& file) {
             device + (file.found ? " is there, but " : " is not there; ") + file.driverProblem,
             file.driverRemedy);
     }
+    if (!file.found && !file.notFoundWhy.empty()) {
+        return Failed("device", device + " leads to no device: " + file.notFoundWhy, kListPorts);
+    }
     if (!file.found) {
-        return Failed("device", device + " is not there; " + SerialDevicesHere(),
+        std::string finding = device + " is not there";
+        if (OtherSystemsComName(device)) {
+            finding += " (COM names are Windows's; here com1 and com2 stand for " +
+                       SystemSerialPort(1) + " and " + SystemSerialPort(2) + ")";
+        }
+        return Failed("device", finding + "; " + SerialDevicesHere(),
                       "plug the adapter in, or " + std::string(kListPorts));
     }
     if (!file.characterDevice) {
@@ -155,12 +178,29 @@ PortCheck AccessCheck(const std::string& device, const DeviceFile& file) {
                       ", or run as a user of the group " + file.group);
 }
 
+// Why the processes cannot be looked at, or "" when they can.
+std::string ProcessesUnseen(const SystemPaths& paths) {
+#if defined(_WIN32)
+    (void)paths;
+    return "Windows does not tell which program holds a port (the line check finds it taken)";
+#else
+    std::error_code error;
+    if (fs::is_directory(paths.proc, error)) {
+        return {};
+    }
+    return "nothing looked at: " + paths.proc + " is no folder of processes";
+#endif
+}
+
 PortCheck HolderCheck(const std::string& device, const SystemPaths& paths, const DeviceFile& file) {
     if (file.heldByAnother) {
         return Failed("in use",
                       device + " is held by another program (opening it is refused: access denied)",
                       "close the program that has " + device +
                           " open (a terminal program, another de4prog), then try again");
+    }
+    if (const std::string unseen = ProcessesUnseen(paths); !unseen.empty()) {
+        return NotApplicable("in use", unseen);
     }
     const DeviceUsers users = FindProcessesWithDevice(device, paths.proc);
     if (!users.processes.empty()) {
@@ -256,6 +296,12 @@ PortCheck BrlttyCheck(const SystemPaths& paths) {
     if (!LinuxLike()) {
         return NotApplicable("brltty", "no udev on this system");
     }
+    std::error_code error;
+    if (std::none_of(paths.udevRuleFolders.begin(), paths.udevRuleFolders.end(),
+                     [&error](const std::string& f) { return fs::is_directory(f, error); })) {
+        return NotApplicable("brltty", "nothing looked at: no folder of udev rules is there (" +
+                                           paths.udevRuleFolders.front() + ", ...)");
+    }
     const BrlttyRules rules = FindBrlttyRules(paths);
     for (const std::string& file : rules.files) {
         const std::vector<UsbId> ids = UsbIdsInRules(ReadText(file));
@@ -285,6 +331,9 @@ PortCheck BrlttyCheck(const SystemPaths& paths) {
 PortCheck ModemManagerCheck(const SystemPaths& paths) {
     if (!LinuxLike()) {
         return NotApplicable("ModemManager", "not a system that runs it");
+    }
+    if (const std::string unseen = ProcessesUnseen(paths); !unseen.empty()) {
+        return NotApplicable("ModemManager", unseen);
     }
     if (ProgramRuns(paths.modemManagerProgram, paths.proc)) {
         return Failed("ModemManager",
@@ -402,7 +451,8 @@ std::vector<PortCheck> OpenChecks(const std::string& device, const SystemPaths& 
     std::vector<PortCheck> checks;
     checks.push_back(DeviceCheck(device, file));
     if (checks.back().outcome == CheckOutcome::Failed) {
-        unusable = device + (!file.found                  ? " is not there"
+        unusable = device + (!file.found ? (file.notFoundWhy.empty() ? " is not there"
+                                                                     : " leads to no device")
                              : file.driverProblem.empty() ? " is not a device"
                                                           : "'s adapter does not work");
         checks.push_back(NotApplicable("access", unusable));

@@ -101,7 +101,9 @@ class SystemFileAccess final : public FileAccess {
 
 }  // namespace
 
-std::unique_ptr<FileAccess> MakeSystemFileAccess() {
+// Windows gives a new file the permissions its folder passes on; `newFiles` changes
+// nothing there.
+std::unique_ptr<FileAccess> MakeSystemFileAccess(NewFiles /*newFiles*/) {
     return std::make_unique<SystemFileAccess>();
 }
 

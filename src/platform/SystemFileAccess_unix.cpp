@@ -65,6 +65,8 @@ FileResult WriteInPlace(const std::string& target, std::span<const std::uint8_t>
 
 class SystemFileAccess final : public FileAccess {
   public:
+    explicit SystemFileAccess(NewFiles newFiles) : ownerOnly_(newFiles == NewFiles::OwnerOnly) {}
+
     FileResult ReadPrefix(const std::string& path, std::size_t maxBytes,
                           std::vector<std::uint8_t>& out) override {
         if (path.empty()) {
@@ -120,7 +122,8 @@ class SystemFileAccess final : public FileAccess {
 
         FileHandle file;
         std::string created;
-        if (const int error = files::CreateBeside(target, replacing, file, created); error != 0) {
+        if (const int error = files::CreateBeside(target, replacing, ownerOnly_, file, created);
+            error != 0) {
             if (replacing && (error == EACCES || error == EPERM)) {
                 return WriteInPlace(target, bytes, path);
             }
@@ -150,12 +153,15 @@ class SystemFileAccess final : public FileAccess {
         }
         return result;
     }
+
+  private:
+    bool ownerOnly_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileAccess> MakeSystemFileAccess() {
-    return std::make_unique<SystemFileAccess>();
+std::unique_ptr<FileAccess> MakeSystemFileAccess(NewFiles newFiles) {
+    return std::make_unique<SystemFileAccess>(newFiles);
 }
 
 }  // namespace de4

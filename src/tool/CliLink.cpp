@@ -10,9 +10,12 @@
 #include <thread>
 
 #include "files/ParamFile.h"
+#include "journal/Journal.h"
+#include "platform/SameFile.h"
 #include "platform/System.h"
 #include "text/Hex.h"
 #include "tool/Command.h"
+#include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
 
 namespace de4::tool {
@@ -277,9 +280,34 @@ std::optional<Band> ParseBand(const QString& text) {
 }
 
 int UsageError(const QString& command, const QString& message, const QString& usage) {
+    if (JsonAsked()) {
+        PrintJson(FailureJson(command, QStringLiteral("usage"), message));
+    }
     QTextStream err(stderr);
     err << command << ": " << message << '\n' << usage;
     return kExitUsage;
+}
+
+std::optional<int> RefuseOutputOverInput(const QString& command, const QString& usage,
+                                         const std::vector<NamedFile>& outputs,
+                                         const std::vector<NamedFile>& inputs) {
+    for (const NamedFile& output : outputs) {
+        for (const NamedFile& input : inputs) {
+            if (output.role == input.role || !SameFile(output.name, input.name)) {
+                continue;
+            }
+            return UsageError(command,
+                              QStringLiteral("%1 (%2) is the same file as %3 (%4): it would be "
+                                             "written over")
+                                  .arg(output.role, output.name, input.role, input.name),
+                              usage);
+        }
+    }
+    return std::nullopt;
+}
+
+NamedFile JournalFile() {
+    return {QStringLiteral("the journal"), journal::JournalPath()};
 }
 
 QString ExitStatusTable(const std::vector<std::pair<QString, QString>>& rows) {
@@ -363,6 +391,7 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
                                     const QCommandLineOption& help, const CommandLineRules& rules) {
     const QString command = args.value(0);
     const QString& usage = rules.usage;
+    SetJsonAsked(AsksForJson(args));
     if (!parser.parse(args)) {
         return UsageError(command, parser.errorText(), usage);
     }

@@ -155,7 +155,27 @@ void PrintFileFailure(const QString& command, const QString& name, std::string_v
 std::optional<Band> ParseBand(const QString& text);
 
 // Prints "<command>: <message>" and the usage line on standard error; returns kExitUsage.
+// When the command line asks for --json, also prints {"command", "ok": false, "failure":
+// "usage", "message"} on standard output.
 int UsageError(const QString& command, const QString& message, const QString& usage);
+
+// A file a command reads or writes, and what it is to the command ("--backup", "the
+// journal").
+struct NamedFile {
+    QString role;
+    QString name;  // as ArgumentsOf gives it
+};
+
+// Refuses, as a usage error, an output that reaches the same file as one of the inputs
+// (SameFile: the same device and inode, through links and other names alike), which the
+// command would write over what it reads; an entry in both lists is not compared with
+// itself. Nothing when no output is an input.
+std::optional<int> RefuseOutputOverInput(const QString& command, const QString& usage,
+                                         const std::vector<NamedFile>& outputs,
+                                         const std::vector<NamedFile>& inputs);
+
+// The journal as an input and output of a command that journals its exchanges.
+NamedFile JournalFile();
 
 // Which exit statuses a command's --help lists.
 enum class StatusHelp {

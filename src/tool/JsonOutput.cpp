@@ -88,11 +88,52 @@ void PrintJson(const QJsonObject& object) {
 }  // namespace de4::tool
 
 namespace de4::tool {
+namespace {
 
-void InsertImage(QJsonObject& object, const TParamImage& image) {
-    object.insert(QStringLiteral("image"), journal::ImageHex(image));
-    object.insert(QStringLiteral("sha256"), journal::ImageSha256(image));
+bool jsonAsked = false;
+
+}  // namespace
+
+bool AsksForJson(const QStringList& args) {
+    for (const QString& arg : args.mid(1)) {
+        if (arg == QLatin1String("--")) {
+            return false;
+        }
+        if (arg == QLatin1String("--json") || arg.startsWith(QLatin1String("--json="))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SetJsonAsked(bool asked) {
+    jsonAsked = asked;
+}
+
+bool JsonAsked() {
+    return jsonAsked;
+}
+
+void InsertImage(QJsonObject& object, const TParamImage& image, bool showPassword) {
+    const TParamImage shown = showPassword ? image : WithPasswordMasked(image);
+    object.insert(QStringLiteral("image"), journal::ImageHex(shown));
+    object.insert(QStringLiteral("sha256"),
+                  showPassword ? journal::ImageSha256(image) : journal::MaskedImageSha256(image));
     object.insert(QStringLiteral("checksums_ok"), ChecksumsMatch(image));
+}
+
+std::optional<std::uint8_t> ShownByte(const TParamImage& image, std::size_t offset,
+                                      bool showPassword) {
+    const bool password = offset >= kOffsetPassword && offset < kOffsetPassword + 3;
+    if (!showPassword && (password || offset == kOffsetChecksumA)) {
+        return std::nullopt;
+    }
+    return image[offset];
+}
+
+QJsonValue ShownByteJson(const TParamImage& image, std::size_t offset, bool showPassword) {
+    const std::optional<std::uint8_t> byte = ShownByte(image, offset, showPassword);
+    return byte ? QJsonValue(*byte) : QJsonValue(QJsonValue::Null);
 }
 
 }  // namespace de4::tool

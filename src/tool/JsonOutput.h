@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "files/FileAccess.h"
@@ -34,7 +37,24 @@ QJsonObject FailureJson(const QString& command, const QString& kind, const QStri
 // Prints the object on standard output, indented, and a newline.
 void PrintJson(const QJsonObject& object);
 
-// The image as "image" (60 hexadecimal digits), "sha256" and "checksums_ok".
-void InsertImage(QJsonObject& object, const TParamImage& image);
+// Whether this run's command line asks for --json ("--json" among its arguments before a
+// "--"), so that even a command line refused before its options are known is answered
+// with a JSON object. ParseCommandLine sets it; UsageError reads it.
+bool AsksForJson(const QStringList& args);
+void SetJsonAsked(bool asked);
+bool JsonAsked();
+
+// The image as "image" (60 hexadecimal digits), "sha256" and "checksums_ok". Unless
+// `showPassword`, the image is the one with its password masked (WithPasswordMasked: the
+// password bytes 00 and ChecksumA moved with them) and the hash is taken over that, so
+// that neither gives the password away beside a sheet that hides it.
+void InsertImage(QJsonObject& object, const TParamImage& image, bool showPassword);
+
+// The byte at `offset` as a sheet whose password is hidden may show it: the password's
+// bytes and ChecksumA, which sums them, are hidden (nothing) unless `showPassword`.
+std::optional<std::uint8_t> ShownByte(const TParamImage& image, std::size_t offset,
+                                      bool showPassword);
+// The same for JSON: the byte, or null.
+QJsonValue ShownByteJson(const TParamImage& image, std::size_t offset, bool showPassword);
 
 }  // namespace de4::tool

@@ -1,7 +1,5 @@
 // de4tool diff: two records compared field by field, each a .dat file or a station's
 // memory, in the sheet's own titles and units.
-#include <unistd.h>
-
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QTextStream>
@@ -9,16 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "commands/RecordCheck.h"
 #include "files/ParamFile.h"
 #include "journal/RecordDiff.h"
 #include "journal/RecordedExchanges.h"
-#include "link/Link.h"
-#include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "text/Hex.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
+#include "tool/RecordFindings.h"
 #include "tool/TextTable.h"
 #include "tool/ToolJournal.h"
 
@@ -40,23 +38,22 @@ struct Operand {
     ComparedRecord record;
     QString failure;  // the failure's kind, when it could not be read
     QString message;
+    std::optional<LoadedRecord> file;  // a file's record, with what is wrong with it
 };
 
-// Reads the station's memory; its messages go to standard error so that standard output
-// holds only the comparison. The read-out is journalled like any other.
-bool ReadStation(const QString& device, Operand& operand) {
-    auto serial = MakeSystemCommPort();
-    serial->SetDevice("com1", SerialCommPort::DeviceForArgument(NativeName(device)));
-    ConsoleLinkHost console(stderr, stderr, ::isatty(2) == 1);
-    journal::RecordingHost host(console);
-    RadioLink link(*serial, host);
-    link.PortName = "com1";
+bool IsStation(const QString& text) {
+    return text.startsWith(kStationPrefix);
+}
 
+// Reads the station's memory; its messages go to standard error so that standard output
+// holds only the comparison. The read-out is journalled like any other, and the port is
+// named in its messages as it was given.
+bool ReadStation(const QString& device, Operand& operand) {
+    CliLink cli(NativeName(device), false, stderr);
     ToolJournal journal(device);
-    journal::Recorder recorder{link, host, journal.Journal(), journal.Context()};
+    journal::Recorder recorder{cli.link(), cli.recording(), journal.Journal(), journal.Context()};
     journal::ReadOutcome read = journal::ReadRecorded(recorder, journal::Exchange::Read, {}, {});
-    link.ClosePortOnExit();
-    console.ClearStatus();
+    cli.host().ClearStatus();
     journal.Append(read.entry);
     if (read.ok) {
         operand.record = {*read.received, std::nullopt};
@@ -68,23 +65,26 @@ bool ReadStation(const QString& device, Operand& operand) {
 }
 
 bool ReadOperand(Operand& operand) {
-    if (operand.text.startsWith(kStationPrefix)) {
+    if (IsStation(operand.text)) {
         return ReadStation(operand.text.mid(kStationPrefix.size()), operand);
     }
     const auto files = MakeSystemFileAccess();
-    TParamFileRecord record;
-    const FileResult result = ReadParamFile(*files, NativeName(operand.text), record);
+    LoadedRecord loaded;
+    const FileResult result = LoadCheckedRecord(*files, NativeName(operand.text), loaded);
     if (!result.Succeeded()) {
         operand.failure = FileFailureKind(result.failure);
         operand.message = Q(result.Message());
         return false;
     }
-    operand.record = {record.Image(), record.BandByte()};
+    operand.record = {loaded.record.Image(), loaded.record.BandByte()};
+    operand.file = loaded;
     return true;
 }
 
-QString Hex(std::uint8_t byte) {
-    return QString::fromStdString(HexByte(byte));
+// A byte of the table, "**" where it would give the password away.
+QString ShownHex(const TParamImage& image, std::size_t offset, bool showPassword) {
+    const std::optional<std::uint8_t> byte = ShownByte(image, offset, showPassword);
+    return byte ? QString::fromStdString(HexByte(*byte)) : QStringLiteral("**");
 }
 
 void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
@@ -105,7 +105,8 @@ void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
     }
     for (const ByteChange& c : diff.bytes) {
         table.Add({QStringLiteral("%1 (byte %2)").arg(Q(c.field->name)).arg(c.field->offset),
-                   Hex(c.before), Hex(c.after)});
+                   ShownHex(a.record.image, c.field->offset, showPassword),
+                   ShownHex(b.record.image, c.field->offset, showPassword)});
     }
     table.Print(out);
     const std::size_t n = diff.fields.size() + diff.bytes.size();
@@ -113,8 +114,12 @@ void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
 }
 
 QJsonObject SideJson(const Operand& operand, bool showPassword) {
-    return {{QStringLiteral("source"), operand.text},
-            {QStringLiteral("sheet"), SheetJson(operand.record, showPassword)}};
+    QJsonObject side{{QStringLiteral("source"), operand.text},
+                     {QStringLiteral("sheet"), SheetJson(operand.record, showPassword)}};
+    if (operand.file) {
+        side.insert(QStringLiteral("record_faults"), RecordFaultsJson(*operand.file));
+    }
+    return side;
 }
 
 void PrintJsonResult(const QString& command, const Operand& a, const Operand& b,
@@ -134,10 +139,12 @@ void PrintJsonResult(const QString& command, const Operand& a, const Operand& b,
     o.insert(QStringLiteral("differences"), fields);
     QJsonArray bytes;
     for (const ByteChange& c : diff.bytes) {
-        bytes.append(QJsonObject{{QStringLiteral("field"), Q(c.field->name)},
-                                 {QStringLiteral("offset"), c.field->offset},
-                                 {QStringLiteral("a"), c.before},
-                                 {QStringLiteral("b"), c.after}});
+        const std::size_t at = c.field->offset;
+        bytes.append(
+            QJsonObject{{QStringLiteral("field"), Q(c.field->name)},
+                        {QStringLiteral("offset"), c.field->offset},
+                        {QStringLiteral("a"), ShownByteJson(a.record.image, at, showPassword)},
+                        {QStringLiteral("b"), ShownByteJson(b.record.image, at, showPassword)}});
     }
     o.insert(QStringLiteral("bytes"), bytes);
     PrintJson(o);
@@ -153,7 +160,11 @@ int RunDiff(const QStringList& args) {
         "B are each a .dat file or station:DEVICE, the memory of the station on that port\n"
         "(read as \"ЗЧИТУВАННЯ РПЗУ\" reads it; its messages go to standard error). Bytes\n"
         "that differ where the sheet shows none (a checksum that does not match, a fixed\n"
-        "byte) are listed by their name in the image. The password is shown as ******.");
+        "byte) are listed by their name in the image. The password is shown as ******, and\n"
+        "the bytes that hold or sum it as **. A file that de4prog would not have saved so\n"
+        "(not 31 bytes long, a band byte neither 1 nor 0, a checksum that does not match)\n"
+        "is compared all the same, and what is wrong with it is said on standard error\n"
+        "(--json: \"record_faults\" of its side).");
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption showPasswordOption(QStringLiteral("show-password"),
                                                 QStringLiteral("Show the password's digits."));
@@ -181,11 +192,24 @@ int RunDiff(const QStringList& args) {
             return UsageError(command, QStringLiteral("station: needs a device"), usage);
         }
     }
+    if (IsStation(operands[0]) || IsStation(operands[1])) {
+        // A station's read-out is journalled: the journal is written while A and B are read.
+        std::vector<NamedFile> files;
+        for (const QString& operand : operands) {
+            if (!IsStation(operand)) {
+                files.push_back(
+                    {operand == operands[0] ? QStringLiteral("A") : QStringLiteral("B"), operand});
+            }
+        }
+        if (const auto refused = RefuseOutputOverInput(command, usage, {JournalFile()}, files)) {
+            return *refused;
+        }
+    }
     const bool json = parser.isSet(jsonOption);
     const bool showPassword = parser.isSet(showPasswordOption);
 
-    Operand a{operands[0], {}, {}, {}};
-    Operand b{operands[1], {}, {}, {}};
+    Operand a{operands[0], {}, {}, {}, {}};
+    Operand b{operands[1], {}, {}, {}, {}};
     for (Operand* operand : {&a, &b}) {
         if (!ReadOperand(*operand)) {
             if (json) {
@@ -197,6 +221,10 @@ int RunDiff(const QStringList& args) {
                                  operand->message.endsWith('!') ? "\n" : ".\n");
             }
             return kDiffUnreadable;
+        }
+        if (!json && operand->file && !operand->file->Sound()) {
+            PrintFileFailure(command, operand->text, RecordFaultsText(*operand->file).toStdString(),
+                             "; compared as de4prog loads it.\n");
         }
     }
 

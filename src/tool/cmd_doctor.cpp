@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTextStream>
+#include <algorithm>
 
 #include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
@@ -27,11 +28,25 @@ const char* OutcomeWord(CheckOutcome outcome) {
     }
 }
 
-// The path the link would open for a --port argument: "ttyUSB0" is /dev/ttyUSB0 there.
+#ifndef _WIN32
+// "com9" and the like: a COM name that only Windows gives a port.
+bool IsComName(const std::string& name) {
+    const QString text = NameText(name);
+    return text.size() > 3 && text.startsWith(QLatin1String("com"), Qt::CaseInsensitive) &&
+           std::all_of(text.begin() + 3, text.end(), [](QChar c) { return c.isDigit(); });
+}
+#endif
+
+// The path the link would open for a --port argument: "ttyUSB0" is /dev/ttyUSB0 there. A
+// name with a folder in it ("./loop") is that path, and so is a name that is there in
+// the current folder, even as a link that leads nowhere; a COM name other than com1 and
+// com2 is kept as given, for the device check to say what it is.
 std::string DevicePath(const QString& argument) {
     std::string device = SerialCommPort::DeviceForArgument(NativeName(argument));
 #ifndef _WIN32
-    if (!device.empty() && device.front() != '/' && !QFileInfo::exists(NameText(device))) {
+    const QFileInfo here(NameText(device));
+    if (device.find('/') == std::string::npos && !here.exists() && !here.isSymLink() &&
+        !IsComName(device)) {
         device = "/dev/" + device;
     }
 #endif
@@ -78,8 +93,9 @@ int RunDoctor(const QStringList& args) {
     const QString usage =
         QStringLiteral("Usage: %1 [--port DEVICE] [--loopback] [--station] [--json]\n")
             .arg(command);
-    if (const auto status =
-            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 0)) {
+    CommandLineRules rules{usage, StatusHelp::Plain, 0};
+    rules.valueRequired = {portOption};
+    if (const auto status = ParseCommandLine(parser, args, helpOption, rules)) {
         if (*status == kExitOk && parser.isSet(helpOption)) {
             QTextStream(stdout) << "\nExit status 1 means that a check that applies failed.\n";
         }

@@ -7,10 +7,12 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/Commands.h"
+#include "commands/RecordCheck.h"
 #include "files/ParamFile.h"
 #include "image/ParamImage.h"
 #include "journal/RecordedExchanges.h"
@@ -19,15 +21,23 @@
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
+#include "tool/RecordFindings.h"
 #include "tool/TextTable.h"
 #include "tool/ToolJournal.h"
 
 namespace de4::tool {
 namespace {
 
+// A byte of the tables, "**" where it would give the password away.
+QString ShownHex(const TParamImage& image, std::size_t offset, bool showPassword) {
+    const std::optional<std::uint8_t> byte = ShownByte(image, offset, showPassword);
+    return byte ? Q(HexByte(*byte)) : QStringLiteral("**");
+}
+
 // Prints the fields in which the image read back differs from the one sent; returns
 // whether any does.
-bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamImage& read) {
+bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamImage& read,
+                       bool showPassword) {
     std::vector<const ImageField*> differing;
     for (const ImageField& field : kImageLayout) {
         if (sent[field.offset] != read[field.offset]) {
@@ -43,14 +53,15 @@ bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamIm
     TextTable table(QStringLiteral("  "));
     table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
     for (const ImageField* f : differing) {
-        table.Add({Q(f->name), Q(HexByte(sent[f->offset])), Q(HexByte(read[f->offset]))});
+        table.Add({Q(f->name), ShownHex(sent, f->offset, showPassword),
+                   ShownHex(read, f->offset, showPassword)});
     }
     table.Print(out);
     return true;
 }
 
 // The fields of the sheet that differ between what was sent and what came back.
-void ReportSheetDifferences(QTextStream& out, const RecordComparison& diff) {
+void ReportSheetDifferences(QTextStream& out, const RecordComparison& diff, bool showPassword) {
     if (diff.fields.empty()) {
         return;
     }
@@ -58,53 +69,74 @@ void ReportSheetDifferences(QTextStream& out, const RecordComparison& diff) {
     TextTable table(QStringLiteral("  "));
     table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
     for (const FieldChange& c : diff.fields) {
-        table.Add({Q(SheetFieldTitle(*c.field)), Q(ShownValue(*c.field, c.before, false)),
-                   Q(ShownValue(*c.field, c.after, false))});
+        table.Add({Q(SheetFieldTitle(*c.field)), Q(ShownValue(*c.field, c.before, showPassword)),
+                   Q(ShownValue(*c.field, c.after, showPassword))});
     }
     table.Print(out);
 }
 
-QJsonObject ImageJson(const TParamImage& image) {
+QJsonObject ImageJson(const TParamImage& image, bool showPassword) {
     QJsonObject o;
-    InsertImage(o, image);
+    InsertImage(o, image, showPassword);
     return o;
 }
 
-QJsonArray DifferencesJson(const RecordComparison& diff) {
+QJsonArray DifferencesJson(const RecordComparison& diff, const TParamImage& sent,
+                           const TParamImage& read, bool showPassword) {
     QJsonArray list;
     for (const FieldChange& c : diff.fields) {
-        list.append(QJsonObject{{QStringLiteral("key"), Q(c.field->key)},
-                                {QStringLiteral("title"), Q(SheetFieldTitle(*c.field))},
-                                {QStringLiteral("sent"), FieldJson(*c.field, c.before, false)},
-                                {QStringLiteral("read"), FieldJson(*c.field, c.after, false)}});
+        list.append(
+            QJsonObject{{QStringLiteral("key"), Q(c.field->key)},
+                        {QStringLiteral("title"), Q(SheetFieldTitle(*c.field))},
+                        {QStringLiteral("sent"), FieldJson(*c.field, c.before, showPassword)},
+                        {QStringLiteral("read"), FieldJson(*c.field, c.after, showPassword)}});
     }
     for (const ByteChange& c : diff.bytes) {
+        const std::size_t at = c.field->offset;
         list.append(QJsonObject{{QStringLiteral("field"), Q(c.field->name)},
                                 {QStringLiteral("offset"), c.field->offset},
-                                {QStringLiteral("sent"), c.before},
-                                {QStringLiteral("read"), c.after}});
+                                {QStringLiteral("sent"), ShownByteJson(sent, at, showPassword)},
+                                {QStringLiteral("read"), ShownByteJson(read, at, showPassword)}});
     }
     return list;
 }
 
-int RunProgram(const QStringList& args) {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const QString command = args.value(0);
+// What a programming run is asked to do, once the command line has been taken apart.
+struct ProgramJob {
+    QString file;    // as given
+    QString device;  // as given
+    QString backup;  // --backup, as given; "" for none
+    QString label;
+    Band backupBand = Band::VHF;
+    bool readFirst = true;
+    bool verify = true;
+    bool force = false;
+    bool json = false;
+    bool trace = false;
+    bool showPassword = false;
+};
 
+const char* const kProgramDescription =
+    "Programs the station with FILE.dat as de4prog does after \"ЧИТАННЯ\" of the file and\n"
+    "\"ПРОГРАМУВАННЯ\": the sheet is loaded from the file, range-checked and built into\n"
+    "the image, which goes out after 0x2A and 0xE8 with the window's pauses.\n"
+    "A file that de4prog would not have saved so (not 31 bytes long, a band byte neither\n"
+    "1 nor 0, a checksum that does not match its block) is refused unless --force.\n"
+    "First it reads the station and keeps what it held in the backups folder beside the\n"
+    "journal (a station that cannot be read is not programmed unless --force); after\n"
+    "programming it reads the station back and lists every field that differs from what\n"
+    "was sent. Each exchange is recorded in the journal (de4tool journal).\n"
+    "It prints the window's messages on standard output and succeeds only when\n"
+    "\"Програмування завершено\" is reached and the station holds what was sent. File\n"
+    "failures and the trace go to standard error. Each failure of the link has an exit\n"
+    "status of its own (below). The password and the bytes that hold or sum it are\n"
+    "hidden in what it prints unless --show-password.";
+
+// The command line of `program`: nothing when the job may go on, else the exit status.
+std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
+    const QString command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Programs the station with FILE.dat as de4prog does after \"ЧИТАННЯ\" of the file and\n"
-        "\"ПРОГРАМУВАННЯ\": the sheet is loaded from the file, range-checked and built into\n"
-        "the image, which goes out after 0x2A and 0xE8 with the window's pauses.\n"
-        "First it reads the station and keeps what it held in the backups folder beside the\n"
-        "journal (a station that cannot be read is not programmed unless --force); after\n"
-        "programming it reads the station back and lists every field that differs from what\n"
-        "was sent. Each exchange is recorded in the journal (de4tool journal).\n"
-        "It prints the window's messages on standard output and succeeds only when\n"
-        "\"Програмування завершено\" is reached and the station holds what was sent. File\n"
-        "failures and the trace go to standard error. Each failure of the link has an exit\n"
-        "status of its own (below).");
+    parser.setApplicationDescription(kProgramDescription);
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
     const QCommandLineOption verifyOption(
@@ -122,7 +154,8 @@ int RunProgram(const QStringList& args) {
         QStringLiteral("Do not read the station first: program it straight away."));
     const QCommandLineOption forceOption(
         QStringLiteral("force"),
-        QStringLiteral("Program even a station that could not be read first."));
+        QStringLiteral("Program even a station that could not be read first, and a file that "
+                       "is no parameter file as de4prog saves one."));
     const QCommandLineOption labelOption(
         QStringLiteral("label"),
         QStringLiteral("The station's name in the journal and in the backup's file name."),
@@ -133,17 +166,20 @@ int RunProgram(const QStringList& args) {
         QStringLiteral("json"),
         QStringLiteral("Print one JSON object on standard output (the messages go to standard "
                        "error)."));
+    const QCommandLineOption showPasswordOption(
+        QStringLiteral("show-password"),
+        QStringLiteral("Show the password's digits and the image's bytes that hold it."));
     const QCommandLineOption traceOption = TraceOption();
     parser.addOptions({helpOption, portOption, verifyOption, noVerifyOption, backupOption,
                        noBackupOption, forceOption, labelOption, bandOption, jsonOption,
-                       traceOption});
+                       showPasswordOption, traceOption});
     parser.addPositionalArgument(QStringLiteral("FILE.dat"),
                                  QStringLiteral("The parameter file to program."));
 
     const QString usage = QStringLiteral(
                               "Usage: %1 FILE.dat --port DEVICE [--label TEXT] [--no-verify] "
                               "[--no-backup | --backup FILE.dat] [--band vhf|hf] [--force] "
-                              "[--json] [--trace]\n")
+                              "[--json] [--show-password] [--trace]\n")
                               .arg(command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::LinkAndVerify, 1)) {
@@ -172,141 +208,168 @@ int RunProgram(const QStringList& args) {
     if (parser.isSet(verifyOption) && parser.isSet(noVerifyOption)) {
         return UsageError(command, QStringLiteral("--verify or --no-verify, not both"), usage);
     }
-    const bool json = parser.isSet(jsonOption);
-    out.flush();
+    std::vector<NamedFile> outputs = {JournalFile()};
+    if (!backup.isEmpty()) {
+        outputs.push_back({QStringLiteral("--backup"), backup});
+    }
+    if (const auto refused =
+            RefuseOutputOverInput(command, usage, outputs,
+                                  {{QStringLiteral("FILE.dat"), files.front()}, JournalFile()})) {
+        return refused;
+    }
+    job = {files.front(), device, backup, parser.value(labelOption), *band, readFirst};
+    job.verify = !parser.isSet(noVerifyOption);
+    job.force = parser.isSet(forceOption);
+    job.json = parser.isSet(jsonOption);
+    job.trace = parser.isSet(traceOption);
+    job.showPassword = parser.isSet(showPasswordOption);
+    return std::nullopt;
+}
 
-    const auto fileAccess = MakeSystemFileAccess();
-    TParamFileRecord record;
-    const FileResult loaded = ReadParamFile(*fileAccess, NativeName(files.front()), record);
-    if (!loaded.Succeeded()) {
-        if (json) {
+// Loads the file and checks that it is a record as de4prog saves one. Nothing when it
+// may be programmed, else the exit status, once the failure has been reported.
+std::optional<int> LoadFile(const QString& command, const ProgramJob& job, FileAccess& files,
+                            LoadedRecord& loaded) {
+    const FileResult result = LoadCheckedRecord(files, NativeName(job.file), loaded);
+    if (!result.Succeeded()) {
+        if (job.json) {
             QJsonObject o =
-                FailureJson(command, FileFailureKind(loaded.failure), Q(loaded.Message()));
-            o.insert(QStringLiteral("file"), files.front());
+                FailureJson(command, FileFailureKind(result.failure), Q(result.Message()));
+            o.insert(QStringLiteral("file"), job.file);
             PrintJson(o);
         } else {
-            PrintFileFailure(command, files.front(), loaded.Message());
+            PrintFileFailure(command, job.file, result.Message());
         }
         return kExitFailure;
     }
-    // The sheet the window shows after "ЧИТАННЯ" of the file, programmed as it does.
-    ParamSheet sheet;
-    ShowRecordOnSheet(sheet, record);
-    const TParamImage image = CheckedImage(sheet);
-
-    CliLink cli(NativeName(device), parser.isSet(traceOption), json ? stderr : stdout);
-    ToolJournal toolJournal(device);
-    journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.Journal(),
-                               toolJournal.Context()};
-
-    journal::SafeProgramOptions options;
-    options.readFirst = readFirst;
-    options.verify = !parser.isSet(noVerifyOption);
-    options.force = parser.isSet(forceOption);
-    options.label = parser.value(labelOption);
-    options.file = QFileInfo(files.front()).absoluteFilePath();
-    options.backupsFolder = toolJournal.BackupsFolder();
-    options.backupBand = BandByte(*band);
-    if (!backup.isEmpty()) {
-        options.saveExtraBackup = [&](const TParamFileRecord& held) -> QString {
-            const FileResult written = SaveRecord(*fileAccess, NativeName(backup), held);
-            return written.Succeeded() ? QString() : backup + ": " + Q(written.Message());
-        };
+    if (loaded.Sound()) {
+        return std::nullopt;
     }
+    const QString faults = RecordFaultsText(loaded);
+    if (job.force) {
+        PrintFileFailure(command, job.file, faults.toStdString(),
+                         "; --force: programming it all the same.\n");
+        return std::nullopt;
+    }
+    if (job.json) {
+        QJsonObject o = FailureJson(command, QStringLiteral("not-a-parameter-file"), faults);
+        o.insert(QStringLiteral("file"), job.file);
+        o.insert(QStringLiteral("record_faults"), RecordFaultsJson(loaded));
+        PrintJson(o);
+    } else {
+        PrintFileFailure(command, job.file, faults.toStdString(),
+                         ". Nothing was programmed; --force programs it all the same.\n");
+    }
+    return kExitFailure;
+}
 
-    const journal::SafeProgramResult result = journal::ProgramSafely(recorder, image, options);
-    cli.host().ClearStatus();
-
-    using End = journal::SafeProgramResult::End;
+// How a run ended, in the words of --json and of standard error.
+struct ProgramEnd {
     QString failure;  // the kind, for --json
     QString message;
     QString note;  // what the tool says about it, on standard error
+};
+
+ProgramEnd EndOf(const journal::SafeProgramResult& result) {
+    using End = journal::SafeProgramResult::End;
+    ProgramEnd end;
     if (result.before && !result.before->ok) {
-        failure = result.before->entry.outcome;
-        message = result.before->entry.message;
+        end.failure = result.before->entry.outcome;
+        end.message = result.before->entry.message;
         if (result.before->BadChecksums()) {
-            note = QStringLiteral(
-                       "the station answered, but the checksums of its memory are "
-                       "wrong (a memory never written reads so); what it sent is kept "
-                       "in %1")
-                       .arg(result.backupPath.isEmpty() ? QStringLiteral("no backup")
-                                                        : result.backupPath);
+            end.note = QStringLiteral(
+                           "the station answered, but the checksums of its memory are "
+                           "wrong (a memory never written reads so); what it sent is kept "
+                           "in %1")
+                           .arg(result.backupPath.isEmpty() ? QStringLiteral("no backup")
+                                                            : result.backupPath);
         } else {
-            note = QStringLiteral("the station could not be read first");
+            end.note = QStringLiteral("the station could not be read first");
         }
-        note += result.end == End::ReadFirstFailed
-                    ? QStringLiteral(". Nothing was programmed; --force programs it all the same.")
-                    : QStringLiteral("; --force: programming it all the same.");
+        end.note +=
+            result.end == End::ReadFirstFailed
+                ? QStringLiteral(". Nothing was programmed; --force programs it all the same.")
+                : QStringLiteral("; --force: programming it all the same.");
     }
     switch (result.end) {
         case End::Done:
-            break;
         case End::ReadFirstFailed:
             break;
         case End::BackupFailed:
-            failure = QStringLiteral("backup-failed");
-            message = result.backupError;
-            note = result.backupError + QStringLiteral(". Nothing was programmed.");
+            end.failure = QStringLiteral("backup-failed");
+            end.message = result.backupError;
+            end.note = result.backupError + QStringLiteral(". Nothing was programmed.");
             break;
         case End::ProgramFailed:
         case End::VerifyReadFailed: {
             const journal::Entry* line =
                 result.end == End::VerifyReadFailed ? &result.after->entry : nullptr;
-            failure = line ? line->outcome : journal::LinkFailureKind(*result.link.failure);
-            message = line ? line->message : Q(FailureMessage(result.link));
+            end.failure = line ? line->outcome : journal::LinkFailureKind(*result.link.failure);
+            end.message = line ? line->message : Q(FailureMessage(result.link));
             if (result.end == End::VerifyReadFailed) {
-                note = QStringLiteral("verify: the station could not be read back.");
+                end.note = QStringLiteral("verify: the station could not be read back.");
             }
             break;
         }
         case End::VerifyDiffers:
-            failure = QStringLiteral("verify-differs");
-            message = QStringLiteral("the station holds other values than were sent");
+            end.failure = QStringLiteral("verify-differs");
+            end.message = QStringLiteral("the station holds other values than were sent");
             break;
     }
-    if (!note.isEmpty()) {
-        err << command << ": " << note << '\n';
-    }
+    return end;
+}
 
-    if (json) {
-        QJsonObject o =
-            result.end == End::Done ? SuccessJson(command) : FailureJson(command, failure, message);
-        o.insert(QStringLiteral("file"), options.file);
-        if (!options.label.isEmpty()) {
-            o.insert(QStringLiteral("label"), options.label);
-        }
-        if (result.before && result.before->received) {
-            QJsonObject before = ImageJson(*result.before->received);
-            before.insert(QStringLiteral("sheet"),
-                          SheetJson({*result.before->received, std::nullopt}, false));
-            o.insert(QStringLiteral("before"), before);
-        }
-        if (!result.backupPath.isEmpty()) {
-            o.insert(QStringLiteral("backup"), result.backupPath);
-        }
-        o.insert(QStringLiteral("sent"), ImageJson(image));
-        o.insert(QStringLiteral("programmed"), result.end == End::Done ||
-                                                   result.end == End::VerifyReadFailed ||
-                                                   result.end == End::VerifyDiffers);
-        if (result.after && result.after->received) {
-            o.insert(
-                QStringLiteral("verify"),
-                QJsonObject{{QStringLiteral("matches"), result.differences.Identical()},
-                            {QStringLiteral("read"), ImageJson(*result.after->received)},
-                            {QStringLiteral("differences"), DifferencesJson(result.differences)}});
-        }
-        PrintJson(o);
-    } else {
-        if (!result.backupPath.isEmpty() && result.end != End::ReadFirstFailed) {
-            out << "What the station held is kept in " << result.backupPath << '\n';
-        }
-        if (result.after && result.after->ok) {
-            if (ReportDifferences(out, image, *result.after->received)) {
-                ReportSheetDifferences(out, result.differences);
-            }
+void PrintProgramJson(const QString& command, const ProgramJob& job, const QString& file,
+                      const TParamImage& sent, const journal::SafeProgramResult& result,
+                      const ProgramEnd& end) {
+    using End = journal::SafeProgramResult::End;
+    const bool shown = job.showPassword;
+    QJsonObject o = result.end == End::Done ? SuccessJson(command)
+                                            : FailureJson(command, end.failure, end.message);
+    o.insert(QStringLiteral("file"), file);
+    if (!job.label.isEmpty()) {
+        o.insert(QStringLiteral("label"), job.label);
+    }
+    if (result.before && result.before->received) {
+        QJsonObject before = ImageJson(*result.before->received, shown);
+        before.insert(QStringLiteral("sheet"),
+                      SheetJson({*result.before->received, std::nullopt}, shown));
+        o.insert(QStringLiteral("before"), before);
+    }
+    if (!result.backupPath.isEmpty()) {
+        o.insert(QStringLiteral("backup"), result.backupPath);
+    }
+    o.insert(QStringLiteral("sent"), ImageJson(sent, shown));
+    o.insert(QStringLiteral("programmed"), result.end == End::Done ||
+                                               result.end == End::VerifyReadFailed ||
+                                               result.end == End::VerifyDiffers);
+    if (result.after && result.after->received) {
+        const TParamImage& read = *result.after->received;
+        o.insert(QStringLiteral("verify"),
+                 QJsonObject{{QStringLiteral("matches"), result.differences.Identical()},
+                             {QStringLiteral("read"), ImageJson(read, shown)},
+                             {QStringLiteral("differences"),
+                              DifferencesJson(result.differences, sent, read, shown)}});
+    }
+    PrintJson(o);
+}
+
+void PrintProgramText(const ProgramJob& job, const TParamImage& sent,
+                      const journal::SafeProgramResult& result) {
+    QTextStream out(stdout);
+    if (!result.backupPath.isEmpty() &&
+        result.end != journal::SafeProgramResult::End::ReadFirstFailed) {
+        out << "What the station held is kept in " << result.backupPath << '\n';
+    }
+    if (result.after && result.after->ok) {
+        if (ReportDifferences(out, sent, *result.after->received, job.showPassword)) {
+            ReportSheetDifferences(out, result.differences, job.showPassword);
         }
     }
+}
 
+int ExitStatusOfRun(const journal::SafeProgramResult& result) {
+    using End = journal::SafeProgramResult::End;
     switch (result.end) {
         case End::Done:
             return kExitOk;
@@ -321,6 +384,55 @@ int RunProgram(const QStringList& args) {
             break;
     }
     return kExitFailure;
+}
+
+int RunProgram(const QStringList& args) {
+    const QString command = args.value(0);
+    ProgramJob job;
+    if (const auto status = ParseProgram(args, job)) {
+        return *status;
+    }
+    const auto fileAccess = MakeSystemFileAccess(NewFiles::OwnerOnly);
+    LoadedRecord loaded;
+    if (const auto status = LoadFile(command, job, *fileAccess, loaded)) {
+        return *status;
+    }
+    // The sheet the window shows after "ЧИТАННЯ" of the file, programmed as it does.
+    ParamSheet sheet;
+    ShowRecordOnSheet(sheet, loaded.record);
+    const TParamImage image = CheckedImage(sheet);
+
+    CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
+    ToolJournal toolJournal(job.device);
+    journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.Journal(),
+                               toolJournal.Context()};
+    journal::SafeProgramOptions options;
+    options.readFirst = job.readFirst;
+    options.verify = job.verify;
+    options.force = job.force;
+    options.label = job.label;
+    options.file = QFileInfo(job.file).absoluteFilePath();
+    options.backupsFolder = toolJournal.BackupsFolder();
+    options.backupBand = BandByte(job.backupBand);
+    if (!job.backup.isEmpty()) {
+        options.saveExtraBackup = [&](const TParamFileRecord& held) -> QString {
+            const FileResult written = SaveRecord(*fileAccess, NativeName(job.backup), held);
+            return written.Succeeded() ? QString() : job.backup + ": " + Q(written.Message());
+        };
+    }
+    const journal::SafeProgramResult result = journal::ProgramSafely(recorder, image, options);
+    cli.host().ClearStatus();
+
+    const ProgramEnd end = EndOf(result);
+    if (!end.note.isEmpty()) {
+        QTextStream(stderr) << command << ": " << end.note << '\n';
+    }
+    if (job.json) {
+        PrintProgramJson(command, job, options.file, image, result, end);
+    } else {
+        PrintProgramText(job, image, result);
+    }
+    return ExitStatusOfRun(result);
 }
 
 }  // namespace

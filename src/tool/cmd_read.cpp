@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
+#include <optional>
 
 #include "commands/Commands.h"
 #include "files/ParamFile.h"
@@ -15,6 +16,75 @@
 namespace de4::tool {
 namespace {
 
+// What a read-out is asked to do, once the command line has been taken apart.
+struct ReadJob {
+    QString device;  // as given
+    QString output;  // as given
+    QString label;
+    Band band = Band::VHF;
+    bool json = false;
+    bool trace = false;
+};
+
+// Prints a failure to save the file, in --json or as a line on standard error.
+void ReportSaveFailure(const QString& command, const ReadJob& job, const FileResult& written) {
+    if (job.json) {
+        QJsonObject o =
+            FailureJson(command, FileFailureKind(written.failure), Q(written.Message()));
+        o.insert(QStringLiteral("file"), job.output);
+        PrintJson(o);
+    } else {
+        PrintFileFailure(command, job.output, written.Message());
+    }
+}
+
+// The read-out, then the save, then the journal's line: the line names the file only
+// once it holds what was read. A failed read writes nothing; a new file is the user's
+// alone, since it holds the station's password.
+int ReadAndSave(const QString& command, const ReadJob& job) {
+    const QString file = QFileInfo(job.output).absoluteFilePath();
+    ToolJournal toolJournal(job.device);
+    std::optional<journal::ReadOutcome> read;
+    {
+        CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
+        journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.Journal(),
+                                   toolJournal.Context()};
+        read = journal::ReadRecorded(recorder, journal::Exchange::Read, job.label, file);
+        cli.host().ClearStatus();
+    }
+    if (!read->ok) {
+        read->entry.file.clear();
+        toolJournal.Append(read->entry);
+        if (job.json) {
+            PrintJson(FailureJson(command, read->entry.outcome, read->entry.message));
+        }
+        return ExitStatusOf(read->result);  // the link has said why
+    }
+    const TParamImage image = *read->received;
+    const TParamFileRecord record = RecordOfImage(image, job.band);
+    const auto files = MakeSystemFileAccess(NewFiles::OwnerOnly);
+    const FileResult written = SaveRecord(*files, NativeName(job.output), record);
+    if (!written.Succeeded()) {
+        read->entry.file.clear();
+    }
+    toolJournal.Append(read->entry);
+    if (!written.Succeeded()) {
+        ReportSaveFailure(command, job, written);
+        return kExitFailure;
+    }
+    if (job.json) {
+        QJsonObject o = SuccessJson(command);
+        o.insert(QStringLiteral("file"), file);
+        if (!job.label.isEmpty()) {
+            o.insert(QStringLiteral("label"), job.label);
+        }
+        InsertImage(o, image, true);  // the sheet beside it shows the password
+        o.insert(QStringLiteral("sheet"), SheetJson({image, record.BandByte()}, true));
+        PrintJson(o);
+    }
+    return kExitOk;
+}
+
 int RunRead(const QStringList& args) {
     QTextStream out(stdout);
     const QString command = args.value(0);
@@ -25,7 +95,9 @@ int RunRead(const QStringList& args) {
         "block A, the port reopened, 0x61 and block B) and saves it to FILE.dat: the image\n"
         "exactly as received and the band byte. On success it prints \"РПЗУ зчитано\"; when\n"
         "the read fails it prints the station's message and writes nothing, so an existing\n"
-        "FILE.dat stays as it was. An existing file is replaced whole, never half written.\n"
+        "FILE.dat stays as it was. An existing file is replaced whole, never half written,\n"
+        "and keeps its permissions; a new one is readable by its owner alone, since it holds\n"
+        "the station's password. The journal's line names the file once it is saved.\n"
         "Messages go to standard output, file failures and the trace to standard error.");
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
@@ -69,52 +141,12 @@ int RunRead(const QStringList& args) {
             usage);
     }
     out.flush();
-
-    const bool json = parser.isSet(jsonOption);
-    const QString file = QFileInfo(output).absoluteFilePath();
-    TParamImage image;
-    {
-        CliLink cli(NativeName(device), parser.isSet(traceOption), json ? stderr : stdout);
-        ToolJournal toolJournal(device);
-        journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.Journal(),
-                                   toolJournal.Context()};
-        const journal::ReadOutcome read = journal::ReadRecorded(recorder, journal::Exchange::Read,
-                                                                parser.value(labelOption), file);
-        toolJournal.Append(read.entry);
-        if (!read.ok) {
-            if (json) {
-                cli.host().ClearStatus();
-                PrintJson(FailureJson(command, read.entry.outcome, read.entry.message));
-            }
-            return ExitStatusOf(read.result);  // the link has said why
-        }
-        image = *read.received;
+    if (const auto refused =
+            RefuseOutputOverInput(command, usage, {{"-o", output}}, {JournalFile()})) {
+        return *refused;
     }
-    const TParamFileRecord record = RecordOfImage(image, *band);
-    const auto files = MakeSystemFileAccess();
-    const FileResult written = SaveRecord(*files, NativeName(output), record);
-    if (!written.Succeeded()) {
-        if (json) {
-            QJsonObject o =
-                FailureJson(command, FileFailureKind(written.failure), Q(written.Message()));
-            o.insert(QStringLiteral("file"), output);
-            PrintJson(o);
-        } else {
-            PrintFileFailure(command, output, written.Message());
-        }
-        return kExitFailure;
-    }
-    if (json) {
-        QJsonObject o = SuccessJson(command);
-        o.insert(QStringLiteral("file"), file);
-        if (parser.isSet(labelOption)) {
-            o.insert(QStringLiteral("label"), parser.value(labelOption));
-        }
-        InsertImage(o, image);
-        o.insert(QStringLiteral("sheet"), SheetJson({image, record.BandByte()}, true));
-        PrintJson(o);
-    }
-    return kExitOk;
+    return ReadAndSave(command, {device, output, parser.value(labelOption), *band,
+                                 parser.isSet(jsonOption), parser.isSet(traceOption)});
 }
 
 }  // namespace

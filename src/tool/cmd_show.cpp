@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/RecordCheck.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "platform/System.h"
@@ -18,6 +19,7 @@
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
+#include "tool/RecordFindings.h"
 #include "tool/TextTable.h"
 
 namespace de4::tool {
@@ -189,13 +191,15 @@ void PrintBytes(QTextStream& out, const TParamFileRecord& record) {
     table.Print(out);
 }
 
-QJsonObject ShowJson(const QString& command, const QString& name, const TParamFileRecord& record,
+QJsonObject ShowJson(const QString& command, const QString& name, const LoadedRecord& loaded,
                      bool withBytes) {
+    const TParamFileRecord& record = loaded.record;
     QJsonObject o = SuccessJson(command);
     o.insert(QStringLiteral("file"), name);
     o.insert(QStringLiteral("sheet"), SheetJson({record.Image(), record.BandByte()}, true));
-    InsertImage(o, record.Image());
+    InsertImage(o, record.Image(), true);  // the sheet shows the password too
     o.insert(QStringLiteral("band_byte"), record.BandByte());
+    o.insert(QStringLiteral("record_faults"), RecordFaultsJson(loaded));
     if (withBytes) {
         QJsonArray bytes;
         for (const ImageField& field : kImageLayout) {
@@ -216,7 +220,10 @@ int RunShow(const QStringList& args) {
         "Prints the parameter sheet that loading FILE.dat in de4prog shows: each setting\n"
         "with its value, each channel's receive and transmit frequency, the eight tone\n"
         "calls and the band. A failure to load is reported on standard error as de4prog\n"
-        "reports it (exit status 1); a wrong command line gives exit status 2.");
+        "reports it (exit status 1); a wrong command line gives exit status 2. A file that\n"
+        "de4prog would not have saved so (not 31 bytes long, a band byte neither 1 nor 0,\n"
+        "a checksum that does not match its block) is shown all the same, and what is wrong\n"
+        "with it is said on standard error (--json: \"record_faults\").");
     const QCommandLineOption helpOption = HelpOption();
     parser.addOption(helpOption);
     const QCommandLineOption bytesOption(
@@ -245,8 +252,8 @@ int RunShow(const QStringList& args) {
     const QString name = files.front();
     const std::string path = NativeName(name);
     const auto access = MakeSystemFileAccess();
-    TParamFileRecord record;
-    const FileResult result = ReadParamFile(*access, path, record);
+    LoadedRecord loaded;
+    const FileResult result = LoadCheckedRecord(*access, path, loaded);
     const bool json = parser.isSet(jsonOption);
     if (!result.Succeeded()) {
         if (json) {
@@ -260,9 +267,14 @@ int RunShow(const QStringList& args) {
         return kExitFailure;
     }
     if (json) {
-        PrintJson(ShowJson(args.value(0), name, record, parser.isSet(bytesOption)));
+        PrintJson(ShowJson(args.value(0), name, loaded, parser.isSet(bytesOption)));
         return kExitOk;
     }
+    if (!loaded.Sound()) {
+        PrintFileFailure(args.value(0), name, RecordFaultsText(loaded).toStdString(),
+                         "; shown as de4prog loads it.\n");
+    }
+    const TParamFileRecord& record = loaded.record;
 
     // The sheet as the window has it after this load: created, the image shown, the
     // record's band chosen.

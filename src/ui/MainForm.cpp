@@ -376,6 +376,16 @@ void TMainForm::ShowError(std::string_view message) {
                     QLatin1Char('.'));
 }
 
+bool TMainForm::AskToGoOn(const QString& text) {
+    const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (onQuestion) {
+        return onQuestion({QMessageBox::Warning, windowTitle(), text, buttons});
+    }
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, buttons, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 // --- window --------------------------------------------------------------------------
 
 void TMainForm::ShowPortDevices(const QString& com1Device, const QString& com2Device) {

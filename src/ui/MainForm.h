@@ -78,6 +78,12 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     // A file failure: the stop icon, the window's title as caption, `message` and ".".
     void ShowError(std::string_view message);
 
+    // A question before going on: the warning icon, the window's title as caption, `text`,
+    // and the buttons Yes and No, No the default. True for Yes. With onQuestion set, the
+    // box is handed to it instead, and its answer taken.
+    bool AskToGoOn(const QString& text);
+    std::function<bool(const MessageBoxShown&)> onQuestion;
+
     SheetGridView* StringGrid1() const;
     SheetGridView* StringGrid2() const;
 

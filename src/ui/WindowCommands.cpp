@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/Commands.h"
+#include "commands/RecordCheck.h"
 #include "csv/Csv.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
@@ -14,6 +15,7 @@
 #include "journal/RecordedExchanges.h"
 #include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
+#include "text/Hex.h"
 #include "ui/MainForm.h"
 
 namespace de4 {
@@ -73,6 +75,41 @@ std::string TableOfRecord(const TParamFileRecord& record) {
     csv::ResetSheet(sheet);
     csv::ShowRecord(sheet, record);
     return csv::WriteTable({csv::SheetKeys(), csv::SheetCells(sheet)});
+}
+
+QString HexText(std::uint8_t byte) {
+    return QString::fromStdString(HexByte(byte));
+}
+
+// The question before a file that is no record as "ЗАПИС" saves one is loaded: what is
+// wrong with it, each fault on a line of its own.
+QString RecordFaultsQuestion(const QString& name, const LoadedRecord& loaded) {
+    const TParamImage image = loaded.record.Image();
+    QString text = QStringLiteral(
+                       "Файл %1 не схожий на файл параметрів, записаний цією "
+                       "програмою:\n")
+                       .arg(name);
+    for (const RecordFault fault : loaded.faults) {
+        switch (fault) {
+            case RecordFault::LongerThanRecord:
+                text += QStringLiteral("\n- він довший за %1 байт").arg(kRecordSize);
+                break;
+            case RecordFault::UnknownBand:
+                text += QStringLiteral("\n- байт діапазону %1: ні 1 (УКХ), ні 0 (КХ)")
+                            .arg(HexText(loaded.record.BandByte()));
+                break;
+            case RecordFault::WrongChecksumA:
+            case RecordFault::WrongChecksumB: {
+                const bool a = fault == RecordFault::WrongChecksumA;
+                text += QStringLiteral("\n- контрольна сума блока %1 %2, а сума блока %3")
+                            .arg(a ? QLatin1Char('A') : QLatin1Char('B'))
+                            .arg(HexText(image[a ? kOffsetChecksumA : kOffsetChecksumB]),
+                                 HexText(a ? ComputeChecksumA(image) : ComputeChecksumB(image)));
+                break;
+            }
+        }
+    }
+    return text + QStringLiteral("\n\nЗавантажити його все одно?");
 }
 
 }  // namespace
@@ -213,11 +250,16 @@ void WindowCommands::LoadFile() {
         }
         record = *fromTable;
     } else {
-        const FileResult result = ReadParamFile(*files_, FileName(*name), record);
+        LoadedRecord loaded;
+        const FileResult result = LoadCheckedRecord(*files_, FileName(*name), loaded);
         if (!result.Succeeded()) {
             form_.ShowError(result.Message());
             return;
         }
+        if (!loaded.Sound() && !form_.AskToGoOn(RecordFaultsQuestion(*name, loaded))) {
+            return;
+        }
+        record = loaded.record;
     }
     dialogs_->FileUsed(*name);
     SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));

@@ -41,7 +41,9 @@ class WindowCommands final : public MainCommands {
     // N3 "ЧИТАННЯ": OpenDialog1, the record read, LoadImage, then the band switch: the
     // layout handler of the record's band, then its button checked (which, when it was
     // not checked before, runs the same layout once more). A failure is shown in an
-    // error box and changes nothing.
+    // error box and changes nothing. A file that is no record as "ЗАПИС" saves one
+    // (commands/RecordCheck.h) is loaded only when the question that says why is answered
+    // Yes; No changes nothing.
     void LoadFile() override;
 
     // N4 "ЗАПИС": the range checks, BuildImage and the band byte, then SaveDialog1, then

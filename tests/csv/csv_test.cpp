@@ -129,6 +129,9 @@ TEST(SheetCells, EveryKeyTakesWhatTheSheetKeepsAndRefusesWhatItWouldWipe) {
         {"band", "vhf", "vhf"},
         {"band", "HF", "hf"},
         {"band", "КХ", "hf"},
+        {"band", "уКх", "vhf"},  // the Cyrillic letters in either case, as the Latin
+        {"band", "кХ", "hf"},
+        {"band", "УКВ", nullptr},
         {"band", "fm", nullptr},
         {"squelch", "7", "7"},
         {"squelch", "8", nullptr},

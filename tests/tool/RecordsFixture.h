@@ -24,6 +24,14 @@ inline const QString kSample = QStringLiteral(DE4_SOURCE_DIR "/examples/sample.d
 // The sample's 30 image bytes, and the same with squelch 5 (its checksum A follows).
 inline const QString kSampleHex = "04040F0F21353C3C697D9D9D1704250305040A020C0906870A141E5A059B";
 inline const QString kSquelch5Hex = "04040F0F21353C3C697D9D9D1704250505040A020C0906890A141E5A059B";
+// The sample with its password masked: the password bytes 17 04 25 made 00, and ChecksumA
+// 0x87 less their sum 0x40. Its SHA-256, and that of the whole image.
+inline const QString kSampleMaskedHex =
+    "04040F0F21353C3C697D9D9D0000000305040A020C0906470A141E5A059B";
+inline const QString kSampleMaskedSha256 =
+    "d3ab34b7a39393c759d1b3de2269b63e0577b9a6165a7b8c83ec0ff1d18c5870";
+inline const QString kSampleSha256 =
+    "ca8651f380f7010b8179a11abb9e70bf1ac935aa863b438bad93666cbcb59d49";
 
 inline std::string S(const QString& text) {
     return text.toStdString();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
 #include <filesystem>
@@ -187,6 +189,75 @@ TEST_F(ToolCommandLine, AnOptionWithAValueGivenTwiceIsAUsageError) {
             << run.err;
     }
     EXPECT_EQ(Names(), std::set<std::string>{}) << "nothing was started or written";
+}
+
+// A wrong command line of a command given --json is answered with a JSON object on
+// standard output too, beside the usage on standard error, and the status 2: a script
+// that reads the object learns what was wrong.
+struct JsonUsageCase {
+    const char* name;
+    QStringList args;
+    const char* command;
+    const char* message;  // a part of the object's "message"
+};
+
+void PrintTo(const JsonUsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JsonUsage : public ::testing::TestWithParam<JsonUsageCase> {};
+
+TEST_P(JsonUsage, IsAJsonObjectOnStandardOutput) {
+    const JsonUsageCase& c = GetParam();
+    const test::ToolRun run = test::RunTool(c.args, 5000);
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    QJsonParseError error{};
+    const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    EXPECT_EQ(o.value("command").toString(), c.command);
+    EXPECT_FALSE(o.value("ok").toBool(true));
+    EXPECT_EQ(o.value("failure").toString(), "usage");
+    EXPECT_TRUE(o.value("message").toString().contains(c.message)) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("Usage: de4tool " + QString(c.command))) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, JsonUsage,
+    ::testing::Values(
+        JsonUsageCase{"ShowWithoutFile", {"show", "--json"}, "show", "no file given"},
+        JsonUsageCase{"ShowUnknownOption",
+                      {"show", "--json", "--bites", QString::fromStdString(kSample)},
+                      "show",
+                      "bites"},
+        JsonUsageCase{"ProgramWithoutPort",
+                      {"program", QString::fromStdString(kSample), "--json"},
+                      "program",
+                      "--port DEVICE is needed"},
+        JsonUsageCase{"ReadWithAnotherBand",
+                      {"read", "--json", "--port", "x", "-o", "y", "--band", "uhf"},
+                      "read",
+                      "--band is vhf or hf, not 'uhf'"},
+        JsonUsageCase{"DiffWithOneRecord", {"diff", "--json", "a.dat"}, "diff", "two records"},
+        JsonUsageCase{"DoctorWithAnEmptyPort",
+                      {"doctor", "--json", "--port", ""},
+                      "doctor",
+                      "--port needs a value"},
+        JsonUsageCase{"PortsWithAnArgument", {"ports", "--json", "extra"}, "ports", "extra"},
+        JsonUsageCase{"JournalWithAWrongDate",
+                      {"journal", "--json", "--since", "yesterday"},
+                      "journal",
+                      "yesterday"},
+        JsonUsageCase{"AValueForJson", {"show", "--json=yes", "a.dat"}, "show", "json"},
+        JsonUsageCase{"ACommandWithoutJson", {"simulate", "--json"}, "simulate", "json"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(JsonUsage, WithoutJsonStandardOutputStaysEmpty) {
+    for (const QStringList& args : {QStringList{"show"}, QStringList{"read", "--port", "x"},
+                                    QStringList{"show", "--", "--json"}}) {
+        const test::ToolRun run = test::RunTool(args, 5000);
+        EXPECT_NE(run.exitCode, 0) << args.join(' ').toStdString();
+        EXPECT_EQ(run.out.toStdString(), "") << args.join(' ').toStdString();
+    }
 }
 
 // The rows of "Exit status:" at the end of a help: the statuses right-aligned, each

@@ -129,7 +129,7 @@ TEST_F(RecordsTest, DiffFailuresAndWrongCommandLines) {
         {"station without device", {kSample, "station:"}, 2, "station: needs a device"},
         {"unknown option", {kSample, kSample, "--verbose"}, 2, "'verbose'"},
         {"unknown short option", {"-x", kSample, kSample}, 2, "'x'"},
-        {"value of a flag", {kSample, kSample, "--json=yes"}, 2, "'--json'"},
+        {"value of a flag", {kSample, kSample, "--show-password=yes"}, 2, "'--show-password'"},
     };
     for (const Row& r : rows) {
         const ToolRun run = RunTool(QStringList{"diff"} + r.args);

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "sheet/SheetTesting.h"
 #include "station/StationProcess.h"
 #include "support/AsNobody.h"
 #include "support/HeldDevice.h"
@@ -112,11 +114,13 @@ ToolRun RunToolAsNobody(const std::vector<std::string>& args) {
 }
 
 // A tree that stands for the system's root: DE4_SYSTEM_ROOT points the checks at it for
-// the runs of one test.
+// the runs of one test. It starts as a system with no process and no udev rule.
 class Doctor : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
+        fs::create_directories(Root("/proc"));
+        fs::create_directories(Root("/lib/udev/rules.d"));
         qputenv("DE4_SYSTEM_ROOT", QFile::encodeName(root_.path()));
     }
     void TearDown() override { qunsetenv("DE4_SYSTEM_ROOT"); }
@@ -207,6 +211,71 @@ INSTANTIATE_TEST_SUITE_P(
                      "FAILED  line           /dev/null is not a terminal device, so no "
                      "serial port"}}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// ---- What --port names: the device as the technician gave it, never another. ----
+
+struct PortArgumentCase {
+    const char* name;
+    QString port;  // run in a folder that holds "loop", a symbolic link to itself
+    int exitCode;
+    std::string line;     // the device check's line, or a line of standard error
+    std::string neither;  // what no line may say
+};
+
+void PrintTo(const PortArgumentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DoctorPortArguments : public Doctor,
+                            public ::testing::WithParamInterface<PortArgumentCase> {};
+
+TEST_P(DoctorPortArguments, NameTheDeviceAsGiven) {
+    const PortArgumentCase& c = GetParam();
+    fs::create_symlink("loop", Root("/loop"));
+    QProcess tool;
+    tool.setWorkingDirectory(root_.path());
+    tool.start(QStringLiteral(DE4_BIN_DIR "/de4tool"), {"doctor", "--port", c.port});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), c.exitCode) << S(out) << S(err);
+    const std::string said = c.exitCode == 2 ? S(err) : CheckOf({0, out, err}, "device");
+    EXPECT_NE(said.find(c.line), std::string::npos) << said;
+    EXPECT_EQ(S(out + err).find(c.neither), std::string::npos) << S(out) << S(err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoctorPortArguments,
+    ::testing::Values(
+        PortArgumentCase{"LinkLoopByPath", "./loop", 1,
+                         "FAILED  device         ./loop leads to no device: a loop of symbolic "
+                         "links",
+                         "/dev/"},
+        PortArgumentCase{"LinkLoopByBareName", "loop", 1,
+                         "FAILED  device         loop leads to no device: a loop of symbolic "
+                         "links",
+                         "/dev/loop"},
+        PortArgumentCase{"WindowsComName", "com9", 1,
+                         "FAILED  device         com9 is not there (COM names are Windows's; "
+                         "here com1 and com2 stand for /dev/ttyS0 and /dev/ttyS1)",
+                         "/dev/com9"},
+        PortArgumentCase{"EmptyName", "", 2, "de4tool doctor: --port needs a value", "Checking"}),
+    test::RowName());
+
+TEST_F(Doctor, ASystemRootThatIsNotThereLooksAtNothingAndPassesNothing) {
+    qputenv("DE4_SYSTEM_ROOT", QFile::encodeName(root_.filePath("nowhere")));
+    Pty pty;
+    const ToolRun run = RunTool({"doctor", "--port", Q(pty.Slave())});
+    EXPECT_EQ(run.exitCode, 0) << S(run.out);
+    const std::string nowhere = S(root_.filePath("nowhere"));
+    EXPECT_EQ(CheckOf(run, "in use"), "n/a     in use         nothing looked at: " + nowhere +
+                                          "/proc is no folder of processes");
+    EXPECT_EQ(CheckOf(run, "ModemManager"), "n/a     ModemManager   nothing looked at: " + nowhere +
+                                                "/proc is no folder of processes");
+    EXPECT_EQ(CheckOf(run, "brltty"),
+              "n/a     brltty         nothing looked at: no folder of udev rules is there (" +
+                  nowhere + "/etc/udev/rules.d, ...)");
+}
 
 TEST_F(Doctor, JsonGivesEveryCheckWithItsOutcome) {
     Pty pty;

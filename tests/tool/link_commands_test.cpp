@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -212,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(All, Delivery, ::testing::Values("burst", "bytes", "usb
 
 // ---- What goes out is the window's image of the file, not the file's bytes. ----
 
+// A file with a checksum that does not match is no record as saving writes one: programmed
+// with --force, it goes out as the window would send it after loading it.
 TEST_F(LinkCommands, ProgramSendsTheRangeCheckedRebuiltImageNotTheFileBytes) {
     Bytes file = ReadBytes(kSample);
     file[15] = 9;      // SquelchLevel above 7: the range checks wipe it, so 0 goes out
@@ -224,12 +229,148 @@ TEST_F(LinkCommands, ProgramSendsTheRangeCheckedRebuiltImageNotTheFileBytes) {
     ASSERT_TRUE(ChecksumsMatch(WindowImage(file)));
 
     ASSERT_TRUE(station_.Start());
-    const ToolRun run = RunTool(
-        {"program", Path("odd.dat"), "--port", station_.Link(), "--no-backup", "--no-verify"});
+    const ToolRun run = RunTool({"program", Path("odd.dat"), "--port", station_.Link(),
+                                 "--no-backup", "--no-verify", "--force"});
     EXPECT_EQ(run.exitCode, 0) << S(run.err);
     EXPECT_EQ(S(run.out), "Програмування завершено\n");
+    EXPECT_TRUE(run.err.contains("ChecksumA is ")) << S(run.err);
     EXPECT_EQ(station_.Heard(), Concat({kProgramCommands, image}));
 }
+
+// ---- A file that saving never writes. ----
+
+// A .dat file as "ЗАПИС" never saves one: `program` refuses it unless --force, and `show`
+// and `diff` say what is wrong with it beside what they print.
+struct BadFileCase {
+    const char* name;
+    Bytes content;
+    QStringList faults;  // the kinds --json names, in order
+    QStringList words;   // what standard error says of each, in the same order
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+Bytes Changed(Bytes bytes, std::size_t at, std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+const Bytes kSampleFile = ReadBytes(kSample);
+
+class BadFile : public LinkCommands, public ::testing::WithParamInterface<BadFileCase> {
+  protected:
+    // Standard error names the file, then each fault, then what the command did with it.
+    void ExpectFaultsSaid(const ToolRun& run, const char* command, const QString& file,
+                          const QString& tail) {
+        const QString said = QStringLiteral(
+                                 "de4tool %1: %2: not a parameter file as de4prog "
+                                 "saves one: %3%4\n")
+                                 .arg(command, file, GetParam().words.join("; "), tail);
+        EXPECT_TRUE(GetParam().faults.isEmpty() ? !run.err.contains("not a parameter file")
+                                                : run.err.contains(said))
+            << "expected: " << S(said) << "\nin: " << S(run.err);
+    }
+    static QStringList Kinds(const QJsonArray& faults) {
+        QStringList kinds;
+        for (const QJsonValue& f : faults) {
+            kinds << f.toObject().value("kind").toString();
+        }
+        return kinds;
+    }
+};
+
+TEST_P(BadFile, IsRefusedByProgramUnlessForcedAndNamedByShowAndDiff) {
+    const BadFileCase& c = GetParam();
+    const QString file = Path("odd.dat");
+    WriteBytes(file, c.content);
+    const bool sound = c.faults.isEmpty();
+    ASSERT_TRUE(station_.Start());
+
+    const ToolRun refused = RunTool({"program", file, "--port", station_.Link()});
+    EXPECT_EQ(refused.exitCode, sound ? 0 : 1) << S(refused.err);
+    ExpectFaultsSaid(refused, "program", file,
+                     ". Nothing was programmed; --force programs it all the same.");
+    const ToolRun json = RunTool({"program", file, "--port", station_.Link(), "--json"});
+    if (!sound) {
+        EXPECT_EQ(S(refused.out), "");
+        EXPECT_EQ(json.exitCode, 1);
+        const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        EXPECT_EQ(o.value("failure").toString(), "not-a-parameter-file") << S(json.out);
+        EXPECT_EQ(Kinds(o.value("record_faults").toArray()), c.faults);
+        EXPECT_EQ(Kinds(o.value("record_faults").toArray()).size(), c.words.size());
+        EXPECT_EQ(station_.Heard(), Bytes{}) << "nothing reached the station";
+        ASSERT_TRUE(station_.Start());
+    }
+    const ToolRun forced = RunTool(
+        {"program", file, "--port", station_.Link(), "--force", "--no-backup", "--no-verify"});
+    EXPECT_EQ(forced.exitCode, 0) << S(forced.err);
+    ExpectFaultsSaid(forced, "program", file, "; --force: programming it all the same.");
+    const Bytes heard = station_.Heard();
+    const Bytes forcedOut = Concat({kProgramCommands, ImageBytes(WindowImage(c.content))});
+    ASSERT_GE(heard.size(), forcedOut.size());
+    EXPECT_EQ(Bytes(heard.end() - static_cast<std::ptrdiff_t>(forcedOut.size()), heard.end()),
+              forcedOut)
+        << "the window's image of the file";
+
+    const ToolRun show = RunTool({"show", file});
+    EXPECT_EQ(show.exitCode, 0);
+    EXPECT_TRUE(show.out.startsWith("ПАРАМЕТРИ\n"));
+    ExpectFaultsSaid(show, "show", file, "; shown as de4prog loads it.");
+    const ToolRun showJson = RunTool({"show", "--json", file});
+    const QJsonObject shown = QJsonDocument::fromJson(showJson.out.toUtf8()).object();
+    EXPECT_EQ(Kinds(shown.value("record_faults").toArray()), c.faults) << S(showJson.out);
+
+    const ToolRun diff = RunTool({"diff", kSample, file});
+    const bool sameRecord =
+        Bytes(c.content.begin(), c.content.begin() + kRecordSize) == kSampleFile;
+    EXPECT_EQ(diff.exitCode, sameRecord ? 0 : 1) << S(diff.err);
+    ExpectFaultsSaid(diff, "diff", file, "; compared as de4prog loads it.");
+    if (c.faults.contains("wrong-checksum-a")) {
+        // ChecksumA sums the password's bytes: hidden with the password.
+        EXPECT_TRUE(
+            diff.out.contains(QRegularExpression("\n  ChecksumA \\(byte 23\\) +\\*\\* +\\*\\*\n")))
+            << S(diff.out);
+    }
+    const ToolRun diffJson = RunTool({"diff", "--json", kSample, file});
+    const QJsonObject compared = QJsonDocument::fromJson(diffJson.out.toUtf8()).object();
+    EXPECT_EQ(Kinds(compared.value("b").toObject().value("record_faults").toArray()), c.faults);
+    EXPECT_EQ(compared.value("a").toObject().value("record_faults").toArray(), QJsonArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, BadFile,
+    ::testing::Values(BadFileCase{"SavedRecord", kSampleFile, {}, {}},
+                      BadFileCase{"FleetPlan",
+                                  ReadBytes(DE4_SOURCE_DIR "/examples/plan.csv"),
+                                  {"longer-than-record", "unknown-band", "wrong-checksum-a",
+                                   "wrong-checksum-b"},
+                                  {"it is longer than 31 bytes",
+                                   "its band byte is 0x20, neither 0x01 (VHF) nor 0x00 (HF)",
+                                   "ChecksumA is 0x63 where block A sums to 0xEB",
+                                   "ChecksumB is 0x79 where block B sums to 0x1B"}},
+                      BadFileCase{"TwoRecords",
+                                  Concat({kSampleFile, kSampleFile}),
+                                  {"longer-than-record"},
+                                  {"it is longer than 31 bytes"}},
+                      BadFileCase{"OneByteMore",
+                                  Concat({kSampleFile, {0x0A}}),
+                                  {"longer-than-record"},
+                                  {"it is longer than 31 bytes"}},
+                      BadFileCase{"BandByteSeven",
+                                  Changed(kSampleFile, kOffsetBand, 7),
+                                  {"unknown-band"},
+                                  {"its band byte is 0x07, neither 0x01 (VHF) nor 0x00 (HF)"}},
+                      BadFileCase{"ChecksumAOffByOne",
+                                  Changed(kSampleFile, kOffsetChecksumA, 0x88),
+                                  {"wrong-checksum-a"},
+                                  {"ChecksumA is 0x88 where block A sums to 0x87"}},
+                      BadFileCase{"ChecksumBZero",
+                                  Changed(kSampleFile, kOffsetChecksumB, 0x00),
+                                  {"wrong-checksum-b"},
+                                  {"ChecksumB is 0x00 where block B sums to 0x9B"}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- --backup. ----
 
@@ -437,9 +578,12 @@ TEST_F(LinkCommands, VerifyListsEveryFieldThatDiffersAndExitsWithThree) {
             continue;
         }
         ASSERT_NE(line, lines.end()) << "a differing field is listed: " << S(name);
-        EXPECT_EQ(line->split(' ', Qt::SkipEmptyParts),
-                  (QStringList{name, QString::asprintf("0x%02X", sent[field.offset]),
-                               QString::asprintf("0x%02X", held[field.offset])}));
+        // The password's bytes, and ChecksumA that sums them, are not shown.
+        const bool hidden = name.startsWith("Password") || name == "ChecksumA";
+        EXPECT_EQ(
+            line->split(' ', Qt::SkipEmptyParts),
+            (QStringList{name, hidden ? "**" : QString::asprintf("0x%02X", sent[field.offset]),
+                         hidden ? "**" : QString::asprintf("0x%02X", held[field.offset])}));
     }
 }
 
@@ -514,6 +658,11 @@ TEST_F(LinkCommands, AnOpenFailureNamesThePortThatWasAskedFor) {
         EXPECT_TRUE(run.out.startsWith("Не вдалося відкрити порт " + row.named + ": "))
             << S(run.out);
         EXPECT_FALSE(QFile::exists(Path("out.dat")));
+        // diff reads a station as read does, and says so on standard error.
+        const ToolRun diff = RunTool({"diff", kSample, "station:" + row.port});
+        EXPECT_EQ(diff.exitCode, 3) << S(row.port);
+        EXPECT_TRUE(diff.err.startsWith("Не вдалося відкрити порт " + row.named + ": "))
+            << S(diff.err);
     }
 }
 

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <memory>
 
+#include "sheet/SheetTesting.h"
 #include "tool/Command.h"
 #include "tool/RecordsFixture.h"
 
@@ -114,7 +116,7 @@ TEST_F(ProgramSafety, AVerifyThatFindsADifferenceNamesTheFields) {
     EXPECT_FALSE(o.value("ok").toBool());
     EXPECT_EQ(o.value("failure").toString(), "verify-differs");
     EXPECT_TRUE(o.value("programmed").toBool());
-    EXPECT_EQ(o.value("sent").toObject().value("image").toString(), kSampleHex);
+    EXPECT_EQ(o.value("sent").toObject().value("image").toString(), kSampleMaskedHex);
     const QJsonObject verify = o.value("verify").toObject();
     EXPECT_FALSE(verify.value("matches").toBool());
     QStringList keys;
@@ -239,6 +241,290 @@ TEST_F(ProgramSafety, ReadJsonIsTheSheetAndTheImageAndIsJournalled) {
     EXPECT_EQ(lines[0].value("label").toString(), "9");
     EXPECT_EQ(lines[0].value("file").toString(), Path("r.dat"));
 }
+
+// ---- --json and the password. ----
+
+// Beside a sheet whose password is hidden, nothing gives it away: not the image's bytes
+// (the password in BCD), not ChecksumA (which sums them), not the SHA-256 of the image
+// (a million passwords are soon tried). Where the sheet shows it, the image is whole.
+struct PasswordCase {
+    const char* name;
+    QStringList args;  // SAMPLE, PORT, OUT, ODD (the sample with a wrong ChecksumA)
+    bool shown;
+};
+
+void PrintTo(const PasswordCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Every object anywhere in `value` that holds `key`.
+void ObjectsWith(const QJsonValue& value, const QString& key, std::vector<QJsonObject>& found) {
+    if (value.isArray()) {
+        for (const QJsonValue& v : value.toArray()) {
+            ObjectsWith(v, key, found);
+        }
+    } else if (value.isObject()) {
+        const QJsonObject o = value.toObject();
+        if (o.contains(key)) {
+            found.push_back(o);
+        }
+        for (const QJsonValue& v : o) {
+            ObjectsWith(v, key, found);
+        }
+    }
+}
+
+std::vector<QJsonObject> ObjectsWith(const QJsonObject& o, const QString& key) {
+    std::vector<QJsonObject> found;
+    ObjectsWith(QJsonValue(o), key, found);
+    return found;
+}
+
+class PasswordInJson : public ProgramSafety, public ::testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(PasswordInJson, IsHiddenOrShownAsTheSheetIs) {
+    const PasswordCase& c = GetParam();
+    QByteArray odd = sample_;
+    odd[23] = static_cast<char>(odd[23] ^ 0x01);
+    WriteAll(Path("odd.dat"), odd);
+    const QString link = StartStation(sample_);
+    QStringList args = c.args;
+    args.replaceInStrings("SAMPLE", kSample)
+        .replaceInStrings("PORT", link)
+        .replaceInStrings("OUT", Path("out.dat"))
+        .replaceInStrings("ODD", Path("odd.dat"));
+    const ToolRun run = RunTool(args);
+    ASSERT_LE(run.exitCode, 1) << S(run.err);
+    const QJsonObject o = ParseJson(run);
+    EXPECT_EQ(run.out.contains("250417"), c.shown) << "the digits";
+    if (!c.shown) {
+        EXPECT_FALSE(run.out.contains("170425")) << "the digits in BCD, as the image holds them";
+        EXPECT_FALSE(run.out.contains(kSampleSha256)) << "the hash of the whole image";
+    }
+    const std::vector<QJsonObject> sheets = ObjectsWith(o, "password");
+    ASSERT_FALSE(sheets.empty());
+    for (const QJsonObject& sheet : sheets) {
+        EXPECT_EQ(sheet.value("password").toString(), c.shown ? "250417" : "******");
+    }
+    for (const QJsonObject& image : ObjectsWith(o, "image")) {
+        EXPECT_EQ(image.value("image").toString(), c.shown ? kSampleHex : kSampleMaskedHex);
+        EXPECT_EQ(image.value("sha256").toString(), c.shown ? kSampleSha256 : kSampleMaskedSha256);
+    }
+    for (const QJsonObject& byte : ObjectsWith(o, "field")) {
+        const QString name = byte.value("field").toString();
+        if (name != "ChecksumA" && !name.startsWith("Password")) {
+            continue;
+        }
+        for (const QString side : {"a", "b", "sent", "read"}) {
+            if (byte.contains(side)) {
+                EXPECT_EQ(byte.value(side).isNull(), !c.shown) << S(name) << " " << S(side);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, PasswordInJson,
+    ::testing::Values(
+        PasswordCase{"ProgramHidesIt", {"program", "SAMPLE", "--port", "PORT", "--json"}, false},
+        PasswordCase{"ProgramShowsItWhenAsked",
+                     {"program", "SAMPLE", "--port", "PORT", "--json", "--show-password"},
+                     true},
+        PasswordCase{"DiffHidesIt", {"diff", "--json", "station:PORT", "ODD"}, false},
+        PasswordCase{"DiffShowsItWhenAsked",
+                     {"diff", "--json", "--show-password", "station:PORT", "ODD"},
+                     true},
+        // The sheets of `read` and `show` show the password, as the window does.
+        PasswordCase{"ReadShowsIt", {"read", "--port", "PORT", "-o", "OUT", "--json"}, true},
+        PasswordCase{"ShowShowsIt", {"show", "--json", "SAMPLE"}, true}),
+    RowName());
+
+// ---- An output that is also an input. ----
+
+// A command line whose output would be written over one of its inputs is refused before
+// anything is read from or written to the station, whatever name the file goes by.
+struct SameFileCase {
+    const char* name;
+    QStringList args;     // FILE (a copy of the sample), LINK (a symbolic link to it), HARD (a
+                          // hard link to it), JOURNAL, PORT
+    bool journalIsFile;   // the journal is FILE itself
+    const char* refusal;  // a part of the message
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OutputOverInput : public ProgramSafety, public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(OutputOverInput, IsRefusedBeforeTheStationIsTouched) {
+    const SameFileCase& c = GetParam();
+    const QString file = Path("sheet.dat");
+    WriteAll(file, sample_);
+    ASSERT_TRUE(QFile::link(file, Path("link.dat")));
+    ASSERT_EQ(::link(S(file).c_str(), S(Path("hard.dat")).c_str()), 0);
+    ASSERT_TRUE(QDir().mkpath(Path("journal")));
+    WriteAll(Journal(), "");
+    if (c.journalIsFile) {
+        qputenv("DE4_JOURNAL", QFile::encodeName(file));
+    }
+    const QString link = StartStation(EarlierMemory(sample_), {"--trace"});
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "--json" : "text");
+        QStringList args = c.args;
+        args.replaceInStrings("FILE", file)
+            .replaceInStrings("LINK", Path("link.dat"))
+            .replaceInStrings("HARD", Path("hard.dat"))
+            .replaceInStrings("JOURNAL", Journal())
+            .replaceInStrings("PORT", link);
+        if (json) {
+            args << "--json";
+        }
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.exitCode, 2) << S(run.out) << S(run.err);
+        EXPECT_TRUE(run.err.contains(c.refusal)) << S(run.err);
+        EXPECT_TRUE(run.err.contains("it would be written over")) << S(run.err);
+        if (json) {
+            const QJsonObject o = ParseJson(run);
+            EXPECT_FALSE(o.value("ok").toBool());
+            EXPECT_EQ(o.value("failure").toString(), "usage");
+            EXPECT_TRUE(o.value("message").toString().contains(c.refusal));
+        } else {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    EXPECT_EQ(ReadAll(file), sample_) << "the input is as it was";
+    EXPECT_EQ(ReadAll(Journal()), "") << "no exchange was journalled";
+    station_.Stop();
+    EXPECT_FALSE(QString::fromStdString(station_.Log()).contains(" in ")) << station_.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, OutputOverInput,
+    ::testing::Values(SameFileCase{"ProgramBackupOverItsFile",
+                                   {"program", "FILE", "--port", "PORT", "--backup", "FILE"},
+                                   false,
+                                   "--backup"},
+                      SameFileCase{"ProgramBackupOverItsFileByALink",
+                                   {"program", "FILE", "--port", "PORT", "--backup", "LINK"},
+                                   false,
+                                   "is the same file as FILE.dat"},
+                      SameFileCase{"ProgramBackupOverItsFileByAHardLink",
+                                   {"program", "HARD", "--port", "PORT", "--backup", "FILE"},
+                                   false,
+                                   "is the same file as FILE.dat"},
+                      SameFileCase{"ProgramBackupOverTheJournal",
+                                   {"program", "FILE", "--port", "PORT", "--backup", "JOURNAL"},
+                                   false,
+                                   "is the same file as the journal"},
+                      SameFileCase{"ProgramJournallingIntoItsFile",
+                                   {"program", "LINK", "--port", "PORT", "--no-backup"},
+                                   true,
+                                   "the journal ("},
+                      SameFileCase{"ReadOverTheJournal",
+                                   {"read", "--port", "PORT", "-o", "JOURNAL"},
+                                   false,
+                                   "-o ("},
+                      SameFileCase{"DiffJournallingIntoAFileItCompares",
+                                   {"diff", "HARD", "station:PORT"},
+                                   true,
+                                   "is the same file as A"}),
+    RowName());
+
+// ---- read: the file, then the journal's line that names it. ----
+
+struct ReadSaveCase {
+    const char* name;
+    std::vector<std::string> station;  // the virtual station's options
+    QString output;                    // below the test's folder
+    int existingMode;                  // 0: no file there before
+    int exitCode;
+    bool saved;
+    int mode;  // the file's permission bits afterwards
+};
+
+void PrintTo(const ReadSaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadSave : public ProgramSafety, public ::testing::WithParamInterface<ReadSaveCase> {};
+
+TEST_P(ReadSave, JournalsTheFileOnlyOnceItHoldsWhatWasRead) {
+    const ReadSaveCase& c = GetParam();
+    const QString output = Path(c.output);
+    if (c.existingMode != 0) {
+        WriteAll(output, "earlier");
+        ASSERT_EQ(::chmod(S(output).c_str(), static_cast<mode_t>(c.existingMode)), 0);
+    }
+    const QString link = StartStation(sample_, c.station);
+    const ToolRun run = RunTool({"read", "--port", link, "-o", output});
+    EXPECT_EQ(run.exitCode, c.exitCode) << S(run.out) << S(run.err);
+    const std::vector<QJsonObject> lines = JournalLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].value("exchange").toString(), "read");
+    EXPECT_EQ(lines[0].contains("file"), c.saved) << S(QJsonDocument(lines[0]).toJson());
+    if (c.saved) {
+        EXPECT_EQ(lines[0].value("file").toString(), output);
+        EXPECT_EQ(ReadAll(output), sample_);
+    }
+    if (c.mode != 0) {
+        struct stat st {};
+        ASSERT_EQ(::stat(S(output).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.mode));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ReadSave,
+    ::testing::Values(ReadSaveCase{"NewFileIsTheOwnersAlone", {}, "new.dat", 0, 0, true, 0600},
+                      ReadSaveCase{"ReplacedFileKeepsItsMode", {}, "old.dat", 0644, 0, true, 0644},
+                      ReadSaveCase{"FolderThatIsNotThere", {}, "missing/new.dat", 0, 1, false, 0},
+                      ReadSaveCase{"AFolderInTheWay", {}, ".", 0, 1, false, 0},
+                      ReadSaveCase{"StationThatDoesNotAnswer",
+                                   {"--fault", "silent"},
+                                   "new.dat",
+                                   0,
+                                   tool::kExitNoEcho,
+                                   false,
+                                   0}),
+    RowName());
+
+// ---- The kind of each failure, as --json and the journal name it. ----
+
+struct FailureKindCase {
+    const char* name;
+    std::vector<std::string> station;
+    const char* kind;
+    int exitCode;
+};
+
+void PrintTo(const FailureKindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailureKind : public ProgramSafety, public ::testing::WithParamInterface<FailureKindCase> {};
+
+TEST_P(FailureKind, TellsTheFailuresApartAsTheExitStatusDoes) {
+    const FailureKindCase& c = GetParam();
+    const QString link = StartStation(sample_, c.station);
+    const ToolRun run = RunTool({"read", "--port", link, "-o", Path("out.dat"), "--json"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << S(run.err);
+    EXPECT_EQ(ParseJson(run).value("failure").toString(), c.kind);
+    const std::vector<QJsonObject> lines = JournalLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].value("outcome").toString(), c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FailureKind,
+    ::testing::Values(
+        FailureKindCase{"NoBlockA", {"--fault", "no-block-a"}, "no-block-a", tool::kExitNoBlockA},
+        FailureKindCase{"NoBlockB", {"--fault", "no-block-b"}, "no-block-b", tool::kExitNoBlockB},
+        FailureKindCase{
+            "WrongEcho", {"--fault", "wrong-echo"}, "wrong-acknowledge", tool::kExitWrongEcho},
+        FailureKindCase{
+            "BadChecksum", {"--fault", "bad-checksum"}, "bad-checksum", tool::kExitBadChecksum}),
+    RowName());
 
 }  // namespace
 }  // namespace de4

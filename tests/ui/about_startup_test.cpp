@@ -290,10 +290,15 @@ class AboutStartupTest : public QObject {
         QTest::addColumn<QByteArray>("content");  // the file's bytes; "fifo": a FIFO there
         QTest::addColumn<QString>("error");       // the error box's text; "": none
         QTest::addColumn<QByteArray>("name");     // the file's name in its folder
+        // A record as saving writes one: both checksums match their blocks.
         QByteArray hf(31, '\0');
         for (int i = 0; i < 30; ++i) {
             hf[i] = char(7 * i + 3);
         }
+        TParamImage image;
+        std::copy_n(hf.begin(), kImageSize, image.bytes.begin());
+        hf[kOffsetChecksumA] = char(ComputeChecksumA(image));
+        hf[kOffsetChecksumB] = char(ComputeChecksumB(image));
         QByteArray vhf = hf;
         vhf[30] = 1;
         const QByteArray plain("sheet.dat");

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -56,6 +57,12 @@ class ScriptedDialogs : public FileDialogs {
     }
 };
 
+// "0x3F".
+QString Hex(char byte) {
+    return QStringLiteral("0x") +
+           QString::number(quint8(byte), 16).rightJustified(2, '0').toUpper();
+}
+
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -90,6 +97,8 @@ class FileCommandsTest : public QObject {
     ScriptedDialogs* dialogs = nullptr;
     WindowCommands* commands = nullptr;
     QList<MessageBoxShown> boxes;
+    QList<MessageBoxShown> questions;
+    bool answer = false;  // what each question is answered: true for Yes
 
     QString Path(const QString& name) const { return dir->filePath(name); }
     QRadioButton* Button(const char* name) const {
@@ -126,7 +135,13 @@ class FileCommandsTest : public QObject {
                                       std::move(scripted));
         window->SetCommands(commands);
         boxes.clear();
+        questions.clear();
+        answer = false;
         window->onMessageBox = [this](const MessageBoxShown& box) { boxes << box; };
+        window->onQuestion = [this](const MessageBoxShown& box) {
+            questions << box;
+            return answer;
+        };
         QVERIFY(ShowActive(*window));
     }
 
@@ -244,22 +259,127 @@ class FileCommandsTest : public QObject {
         window->StringGrid2()->resize(window->StringGrid2()->width(), 297);
         window->StringGrid1()->setVisible(after == Band::HF);
 
+        answer = true;  // a band byte that saving never writes is asked about
         Load(Path("band.dat"));
         VerifyBandShown(after);
         QVERIFY(boxes.isEmpty());
+        QCOMPARE(questions.size(), bandByte > 1 ? 1 : 0);
     }
 
-    void a_longer_file_loads_its_first_31_bytes() {
-        QByteArray bytes = RecordBytes(5, Band::HF) + RecordBytes(9, Band::VHF);
-        QVERIFY(WriteAll(Path("long.dat"), bytes));
-        Load(Path("long.dat"));
+    // A file that saving never writes (more than 31 bytes, a band byte neither 1 nor 0, a
+    // checksum that does not match its block) is loaded only after a question that says
+    // what is wrong with it: No changes nothing, Yes loads it as any file loads.
+    void a_file_saving_never_writes_is_loaded_only_when_the_question_is_answered_yes_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("faults");  // the question's lines, in order
+        QTest::addColumn<bool>("yes");
+        const QByteArray record = RecordBytes(5, Band::HF);
+        QByteArray band = record;
+        band[30] = 7;
+        QByteArray sumA = record;
+        sumA[23] = char(sumA[23] + 1);
+        QByteArray sumB = record;
+        sumB[29] = char(sumB[29] ^ 0x40);
+        const QString longer = QStringLiteral("- він довший за 31 байт");
+        const QString bandLine = QStringLiteral("- байт діапазону 0x07: ні 1 (УКХ), ні 0 (КХ)");
+        const QString sumALine = QStringLiteral("- контрольна сума блока A %1, а сума блока %2")
+                                     .arg(Hex(sumA[23]), Hex(record[23]));
+        QTest::newRow("a second record after the first, No")
+            << record + RecordBytes(9, Band::VHF) << QStringList{longer} << false;
+        QTest::newRow("a second record after the first, Yes")
+            << record + RecordBytes(9, Band::VHF) << QStringList{longer} << true;
+        QTest::newRow("band byte 7, No") << band << QStringList{bandLine} << false;
+        QTest::newRow("checksum A off by one, No") << sumA << QStringList{sumALine} << false;
+        QTest::newRow("checksum B wrong, Yes")
+            << sumB << QStringList{QStringLiteral("- контрольна сума блока B")} << true;
+        QTest::newRow("everything at once, Yes")
+            << band + "tail" << QStringList{longer, bandLine} << true;
+    }
+
+    void a_file_saving_never_writes_is_loaded_only_when_the_question_is_answered_yes() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, faults);
+        QFETCH(bool, yes);
+        QVERIFY(WriteAll(Path("odd.dat"), content));
+        FillSheet(*sheet, 8);
+        sheet->SetBand(Band::VHF);
+        const QStringList before = SheetTexts(*sheet);
+
+        answer = yes;
+        Load(Path("odd.dat"));
+        QCOMPARE(questions.size(), 1);
+        const MessageBoxShown& question = questions.front();
+        QCOMPARE(question.icon, QMessageBox::Warning);
+        QCOMPARE(question.title, window->windowTitle());
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        const QStringList lines = question.text.split('\n');
+        QCOMPARE(lines.front(), QStringLiteral("Файл %1 не схожий на файл параметрів, записаний "
+                                               "цією програмою:")
+                                    .arg(Path("odd.dat")));
+        QCOMPARE(lines.back(), QStringLiteral("Завантажити його все одно?"));
+        const QStringList listed = lines.filter(QRegularExpression("^- "));
+        QCOMPARE(listed.size(), faults.size());
+        for (qsizetype i = 0; i < faults.size(); ++i) {
+            QVERIFY2(listed[i].startsWith(faults[i]), qPrintable(listed[i]));
+        }
         QVERIFY(boxes.isEmpty());
-        VerifyBandShown(Band::HF);
+        if (!yes) {
+            QCOMPARE(SheetTexts(*sheet), before);
+            QVERIFY(Button("RadioButton1")->isChecked());
+            QVERIFY2(dialogs->used.isEmpty(), "a refused load does not move the dialogs' folder");
+            return;
+        }
+        TParamFileRecord record;
+        std::copy_n(content.begin(), kRecordSize, record.bytes.begin());
         ParamSheet expected;
-        expected.FormCreate();
-        FillSheet(expected, 5);
-        expected.SetBand(Band::HF);
+        ShowRecordOnSheet(expected, record);
         QCOMPARE(SheetTexts(*sheet), SheetTexts(expected));
+        VerifyBandShown(expected.ChosenBand());
+        QCOMPARE(dialogs->used, QStringList{Path("odd.dat")});
+    }
+
+    // The question itself, answered with the keyboard: Escape is No, and No is what Enter
+    // gives, so a hasty Enter loads nothing; Yes loads.
+    void the_question_box_itself() {
+        QByteArray bytes = RecordBytes(5, Band::HF);
+        bytes[23] = char(bytes[23] ^ 0x01);
+        QVERIFY(WriteAll(Path("odd.dat"), bytes));
+        window->onQuestion = nullptr;
+        FillSheet(*sheet, 8);
+        const QStringList before = SheetTexts(*sheet);
+        for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+            QMessageBox::StandardButtons buttons;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            bool noIsDefault = false;
+            WhenModal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (box == nullptr) {
+                    modal->close();
+                    return;
+                }
+                buttons = box->standardButtons();
+                icon = box->icon();
+                noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+                QTest::keyClick(box, Qt::Key(key));
+            });
+            Load(Path("odd.dat"));
+            QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(icon, QMessageBox::Warning);
+            QVERIFY(noIsDefault);
+            QCOMPARE(SheetTexts(*sheet), before);
+        }
+        WhenModal([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr) {
+                modal->close();
+                return;
+            }
+            box->button(QMessageBox::Yes)->setFocus();
+            QTest::keyClick(box->button(QMessageBox::Yes), Qt::Key_Space);
+        });
+        Load(Path("odd.dat"));
+        QVERIFY(SheetTexts(*sheet) != before);
+        VerifyBandShown(Band::HF);
     }
 
     void cancelled_save_writes_nothing_but_keeps_the_checks() {
