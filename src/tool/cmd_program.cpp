@@ -19,6 +19,7 @@
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
+#include "tool/Labels.h"
 #include "tool/TextTable.h"
 #include "tool/ToolJournal.h"
 
@@ -171,6 +172,9 @@ int RunProgram(const QStringList& args) {
     }
     if (parser.isSet(verifyOption) && parser.isSet(noVerifyOption)) {
         return UsageError(command, QStringLiteral("--verify or --no-verify, not both"), usage);
+    }
+    if (const auto status = RefuseLabelOption(command, parser.value(labelOption), usage)) {
+        return *status;
     }
     const bool json = parser.isSet(jsonOption);
     out.flush();

@@ -254,13 +254,16 @@ TEST_F(Fleet, APlanWithABadRowTouchesNoStation) {
 }
 
 TEST_F(Fleet, TheSamplePlanProgramsItsStations) {
-    Connect(0);  // one station on the bench, programmed as each of the four in turn
     FleetProcess fleet(
         {DE4_SOURCE_DIR "/examples/plan.csv", "--port", Path("station"), "--base", kSample});
-    for (const char* prompt : {"[1/4] post-1: connect", "[2/4] post-2: connect",
-                               "[3/4] post-3: connect", "[4/4] relay: connect"}) {
-        ASSERT_TRUE(fleet.WaitFor(prompt)) << S(fleet.Out());
+    const char* const labels[] = {"post-1", "post-2", "post-3", "relay"};
+    for (int i = 0; i < 4; ++i) {
+        const QString prefix = QStringLiteral("[%1/4] %2: ").arg(i + 1).arg(labels[i]);
+        ASSERT_TRUE(fleet.WaitFor(prefix + "connect")) << S(fleet.Out());
+        Connect(i);
         fleet.Type("");
+        ASSERT_TRUE(fleet.WaitFor(prefix + "done")) << S(fleet.Out());
+        Disconnect();
     }
     EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out()) << S(fleet.Err());
     EXPECT_TRUE(fleet.Out().contains("4 stations: 4 done, 0 failed, 0 skipped."));
@@ -270,7 +273,7 @@ TEST_F(Fleet, TheSamplePlanProgramsItsStations) {
     relay[kPasswordDigits34] = 0x01;
     relay[kPasswordDigits56] = static_cast<char>(0x99);
     relay[kOkNumber] = 0;
-    EXPECT_EQ(ReadAll(Memory(0)).left(kImageBytes).toHex(),
+    EXPECT_EQ(ReadAll(Memory(3)).left(kImageBytes).toHex(),
               WithChecksums(relay).left(kImageBytes).toHex());
 }
 
@@ -304,7 +307,7 @@ TEST_F(Fleet, AStationThatFailsLeavesTheOthersDoneAndTheRunFailed) {
 
 TEST_F(Fleet, ResumePassesOverWhatTheJournalShowsDone) {
     const QString plan = WritePlan(3);
-    Connect(0);  // one station on the bench for every row
+    Connect(0);
     {
         FleetProcess fleet({plan, "--port", Path("station"), "--base", kSample});
         ASSERT_TRUE(fleet.WaitFor("[1/3] st-1: connect"));
@@ -318,13 +321,16 @@ TEST_F(Fleet, ResumePassesOverWhatTheJournalShowsDone) {
         EXPECT_EQ(summary[2], QStringList({"st-2", "skipped (the run was ended)"}));
         EXPECT_EQ(summary[3], QStringList({"st-3", "skipped (the run was ended)"}));
     }
+    Disconnect();
     QByteArray text = ReadAll(plan);
     FleetProcess again({plan, "--port", Path("station"), "--base", kSample, "--resume"});
     ASSERT_TRUE(again.WaitFor("[1/3] st-1: done before, as the journal shows"));
     ASSERT_TRUE(again.WaitFor("[2/3] st-2: connect")) << S(again.Out());
     again.Type("s");
     ASSERT_TRUE(again.WaitFor("[3/3] st-3: connect")) << S(again.Out());
+    Connect(2);
     again.Type("");
+    ASSERT_TRUE(again.WaitFor("[3/3] st-3: done")) << S(again.Out());
     EXPECT_EQ(again.Finish(), 1);
     const std::vector<QStringList> summary = TableRows(again.Out());
     ASSERT_EQ(summary.size(), 4u) << S(again.Out());
