@@ -169,7 +169,7 @@ ParseResult DecodedText(std::string_view raw, std::string& text, TextEncoding& e
     } else if (IsUtf8(raw, badAt)) {
         text = raw;
         encoding = TextEncoding::Utf8;
-    } else if (DecodeWindows1251(raw, text, badAt)) {
+    } else if (std::size_t undefinedAt = 0; DecodeWindows1251(raw, text, undefinedAt)) {
         encoding = TextEncoding::Windows1251;
     } else {
         return {false, LineAt(raw, badAt),
