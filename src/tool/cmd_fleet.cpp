@@ -531,8 +531,7 @@ class FleetRun {
     Answer AskAboutAgain(const QString& prefix, const QString& label, const QString& why) {
         if (options_.wait) {
             output_.Line(prefix + QStringLiteral("skipped: ") + why +
-                         QStringLiteral(" (--force "
-                                        "programs it)"));
+                         QStringLiteral(" (--force programs it)"));
             return Answer::Skip;
         }
         output_.Line(prefix + why +
@@ -544,6 +543,7 @@ class FleetRun {
             return Answer::End;
         }
         if (answer == "s" || answer == "S") {
+            output_.Line(prefix + QStringLiteral("skipped"));
             return Answer::Skip;
         }
         return answer == "p" || answer == "P" ? Answer::Program : Answer::Again;
@@ -565,8 +565,12 @@ class FleetRun {
         if (cableOn_) {
             output_.Step(prefix + QStringLiteral("waiting until the last station is disconnected"),
                          false);
-            while (ProbeStation(*serial_, link_.PortName) == Probe::Answered) {
-                std::this_thread::sleep_for(kProbeEvery);
+            for (;;) {
+                const auto next = Clock::now() + kProbeEvery;
+                if (ProbeStation(*serial_, link_.PortName) != Probe::Answered) {
+                    break;
+                }
+                std::this_thread::sleep_until(next);
             }
             cableOn_ = false;
         }
@@ -725,7 +729,13 @@ int RunFleet(const QStringList& args) {
         return *status;
     }
     LabelHistory history;
-    for (const journal::Entry& e : journal::ReadJournal(toolJournal.Journal().Path()).entries) {
+    const journal::ReadResult journal = journal::ReadJournal(toolJournal.Journal().Path());
+    if (!journal.error.isEmpty()) {
+        PrintFileFailure(options.command, toolJournal.Journal().Path(),
+                         "could not be read (" + journal.error.toStdString() +
+                             "): no station counts as done before, and none is known again");
+    }
+    for (const journal::Entry& e : journal.entries) {
         history.Add(e);
     }
     FleetRun run(options, toolJournal, history);

@@ -30,11 +30,13 @@ journal::Entry Line(const std::string& text) {
     std::string rest = text.substr(space + 1);
     const std::size_t second = rest.find(' ');
     e.label = kind == "-" ? QString() : QString::fromStdString(rest.substr(0, second));
-    const std::string image = kind == "-" ? rest : second == std::string::npos ? "" : rest.substr(second + 1);
+    const std::string image = kind == "-"                   ? rest
+                              : second == std::string::npos ? ""
+                                                            : rest.substr(second + 1);
     if (!image.empty()) {
         e.image = Image(std::stoi(image));
     }
-    e.exchange = kind[0] == 'v' ? journal::Exchange::Verify
+    e.exchange = kind[0] == 'v'   ? journal::Exchange::Verify
                  : kind[0] == 'r' ? journal::Exchange::Read
                                   : journal::Exchange::Program;
     if (kind.size() > 1 && kind[1] == '!') {
@@ -81,15 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         DoneCase{"ProgrammedAgainAndFailed", {"p st-1 1", "v st-1 1", "p! st-1 1"}, false},
         DoneCase{"ProgrammedAgainNotVerifiedYet", {"p st-1 1", "v st-1 1", "p st-1 1"}, false},
-        DoneCase{"LaterVerifyDiffered",
-                 {"p st-1 1", "v st-1 1", "p st-1 1", "v~ st-1 3"},
-                 false},
+        DoneCase{"LaterVerifyDiffered", {"p st-1 1", "v st-1 1", "p st-1 1", "v~ st-1 3"}, false},
         DoneCase{"BackAgainAfterAnother",
                  {"p st-1 1", "v st-1 1", "p st-1 2", "v st-1 2", "p st-1 1", "v st-1 1"},
                  true},
         DoneCase{"ALaterReadOfAnotherImage", {"p st-1 1", "v st-1 1", "r st-1 4"}, false},
-        DoneCase{"ALaterReadOfTheSameImage", {"p st-1 1", "v st-1 1", "r st-1 1", "r! st-1"},
-                 true},
+        DoneCase{"ALaterReadOfTheSameImage", {"p st-1 1", "v st-1 1", "r st-1 1", "r! st-1"}, true},
         DoneCase{"VerifyWithoutItsProgramming", {"v st-1 1"}, false},
         DoneCase{"OtherLabelsAndLinesWithoutOne",
                  {"p st-1 1", "v st-1 1", "p st-2 2", "v~ st-2 5", "- 7"},

@@ -96,9 +96,10 @@ class ControlCharacterLabel : public RecordsTest,
 TEST_P(ControlCharacterLabel, IsACommandLineError) {
     const QString station = StartStation(sample_);
     WriteAll(Path("plan.csv"), "label,squelch\r\npost-1,3\r\n");
-    for (const QString label : {"post\n1  ok  =", "post\t1", "post\x1b[31m1", "post\u20281",
-                                "post\x7f"}) {
-        const ToolRun run = RunTool(GetParam().args(station, dir_.path() + "/") << "--label" << label);
+    for (const QString label :
+         {"post\n1  ok  =", "post\t1", "post\x1b[31m1", "post\u20281", "post\x7f"}) {
+        const ToolRun run =
+            RunTool(GetParam().args(station, dir_.path() + "/") << "--label" << label);
         EXPECT_EQ(run.exitCode, 2) << S(label);
         EXPECT_TRUE(
             run.err.contains("--label: a label may not hold a control character (a line break, a "
@@ -112,20 +113,19 @@ TEST_P(ControlCharacterLabel, IsACommandLineError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ControlCharacterLabel,
-    ::testing::Values(LabelOption{"Program",
-                                  [](const QString& station, const QString&) {
-                                      return QStringList{"program", kSample, "--port", station};
-                                  }},
-                      LabelOption{"Read",
-                                  [](const QString& station, const QString& dir) {
-                                      return QStringList{"read", "--port", station, "-o",
-                                                         dir + "out.dat"};
-                                  }},
-                      LabelOption{"Import",
-                                  [](const QString&, const QString& dir) {
-                                      return QStringList{"import", dir + "plan.csv", "-o",
-                                                         dir + "out.dat"};
-                                  }}),
+    ::testing::Values(
+        LabelOption{"Program",
+                    [](const QString& station, const QString&) {
+                        return QStringList{"program", kSample, "--port", station};
+                    }},
+        LabelOption{"Read",
+                    [](const QString& station, const QString& dir) {
+                        return QStringList{"read", "--port", station, "-o", dir + "out.dat"};
+                    }},
+        LabelOption{"Import",
+                    [](const QString&, const QString& dir) {
+                        return QStringList{"import", dir + "plan.csv", "-o", dir + "out.dat"};
+                    }}),
     test::RowName());
 
 // ---- An output that is one of the inputs. ----
@@ -167,15 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
                      return QStringList{"export", dir + "a.dat", "-o", dir + "a.dat"};
                  },
                  "a.dat: is also a file to export", "a.dat", false},
-        OwnInput{"ExportOverAHardLinkOfItsSecondFile",
-                 [](const QString& dir) {
-                     EXPECT_EQ(::link(QFile::encodeName(dir + "b.dat").constData(),
-                                      QFile::encodeName(dir + "b.csv").constData()),
-                               0);
-                     return QStringList{"export", dir + "a.dat", dir + "b.dat", "-o",
-                                        dir + "b.csv"};
-                 },
-                 "b.csv: is also a file to export", "b.dat", false},
+        OwnInput{
+            "ExportOverAHardLinkOfItsSecondFile",
+            [](const QString& dir) {
+                EXPECT_EQ(::link(QFile::encodeName(dir + "b.dat").constData(),
+                                 QFile::encodeName(dir + "b.csv").constData()),
+                          0);
+                return QStringList{"export", dir + "a.dat", dir + "b.dat", "-o", dir + "b.csv"};
+            },
+            "b.csv: is also a file to export", "b.dat", false},
         OwnInput{"ExportThroughALink",
                  [](const QString& dir) {
                      QFile::link(dir + "a.dat", dir + "out.csv");
@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "is also a file to export", "a.dat", false},
         OwnInput{"ImportOverItsTable",
                  [](const QString& dir) {
-                     return QStringList{"import", dir + "plan.csv", "--row", "1", "-o",
-                                        dir + "./plan.csv"};
+                     return QStringList{"import", dir + "plan.csv",  "--row", "1",
+                                        "-o",     dir + "./plan.csv"};
                  },
                  "plan.csv: is the table itself", "plan.csv", false},
         OwnInput{"FleetJournalIsThePlan",
@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         OwnInput{"FleetJournalIsTheBase",
                  [](const QString& dir) {
                      QFile::link(dir + "a.dat", dir + "journal-link");
-                     return QStringList{"fleet", dir + "plan.csv", "--port", dir + "station",
-                                        "--base", dir + "a.dat"};
+                     return QStringList{"fleet",         dir + "plan.csv", "--port",
+                                        dir + "station", "--base",         dir + "a.dat"};
                  },
                  "a.dat: is the journal", "a.dat", true}),
     test::RowName());

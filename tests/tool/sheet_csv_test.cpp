@@ -193,16 +193,16 @@ TEST_F(SheetCsv, ARowTheCellRulesRefuseWritesNoFile) {
 // File names a spreadsheet would evaluate are written led by "'", and only they: the
 // numbers beside them stay numbers, and the table is readable by its owner alone.
 TEST_F(SheetCsv, ExportWritesNoFormulaAndKeepsThePasswordsPrivate) {
-    const QStringList names = {"=HYPERLINK(\"x\").dat", "+1.dat", "-2.dat", "@SUM(A1).dat",
-                               "'3.dat", "plain.dat"};
+    const QStringList names = {"=HYPERLINK(\"x\").dat", "+1.dat", "-2.dat",
+                               "@SUM(A1).dat",          "'3.dat", "plain.dat"};
     QStringList files;
     for (const QString& name : names) {
         files << Path(name);
         WriteAll(files.back(), sample_);
     }
     const mode_t earlier = ::umask(022);
-    const ToolRun run = RunTool(QStringList{"export", "-o", "sheets.csv", "--"} + names,
-                                30000, dir_.path());
+    const ToolRun run =
+        RunTool(QStringList{"export", "-o", "sheets.csv", "--"} + names, 30000, dir_.path());
     ::umask(earlier);
     ASSERT_EQ(run.exitCode, 0) << S(run.err);
     struct stat st {};
@@ -212,8 +212,12 @@ TEST_F(SheetCsv, ExportWritesNoFormulaAndKeepsThePasswordsPrivate) {
     const QList<QByteArray> lines = ReadAll(Path("sheets.csv")).split('\n');
     ASSERT_EQ(lines.size(), names.size() + 2);
     const QByteArray values = ",vhf,3,5,4,2,12,90,2.5,6,250417,151825,";
-    const char* const cells[] = {"\"'=HYPERLINK(\"\"x\"\").dat\"", "'+1.dat", "'-2.dat",
-                                 "'@SUM(A1).dat", "''3.dat", "plain.dat"};
+    const char* const cells[] = {"\"'=HYPERLINK(\"\"x\"\").dat\"",
+                                 "'+1.dat",
+                                 "'-2.dat",
+                                 "'@SUM(A1).dat",
+                                 "''3.dat",
+                                 "plain.dat"};
     for (int i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(lines[i + 1].startsWith(QByteArray(cells[i]) + values)) << S(lines[i + 1]);
     }
