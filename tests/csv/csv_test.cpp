@@ -13,6 +13,9 @@
 namespace de4::csv {
 namespace {
 
+// Named rows print as their name (sheet/SheetTesting.h).
+using de4::PrintTo;
+
 using Cells = std::vector<std::string>;
 
 struct TableCase {

@@ -17,6 +17,9 @@
 namespace de4::csv {
 namespace {
 
+// Named rows print as their name (sheet/SheetTesting.h).
+using de4::PrintTo;
+
 using namespace std::string_literals;
 
 // "пост-1" and "піст-1" in Windows-1251: the same bytes but one, which UTF-8 reads as

@@ -12,6 +12,9 @@
 namespace de4::tool {
 namespace {
 
+// Named rows print as their name (sheet/SheetTesting.h).
+using de4::PrintTo;
+
 // Image n: n in its first byte, the rest alike.
 TParamImage Image(int n) {
     TParamImage image;
