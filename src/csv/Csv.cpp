@@ -127,12 +127,18 @@ ParseResult RefuseNulBytes(std::string_view raw) {
 }
 
 // Lines that end in a carriage return alone (as old Mac programs save CSV) outnumber
-// those that end in a line feed.
+// those that end in a line feed. Line breaks within quotes are a cell's text, not line
+// ends, and are not counted.
 bool CarriageReturnLines(std::string_view text) {
     std::size_t feeds = 0;
     std::size_t lone = 0;
+    bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
+        if (text[i] == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (text[i] == '\n') {
             ++feeds;
         } else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] != '\n') {
             ++lone;

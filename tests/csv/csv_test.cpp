@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{
             "OnlyALineFeedEndsARow", "a,b\r\nx\ry,2\r\n", ',', {"a", "b"}, {{"x\ry", "2"}}, {2}},
         TableCase{"LastLineWithoutLineEnd", "a\n1", ',', {"a"}, {{"1"}}, {2}},
+        TableCase{"CarriageReturnsWithinQuotes", "a\n\"x\ry\rz\"", ',', {"a"}, {{"x\ry\rz"}}, {2}},
         TableCase{"EmptyCells", "a,b,c\n,,\n", ',', {"a", "b", "c"}, {{"", "", ""}}, {2}}),
     [](const ::testing::TestParamInfo<TableCase>& row) { return std::string(row.param.name); });
 
