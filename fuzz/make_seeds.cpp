@@ -221,6 +221,12 @@ void CsvSeeds() {
               "# plan\r\n\r\nlabel;squelch;call_duration;ch2_tx\r\n\"st;1\";7;2,5;155975\r\n"
               "st-2;8;16;151730\r\n");
     WriteText("csv_table", "quoted_lines", "label,password\n\"two\nlines\",\"0123\"\"\"\n");
+    // "пост-1" and "піст-1" as Excel on a Ukrainian Windows saves "CSV", and a table in
+    // UTF-16 with its byte-order mark.
+    WriteText("csv_table", "windows_1251",
+              "label;squelch\r\n\xEF\xEE\xF1\xF2-1;1\r\n\xEF\xB3\xF1\xF2-1;2\r\n");
+    using namespace std::string_view_literals;
+    WriteText("csv_table", "utf16", "\xFF\xFEl\0a\0b\0e\0l\0\r\0\n\0x\0\r\0\n\0"sv);
 }
 
 int main(int argc, char** argv) {

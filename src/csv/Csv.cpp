@@ -3,12 +3,16 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
+
+#include "csv/Encoding.h"
 
 namespace de4::csv {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kSaveAsUtf8 = "; save it as CSV UTF-8";
 
 struct Collector {
     std::vector<Row> rows;
@@ -97,6 +101,94 @@ bool NeedsQuotes(std::string_view cell, bool first, bool only) {
     return first && cell.front() == '#';
 }
 
+// The line of the text that the byte at `offset` is on, counted from 1.
+int LineAt(std::string_view text, std::size_t offset) {
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+// What a text that holds NUL bytes is: UTF-16 when they all stand on one side of its
+// byte pairs (the high byte of every Latin letter, digit and separator), else no text.
+ParseResult RefuseNulBytes(std::string_view raw) {
+    std::size_t even = 0;
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\0') {
+            ++(i % 2 == 0 ? even : odd);
+        }
+    }
+    if (even + odd >= 2 && (even == 0 || odd == 0)) {
+        return {false, 1,
+                std::string("the table is UTF-16 without a byte-order mark") +
+                    std::string(kSaveAsUtf8)};
+    }
+    const int line = LineAt(raw, raw.find('\0'));
+    return {false, line,
+            "the line holds a NUL byte, which no CSV text has" + std::string(kSaveAsUtf8)};
+}
+
+// Lines that end in a carriage return alone (as old Mac programs save CSV) outnumber
+// those that end in a line feed. Line breaks within quotes are a cell's text, not line
+// ends, and are not counted.
+bool CarriageReturnLines(std::string_view text) {
+    std::size_t feeds = 0;
+    std::size_t lone = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (text[i] == '\n') {
+            ++feeds;
+        } else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] != '\n') {
+            ++lone;
+        }
+    }
+    return lone > feeds;
+}
+
+// The table's text as UTF-8: as it is (less a byte-order mark) when it is UTF-8, decoded
+// when it is Windows-1251; refused, with why, in any other encoding or with line ends of
+// a carriage return alone.
+ParseResult DecodedText(std::string_view raw, std::string& text, TextEncoding& encoding) {
+    const auto starts = [&](std::string_view mark) { return raw.substr(0, mark.size()) == mark; };
+    using namespace std::string_view_literals;
+    if (starts("\xFF\xFE\0\0"sv) || starts("\0\0\xFE\xFF"sv)) {
+        return {false, 1, "the table is UTF-32" + std::string(kSaveAsUtf8)};
+    }
+    if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv)) {
+        return {false, 1, "the table is UTF-16" + std::string(kSaveAsUtf8)};
+    }
+    if (raw.find('\0') != std::string_view::npos) {
+        return RefuseNulBytes(raw);
+    }
+    std::size_t badAt = 0;
+    if (starts(kBom)) {
+        raw.remove_prefix(kBom.size());
+        if (!IsUtf8(raw, badAt)) {
+            return {
+                false, LineAt(raw, badAt),
+                "the file starts as UTF-8 but this line is not UTF-8" + std::string(kSaveAsUtf8)};
+        }
+        text = raw;
+        encoding = TextEncoding::Utf8;
+    } else if (IsUtf8(raw, badAt)) {
+        text = raw;
+        encoding = TextEncoding::Utf8;
+    } else if (std::size_t undefinedAt = 0; DecodeWindows1251(raw, text, undefinedAt)) {
+        encoding = TextEncoding::Windows1251;
+    } else {
+        return {false, LineAt(raw, badAt),
+                "the line is neither UTF-8 nor Windows-1251" + std::string(kSaveAsUtf8)};
+    }
+    if (CarriageReturnLines(text)) {
+        return {false, 1,
+                "the lines end in a carriage return alone (CR, as old Mac programs save CSV)" +
+                    std::string(kSaveAsUtf8)};
+    }
+    return {};
+}
+
 }  // namespace
 
 int Table::Column(std::string_view name) const {
@@ -105,9 +197,11 @@ int Table::Column(std::string_view name) const {
     return found == cells.end() ? -1 : static_cast<int>(found - cells.begin());
 }
 
-ParseResult ParseTable(std::string_view text, Table& table) {
-    if (text.substr(0, kBom.size()) == kBom) {
-        text.remove_prefix(kBom.size());
+ParseResult ParseTable(std::string_view raw, Table& table) {
+    std::string text;
+    TextEncoding encoding = TextEncoding::Utf8;
+    if (ParseResult decoded = DecodedText(raw, text, encoding); !decoded.ok) {
+        return decoded;
     }
     const std::vector<std::string_view> lines = Lines(text);
 
@@ -153,6 +247,7 @@ ParseResult ParseTable(std::string_view text, Table& table) {
 
     table = Table{};
     table.delimiter = delimiter;
+    table.encoding = encoding;
     if (!collector.rows.empty()) {
         table.header = std::move(collector.rows.front());
         table.rows.assign(std::make_move_iterator(collector.rows.begin() + 1),

@@ -126,7 +126,48 @@ std::string CheckSetting(int row, std::string_view text, std::string& sheetText)
     }
 }
 
+std::string Cells(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " cell" : " cells");
+}
+
+// "the row has 1 cell, the header names 3"
+std::string CountText(const Row& row, const std::vector<std::string>& names) {
+    return "the row has " + Cells(row.cells.size()) + ", the header names " +
+           std::to_string(names.size());
+}
+
+// For a row of too few cells: the first cell that holds the separator the table does not
+// use, which is where the row's cells are meant to part.
+std::string OtherDelimiterText(const Table& table, const Row& row) {
+    const char other = table.delimiter == ',' ? ';' : ',';
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        if (row.cells[i].find(other) != std::string::npos) {
+            return std::string("; its cell ") + std::to_string(i + 1) + " holds '" + other +
+                   "', but this table's cells are separated by '" + table.delimiter + "'";
+        }
+    }
+    return {};
+}
+
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
 }  // namespace
+
+std::string TextCell(std::string_view text) {
+    if (!text.empty() &&
+        (kFormulaStarts.find(text.front()) != std::string_view::npos || text.front() == '\'')) {
+        return "'" + std::string(text);
+    }
+    return std::string(text);
+}
+
+std::string TextOfCell(std::string_view cell) {
+    if (cell.size() >= 2 && cell.front() == '\'' &&
+        (kFormulaStarts.find(cell[1]) != std::string_view::npos || cell[1] == '\'')) {
+        cell.remove_prefix(1);
+    }
+    return std::string(cell);
+}
 
 std::vector<std::string> SheetKeys() {
     std::vector<std::string> keys;
@@ -216,11 +257,9 @@ std::vector<CellError> ApplyRow(ParamSheet& sheet, const Table& table, const Row
     std::vector<CellError> errors;
     const auto& names = table.header.cells;
     if (row.cells.size() > names.size()) {
-        errors.push_back({row.line,
-                          static_cast<int>(names.size()) + 1,
-                          {},
-                          "the row has " + std::to_string(row.cells.size()) +
-                              " cells, the header names " + std::to_string(names.size())});
+        errors.push_back({row.line, static_cast<int>(names.size()) + 1, {}, CountText(row, names)});
+    } else if (row.cells.size() < names.size()) {
+        errors.push_back({row.line, 0, {}, CountText(row, names) + OtherDelimiterText(table, row)});
     }
     const std::size_t count = std::min(row.cells.size(), names.size());
     for (std::size_t i = 0; i < count; ++i) {

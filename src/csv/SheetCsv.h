@@ -53,8 +53,21 @@ std::vector<CellError> CheckHeader(const Table& table, const std::vector<std::st
 
 // Writes the row's cells onto the sheet, column by column: an empty cell leaves the
 // sheet's value; columns that are not field keys are passed over. Every cell that breaks
-// its rule is an error (and is not written); so is a row of more cells than the header.
+// its rule is an error (and is not written); so is a row of more cells than the header,
+// and one of fewer ("a,b," is three cells, the last empty): the message then names the
+// first cell that holds the other separator (";" in a table of ",", "," in one of ";").
 std::vector<CellError> ApplyRow(ParamSheet& sheet, const Table& table, const Row& row);
+
+// A free-text cell (a file name, a label) as written for a spreadsheet, which would take
+// a text starting with "=", "+", "-", "@", a tab or a carriage return for a formula: such
+// a text, and one starting with "'" itself, is led by "'". The numbers of the sheet are
+// never free text ("-" can lead a number).
+std::string TextCell(std::string_view text);
+
+// The text of a free-text cell as TextCell wrote it: a "'" in front of one of those
+// characters (or of another "'") is dropped, so that TextOfCell(TextCell(t)) == t for
+// every text; any other cell is its own text.
+std::string TextOfCell(std::string_view cell);
 
 // A fresh sheet as the window starts with one: headings and titles written, every value
 // empty, the band VHF.

@@ -72,57 +72,60 @@ LinkResult ProgramRecorded(Recorder& recorder, const TParamImage& image, const Q
     return ok;
 }
 
-SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
-                                const SafeProgramOptions& options) {
+bool ReadFirst(Recorder& recorder, const SafeProgramOptions& options, SafeProgramResult& result) {
     using End = SafeProgramResult::End;
-    SafeProgramResult result;
-
-    if (options.readFirst) {
-        ReadOutcome before = ReadRecorded(recorder, Exchange::Read, options.label, {});
-        if (before.received) {
-            TParamFileRecord held;
-            held.SetImage(*before.received);
-            held.SetBandByte(options.backupBand);
-            const BackupResult saved =
-                SaveBackup(options.backupsFolder, held, before.entry.time, options.label);
-            if (!saved.warning.isEmpty()) {
-                recorder.journal.WarnOnce(Journal::Notice::BackupsFolderOpen, saved.warning);
-            }
-            if (saved.Succeeded()) {
-                // Shown to the user as the system writes paths; the journal keeps '/'.
-                result.backupPath = QDir::toNativeSeparators(saved.path);
-                before.entry.backup = saved.path;
-            } else {
-                result.backupError = saved.error;
-            }
-            if (result.backupError.isEmpty() && options.saveExtraBackup) {
-                result.backupError = options.saveExtraBackup(held);
-            }
+    ReadOutcome before = ReadRecorded(recorder, Exchange::Read, options.label, {});
+    if (before.received) {
+        TParamFileRecord held;
+        held.SetImage(*before.received);
+        held.SetBandByte(options.backupBand);
+        const BackupResult saved =
+            SaveBackup(options.backupsFolder, held, before.entry.time, options.label);
+        if (!saved.warning.isEmpty()) {
+            recorder.journal.WarnOnce(Journal::Notice::BackupsFolderOpen, saved.warning);
         }
-        recorder.journal.Append(before.entry);
-        const bool readable = before.ok || (before.BadChecksums() && options.force);
-        if (!readable && !options.force) {
-            result.link = before.result;
+        if (saved.Succeeded()) {
+            // Shown to the user as the system writes paths; the journal keeps '/'.
+            result.backupPath = QDir::toNativeSeparators(saved.path);
+            before.entry.backup = saved.path;
+        } else {
+            result.backupError = saved.error;
         }
-        result.before = std::move(before);
-        if (!result.backupError.isEmpty()) {
-            result.end = End::BackupFailed;
-            return result;
-        }
-        if (!readable && !options.force) {
-            result.end = End::ReadFirstFailed;
-            return result;
+        if (result.backupError.isEmpty() && options.saveExtraBackup) {
+            result.backupError = options.saveExtraBackup(held);
         }
     }
+    recorder.journal.Append(before.entry);
+    const bool readable = before.ok || (before.BadChecksums() && options.force);
+    if (!readable && !options.force) {
+        result.link = before.result;
+    }
+    result.before = std::move(before);
+    if (!result.backupError.isEmpty()) {
+        result.end = End::BackupFailed;
+        return false;
+    }
+    if (!readable && !options.force) {
+        result.end = End::ReadFirstFailed;
+        return false;
+    }
+    return true;
+}
 
-    if (LinkResult programmed = ProgramRecorded(recorder, image, options.label, options.file);
-        !programmed) {
+void WriteAndVerify(Recorder& recorder, const TParamImage& image, const SafeProgramOptions& options,
+                    SafeProgramResult& result) {
+    using End = SafeProgramResult::End;
+    Entry line;
+    LinkResult programmed = ProgramRecorded(recorder, image, options.label, options.file, &line);
+    result.program = std::move(line);
+    if (!programmed) {
         result.end = End::ProgramFailed;
         result.link = std::move(programmed);
-        return result;
+        return;
     }
+    result.end = End::Done;
     if (!options.verify) {
-        return result;
+        return;
     }
 
     ReadOutcome after = ReadRecorded(recorder, Exchange::Verify, options.label, options.file);
@@ -146,6 +149,14 @@ SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
         result.end = End::VerifyDiffers;
     }
     result.after = std::move(after);
+}
+
+SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
+                                const SafeProgramOptions& options) {
+    SafeProgramResult result;
+    if (!options.readFirst || ReadFirst(recorder, options, result)) {
+        WriteAndVerify(recorder, image, options, result);
+    }
     return result;
 }
 

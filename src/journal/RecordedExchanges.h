@@ -73,11 +73,22 @@ struct SafeProgramResult {
     std::optional<ReadOutcome> before;  // the read before writing, when there was one
     QString backupPath;                 // the backups folder's copy
     QString backupError;
+    std::optional<Entry> program;      // the programming's line, once it was tried
     std::optional<ReadOutcome> after;  // the read-back, when there was one
     RecordComparison differences;      // sent against read back
 };
 
 SafeProgramResult ProgramSafely(Recorder& recorder, const TParamImage& image,
                                 const SafeProgramOptions& options);
+
+// ProgramSafely in its two halves, for a caller that looks at what the station held
+// before anything is written (the fleet knows the images it has just verified into other
+// stations). ReadFirst reads the station, keeps what it held and journals the read; it
+// returns false, with result.end saying why, when writing must not go on. WriteAndVerify
+// programs and, when asked, reads back and compares. ProgramSafely is ReadFirst (when
+// options.readFirst) and then WriteAndVerify.
+bool ReadFirst(Recorder& recorder, const SafeProgramOptions& options, SafeProgramResult& result);
+void WriteAndVerify(Recorder& recorder, const TParamImage& image, const SafeProgramOptions& options,
+                    SafeProgramResult& result);
 
 }  // namespace de4::journal

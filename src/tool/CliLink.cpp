@@ -222,18 +222,20 @@ void ConsoleLinkHost::Progress(std::string_view step) {
     statusShown_ = true;
 }
 
-CliLink::CliLink(const std::string& device, bool trace, std::FILE* messages)
-    : serial_(MakeSystemCommPort()), host_(messages, stderr, !trace && ::isatty(2) == 1) {
-    // "com1"/"com2" (either case) is the platform's port of that name, opened as the
-    // window's port buttons open it; any other device is opened as "com1" and named in
-    // messages as it was given.
+PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device) {
     std::string lower = device;
     for (char& c : lower) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     const bool named = lower == "com1" || lower == "com2";
-    const std::string portName = named ? lower : "com1";
-    serial_->SetDevice(portName, SerialCommPort::DeviceForArgument(device));
+    PortOfDevice port{named ? lower : "com1", named ? std::string() : device};
+    serial.SetDevice(port.portName, SerialCommPort::DeviceForArgument(device));
+    return port;
+}
+
+CliLink::CliLink(const std::string& device, bool trace, std::FILE* messages)
+    : serial_(MakeSystemCommPort()), host_(messages, stderr, !trace && ::isatty(2) == 1) {
+    const PortOfDevice mapped = MapDevice(*serial_, device);
     CommPort* port = serial_.get();
     if (trace) {
         trace_ = std::make_unique<TraceWriter>(stderr, serial_->GetTickCount());
@@ -243,8 +245,8 @@ CliLink::CliLink(const std::string& device, bool trace, std::FILE* messages)
         port = tracing_.get();
     }
     link_ = std::make_unique<RadioLink>(*port, recording_);
-    link_->PortName = portName;
-    link_->PortCaption = named ? std::string() : device;
+    link_->PortName = mapped.portName;
+    link_->PortCaption = mapped.caption;
 }
 
 CliLink::~CliLink() {

@@ -113,6 +113,16 @@ class ConsoleLinkHost final : public MessageLinkHost {
     TraceWriter* trace_ = nullptr;
 };
 
+// The port a device argument opens, and what messages call it: "com1"/"com2" (either
+// case) is the platform's port of that name, opened as the window's port buttons open it,
+// and named so (an empty caption); any other device is opened as "com1" and named as it
+// was given. MapDevice points that port of `serial` at the device.
+struct PortOfDevice {
+    std::string portName;  // RadioLink::PortName
+    std::string caption;   // RadioLink::PortCaption
+};
+PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device);
+
 // The port, the optional trace and the host, and a RadioLink on them with PortName "com1"
 // mapped to the device ("com2" for com2). Nothing is opened until an exchange runs.
 class CliLink {

@@ -4,7 +4,10 @@
 #include <QStringList>
 
 #include "image/ParamImage.h"
+#include "platform/Arguments.h"
 #include "text/Hex.h"
+#include "tool/CliLink.h"
+#include "tool/Command.h"
 
 namespace de4::tool {
 namespace {
@@ -69,6 +72,26 @@ QJsonArray RecordFaultsJson(const LoadedRecord& loaded) {
                         {QStringLiteral("message"), RecordFaultText(fault, loaded.record)}});
     }
     return faults;
+}
+
+std::optional<int> LoadSheetFile(const QString& command, FileAccess& files, const QString& file,
+                                 bool force, TParamFileRecord& out) {
+    LoadedRecord loaded;
+    const FileResult read = LoadCheckedRecord(files, NativeName(file), loaded);
+    if (!read.Succeeded()) {
+        PrintFileFailure(command, file, read.Message());
+        return kExitFailure;
+    }
+    if (!loaded.Sound()) {
+        const std::string faults = RecordFaultsText(loaded).toStdString();
+        if (!force) {
+            PrintFileFailure(command, file, faults, "; --force takes it all the same.\n");
+            return kExitFailure;
+        }
+        PrintFileFailure(command, file, faults, "; --force: taken all the same.\n");
+    }
+    out = loaded.record;
+    return std::nullopt;
 }
 
 }  // namespace de4::tool

@@ -5,8 +5,10 @@
 
 #include <QJsonArray>
 #include <QString>
+#include <optional>
 
 #include "commands/RecordCheck.h"
+#include "files/FileAccess.h"
 
 namespace de4::tool {
 
@@ -22,5 +24,11 @@ QString RecordFaultsText(const LoadedRecord& loaded);
 
 // [{"kind": ..., "message": ...}] for each fault; [] for a sound record.
 QJsonArray RecordFaultsJson(const LoadedRecord& loaded);
+
+// Loads `file` for a command that takes its sheet (fleet's --base, export). A file that
+// cannot be read, or that is no record as de4prog saves one, is said on standard error and
+// gives kExitFailure; with `force` such a record is taken all the same, its faults said.
+std::optional<int> LoadSheetFile(const QString& command, FileAccess& files, const QString& file,
+                                 bool force, TParamFileRecord& out);
 
 }  // namespace de4::tool

@@ -29,4 +29,10 @@ bool ReadSheetTable(FileAccess& files, const QString& path, csv::Table& table, Q
     return true;
 }
 
+void NoteEncoding(const QString& command, const QString& path, const csv::Table& table) {
+    if (table.encoding == csv::TextEncoding::Windows1251) {
+        PrintFileFailure(command, path, "not UTF-8; read as Windows-1251 (Cyrillic)");
+    }
+}
+
 }  // namespace de4::tool

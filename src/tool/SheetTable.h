@@ -13,4 +13,8 @@ namespace de4::tool {
 // own failure ("File not found") or the line where the text stops being CSV.
 bool ReadSheetTable(FileAccess& files, const QString& path, csv::Table& table, QString& error);
 
+// Tells on standard error how the table was read, when it was not UTF-8:
+// "<command>: <path>: not UTF-8; read as Windows-1251 (Cyrillic)".
+void NoteEncoding(const QString& command, const QString& path, const csv::Table& table);
+
 }  // namespace de4::tool

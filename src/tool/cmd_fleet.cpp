@@ -12,7 +12,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,9 +23,14 @@
 #include "journal/RecordedExchanges.h"
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
+#include "platform/SameFile.h"
+#include "platform/SerialSystem.h"
 #include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/LabelHistory.h"
+#include "tool/Labels.h"
+#include "tool/RecordFindings.h"
 #include "tool/SheetTable.h"
 #include "tool/TextTable.h"
 #include "tool/ToolJournal.h"
@@ -41,6 +45,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kProbeEvery = std::chrono::milliseconds(800);
 constexpr auto kEchoWait = std::chrono::milliseconds(300);
 constexpr auto kEchoLook = std::chrono::milliseconds(10);
+// --wait on a device that is not there: said at once, and again this often.
+constexpr auto kMissingTold = std::chrono::seconds(5);
 
 // One station of the plan, checked and built.
 struct Station {
@@ -130,16 +136,25 @@ class FleetHost final : public LinkHost {
     int exchanges_ = 0;
 };
 
-// Sends 0x2A on the link's port, opened for this probe only (the link reopens it for each
-// exchange), and says whether anything came back within kEchoWait. A port that does not open (the
-// station's link is not there) does not answer.
-bool StationAnswers(CommPort& port) {
-    const std::int16_t id = port.OpenComm("com1", kQueueSize, kQueueSize);
+// ---- Waiting for a station (--wait). ----
+
+enum class Probe : std::uint8_t {
+    Answered,    // something came back to 0x2A
+    Silent,      // the port opened, nothing came back
+    Missing,     // the device is not there (an adapter unplugged, a station's link gone)
+    Unopenable,  // the device is there and does not open
+};
+
+// Sends 0x2A on `portName`, opened for this probe only (the link reopens it for each
+// exchange), and says whether anything came back within kEchoWait, or why the port did
+// not open.
+Probe ProbeStation(CommPort& port, const std::string& portName) {
+    const std::int16_t id = port.OpenComm(portName, kQueueSize, kQueueSize);
     if (id < 0) {
-        return false;
+        return DeviceMissing(port.DeviceName(portName)) ? Probe::Missing : Probe::Unopenable;
     }
     TDCB dcb;
-    BuildCommDCB("com1: 4800,E,8,1", dcb);
+    BuildCommDCB(portName + ": 4800,E,8,1", dcb);
     port.SetCommState(dcb);
     bool answered = false;
     if (port.TransmitCommChar(id, CmdAttention) == 0) {
@@ -158,19 +173,10 @@ bool StationAnswers(CommPort& port) {
         }
     }
     port.CloseComm(id);
-    return answered;
+    return answered ? Probe::Answered : Probe::Silent;
 }
 
-// Probes about once a second until the station answers (`answering`) or stops answering.
-void WaitUntil(CommPort& port, bool answering) {
-    for (;;) {
-        const auto next = Clock::now() + kProbeEvery;
-        if (StationAnswers(port) == answering) {
-            return;
-        }
-        std::this_thread::sleep_until(next);
-    }
-}
+// ---- The plan. ----
 
 // The sheet's settings rows 1..8 as they stand.
 std::vector<std::string> SettingsTexts(const ParamSheet& sheet) {
@@ -179,6 +185,54 @@ std::vector<std::string> SettingsTexts(const ParamSheet& sheet) {
         texts.push_back(sheet.StringGrid2.Cells(1, row));
     }
     return texts;
+}
+
+// The row's label: present, free of control characters, not one of an earlier row
+// (`labels`: label -> line). Errors go to `errors`.
+QString CheckLabel(const csv::Row& row, int column, std::map<std::string, int>& labels,
+                   std::vector<csv::CellError>& errors) {
+    const auto at = static_cast<std::size_t>(column);
+    const std::string label = at < row.cells.size() ? csv::TextOfCell(row.cells[at]) : "";
+    const std::string problem = LabelProblem(label);
+    if (label.empty()) {
+        errors.push_back({row.line, column + 1, "label", "the station has no label"});
+    } else if (!problem.empty()) {
+        errors.push_back({row.line, column + 1, "label", problem});
+    } else if (const auto [it, fresh] = labels.emplace(label, row.line); !fresh) {
+        errors.push_back(
+            {row.line, column + 1, "label",
+             "'" + label + "' is the label of line " + std::to_string(it->second) + " already"});
+    }
+    return Q(label);
+}
+
+// The row on the base sheet through the cell rules and the range checks; errors go to
+// `errors`.
+TParamFileRecord RowRecord(const csv::Table& table, const csv::Row& row,
+                           const TParamFileRecord* base, std::vector<csv::CellError>& errors) {
+    ParamSheet sheet;
+    csv::ResetSheet(sheet);
+    if (base != nullptr) {
+        csv::ShowRecord(sheet, *base);
+    }
+    for (csv::CellError& e : csv::ApplyRow(sheet, table, row)) {
+        errors.push_back(std::move(e));
+    }
+    // A base value that the range checks wipe would be lost without a word.
+    const std::vector<std::string> before = SettingsTexts(sheet);
+    sheet.ValidateSettings(1, 10);
+    const std::vector<std::string> after = SettingsTexts(sheet);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] != after[i]) {
+            const SheetField& field = kSheetFields[i + 1];
+            errors.push_back({row.line,
+                              0,
+                              {},
+                              "the base's " + std::string(field.key) + " '" + before[i] +
+                                  "' is out of range; give the row a value for it"});
+        }
+    }
+    return csv::RecordOf(sheet);
 }
 
 // Every row through the cell rules on the base sheet and the image build; the labels
@@ -202,55 +256,12 @@ std::vector<Station> CheckPlan(const csv::Table& table, const TParamFileRecord* 
         Station station;
         station.line = row.line;
         if (labelColumn >= 0) {
-            const auto at = static_cast<std::size_t>(labelColumn);
-            const std::string label = at < row.cells.size() ? row.cells[at] : std::string();
-            if (label.empty()) {
-                errors.push_back({row.line, labelColumn + 1, "label", "the station has no label"});
-            } else if (const auto [it, fresh] = labels.emplace(label, row.line); !fresh) {
-                errors.push_back({row.line, labelColumn + 1, "label",
-                                  "'" + label + "' is the label of line " +
-                                      std::to_string(it->second) + " already"});
-            }
-            station.label = Q(label);
+            station.label = CheckLabel(row, labelColumn, labels, errors);
         }
-        ParamSheet sheet;
-        csv::ResetSheet(sheet);
-        if (base != nullptr) {
-            csv::ShowRecord(sheet, *base);
-        }
-        for (csv::CellError& e : csv::ApplyRow(sheet, table, row)) {
-            errors.push_back(std::move(e));
-        }
-        // A base value that the range checks wipe would be lost without a word.
-        const std::vector<std::string> before = SettingsTexts(sheet);
-        sheet.ValidateSettings(1, 10);
-        const std::vector<std::string> after = SettingsTexts(sheet);
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            if (before[i] != after[i]) {
-                const SheetField& field = kSheetFields[i + 1];
-                errors.push_back({row.line,
-                                  0,
-                                  {},
-                                  "the base's " + std::string(field.key) + " '" + before[i] +
-                                      "' is out of range; give the row a value for it"});
-            }
-        }
-        station.record = csv::RecordOf(sheet);
+        station.record = RowRecord(table, row, base, errors);
         stations.push_back(station);
     }
     return stations;
-}
-
-// The labels and images the journal shows programmed and verified identical.
-std::set<std::pair<QString, QString>> DoneInJournal(const QString& path) {
-    std::set<std::pair<QString, QString>> done;
-    for (const journal::Entry& e : journal::ReadJournal(path).entries) {
-        if (e.exchange == journal::Exchange::Verify && e.Succeeded() && e.matches.value_or(false) &&
-            e.image && !e.label.isEmpty()) {
-            done.emplace(e.label, journal::ImageHex(*e.image));
-        }
-    }
-    return done;
 }
 
 QString FailureReason(const journal::SafeProgramResult& result) {
@@ -278,10 +289,22 @@ QString FailureReason(const journal::SafeProgramResult& result) {
     return {};
 }
 
-int RunFleet(const QStringList& args) {
-    QTextStream err(stderr);
-    const QString command = args.value(0);
+// ---- The command line. ----
 
+struct FleetOptions {
+    QString command;
+    QString planPath;
+    QString device;
+    QString basePath;  // empty: no --base
+    bool wait = false;
+    bool resume = false;
+    bool force = false;
+};
+
+// Fills `options` from the command line; a status to exit with when the run ends here
+// (--help, a usage error).
+std::optional<int> ParseFleet(const QStringList& args, FleetOptions& options) {
+    options.command = args.value(0);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Programs a fleet of stations on one port from a plan: a CSV table with a column\n"
@@ -292,8 +315,10 @@ int RunFleet(const QStringList& args) {
         "Then for each station: a prompt that waits for Enter (s skips the station, q ends\n"
         "the run), or with --wait the station's answer to 0x2A; the station is read and what\n"
         "it held kept in the backups folder, programmed, read back and compared, and each\n"
-        "exchange journalled with the label. A table of every station's result ends the\n"
-        "run; it succeeds only when every station was done.");
+        "exchange journalled with the label. A station that holds exactly what this run or\n"
+        "the journal verified into another label is that station presented again: the run\n"
+        "asks (with --wait, passes it over) unless --force. A table of every station's\n"
+        "result ends the run; it succeeds only when every station was done.");
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
     const QCommandLineOption baseOption(
@@ -303,150 +328,354 @@ int RunFleet(const QStringList& args) {
     const QCommandLineOption waitOption(
         QStringLiteral("wait"),
         QStringLiteral("Instead of Enter: wait for each station to answer (0x2A about once a "
-                       "second), and after it for it to be disconnected."));
+                       "second), and after it for it to be disconnected. A device that is not "
+                       "there is waited for; one that does not open ends the run."));
     const QCommandLineOption resumeOption(
         QStringLiteral("resume"),
-        QStringLiteral("Pass over stations the journal shows programmed and verified with the "
-                       "same image."));
+        QStringLiteral("Pass over stations whose latest programming in the journal was with "
+                       "the same image and was verified."));
     const QCommandLineOption forceOption(
         QStringLiteral("force"),
         QStringLiteral("Program even a station that could not be read first (a memory never "
-                       "written answers with wrong checksums)."));
+                       "written answers with wrong checksums), or that holds what another "
+                       "label was verified with; and take a --base file that is no parameter "
+                       "file as de4prog saves one."));
     parser.addOptions({helpOption, portOption, baseOption, waitOption, resumeOption, forceOption});
     parser.addPositionalArgument(QStringLiteral("PLAN.csv"), QStringLiteral("The plan."));
     const QString usage =
         QStringLiteral(
             "Usage: %1 PLAN.csv --port DEVICE [--base FILE.dat] [--wait] [--resume] [--force]\n")
-            .arg(command);
+            .arg(options.command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 1)) {
-        return *status;
+        return status;
     }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
-        return UsageError(command, QStringLiteral("no plan given"), usage);
+        return UsageError(options.command, QStringLiteral("no plan given"), usage);
     }
-    const QString device = parser.value(portOption);
-    if (device.isEmpty()) {
-        return UsageError(command, QStringLiteral("--port DEVICE is needed"), usage);
+    options.device = parser.value(portOption);
+    if (options.device.isEmpty()) {
+        return UsageError(options.command, QStringLiteral("--port DEVICE is needed"), usage);
     }
-    const QString planPath = files.front();
-    const bool wait = parser.isSet(waitOption);
+    options.planPath = files.front();
+    options.basePath = parser.value(baseOption);
+    options.wait = parser.isSet(waitOption);
+    options.resume = parser.isSet(resumeOption);
+    options.force = parser.isSet(forceOption);
+    return std::nullopt;
+}
 
+// Reads the base and the plan and checks every row; prints what is wrong. A status to
+// exit with when the run cannot go on.
+std::optional<int> LoadStations(const FleetOptions& options, std::vector<Station>& stations) {
+    QTextStream err(stderr);
     const auto fileAccess = MakeSystemFileAccess();
     std::optional<TParamFileRecord> base;
-    if (parser.isSet(baseOption)) {
-        const QString basePath = parser.value(baseOption);
+    if (!options.basePath.isEmpty()) {
         base.emplace();
-        const FileResult read = ReadParamFile(*fileAccess, NativeName(basePath), *base);
-        if (!read.Succeeded()) {
-            PrintFileFailure(command, basePath, read.Message());
-            return kExitFailure;
+        if (const auto status = LoadSheetFile(options.command, *fileAccess, options.basePath,
+                                              options.force, *base)) {
+            return status;
         }
     }
     csv::Table table;
     QString error;
-    if (!ReadSheetTable(*fileAccess, planPath, table, error)) {
-        PrintFileFailure(command, planPath, error.toStdString());
+    if (!ReadSheetTable(*fileAccess, options.planPath, table, error)) {
+        PrintFileFailure(options.command, options.planPath, error.toStdString());
         return kExitFailure;
     }
+    NoteEncoding(options.command, options.planPath, table);
     std::vector<csv::CellError> errors;
-    const std::vector<Station> stations = CheckPlan(table, base ? &*base : nullptr, errors);
+    stations = CheckPlan(table, base ? &*base : nullptr, errors);
     if (stations.empty() && errors.empty()) {
         errors.push_back({table.header.line, 0, {}, "the plan names no station"});
     }
     if (!errors.empty()) {
         for (const csv::CellError& e : errors) {
-            err << command << ": " << planPath << ": " << Q(csv::ErrorText(e)) << '\n';
+            err << options.command << ": " << options.planPath << ": " << Q(csv::ErrorText(e))
+                << '\n';
         }
-        err << command << ": the plan is not right; no station was touched.\n";
+        err << options.command << ": the plan is not right; no station was touched.\n";
         return kExitFailure;
     }
+    return std::nullopt;
+}
 
-    ToolJournal toolJournal(device);
-    const auto doneEarlier = parser.isSet(resumeOption)
-                                 ? DoneInJournal(toolJournal.Journal().Path())
-                                 : std::set<std::pair<QString, QString>>();
+// The journal must not be written into the plan or the base (DE4_JOURNAL naming one of
+// them, or a link to it). A status to exit with when it would be.
+std::optional<int> RefuseJournalOverInputs(const FleetOptions& options, const QString& journal) {
+    for (const QString& input : {options.planPath, options.basePath}) {
+        if (!input.isEmpty() && SameFile(journal, input)) {
+            PrintFileFailure(options.command, input,
+                             "is the journal (" + NativeName(journal) +
+                                 "), which the run would write into; no station was touched");
+            return kExitFailure;
+        }
+    }
+    return std::nullopt;
+}
 
-    FleetOutput output(::isatty(1) == 1);
-    FleetHost host(output);
-    journal::RecordingHost recording(host);
-    const std::string deviceName = SerialCommPort::DeviceForArgument(NativeName(device));
-    const std::unique_ptr<SerialCommPort> serial = MakeSystemCommPort();
-    serial->SetDevice("com1", deviceName);
-    RadioLink link(*serial, recording);
-    link.PortName = "com1";
-    journal::Recorder recorder{link, recording, toolJournal.Journal(), toolJournal.Context()};
+// ---- The run. ----
 
-    const QString file = QFileInfo(planPath).absoluteFilePath();
-    const auto total = static_cast<int>(stations.size());
-    std::vector<Outcome> outcomes(stations.size());
-    bool ended = false;
-    bool cableOn = false;  // --wait: the last station programmed may still be connected
-    for (int i = 0; i < total; ++i) {
-        const Station& station = stations[static_cast<std::size_t>(i)];
-        Outcome& outcome = outcomes[static_cast<std::size_t>(i)];
-        const QString prefix =
-            QStringLiteral("[%1/%2] %3: ").arg(i + 1).arg(total).arg(station.label);
+// The stations one after the other on one port: each connected, read and kept, checked
+// against the images verified into other labels, programmed and read back.
+class FleetRun {
+  public:
+    FleetRun(const FleetOptions& options, ToolJournal& toolJournal, LabelHistory& history)
+        : options_(options),
+          toolJournal_(toolJournal),
+          history_(history),
+          output_(::isatty(1) == 1),
+          host_(output_),
+          recording_(host_),
+          serial_(MakeSystemCommPort()),
+          link_(*serial_, recording_),
+          recorder_{link_, recording_, toolJournal.Journal(), toolJournal.Context()},
+          file_(QFileInfo(options.planPath).absoluteFilePath()) {
+        const PortOfDevice port = MapDevice(*serial_, NativeName(options.device));
+        link_.PortName = port.portName;
+        link_.PortCaption = port.caption;
+    }
+
+    std::vector<Outcome> Run(const std::vector<Station>& stations) {
+        std::vector<Outcome> outcomes;
+        const auto total = static_cast<int>(stations.size());
+        for (int i = 0; i < total; ++i) {
+            const Station& station = stations[static_cast<std::size_t>(i)];
+            const QString prefix =
+                QStringLiteral("[%1/%2] %3: ").arg(i + 1).arg(total).arg(station.label);
+            outcomes.push_back(ended_
+                                   ? Outcome{Result::Skipped, QStringLiteral("the run was ended")}
+                                   : RunStation(station, prefix));
+        }
+        output_.Wipe();
+        return outcomes;
+    }
+
+  private:
+    enum class Connected : std::uint8_t { Yes, Skip, End };
+
+    Outcome RunStation(const Station& station, const QString& prefix) {
         const TParamImage image = station.record.Image();
-        if (ended) {
-            outcome = {Result::Skipped, QStringLiteral("the run was ended")};
-            continue;
+        if (options_.resume && history_.Verified(station.label, image)) {
+            output_.Line(prefix + QStringLiteral("done before, as the journal shows"));
+            return {Result::DoneEarlier, {}};
         }
-        if (doneEarlier.count({station.label, journal::ImageHex(image)}) > 0) {
-            outcome = {Result::DoneEarlier, {}};
-            output.Line(prefix + QStringLiteral("done before, as the journal shows"));
-            continue;
-        }
-        if (wait) {
-            if (cableOn) {
-                output.Step(
-                    prefix + QStringLiteral("waiting until the last station is disconnected"),
-                    false);
-                WaitUntil(*serial, false);
+        bool connect = true;
+        for (;;) {
+            if (connect) {
+                if (const Connected c = Connect(prefix); c != Connected::Yes) {
+                    return Ended(c == Connected::End, prefix);
+                }
             }
-            output.Step(prefix + QStringLiteral("connect the station; waiting for it to answer"),
-                        false);
-            WaitUntil(*serial, true);
-            output.Line(prefix + QStringLiteral("the station answers"));
-        } else {
-            output.Line(prefix +
-                        QStringLiteral("connect the station and press Enter (s skips it, q ends "
-                                       "the run)"));
-            std::string answer;
-            if (!std::getline(std::cin, answer) || answer == "q" || answer == "Q") {
-                ended = true;
-                outcome = {Result::Skipped, QStringLiteral("the run was ended")};
-                continue;
+            connect = true;
+            const journal::SafeProgramOptions options = ProgramOptions(station);
+            journal::SafeProgramResult result;
+            host_.StartStation(prefix);
+            const bool readable = journal::ReadFirst(recorder_, options, result);
+            history_.Add(result.before->entry);
+            cableOn_ = true;
+            if (!readable) {
+                return Finish(result, prefix);
             }
-            if (answer == "s" || answer == "S") {
-                outcome = {Result::Skipped, {}};
-                output.Line(prefix + QStringLiteral("skipped"));
-                continue;
+            if (const std::optional<QString> again = PresentedAgain(result, station)) {
+                link_.ClosePortOnExit();
+                const Answer answer = AskAboutAgain(prefix, station.label, *again);
+                if (answer == Answer::Again) {
+                    connect = false;
+                    continue;
+                }
+                if (answer != Answer::Program) {
+                    return Ended(answer == Answer::End, prefix, *again);
+                }
             }
-        }
-
-        host.StartStation(prefix);
-        journal::SafeProgramOptions options;
-        options.force = parser.isSet(forceOption);
-        options.label = station.label;
-        options.file = file;
-        options.backupsFolder = toolJournal.BackupsFolder();
-        options.backupBand = station.record.BandByte();
-        const journal::SafeProgramResult result = journal::ProgramSafely(recorder, image, options);
-        link.ClosePortOnExit();  // the probe opens the port next
-        cableOn = true;
-        if (result.end == journal::SafeProgramResult::End::Done) {
-            outcome = {Result::Done, {}};
-            output.Line(
-                prefix + QStringLiteral("done; what it held is kept in ") +
-                (result.backupPath.isEmpty() ? QStringLiteral("no backup") : result.backupPath));
-        } else {
-            outcome = {Result::Failed, FailureReason(result)};
-            output.Line(prefix + QStringLiteral("failed: ") + outcome.reason);
+            journal::WriteAndVerify(recorder_, image, options, result);
+            history_.Add(*result.program);
+            if (result.after) {
+                history_.Add(result.after->entry);
+            }
+            return Finish(result, prefix);
         }
     }
 
+    journal::SafeProgramOptions ProgramOptions(const Station& station) const {
+        journal::SafeProgramOptions options;
+        options.force = options_.force;
+        options.label = station.label;
+        options.file = file_;
+        options.backupsFolder = toolJournal_.BackupsFolder();
+        options.backupBand = station.record.BandByte();
+        return options;
+    }
+
+    // Why the station read first is another label's station again: it holds exactly what
+    // that label was last verified with. Nothing under --force or for a station not read.
+    std::optional<QString> PresentedAgain(const journal::SafeProgramResult& result,
+                                          const Station& station) const {
+        if (options_.force || !result.before || !result.before->ok) {
+            return std::nullopt;
+        }
+        const auto holder =
+            history_.OtherLabelVerifiedWith(*result.before->received, station.label);
+        if (!holder) {
+            return std::nullopt;
+        }
+        return QStringLiteral("it holds exactly what %1 was verified with at %2: is it %1 again?")
+            .arg(holder->label, holder->verifiedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+
+    enum class Answer : std::uint8_t { Again, Program, Skip, End };
+
+    // --wait: passes the station over. Otherwise asks: Enter when another station is
+    // connected, p to program this one all the same, s, q.
+    Answer AskAboutAgain(const QString& prefix, const QString& label, const QString& why) {
+        if (options_.wait) {
+            output_.Line(prefix + QStringLiteral("skipped: ") + why +
+                         QStringLiteral(" (--force programs it)"));
+            return Answer::Skip;
+        }
+        output_.Line(prefix + why +
+                     QStringLiteral(" Connect %1 and press Enter (p programs this one as %1, s "
+                                    "skips it, q ends the run)")
+                         .arg(label));
+        std::string answer;
+        if (!std::getline(std::cin, answer) || answer == "q" || answer == "Q") {
+            return Answer::End;
+        }
+        if (answer == "s" || answer == "S") {
+            output_.Line(prefix + QStringLiteral("skipped"));
+            return Answer::Skip;
+        }
+        return answer == "p" || answer == "P" ? Answer::Program : Answer::Again;
+    }
+
+    // The station connected: --wait waits for the last one to go and this one to answer;
+    // otherwise Enter, s or q.
+    Connected Connect(const QString& prefix) {
+        if (!options_.wait) {
+            output_.Line(prefix +
+                         QStringLiteral("connect the station and press Enter (s skips it, q ends "
+                                        "the run)"));
+            std::string answer;
+            if (!std::getline(std::cin, answer) || answer == "q" || answer == "Q") {
+                return Connected::End;
+            }
+            return answer == "s" || answer == "S" ? Connected::Skip : Connected::Yes;
+        }
+        if (cableOn_) {
+            output_.Step(prefix + QStringLiteral("waiting until the last station is disconnected"),
+                         false);
+            for (;;) {
+                const auto next = Clock::now() + kProbeEvery;
+                if (ProbeStation(*serial_, link_.PortName) != Probe::Answered) {
+                    break;
+                }
+                std::this_thread::sleep_until(next);
+            }
+            cableOn_ = false;
+        }
+        output_.Step(prefix + QStringLiteral("connect the station; waiting for it to answer"),
+                     false);
+        if (const std::optional<QString> failure = WaitForAnswer(prefix)) {
+            output_.Line(prefix + *failure + QStringLiteral("; the run ends."));
+            portFailed_ = true;
+            return Connected::End;
+        }
+        output_.Line(prefix + QStringLiteral("the station answers"));
+        return Connected::Yes;
+    }
+
+    // Probes about once a second until the station answers; a device that is not there is
+    // said at once and again every few seconds. Returns the open failure of a device that
+    // is there and does not open, which waiting does not cure.
+    std::optional<QString> WaitForAnswer(const QString& prefix) {
+        const QString named = Q(link_.PortCaption.empty() ? link_.PortName : link_.PortCaption);
+        std::optional<Clock::time_point> missingSince;
+        Clock::time_point told;
+        for (;;) {
+            const auto next = Clock::now() + kProbeEvery;
+            const Probe probe = ProbeStation(*serial_, link_.PortName);
+            const auto now = Clock::now();
+            if (probe == Probe::Answered) {
+                return std::nullopt;
+            }
+            if (probe == Probe::Unopenable) {
+                return Q(
+                    OpenFailureText(link_.PortCaption.empty() ? link_.PortName : link_.PortCaption,
+                                    serial_->DeviceName(link_.PortName), serial_->LastOpenError(),
+                                    serial_->LastOpenAccessDenied()));
+            }
+            if (probe == Probe::Missing && !missingSince) {
+                missingSince = told = now;
+                output_.Line(prefix + named +
+                             QStringLiteral(" is not there; waiting for the adapter to be "
+                                            "plugged in"));
+            } else if (probe == Probe::Missing && now - told >= kMissingTold) {
+                told = now;
+                const auto seconds =
+                    std::chrono::duration_cast<std::chrono::seconds>(now - *missingSince).count();
+                output_.Step(prefix + QStringLiteral("%1 is still not there after %2 s; waiting")
+                                          .arg(named)
+                                          .arg(seconds),
+                             false);
+            } else if (probe == Probe::Silent && missingSince) {
+                missingSince.reset();
+                output_.Step(prefix + named +
+                                 QStringLiteral(" is there; connect the station, waiting for it "
+                                                "to answer"),
+                             false);
+            }
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    // The station not programmed: passed over, or the run ended here (by q, or by a port
+    // that does not open).
+    Outcome Ended(bool end, const QString& prefix, const QString& why = {}) {
+        if (!end) {
+            if (why.isEmpty()) {
+                output_.Line(prefix + QStringLiteral("skipped"));
+            }
+            return {Result::Skipped, why};
+        }
+        ended_ = true;
+        return {Result::Skipped, portFailed_ ? QStringLiteral("the port did not open")
+                                             : QStringLiteral("the run was ended")};
+    }
+
+    Outcome Finish(const journal::SafeProgramResult& result, const QString& prefix) {
+        link_.ClosePortOnExit();  // the probe opens the port next
+        if (result.end == journal::SafeProgramResult::End::Done) {
+            output_.Line(
+                prefix + QStringLiteral("done; what it held is kept in ") +
+                (result.backupPath.isEmpty() ? QStringLiteral("no backup") : result.backupPath));
+            return {Result::Done, {}};
+        }
+        const Outcome outcome{Result::Failed, FailureReason(result)};
+        output_.Line(prefix + QStringLiteral("failed: ") + outcome.reason);
+        return outcome;
+    }
+
+    const FleetOptions& options_;
+    ToolJournal& toolJournal_;
+    LabelHistory& history_;
+    FleetOutput output_;
+    FleetHost host_;
+    journal::RecordingHost recording_;
+    std::unique_ptr<SerialCommPort> serial_;
+    RadioLink link_;
+    journal::Recorder recorder_;
+    QString file_;
+    bool ended_ = false;
+    bool portFailed_ = false;
+    bool cableOn_ = false;  // --wait: the last station programmed may still be connected
+};
+
+// ---- The report. ----
+
+// The table of results and the count; the exit status.
+int ReportSummary(const std::vector<Station>& stations, const std::vector<Outcome>& outcomes) {
     TextTable summary(QStringLiteral("  "));
     summary.Add({QStringLiteral("label"), QStringLiteral("result")});
     int done = 0;
@@ -477,14 +706,42 @@ int RunFleet(const QStringList& args) {
         }
         summary.Add({stations[i].label, text});
     }
-    output.Wipe();
     QTextStream out(stdout);
     out << "\nSummary:\n";
     summary.Print(out);
+    const auto total = static_cast<int>(stations.size());
     out << total << (total == 1 ? " station: " : " stations: ") << done << " done, " << failed
         << " failed, " << skipped << " skipped.\n";
     out.flush();
     return done == total ? kExitOk : kExitFailure;
+}
+
+int RunFleet(const QStringList& args) {
+    FleetOptions options;
+    if (const auto status = ParseFleet(args, options)) {
+        return *status;
+    }
+    std::vector<Station> stations;
+    if (const auto status = LoadStations(options, stations)) {
+        return *status;
+    }
+    ToolJournal toolJournal(options.device);
+    if (const auto status = RefuseJournalOverInputs(options, toolJournal.Journal().Path())) {
+        return *status;
+    }
+    LabelHistory history;
+    const journal::ReadResult journal = journal::ReadJournal(toolJournal.Journal().Path());
+    if (!journal.error.isEmpty()) {
+        PrintFileFailure(options.command, toolJournal.Journal().Path(),
+                         "could not be read (" + journal.error.toStdString() +
+                             "): no station counts as done before, and none is known again");
+    }
+    for (const journal::Entry& e : journal.entries) {
+        history.Add(e);
+    }
+    FleetRun run(options, toolJournal, history);
+    const std::vector<Outcome> outcomes = run.Run(stations);
+    return ReportSummary(stations, outcomes);
 }
 
 }  // namespace

@@ -3,33 +3,44 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QTextStream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "csv/Csv.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
+#include "platform/SameFile.h"
 #include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/Labels.h"
 #include "tool/SheetTable.h"
 
 namespace de4::tool {
 namespace {
 
-int RunImport(const QStringList& args) {
-    QTextStream err(stderr);
-    const QString command = args.value(0);
+struct ImportOptions {
+    QString command;
+    QString source;
+    int row = 0;  // counted from 1; 0 when the row is chosen by its label
+    QString label;
+    QString output;
+};
 
+// Fills `options` from the command line; a status to exit with when the run ends here.
+std::optional<int> ParseImport(const QStringList& args, ImportOptions& options) {
+    options.command = args.value(0);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Makes a .dat file of one row of a CSV table of sheets (as `de4tool export` writes\n"
         "it, or a spreadsheet saves it: \",\" or \";\", a byte-order mark, quotes, CRLF, blank\n"
-        "and \"#\" comment lines). The columns are the field keys; \"file\" and \"label\" are\n"
-        "passed over, any other column is an error. The row goes onto an empty sheet and is\n"
-        "saved as \"ЗАПИС\" saves it; an empty cell stays empty. A value that the sheet's\n"
-        "range checks would wipe is an error that names its line, its column and what is\n"
-        "allowed, and then no file is written.");
+        "and \"#\" comment lines; UTF-8, or Windows-1251 when it is not UTF-8). The columns\n"
+        "are the field keys; \"file\" and \"label\" are passed over, any other column is an\n"
+        "error. The row goes onto an empty sheet and is saved as \"ЗАПИС\" saves it; an\n"
+        "empty cell stays empty. A row of fewer cells than the header, or a value that the\n"
+        "sheet's range checks would wipe, is an error that names its line (and its column\n"
+        "and what is allowed), and then no file is written.");
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption rowOption(
         QStringLiteral("row"), QStringLiteral("The row to take, counted from 1 below the header."),
@@ -44,70 +55,94 @@ int RunImport(const QStringList& args) {
     parser.addPositionalArgument(QStringLiteral("FILE.csv"),
                                  QStringLiteral("The table of sheets."));
     const QString usage =
-        QStringLiteral("Usage: %1 FILE.csv (--row N | --label TEXT) -o FILE.dat\n").arg(command);
+        QStringLiteral("Usage: %1 FILE.csv (--row N | --label TEXT) -o FILE.dat\n")
+            .arg(options.command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 1)) {
-        return *status;
+        return status;
     }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
-        return UsageError(command, QStringLiteral("no file given"), usage);
+        return UsageError(options.command, QStringLiteral("no file given"), usage);
     }
     if (parser.isSet(rowOption) == parser.isSet(labelOption)) {
-        return UsageError(command, QStringLiteral("give either --row N or --label TEXT"), usage);
+        return UsageError(options.command, QStringLiteral("give either --row N or --label TEXT"),
+                          usage);
     }
-    int rowNumber = 0;
     if (parser.isSet(rowOption)) {
         bool ok = false;
-        rowNumber = parser.value(rowOption).toInt(&ok);
-        if (!ok || rowNumber < 1) {
+        options.row = parser.value(rowOption).toInt(&ok);
+        if (!ok || options.row < 1) {
             return UsageError(
-                command,
+                options.command,
                 QStringLiteral("--row counts from 1, not '%1'").arg(parser.value(rowOption)),
                 usage);
         }
     }
-    const QString output = parser.value(outputOption);
-    if (output.isEmpty()) {
-        return UsageError(command, QStringLiteral("-o FILE.dat is needed"), usage);
+    options.label = parser.value(labelOption);
+    if (const auto status = RefuseLabelOption(options.command, options.label, usage)) {
+        return status;
     }
-    const QString source = files.front();
-
-    const auto fileAccess = MakeSystemFileAccess();
-    csv::Table table;
-    QString error;
-    if (!ReadSheetTable(*fileAccess, source, table, error)) {
-        PrintFileFailure(command, source, error.toStdString());
+    options.output = parser.value(outputOption);
+    if (options.output.isEmpty()) {
+        return UsageError(options.command, QStringLiteral("-o FILE.dat is needed"), usage);
+    }
+    options.source = files.front();
+    if (SameFile(options.source, options.output)) {
+        PrintFileFailure(options.command, options.output,
+                         "is the table itself; it is left as it was");
         return kExitFailure;
     }
+    return std::nullopt;
+}
 
-    const csv::Row* row = nullptr;
-    if (rowNumber > 0) {
-        if (static_cast<std::size_t>(rowNumber) > table.rows.size()) {
-            err << command << ": " << source << ": there is no row " << rowNumber
+// The row --row or --label names; nothing, with why on standard error, when there is
+// none.
+const csv::Row* ChosenRow(const csv::Table& table, const ImportOptions& options) {
+    QTextStream err(stderr);
+    if (options.row > 0) {
+        if (static_cast<std::size_t>(options.row) > table.rows.size()) {
+            err << options.command << ": " << options.source << ": there is no row " << options.row
                 << " (the table has " << table.rows.size() << ").\n";
-            return kExitFailure;
+            return nullptr;
         }
-        row = &table.rows[static_cast<std::size_t>(rowNumber - 1)];
-    } else {
-        const int column = table.Column("label");
-        if (column < 0) {
-            err << command << ": " << source << ": the table has no column \"label\".\n";
-            return kExitFailure;
+        return &table.rows[static_cast<std::size_t>(options.row - 1)];
+    }
+    const int column = table.Column("label");
+    if (column < 0) {
+        err << options.command << ": " << options.source
+            << ": the table has no column \"label\".\n";
+        return nullptr;
+    }
+    const std::string label = options.label.toStdString();
+    for (const csv::Row& r : table.rows) {
+        if (static_cast<std::size_t>(column) < r.cells.size() &&
+            csv::TextOfCell(r.cells[static_cast<std::size_t>(column)]) == label) {
+            return &r;
         }
-        const std::string label = parser.value(labelOption).toStdString();
-        for (const csv::Row& r : table.rows) {
-            if (static_cast<std::size_t>(column) < r.cells.size() &&
-                r.cells[static_cast<std::size_t>(column)] == label) {
-                row = &r;
-                break;
-            }
-        }
-        if (row == nullptr) {
-            err << command << ": " << source << ": no row has the label '"
-                << parser.value(labelOption) << "'.\n";
-            return kExitFailure;
-        }
+    }
+    err << options.command << ": " << options.source << ": no row has the label '" << options.label
+        << "'.\n";
+    return nullptr;
+}
+
+int RunImport(const QStringList& args) {
+    ImportOptions options;
+    if (const auto status = ParseImport(args, options)) {
+        return *status;
+    }
+    // The sheet holds the password: a new file is the owner's alone.
+    const auto fileAccess = MakeSystemFileAccess(NewFiles::OwnerOnly);
+    csv::Table table;
+    QString error;
+    if (!ReadSheetTable(*fileAccess, options.source, table, error)) {
+        PrintFileFailure(options.command, options.source, error.toStdString());
+        return kExitFailure;
+    }
+    NoteEncoding(options.command, options.source, table);
+    const csv::Row* row = ChosenRow(table, options);
+    if (row == nullptr) {
+        return kExitFailure;
     }
 
     std::vector<csv::CellError> errors = csv::CheckHeader(table, {"file", "label"});
@@ -117,16 +152,18 @@ int RunImport(const QStringList& args) {
         errors.push_back(std::move(e));
     }
     if (!errors.empty()) {
+        QTextStream err(stderr);
         for (const csv::CellError& e : errors) {
-            err << command << ": " << source << ": " << Q(csv::ErrorText(e)) << '\n';
+            err << options.command << ": " << options.source << ": " << Q(csv::ErrorText(e))
+                << '\n';
         }
-        err << command << ": nothing was written.\n";
+        err << options.command << ": nothing was written.\n";
         return kExitFailure;
     }
     const TParamFileRecord record = csv::RecordOf(sheet);
-    const FileResult written = WriteParamFile(*fileAccess, NativeName(output), record);
+    const FileResult written = WriteParamFile(*fileAccess, NativeName(options.output), record);
     if (!written.Succeeded()) {
-        PrintFileFailure(command, output, written.Message());
+        PrintFileFailure(options.command, options.output, written.Message());
         return kExitFailure;
     }
     return kExitOk;

@@ -21,6 +21,7 @@
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
+#include "tool/Labels.h"
 #include "tool/RecordFindings.h"
 #include "tool/TextTable.h"
 #include "tool/ToolJournal.h"
@@ -207,6 +208,9 @@ std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
     }
     if (parser.isSet(verifyOption) && parser.isSet(noVerifyOption)) {
         return UsageError(command, QStringLiteral("--verify or --no-verify, not both"), usage);
+    }
+    if (const auto status = RefuseLabelOption(command, parser.value(labelOption), usage)) {
+        return *status;
     }
     std::vector<NamedFile> outputs = {JournalFile()};
     if (!backup.isEmpty()) {

@@ -11,6 +11,7 @@
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
+#include "tool/Labels.h"
 #include "tool/ToolJournal.h"
 
 namespace de4::tool {
@@ -139,6 +140,9 @@ int RunRead(const QStringList& args) {
         return UsageError(
             command, QStringLiteral("--band is vhf or hf, not '%1'").arg(parser.value(bandOption)),
             usage);
+    }
+    if (const auto status = RefuseLabelOption(command, parser.value(labelOption), usage)) {
+        return *status;
     }
     out.flush();
     if (const auto refused =

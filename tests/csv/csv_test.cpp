@@ -8,9 +8,13 @@
 #include "csv/Csv.h"
 #include "csv/SheetCsv.h"
 #include "image/Codec.h"
+#include "sheet/SheetTesting.h"
 
 namespace de4::csv {
 namespace {
+
+// Named rows print as their name (sheet/SheetTesting.h).
+using de4::PrintTo;
 
 using Cells = std::vector<std::string>;
 
@@ -77,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{
             "OnlyALineFeedEndsARow", "a,b\r\nx\ry,2\r\n", ',', {"a", "b"}, {{"x\ry", "2"}}, {2}},
         TableCase{"LastLineWithoutLineEnd", "a\n1", ',', {"a"}, {{"1"}}, {2}},
+        TableCase{"CarriageReturnsWithinQuotes", "a\n\"x\ry\rz\"", ',', {"a"}, {{"x\ry\rz"}}, {2}},
         TableCase{"EmptyCells", "a,b,c\n,,\n", ',', {"a", "b", "c"}, {{"", "", ""}}, {2}}),
     [](const ::testing::TestParamInfo<TableCase>& row) { return std::string(row.param.name); });
 
@@ -242,6 +247,90 @@ TEST(SheetRows, ErrorsNameTheLineTheColumnAndWhatIsAllowed) {
     EXPECT_EQ(ErrorText(row[0]), "line 3, column 5: the row has 5 cells, the header names 4");
     EXPECT_EQ(ErrorText(row[1]), "line 3, column 2 (squelch): '9' is outside 0..7");
     EXPECT_EQ(sheet.StringGrid2.Cells(1, kRowSquelch), "1") << "the good cell was written";
+}
+
+// A row of fewer cells than its header: refused with its line, whatever it holds; the
+// separator the table does not use is named where a cell holds it.
+struct CountCase {
+    const char* name;
+    std::string text;
+    const char* error;  // nullptr: the row is taken
+};
+
+class RowCellCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(RowCellCount, AShortRowIsRefusedWithItsLine) {
+    const CountCase& c = GetParam();
+    Table table;
+    ASSERT_TRUE(ParseTable(c.text, table).ok);
+    ASSERT_EQ(table.rows.size(), 1u);
+    ParamSheet sheet;
+    ResetSheet(sheet);
+    const std::vector<CellError> errors = ApplyRow(sheet, table, table.rows[0]);
+    if (c.error == nullptr) {
+        EXPECT_TRUE(errors.empty()) << ErrorText(errors.front());
+        return;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(ErrorText(errors[0]), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowCellCount,
+    ::testing::Values(
+        CountCase{"SemicolonsUnderCommas", "label,password,ok_number\npost-1;310101;1\n",
+                  "line 2: the row has 1 cell, the header names 3; its cell 1 holds ';', but "
+                  "this table's cells are separated by ','"},
+        CountCase{"CommasUnderSemicolons", "# plan\nlabel;squelch;power\npost-1,3,5\n",
+                  "line 3: the row has 1 cell, the header names 3; its cell 1 holds ',', but "
+                  "this table's cells are separated by ';'"},
+        CountCase{"OneCellShort", "label,squelch,power\r\npost-1,3\r\n",
+                  "line 2: the row has 2 cells, the header names 3"},
+        CountCase{"TrailingEmptyCellCounts", "label,squelch,power\r\npost-1,3,\r\n", nullptr},
+        CountCase{"TrailingEmptyCellAtTheEnd", "label,squelch,power\npost-1,,", nullptr},
+        CountCase{"QuotedOtherSeparator", "label,squelch,power\n\"a;b\",3\n",
+                  "line 2: the row has 2 cells, the header names 3; its cell 1 holds ';', but "
+                  "this table's cells are separated by ','"}),
+    test::RowName());
+
+TEST(TextCells, WhatASpreadsheetWouldEvaluateIsLedByAQuoteAndComesBackExactly) {
+    struct Case {
+        const char* text;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+        {"+1", "'+1"},
+        {"-2.dat", "'-2.dat"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\rx", "'\rx"},
+        {"'quoted", "''quoted"},
+        {"'", "''"},
+        {"''", "'''"},
+        {"post-1", "post-1"},
+        {"пост=1", "пост=1"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextCell(c.text), c.cell) << c.text;
+        EXPECT_EQ(TextOfCell(TextCell(c.text)), c.text) << c.text;
+    }
+    // A quote a person typed before other text stays.
+    EXPECT_EQ(TextOfCell("'73"), "'73");
+    EXPECT_EQ(TextOfCell("'"), "'");
+
+    // Through the table and back, as export writes and import reads.
+    std::vector<std::vector<std::string>> rows = {{"file", "n"}};
+    for (const Case& c : cases) {
+        rows.push_back({TextCell(c.text), "-1"});
+    }
+    Table table;
+    ASSERT_TRUE(ParseTable(WriteTable(rows), table).ok);
+    ASSERT_EQ(table.rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(TextOfCell(table.rows[i].cells.at(0)), cases[i].text) << i;
+    }
 }
 
 TEST(SheetRows, EmptyCellsKeepTheSheetsValue) {

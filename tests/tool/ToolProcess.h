@@ -44,10 +44,12 @@ inline const bool kScratchJournalSet = [] {
            qputenv("DE4_JOURNAL", QFile::encodeName(ScratchJournal()));
 }();
 
-// Starts de4tool with `args` and waits for it to end (a generous limit: a hung tool fails
-// the test instead of blocking the run).
-inline ToolRun RunTool(const QStringList& args, int timeoutMs = 30000) {
+// Starts de4tool with `args` (in `workingDir`, when given) and waits for it to end (a
+// generous limit: a hung tool fails the test instead of blocking the run).
+inline ToolRun RunTool(const QStringList& args, int timeoutMs = 30000,
+                       const QString& workingDir = {}) {
     QProcess process;
+    process.setWorkingDirectory(workingDir);
     process.start(QStringLiteral(DE4_BIN_DIR "/de4tool"), args);
     ToolRun run;
     if (!process.waitForStarted(timeoutMs)) {

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <cctype>
 #include <memory>
 #include <thread>
 
 #include "image/ParamImage.h"
+#include "sheet/SheetTesting.h"
 #include "support/TerminalRun.h"
 #include "tool/RecordsFixture.h"
 
@@ -140,6 +142,10 @@ class Fleet : public RecordsTest {
     // Station i on the one link, as if its cable had just been plugged in.
     void Connect(int i, std::vector<std::string> extra = {}) {
         WriteAll(Memory(i), Earlier(i));
+        Reconnect(i, std::move(extra));
+    }
+    // Station i again, holding what it was left with.
+    void Reconnect(int i, std::vector<std::string> extra = {}) {
         std::vector<std::string> options = {"--memory", S(Memory(i))};
         options.insert(options.end(), extra.begin(), extra.end());
         std::string error;
@@ -254,13 +260,16 @@ TEST_F(Fleet, APlanWithABadRowTouchesNoStation) {
 }
 
 TEST_F(Fleet, TheSamplePlanProgramsItsStations) {
-    Connect(0);  // one station on the bench, programmed as each of the four in turn
     FleetProcess fleet(
         {DE4_SOURCE_DIR "/examples/plan.csv", "--port", Path("station"), "--base", kSample});
-    for (const char* prompt : {"[1/4] post-1: connect", "[2/4] post-2: connect",
-                               "[3/4] post-3: connect", "[4/4] relay: connect"}) {
-        ASSERT_TRUE(fleet.WaitFor(prompt)) << S(fleet.Out());
+    const char* const labels[] = {"post-1", "post-2", "post-3", "relay"};
+    for (int i = 0; i < 4; ++i) {
+        const QString prefix = QStringLiteral("[%1/4] %2: ").arg(i + 1).arg(labels[i]);
+        ASSERT_TRUE(fleet.WaitFor(prefix + "connect")) << S(fleet.Out());
+        Connect(i);
         fleet.Type("");
+        ASSERT_TRUE(fleet.WaitFor(prefix + "done")) << S(fleet.Out());
+        Disconnect();
     }
     EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out()) << S(fleet.Err());
     EXPECT_TRUE(fleet.Out().contains("4 stations: 4 done, 0 failed, 0 skipped."));
@@ -270,7 +279,7 @@ TEST_F(Fleet, TheSamplePlanProgramsItsStations) {
     relay[kPasswordDigits34] = 0x01;
     relay[kPasswordDigits56] = static_cast<char>(0x99);
     relay[kOkNumber] = 0;
-    EXPECT_EQ(ReadAll(Memory(0)).left(kImageBytes).toHex(),
+    EXPECT_EQ(ReadAll(Memory(3)).left(kImageBytes).toHex(),
               WithChecksums(relay).left(kImageBytes).toHex());
 }
 
@@ -304,7 +313,7 @@ TEST_F(Fleet, AStationThatFailsLeavesTheOthersDoneAndTheRunFailed) {
 
 TEST_F(Fleet, ResumePassesOverWhatTheJournalShowsDone) {
     const QString plan = WritePlan(3);
-    Connect(0);  // one station on the bench for every row
+    Connect(0);
     {
         FleetProcess fleet({plan, "--port", Path("station"), "--base", kSample});
         ASSERT_TRUE(fleet.WaitFor("[1/3] st-1: connect"));
@@ -318,13 +327,16 @@ TEST_F(Fleet, ResumePassesOverWhatTheJournalShowsDone) {
         EXPECT_EQ(summary[2], QStringList({"st-2", "skipped (the run was ended)"}));
         EXPECT_EQ(summary[3], QStringList({"st-3", "skipped (the run was ended)"}));
     }
+    Disconnect();
     QByteArray text = ReadAll(plan);
     FleetProcess again({plan, "--port", Path("station"), "--base", kSample, "--resume"});
     ASSERT_TRUE(again.WaitFor("[1/3] st-1: done before, as the journal shows"));
     ASSERT_TRUE(again.WaitFor("[2/3] st-2: connect")) << S(again.Out());
     again.Type("s");
     ASSERT_TRUE(again.WaitFor("[3/3] st-3: connect")) << S(again.Out());
+    Connect(2);
     again.Type("");
+    ASSERT_TRUE(again.WaitFor("[3/3] st-3: done")) << S(again.Out());
     EXPECT_EQ(again.Finish(), 1);
     const std::vector<QStringList> summary = TableRows(again.Out());
     ASSERT_EQ(summary.size(), 4u) << S(again.Out());
@@ -373,6 +385,285 @@ TEST_F(Fleet, OnATerminalTheStepIsOneRedrawnLine) {
         ++lines;
     }
     EXPECT_EQ(lines, 7u) << "answers, done, a blank, Summary:, two rows, the count: " << output;
+}
+
+// ---- --resume: only each label's latest programming and its verify count. ----
+
+// What happens to st-1 after a fleet run has programmed and verified it, before the
+// run is resumed: a command of its own with --label st-1.
+struct LaterLine {
+    const char* name;
+    bool fresh;                        // the station holds its earlier memory again
+    std::vector<std::string> station;  // its options
+    const char* command;               // "program" with st-1's own sheet, "other", "read"
+    bool stillDone;
+};
+
+class FleetResume : public Fleet, public ::testing::WithParamInterface<LaterLine> {};
+
+TEST_P(FleetResume, PassesOverALabelOnlyWhileItsLatestProgrammingStandsVerified) {
+    const LaterLine& later = GetParam();
+    const QString plan = WritePlan(1);
+    Connect(0);
+    {
+        FleetProcess fleet({plan, "--port", Path("station"), "--base", kSample});
+        ASSERT_TRUE(fleet.WaitFor("[1/1] st-1: connect"));
+        fleet.Type("");
+        EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out());
+    }
+    Disconnect();
+    if (later.fresh) {
+        Connect(0, later.station);
+    } else {
+        Reconnect(0, later.station);
+    }
+    WriteAll(Path("same.dat"), Expected(0) + sample_.right(1));
+    const QString other = Variant("other.dat", [](QByteArray& b) { b[kSquelch] = 6; });
+    const QString command = QString::fromLatin1(later.command);
+    const QStringList args =
+        command == "read" ? QStringList{"read", "--port", Path("station"), "-o", Path("read.dat")}
+                          : QStringList{"program", command == "other" ? other : Path("same.dat"),
+                                        "--port", Path("station")};
+    RunTool(args + QStringList{"--label", "st-1"});
+    Disconnect();
+
+    FleetProcess resumed({plan, "--port", Path("station"), "--base", kSample, "--resume"});
+    const QString done = "[1/1] st-1: done before, as the journal shows";
+    const QString connect = "[1/1] st-1: connect the station";
+    ASSERT_TRUE(resumed.WaitFor(later.stillDone ? done : connect)) << S(resumed.Out());
+    resumed.Type("q");
+    EXPECT_EQ(resumed.Finish(), later.stillDone ? 0 : 1);
+    EXPECT_FALSE(resumed.Out().contains(later.stillDone ? connect : done)) << S(resumed.Out());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Later, FleetResume,
+    ::testing::Values(
+        LaterLine{"ProgrammedAgainWithAnotherSheet", false, {}, "other", false},
+        LaterLine{"ProgrammingFailed",
+                  false,
+                  {"--fault", "wrong-echo", "--fault-on", "E8"},
+                  "program",
+                  false},
+        LaterLine{"VerifyDiffered",
+                  true,
+                  {"--fault", "no-store", "--delivery", "bytes"},
+                  "program",
+                  false},
+        LaterLine{"ProgrammedAgainAndVerified", true, {"--pause-a", "0"}, "program", true},
+        LaterLine{"ReadBackTheSameImage", false, {"--delivery", "usb"}, "read", true}),
+    test::RowName());
+
+// ---- The same station presented again under another label. ----
+
+class FleetWaitAgain : public Fleet,
+                       public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(FleetWaitAgain, TheStationJustProgrammedIsPassedOverWithTheReason) {
+    FleetProcess fleet({WritePlan(3), "--port", Path("station"), "--base", kSample, "--wait"});
+    ASSERT_TRUE(fleet.WaitFor("[1/3] st-1: connect the station")) << S(fleet.Out());
+    Connect(0, GetParam());
+    ASSERT_TRUE(fleet.WaitFor("[1/3] st-1: done")) << S(fleet.Out());
+    Disconnect();
+    ASSERT_TRUE(fleet.WaitFor("[2/3] st-2: connect the station")) << S(fleet.Out());
+    Reconnect(0, GetParam());  // the first station again, by mistake
+    ASSERT_TRUE(fleet.WaitFor("[2/3] st-2: skipped: it holds exactly what st-1 was verified with"))
+        << S(fleet.Out());
+    Disconnect();
+    ASSERT_TRUE(fleet.WaitFor("[3/3] st-3: connect the station")) << S(fleet.Out());
+    Connect(1, GetParam());
+    ASSERT_TRUE(fleet.WaitFor("[3/3] st-3: done")) << S(fleet.Out());
+    Disconnect();
+    EXPECT_EQ(fleet.Finish(), 1);
+
+    EXPECT_EQ(ReadAll(Memory(0)).left(kImageBytes).toHex(), Expected(0).toHex())
+        << "the first station keeps its own row";
+    EXPECT_EQ(ReadAll(Memory(1)).left(kImageBytes).toHex(), Expected(2).toHex());
+    const std::vector<QStringList> summary = TableRows(fleet.Out());
+    ASSERT_EQ(summary.size(), 4u) << S(fleet.Out());
+    EXPECT_EQ(summary[1], QStringList({"st-1", "done"}));
+    EXPECT_TRUE(
+        summary[2].value(1).startsWith("skipped (it holds exactly what st-1 was verified with at "))
+        << S(summary[2].join('|'));
+    EXPECT_TRUE(summary[2].value(1).endsWith(": is it st-1 again?)")) << S(summary[2].join('|'));
+    EXPECT_EQ(summary[3], QStringList({"st-3", "done"}));
+    EXPECT_TRUE(fleet.Out().contains("3 stations: 2 done, 0 failed, 1 skipped."));
+    QStringList labels;
+    for (const QJsonObject& line : Lines("program")) {
+        labels << line.value("label").toString();
+    }
+    EXPECT_EQ(labels, QStringList({"st-1", "st-3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timings, FleetWaitAgain,
+    ::testing::Values(std::vector<std::string>{"--delivery", "burst"},
+                      std::vector<std::string>{"--delivery", "bytes", "--pause-a", "0"},
+                      std::vector<std::string>{"--delivery", "usb", "--gap-b", "60"}),
+    [](const ::testing::TestParamInfo<std::vector<std::string>>& row) {
+        std::string name;
+        for (std::size_t i = 1; i < row.param.size(); i += 2) {
+            for (const char ch : row.param[i]) {
+                if (std::isalnum(static_cast<unsigned char>(ch))) {
+                    name += ch;
+                }
+            }
+        }
+        return name;
+    });
+
+TEST_F(Fleet, AtThePromptTheSameStationAgainIsAskedAbout) {
+    FleetProcess fleet({WritePlan(2), "--port", Path("station"), "--base", kSample});
+    ASSERT_TRUE(fleet.WaitFor("[1/2] st-1: connect the station and press Enter"));
+    Connect(0);
+    fleet.Type("");
+    ASSERT_TRUE(fleet.WaitFor("[2/2] st-2: connect the station and press Enter")) << S(fleet.Out());
+    fleet.Type("");  // the cable is still on the first station
+    ASSERT_TRUE(fleet.WaitFor("[2/2] st-2: it holds exactly what st-1 was verified with"))
+        << S(fleet.Out());
+    ASSERT_TRUE(
+        fleet.WaitFor("Connect st-2 and press Enter (p programs this one as st-2, s "
+                      "skips it, q ends the run)"))
+        << S(fleet.Out());
+    Disconnect();
+    Connect(1);
+    fleet.Type("");
+    ASSERT_TRUE(fleet.WaitFor("[2/2] st-2: done")) << S(fleet.Out());
+    EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out());
+    EXPECT_EQ(ReadAll(Memory(0)).left(kImageBytes).toHex(), Expected(0).toHex());
+    EXPECT_EQ(ReadAll(Memory(1)).left(kImageBytes).toHex(), Expected(1).toHex());
+    EXPECT_EQ(Lines("program").size(), 2u);
+    EXPECT_EQ(Lines("read").size(), 3u) << "the first station read as st-2, then the second";
+}
+
+TEST_F(Fleet, WhatAnEarlierRunVerifiedKnowsTheStationUnlessForced) {
+    WriteAll(Path("first.csv"), "label,squelch\r\nst-1,1\r\n");
+    WriteAll(Path("second.csv"), "label,squelch\r\nst-2,2\r\n");
+    Connect(0);
+    {
+        FleetProcess fleet({Path("first.csv"), "--port", Path("station")});
+        ASSERT_TRUE(fleet.WaitFor("[1/1] st-1: connect"));
+        fleet.Type("");
+        EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out());
+    }
+    const QByteArray first = ReadAll(Memory(0));
+    {
+        FleetProcess fleet({Path("second.csv"), "--port", Path("station")});
+        ASSERT_TRUE(fleet.WaitFor("[1/1] st-2: connect"));
+        fleet.Type("");
+        ASSERT_TRUE(fleet.WaitFor("[1/1] st-2: it holds exactly what st-1 was verified with"))
+            << S(fleet.Out());
+        fleet.Type("s");
+        EXPECT_EQ(fleet.Finish(), 1);
+        EXPECT_EQ(ReadAll(Memory(0)), first) << "nothing written";
+    }
+    {
+        FleetProcess fleet({Path("second.csv"), "--port", Path("station"), "--force"});
+        ASSERT_TRUE(fleet.WaitFor("[1/1] st-2: connect"));
+        fleet.Type("");
+        ASSERT_TRUE(fleet.WaitFor("[1/1] st-2: done")) << S(fleet.Out());
+        EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out());
+        EXPECT_FALSE(fleet.Out().contains("verified with")) << S(fleet.Out());
+    }
+    EXPECT_EQ(static_cast<int>(ReadAll(Memory(0)).at(kSquelch)), 2);
+}
+
+// ---- --wait on a port that does not open. ----
+
+struct UnopenablePort {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    const char* reason;
+};
+
+class FleetWaitPort : public Fleet, public ::testing::WithParamInterface<UnopenablePort> {};
+
+TEST_P(FleetWaitPort, APortThatIsThereButDoesNotOpenEndsTheRunAtOnce) {
+    const QString port = Path(QStringLiteral("port"));
+    GetParam().make(port);
+    QElapsedTimer timer;
+    timer.start();
+    const ToolRun run = RunTool({"fleet", WritePlan(2), "--port", port, "--wait"});
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(run.exitCode, 1);
+    const QString message =
+        QStringLiteral("[1/2] st-1: Не вдалося відкрити порт %1: %2; the run ends.")
+            .arg(port, QString::fromUtf8(GetParam().reason));
+    EXPECT_TRUE(run.out.contains(message)) << S(run.out);
+    const std::vector<QStringList> summary = TableRows(run.out);
+    ASSERT_EQ(summary.size(), 3u) << S(run.out);
+    EXPECT_EQ(summary[1], QStringList({"st-1", "skipped (the port did not open)"}));
+    EXPECT_EQ(summary[2], QStringList({"st-2", "skipped (the run was ended)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, FleetWaitPort,
+    ::testing::Values(UnopenablePort{"NotATerminal",
+                                     [](const QString& path) { WriteAll(path, "x"); },
+                                     "Inappropriate ioctl for device"},
+                      UnopenablePort{"AFolder", [](const QString& path) { QDir().mkpath(path); },
+                                     "Is a directory"}),
+    test::RowName());
+
+TEST_F(Fleet, WaitingForADeviceThatIsNotThereSaysSoAndGoesOnWhenItComes) {
+    FleetProcess fleet({WritePlan(1), "--port", Path("station"), "--base", kSample, "--wait"});
+    EXPECT_TRUE(fleet.WaitFor("[1/1] st-1: " + Path("station") +
+                                  " is not there; waiting for the adapter to be plugged in",
+                              2000))
+        << S(fleet.Out());
+    EXPECT_TRUE(fleet.WaitFor(
+        "[1/1] st-1: " + Path("station") + " is still not there after 5 s; waiting", 8000))
+        << S(fleet.Out());
+    Connect(0, {"--delivery", "usb"});
+    ASSERT_TRUE(fleet.WaitFor("[1/1] st-1: done")) << S(fleet.Out());
+    EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out());
+    EXPECT_EQ(ReadAll(Memory(0)).left(kImageBytes).toHex(), Expected(0).toHex());
+}
+
+TEST_F(Fleet, APortGivenByPathIsNamedAsGiven) {
+    FleetProcess fleet({WritePlan(1), "--port", Path("none")});
+    ASSERT_TRUE(fleet.WaitFor("[1/1] st-1: connect"));
+    fleet.Type("");
+    EXPECT_EQ(fleet.Finish(), 1);
+    EXPECT_TRUE(
+        fleet.Out().contains("[1/1] st-1: failed: Не вдалося відкрити порт " + Path("none") + ": "))
+        << S(fleet.Out());
+    EXPECT_FALSE(fleet.Out().contains("com1")) << S(fleet.Out());
+}
+
+// ---- Plans from a spreadsheet on Windows. ----
+
+TEST_F(Fleet, AWindows1251PlanKeepsItsCyrillicLabelsApart) {
+    // "пост-1" and "піст-1", one byte apart in Windows-1251.
+    WriteAll(Path("cp1251.csv"),
+             "label;squelch\r\n\xEF\xEE\xF1\xF2-1;1\r\n\xEF\xB3\xF1\xF2-1;2\r\n");
+    FleetProcess fleet({Path("cp1251.csv"), "--port", Path("station"), "--base", kSample});
+    for (int i = 0; i < 2; ++i) {
+        const QString prefix =
+            QStringLiteral("[%1/2] %2: ").arg(i + 1).arg(i == 0 ? "пост-1" : "піст-1");
+        ASSERT_TRUE(fleet.WaitFor(prefix + "connect")) << S(fleet.Out());
+        Connect(i);
+        fleet.Type("");
+        ASSERT_TRUE(fleet.WaitFor(prefix + "done")) << S(fleet.Out());
+        Disconnect();
+    }
+    EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out());
+    EXPECT_TRUE(
+        fleet.Err().contains(Path("cp1251.csv") + ": not UTF-8; read as Windows-1251 (Cyrillic)."))
+        << S(fleet.Err());
+    QStringList labels;
+    for (const QJsonObject& line : Lines("verify")) {
+        labels << line.value("label").toString();
+    }
+    EXPECT_EQ(labels, QStringList({"пост-1", "піст-1"}));
+    EXPECT_EQ(Backups().filter("-пост-1.dat").size(), 1) << S(Backups().join(' '));
+    EXPECT_EQ(Backups().filter("-піст-1.dat").size(), 1) << S(Backups().join(' '));
+    EXPECT_EQ(static_cast<int>(ReadAll(Memory(1)).at(kSquelch)), 2);
+
+    const ToolRun imported =
+        RunTool({"import", Path("cp1251.csv"), "--label", "піст-1", "-o", Path("pist.dat")});
+    EXPECT_EQ(imported.exitCode, 0) << S(imported.err);
+    EXPECT_EQ(static_cast<int>(ReadAll(Path("pist.dat")).at(kSquelch)), 2);
 }
 
 }  // namespace

@@ -339,6 +339,34 @@ TEST_P(BadFile, IsRefusedByProgramUnlessForcedAndNamedByShowAndDiff) {
     EXPECT_EQ(compared.value("a").toObject().value("record_faults").toArray(), QJsonArray());
 }
 
+// The commands that take a file's sheet rather than programming it: refused the same way.
+TEST_P(BadFile, IsRefusedAsASheetByExportAndFleetUnlessForced) {
+    const BadFileCase& c = GetParam();
+    const QString file = Path("odd.dat");
+    WriteBytes(file, c.content);
+    const bool sound = c.faults.isEmpty();
+
+    const ToolRun exported = RunTool({"export", file, "-o", Path("t.csv")});
+    EXPECT_EQ(exported.exitCode, sound ? 0 : 1) << S(exported.err);
+    ExpectFaultsSaid(exported, "export", file, "; --force takes it all the same.");
+    EXPECT_EQ(QFile::exists(Path("t.csv")), sound) << "nothing written for a refused file";
+    const ToolRun forced = RunTool({"export", file, "-o", Path("f.csv"), "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << S(forced.err);
+    ExpectFaultsSaid(forced, "export", file, "; --force: taken all the same.");
+    EXPECT_EQ(QFile(Path("f.csv")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0)
+        << "the table holds the password";
+
+    WriteBytes(Path("plan.csv"), Bytes{'l', 'a', 'b', 'e', 'l', '\n', 'p', '-', '1', '\n'});
+    ASSERT_TRUE(station_.Start());
+    const ToolRun fleet =
+        RunTool({"fleet", Path("plan.csv"), "--base", file, "--port", station_.Link()});
+    if (!sound) {
+        EXPECT_EQ(fleet.exitCode, 1) << S(fleet.err);
+        ExpectFaultsSaid(fleet, "fleet", file, "; --force takes it all the same.");
+        EXPECT_EQ(station_.Heard(), Bytes{}) << "nothing reached the station";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     All, BadFile,
     ::testing::Values(BadFileCase{"SavedRecord", kSampleFile, {}, {}},

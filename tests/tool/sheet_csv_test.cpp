@@ -1,5 +1,7 @@
 // `de4tool export` and `import`: sheets to a CSV table and a row back to a .dat file,
 // byte for byte, whatever a spreadsheet did to the table in between.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include "commands/Commands.h"
 #include "files/ParamFile.h"
+#include "image/ParamImage.h"
 #include "tool/RecordsFixture.h"
 
 namespace de4 {
@@ -185,6 +188,63 @@ TEST_F(SheetCsv, ARowTheCellRulesRefuseWritesNoFile) {
     EXPECT_TRUE(missing.err.contains("there is no row 3")) << S(missing.err);
     EXPECT_EQ(RunTool({"import", Path("plan.csv"), "-o", Path("new.dat")}).exitCode, 2);
     EXPECT_FALSE(QFile::exists(Path("new.dat")));
+}
+
+// File names a spreadsheet would evaluate are written led by "'", and only they: the
+// numbers beside them stay numbers, and the table is readable by its owner alone.
+TEST_F(SheetCsv, ExportWritesNoFormulaAndKeepsThePasswordsPrivate) {
+    const QStringList names = {"=HYPERLINK(\"x\").dat", "+1.dat", "-2.dat",
+                               "@SUM(A1).dat",          "'3.dat", "plain.dat"};
+    QStringList files;
+    for (const QString& name : names) {
+        files << Path(name);
+        WriteAll(files.back(), sample_);
+    }
+    const mode_t earlier = ::umask(022);
+    const ToolRun run =
+        RunTool(QStringList{"export", "-o", "sheets.csv", "--"} + names, 30000, dir_.path());
+    ::umask(earlier);
+    ASSERT_EQ(run.exitCode, 0) << S(run.err);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("sheets.csv")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const QList<QByteArray> lines = ReadAll(Path("sheets.csv")).split('\n');
+    ASSERT_EQ(lines.size(), names.size() + 2);
+    const QByteArray values = ",vhf,3,5,4,2,12,90,2.5,6,250417,151825,";
+    const char* const cells[] = {"\"'=HYPERLINK(\"\"x\"\").dat\"",
+                                 "'+1.dat",
+                                 "'-2.dat",
+                                 "'@SUM(A1).dat",
+                                 "''3.dat",
+                                 "plain.dat"};
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(lines[i + 1].startsWith(QByteArray(cells[i]) + values)) << S(lines[i + 1]);
+    }
+
+    // Each row still imports as the sample.
+    for (int i = 0; i < names.size(); ++i) {
+        const ToolRun back = RunTool(
+            {"import", Path("sheets.csv"), "--row", QString::number(i + 1), "-o", Path("b.dat")});
+        ASSERT_EQ(back.exitCode, 0) << S(back.err);
+        EXPECT_EQ(ReadAll(Path("b.dat")), sample_);
+    }
+}
+
+TEST_F(SheetCsv, ImportFindsALabelWrittenFormulaSafe) {
+    WriteAll(Path("plan.csv"), "label,squelch\r\n'=st,1\r\n'-1,3\r\n");
+    const struct {
+        const char* label;
+        int squelch;
+    } cases[] = {{"=st", 1}, {"-1", 3}};
+    for (const auto& c : cases) {
+        const ToolRun run =
+            RunTool({"import", Path("plan.csv"), "--label", c.label, "-o", Path("out.dat")});
+        ASSERT_EQ(run.exitCode, 0) << S(run.err);
+        EXPECT_EQ(static_cast<int>(ReadAll(Path("out.dat")).at(OffsetOf("SquelchLevel"))),
+                  c.squelch)
+            << c.label;
+    }
 }
 
 }  // namespace
