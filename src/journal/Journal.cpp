@@ -10,10 +10,12 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
-#include <string_view>
 
 #include "ProgramVersion.h"
+#include "journal/JournalIndex.h"
+#include "journal/JournalLines.h"
 #include "journal/SystemFiles.h"
 #include "platform/SerialPortList.h"
 
@@ -77,92 +79,74 @@ QString CannotBeWritten(const QString& path, const QString& why) {
         .arg(QDir::toNativeSeparators(path), why);
 }
 
-// The line's id when it has none of its own: named after its bytes.
-QString DerivedId(const QByteArray& line) {
-    return QLatin1Char('L') +
-           QString::fromLatin1(
-               QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex().left(16));
-}
-
-// Cuts the journal's bytes, in whatever pieces they come, into lines numbered from 1, and
-// takes each into the result: its entry, or its number among the unreadable ones.
-class LineReader {
-  public:
-    explicit LineReader(ReadResult& result) : result_(result) {}
-
-    void Take(std::string_view piece) {
-        while (!piece.empty()) {
-            const std::size_t end = piece.find('\n');
-            const std::string_view part = piece.substr(0, end);
-            if (line_.size() + static_cast<qsizetype>(part.size()) > kMaxLineBytes) {
-                tooLong_ = true;
-                line_.clear();
-            } else if (!tooLong_) {
-                line_.append(part.data(), static_cast<qsizetype>(part.size()));
-            }
-            if (end == std::string_view::npos) {
-                return;
-            }
-            EndLine();
-            piece.remove_prefix(end + 1);
-        }
-    }
-
-    // The last line, when the journal does not end in a newline.
-    void Finish() {
-        if (!line_.isEmpty() || tooLong_) {
-            EndLine();
-        }
-    }
-
-  private:
-    void EndLine() {
-        ++number_;
-        if (number_ == 1 && line_.startsWith("\xEF\xBB\xBF")) {
-            line_.remove(0, 3);  // the byte-order mark an editor put before the first line
-        }
-        const QByteArray line = line_.trimmed();
-        if (tooLong_) {
-            result_.unreadableLines.push_back(number_);
-        } else if (!line.isEmpty()) {
-            Add(line);
-        }
-        line_.clear();
-        tooLong_ = false;
-    }
-
-    void Add(const QByteArray& line) {
-        QJsonParseError parseError{};
-        const QJsonDocument doc = QJsonDocument::fromJson(line, &parseError);
-        std::optional<Entry> entry;
-        if (parseError.error == QJsonParseError::NoError && doc.isObject()) {
-            entry = EntryFromJson(doc.object());
-        }
-        if (!entry) {
-            result_.unreadableLines.push_back(number_);
-            return;
-        }
-        if (entry->id.isEmpty()) {
-            entry->id = DerivedId(line);
-        }
-        result_.entries.push_back(std::move(*entry));
-    }
-
-    ReadResult& result_;
-    QByteArray line_;
-    bool tooLong_ = false;
-    qint64 number_ = 0;
+// The end of the journal as an appender finds it: whether its last byte ends a line, and
+// the bytes of the last journal line, which the new line's `prev` names. Lines that are no
+// journal lines (blank, cut short by a full disk) are passed over, as --verify passes them
+// over; the look goes back a little over the longest line at most.
+struct JournalEnd {
+    bool endsALine = true;
+    QByteArray lastLine;  // empty when there is none
 };
+
+JournalEnd LookAtEnd(const sys::AppendFile& file, std::int64_t size) {
+    JournalEnd end;
+    const QByteArray last = size > 0 ? file.ReadAt(size - 1, 1) : QByteArray();
+    if (last.isEmpty()) {
+        return end;  // empty, or one this user may only append to
+    }
+    end.endsALine = last == "\n";
+    for (const std::int64_t window : {std::int64_t{4} << 10, std::int64_t{64} << 10,
+                                      std::int64_t{kMaxLineBytes} + (64 << 10)}) {
+        const std::int64_t start = std::max<std::int64_t>(0, size - window);
+        const QByteArray tail = file.ReadAt(start, size - start);
+        qsizetype lineEnd = end.endsALine ? tail.size() - 1 : tail.size();
+        for (;;) {
+            qsizetype newline = lineEnd - 1;
+            while (newline >= 0 && tail[newline] != '\n') {
+                --newline;
+            }
+            if (newline < 0 && start > 0) {
+                break;  // the line began before the window
+            }
+            const QByteArray bytes = tail.mid(newline + 1, lineEnd - newline - 1);
+            if (ParseLine(bytes, start + newline + 1 == 0)) {
+                end.lastLine = bytes;
+                return end;
+            }
+            if (newline < 0) {
+                return end;  // the file's first line: no journal line before
+            }
+            lineEnd = newline;
+        }
+        if (start == 0) {
+            break;
+        }
+    }
+    return end;
+}
 
 }  // namespace
 
+QString JournalLocation() {
+    const QString location = qEnvironmentVariable("DE4_JOURNAL");
+    return location.isEmpty() ? LocalJournalPath({}) : location;
+}
+
 QString JournalPath() {
-    const QString path = qEnvironmentVariable("DE4_JOURNAL");
-    if (!path.isEmpty()) {
-        return path;
+    return LocalJournalPath(JournalLocation());
+}
+
+QString LocalJournalPath(const QString& location) {
+    if (!location.isEmpty() && !IsServerLocation(location)) {
+        return location;
     }
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/de4prog/journal.jsonl");
+}
+
+bool IsServerLocation(const QString& location) {
+    return location.startsWith(QLatin1String("postgresql://")) ||
+           location.startsWith(QLatin1String("postgres://"));
 }
 
 QString BackupsFolder(const QString& journalPath) {
@@ -202,6 +186,20 @@ Context CurrentContext() {
 QString AdapterSerial(const QString& device) {
     const std::optional<SerialPortEntry> port = SerialPortFor(device);
     return port ? port->serialNumber : QString();
+}
+
+QString StationKey(const Entry& e) {
+    if (!e.label.isEmpty()) {
+        return QStringLiteral("label:") + e.label;
+    }
+    if (!e.context.serial.isEmpty()) {
+        return QStringLiteral("serial:") + e.context.serial;
+    }
+    return QStringLiteral("device:") + e.context.device;
+}
+
+std::optional<TParamImage> KnownHeld(const Entry& e) {
+    return e.Succeeded() ? e.image : std::nullopt;
 }
 
 QString ImageHex(const TParamImage& image) {
@@ -263,6 +261,7 @@ QJsonObject EntryToJson(const Entry& entry) {
         o.insert(QLatin1String("matches"), *entry.matches);
         o.insert(QLatin1String("differs"), QJsonArray::fromStringList(entry.differs));
     }
+    Put(o, "prev", entry.prev);
     return o;
 }
 
@@ -292,6 +291,7 @@ std::optional<Entry> EntryFromJson(const QJsonObject& o) {
             e.differs << key.toString();
         }
     }
+    e.prev = text("prev");
     return e;
 }
 
@@ -306,24 +306,51 @@ void Journal::WarnOnce(Notice kind, const QString& text) {
 }
 
 bool Journal::Append(const Entry& entry) {
-    QByteArray line = QJsonDocument(EntryToJson(entry)).toJson(QJsonDocument::Compact);
-    line += '\n';
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder)) {
         WarnOnce(Notice::Unwritable, CannotBeWritten(path_, QStringLiteral("its folder cannot "
                                                                            "be created")));
         return false;
     }
-    const sys::AppendResult appended = sys::AppendLine(path_, line);
-    if (const QString open = OpenToOthers(kJournalWords, path_, appended.privacy);
+    sys::AppendFile file(path_);
+    if (const QString open = OpenToOthers(kJournalWords, path_, file.FoundPrivacy());
         !open.isEmpty()) {
         WarnOnce(Notice::JournalOpen, open);
     }
-    if (appended.error != 0) {
-        WarnOnce(Notice::Unwritable, CannotBeWritten(path_, sys::ErrorText(appended.error)));
+    int error = file.OpenError();
+    if (error == 0) {
+        error = AppendChained(file, entry);
+    }
+    const int closed = file.Close();
+    if (error == 0) {
+        error = closed;
+    }
+    if (error != 0) {
+        WarnOnce(Notice::Unwritable, CannotBeWritten(path_, sys::ErrorText(error)));
         return false;
     }
     return true;
+}
+
+int Journal::AppendChained(sys::AppendFile& file, const Entry& entry) {
+    const bool locked = file.Lock();
+    const std::int64_t size = file.Size();
+    const std::optional<sys::FileStamp> before = file.Stamp();
+    const JournalEnd end = LookAtEnd(file, size);
+    Entry chained = entry;
+    chained.prev = end.lastLine.isEmpty() ? QString() : LineSha256(end.lastLine);
+    const QByteArray line = QJsonDocument(EntryToJson(chained)).toJson(QJsonDocument::Compact);
+    const QByteArray prefix = end.endsALine ? QByteArray() : QByteArray("\n");
+    int error = file.Write(prefix + line + '\n');
+    if (error == 0) {
+        error = file.Sync();
+    }
+    if (error == 0 && locked && before) {
+        if (const std::optional<sys::FileStamp> after = file.Stamp()) {
+            IndexAppended(path_, {*before, *after, size + prefix.size(), line, !prefix.isEmpty()});
+        }
+    }
+    return error;
 }
 
 BackupResult SaveBackup(const QString& folder, const TParamFileRecord& record,
@@ -365,15 +392,20 @@ BackupResult SaveBackup(const QString& folder, const TParamFileRecord& record,
 
 ReadResult ReadJournal(const QString& path) {
     ReadResult result;
-    LineReader reader(result);
-    const int error = sys::ReadPieces(path, [&](std::string_view piece) { reader.Take(piece); });
+    const int error = ForEachLine(path, {}, [&](const FileLine& line) {
+        if (line.entry) {
+            result.entries.push_back(*line.entry);
+        } else {
+            result.unreadableLines.push_back(line.number);
+        }
+        return true;
+    });
     if (error == ENOENT) {
         return {};
     }
     if (error != 0) {
         return {{}, {}, sys::ErrorText(error)};
     }
-    reader.Finish();
     return result;
 }
 

@@ -20,9 +20,24 @@
 
 namespace de4::journal {
 
-// $DE4_JOURNAL when it is set, else journal.jsonl in de4prog's folder of the user's data
-// (~/.local/share/de4prog/journal.jsonl on Linux).
+namespace sys {
+class AppendFile;
+}
+
+// Where the journal goes: $DE4_JOURNAL when it is set, else journal.jsonl in de4prog's
+// folder of the user's data (~/.local/share/de4prog/journal.jsonl on Linux). Either the
+// path of a file, or the postgresql:// URL of a depot's journal server (IsServerLocation),
+// whose lines are first kept in the file at the default place.
+QString JournalLocation();
+
+// The journal's file on this machine: the location when it is a path, else the default
+// place.
 QString JournalPath();
+QString LocalJournalPath(const QString& location);
+
+// Whether the location names a journal server: it starts with postgresql:// or
+// postgres://.
+bool IsServerLocation(const QString& location);
 
 // The backups folder beside the journal at `journalPath`.
 QString BackupsFolder(const QString& journalPath);
@@ -66,9 +81,23 @@ struct Entry {
     QString message;                         // the message shown, on failure
     std::optional<bool> matches;             // verify: the station holds what was sent
     QStringList differs;                     // verify: the keys of the fields that differ
+    // The SHA-256 of the journal line before it in its bench's file (LineSha256), as
+    // Journal::Append wrote it; empty for the first line and for lines written before
+    // lines were chained.
+    QString prev;
 
     bool Succeeded() const { return outcome == QLatin1String("ok"); }
 };
+
+// The station a line is about: "label:" and its label, else "serial:" and the adapter's
+// serial number, else "device:" and the device.
+QString StationKey(const Entry& entry);
+
+// What a line shows the station to hold afterwards: the image of a programming that
+// reached "Програмування завершено", of a read-out or verify that came back whole. A
+// failed line shows nothing of it: its image never reached the station, or came back
+// with wrong checksums.
+std::optional<TParamImage> KnownHeld(const Entry& entry);
 
 // The 30 bytes as 60 hexadecimal digits, and their SHA-256 in hexadecimal.
 QString ImageHex(const TParamImage& image);
@@ -112,6 +141,8 @@ class Journal {
     void WarnOnce(Notice kind, const QString& text);
 
   private:
+    int AppendChained(sys::AppendFile& file, const Entry& entry);
+
     QString path_;
     Warn warn_;
     std::uint8_t said_ = 0;  // a bit for each Notice said

@@ -9,7 +9,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 namespace de4::journal::sys {
@@ -26,28 +29,69 @@ struct Privacy {
     bool narrowed = false;  // those were this user's file's, and are the owner's alone now
 };
 
-struct AppendResult {
-    int error = 0;  // 0, the error number (the system's own code on Windows), or
-                    // kNotARegularFile
-    Privacy privacy;
+// What tells one state of a file from another: its identity and size, and the times of
+// its last change of content and of anything about it. A write by anyone changes them;
+// the second time cannot be set back by the user. On Windows the identity is the
+// volume's serial number and the file's index, the times those of NTFS (100 ns).
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // in nanoseconds
+    std::int64_t changed = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// Appends `line`, which ends in a newline, at the end of the journal (created with mode
-// 0600 when missing) in one write, then flushes it to the disk. A file of this user's
-// that others may use is narrowed to 0600 first.
-//
-// When the file does not end in a newline (a line cut short by a full disk, or an edit by
-// hand), a newline goes ahead of the line in the same write, so that the line stays one
-// of its own and what was there before stays as it was. Appenders lock the file while they
-// look at its end and write, so that no line is written behind a piece of another that
-// has not been seen yet; a lock that another keeps for long (or a file system without
-// locks) is not waited for beyond about two seconds.
-AppendResult AppendLine(const QString& path, const QByteArray& line);
+// The stamp of the regular file at `path`; nothing when there is none (or it is no
+// regular file).
+std::optional<FileStamp> StampOf(const QString& path);
 
-// Reads the regular file at `path` from its start to its end, handing each piece to
-// `take` as it comes. Returns 0, ENOENT when nothing is at the path, kNotARegularFile, or
-// the error number.
-int ReadPieces(const QString& path, const std::function<void(std::string_view)>& take);
+// The journal opened for appending (created with mode 0600 when missing), for reading too
+// where this user may, so that its end can be looked at. A file of this user's that others
+// may use is narrowed to 0600 first. Closed when it goes.
+//
+// Appenders lock the file while they look at its end and write, so that no line is
+// written behind a piece of another that has not been seen yet, and the line before is
+// the one the new line names; a lock that another keeps for long (or a file system without
+// locks) is not waited for beyond about two seconds.
+class AppendFile {
+  public:
+    explicit AppendFile(const QString& path);
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    // 0, the error number (the system's own code on Windows), or kNotARegularFile.
+    int OpenError() const { return error_; }
+    const Privacy& FoundPrivacy() const { return privacy_; }
+
+    // Takes the appenders' lock, waiting about two seconds at most; false when it could
+    // not be had (the line then goes without it).
+    bool Lock();
+    // The file's size, and `length` bytes of it from `offset` (fewer at its end): empty
+    // when this user may only append to it.
+    std::int64_t Size() const;
+    QByteArray ReadAt(std::int64_t offset, std::int64_t length) const;
+    std::optional<FileStamp> Stamp() const;
+    // Writes all of `bytes` at the end in one write; the error number.
+    int Write(const QByteArray& bytes);
+    // Flushes what was written to the disk; the error number.
+    int Sync();
+    // Lets go of the lock and closes; the error number of the close.
+    int Close();
+
+  private:
+    struct System;
+    std::unique_ptr<System> system_;
+    int error_ = 0;
+    Privacy privacy_;
+};
+
+// Reads the regular file at `path` from byte `from` to its end, handing each piece to
+// `take` as it comes, until `take` returns false. Returns 0, ENOENT when nothing is at the
+// path, kNotARegularFile, or the error number.
+int ReadPieces(const QString& path, std::int64_t from,
+               const std::function<bool(std::string_view)>& take);
 
 struct FolderResult {
     int error = 0;  // 0, the error number, or ENOTDIR when the path is no folder

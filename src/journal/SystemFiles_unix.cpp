@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -45,17 +46,6 @@ bool Lock(int fd) {
         ::usleep(kLockPauseUs);
     }
     return false;
-}
-
-// True when the file is empty or its last byte ends a line. A file this program may not
-// read (one it may only append to) counts as ending a line.
-bool EndsALine(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size == 0) {
-        return true;
-    }
-    char last = '\n';
-    return ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
 }
 
 // Who else may use the open file or folder; one of this user's is narrowed to `narrowTo`.
@@ -100,31 +90,104 @@ int OpenJournal(const QByteArray& path, FileHandle& file) {
     return Translated(error);
 }
 
-}  // namespace
-
-AppendResult AppendLine(const QString& name, const QByteArray& line) {
-    const QByteArray path = QFile::encodeName(name);
-    AppendResult result;
-    FileHandle file;
-    result.error = OpenJournal(path, file);
-    if (result.error != 0) {
-        return result;
-    }
-    result.privacy = LookAtPrivacy(file.Fd(), 0600);
-    const bool locked = Lock(file.Fd());
-    result.error = WriteOnce(file.Fd(), EndsALine(file.Fd()) ? line : '\n' + line);
-    if (locked) {
-        ::flock(file.Fd(), LOCK_UN);
-    }
-    result.error = SyncAndClose(file, result.error);
-    return result;
+FileStamp StampFrom(const struct stat& st) {
+    constexpr std::int64_t kNs = 1000000000;
+    FileStamp stamp;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::int64_t>(st.st_size);
+    stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNs + st.st_mtim.tv_nsec;
+    stamp.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNs + st.st_ctim.tv_nsec;
+    return stamp;
 }
 
-int ReadPieces(const QString& name, const std::function<void(std::string_view)>& take) {
+}  // namespace
+
+std::optional<FileStamp> StampOf(const QString& name) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(name).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return StampFrom(st);
+}
+
+struct AppendFile::System {
+    FileHandle file;
+    bool locked = false;
+};
+
+AppendFile::AppendFile(const QString& name) : system_(std::make_unique<System>()) {
+    error_ = OpenJournal(QFile::encodeName(name), system_->file);
+    if (error_ == 0) {
+        privacy_ = LookAtPrivacy(system_->file.Fd(), 0600);
+    }
+}
+
+AppendFile::~AppendFile() {
+    Close();
+}
+
+bool AppendFile::Lock() {
+    system_->locked = system_->file.IsOpen() && sys::Lock(system_->file.Fd());
+    return system_->locked;
+}
+
+std::int64_t AppendFile::Size() const {
+    struct stat st {};
+    return ::fstat(system_->file.Fd(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
+QByteArray AppendFile::ReadAt(std::int64_t offset, std::int64_t length) const {
+    QByteArray bytes(static_cast<qsizetype>(std::max<std::int64_t>(length, 0)), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(system_->file.Fd(), bytes.data() + got,
+                                  static_cast<size_t>(bytes.size() - got), offset + got);
+        if (n <= 0) {
+            break;  // the end, or a file this user may only append to
+        }
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+std::optional<FileStamp> AppendFile::Stamp() const {
+    struct stat st {};
+    if (::fstat(system_->file.Fd(), &st) != 0) {
+        return std::nullopt;
+    }
+    return StampFrom(st);
+}
+
+int AppendFile::Write(const QByteArray& bytes) {
+    return WriteOnce(system_->file.Fd(), bytes);
+}
+
+int AppendFile::Sync() {
+    return ::fdatasync(system_->file.Fd()) != 0 && errno != EINVAL ? Error() : 0;
+}
+
+int AppendFile::Close() {
+    if (!system_->file.IsOpen()) {
+        return 0;
+    }
+    if (system_->locked) {
+        ::flock(system_->file.Fd(), LOCK_UN);
+        system_->locked = false;
+    }
+    return system_->file.Close();
+}
+
+int ReadPieces(const QString& name, std::int64_t from,
+               const std::function<bool(std::string_view)>& take) {
     const QByteArray path = QFile::encodeName(name);
     FileHandle file;
     if (const int error = files::OpenForReading(path.toStdString(), file); error != 0) {
         return Translated(error);
+    }
+    if (from > 0 && ::lseek(file.Fd(), from, SEEK_SET) < 0) {
+        return Error();
     }
     std::array<std::uint8_t, 64 * 1024> buffer{};
     for (;;) {
@@ -133,10 +196,10 @@ int ReadPieces(const QString& name, const std::function<void(std::string_view)>&
             error != 0) {
             return error;
         }
-        if (got == 0) {
+        if (got == 0 ||
+            !take(std::string_view(reinterpret_cast<const char*>(buffer.data()), got))) {
             return 0;
         }
-        take(std::string_view(reinterpret_cast<const char*>(buffer.data()), got));
     }
 }
 

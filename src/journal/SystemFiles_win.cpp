@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -79,22 +80,6 @@ void Unlock(const Handle& file) {
     ::UnlockFileEx(file.Get(), 0, 1, 0, &place);
 }
 
-// True when the file is empty or its last byte ends a line; a file opened without read
-// access counts as ending a line.
-bool EndsALine(const Handle& file) {
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart == 0) {
-        return true;
-    }
-    OVERLAPPED at{};
-    const ULONGLONG last = static_cast<ULONGLONG>(size.QuadPart) - 1;
-    at.Offset = static_cast<DWORD>(last & 0xFFFFFFFF);
-    at.OffsetHigh = static_cast<DWORD>(last >> 32);
-    char byte = '\n';
-    DWORD got = 0;
-    return !::ReadFile(file.Get(), &byte, 1, &got, &at) || got != 1 || byte == '\n';
-}
-
 // Writes all of `bytes` in one WriteFile; the error number.
 int WriteOnce(const Handle& file, const QByteArray& bytes) {
     DWORD written = 0;
@@ -118,31 +103,118 @@ HANDLE OpenJournal(const std::wstring& name) {
     return file;
 }
 
-}  // namespace
-
-AppendResult AppendLine(const QString& path, const QByteArray& line) {
-    AppendResult result;
-    const Handle file(OpenJournal(Wide(path)));
-    if (!file.IsOpen()) {
-        result.error = LastError();
-        return result;
-    }
-    if (!IsDiskFile(file)) {
-        result.error = kNotARegularFile;
-        return result;
-    }
-    const bool locked = Lock(file);
-    result.error = WriteOnce(file, EndsALine(file) ? line : '\n' + line);
-    if (locked) {
-        Unlock(file);
-    }
-    if (result.error == 0 && !::FlushFileBuffers(file.Get())) {
-        result.error = LastError();
-    }
-    return result;
+std::int64_t FileTimeNs(const FILETIME& time) {
+    const auto ticks = (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return static_cast<std::int64_t>(ticks) * 100;
 }
 
-int ReadPieces(const QString& path, const std::function<void(std::string_view)>& take) {
+std::optional<FileStamp> StampOfHandle(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandle(file, &info) ||
+        !::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+        return std::nullopt;
+    }
+    FileStamp stamp;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
+                                           info.nFileSizeLow);
+    stamp.modified = FileTimeNs(info.ftLastWriteTime);
+    stamp.changed = static_cast<std::int64_t>(basic.ChangeTime.QuadPart) * 100;
+    return stamp;
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOf(const QString& path) {
+    const Handle file(::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen() || !IsDiskFile(file)) {
+        return std::nullopt;
+    }
+    return StampOfHandle(file.Get());
+}
+
+struct AppendFile::System {
+    explicit System(HANDLE handle) : file(handle) {}
+    Handle file;
+    bool locked = false;
+    bool closed = false;
+};
+
+AppendFile::AppendFile(const QString& path)
+    : system_(std::make_unique<System>(OpenJournal(Wide(path)))) {
+    if (!system_->file.IsOpen()) {
+        error_ = LastError();
+        system_->closed = true;
+    } else if (!IsDiskFile(system_->file)) {
+        error_ = kNotARegularFile;
+        system_->closed = true;
+    }
+}
+
+AppendFile::~AppendFile() {
+    Close();
+}
+
+bool AppendFile::Lock() {
+    system_->locked = !system_->closed && sys::Lock(system_->file);
+    return system_->locked;
+}
+
+std::int64_t AppendFile::Size() const {
+    LARGE_INTEGER size{};
+    return ::GetFileSizeEx(system_->file.Get(), &size) ? size.QuadPart : 0;
+}
+
+QByteArray AppendFile::ReadAt(std::int64_t offset, std::int64_t length) const {
+    QByteArray bytes(static_cast<qsizetype>(std::max<std::int64_t>(length, 0)), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        OVERLAPPED at{};
+        const auto place = static_cast<std::uint64_t>(offset + got);
+        at.Offset = static_cast<DWORD>(place & 0xFFFFFFFF);
+        at.OffsetHigh = static_cast<DWORD>(place >> 32);
+        DWORD n = 0;
+        if (!::ReadFile(system_->file.Get(), bytes.data() + got,
+                        static_cast<DWORD>(bytes.size() - got), &n, &at) ||
+            n == 0) {
+            break;  // the end, or a file this user may only append to
+        }
+        got += static_cast<qsizetype>(n);
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+std::optional<FileStamp> AppendFile::Stamp() const {
+    return StampOfHandle(system_->file.Get());
+}
+
+int AppendFile::Write(const QByteArray& bytes) {
+    return WriteOnce(system_->file, bytes);
+}
+
+int AppendFile::Sync() {
+    return ::FlushFileBuffers(system_->file.Get()) ? 0 : LastError();
+}
+
+int AppendFile::Close() {
+    if (system_->closed) {
+        return 0;
+    }
+    system_->closed = true;
+    if (system_->locked) {
+        Unlock(system_->file);
+        system_->locked = false;
+    }
+    return 0;  // the handle itself closes with System
+}
+
+int ReadPieces(const QString& path, std::int64_t from,
+               const std::function<bool(std::string_view)>& take) {
     const Handle file(::CreateFileW(Wide(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -155,6 +227,11 @@ int ReadPieces(const QString& path, const std::function<void(std::string_view)>&
     if (!IsDiskFile(file)) {
         return kNotARegularFile;
     }
+    LARGE_INTEGER start{};
+    start.QuadPart = from;
+    if (from > 0 && !::SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) {
+        return LastError();
+    }
     std::array<char, 64 * 1024> buffer{};
     for (;;) {
         DWORD got = 0;
@@ -162,10 +239,9 @@ int ReadPieces(const QString& path, const std::function<void(std::string_view)>&
                         nullptr)) {
             return LastError();
         }
-        if (got == 0) {
+        if (got == 0 || !take(std::string_view(buffer.data(), got))) {
             return 0;
         }
-        take(std::string_view(buffer.data(), got));
     }
 }
 

@@ -18,38 +18,39 @@ qsizetype TextTable::Width(const QString& text) {
     return count;
 }
 
-QString TextTable::Text() const {
-    std::vector<std::vector<qsizetype>> cellWidths;
-    std::vector<qsizetype> widths;
-    for (const QStringList& row : rows_) {
-        std::vector<qsizetype>& cells = cellWidths.emplace_back();
-        widths.resize(std::max(widths.size(), static_cast<std::size_t>(row.size())), 0);
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            cells.push_back(Width(row[i]));
-            auto& width = widths[static_cast<std::size_t>(i)];
-            width = std::max(width, cells.back());
+void TextTable::Measure(const QStringList& row) {
+    widths_.resize(std::max(widths_.size(), static_cast<std::size_t>(row.size())), 0);
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        auto& width = widths_[static_cast<std::size_t>(i)];
+        width = std::max(width, Width(row[i]));
+    }
+}
+
+QString TextTable::Line(const QStringList& row) const {
+    QString line = indent_;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const auto column = static_cast<std::size_t>(i);
+        const qsizetype width = column < widths_.size() ? widths_[column] : 0;
+        const QString padding(std::max<qsizetype>(0, width - Width(row[i])), QLatin1Char(' '));
+        if (i > 0) {
+            line += QStringLiteral("  ");
+        }
+        if (std::find(right_.begin(), right_.end(), i) != right_.end()) {
+            line += padding + row[i];
+        } else {
+            line += row[i] + (i + 1 == row.size() ? QString() : padding);
         }
     }
+    while (line.endsWith(QLatin1Char(' '))) {
+        line.chop(1);
+    }
+    return line + QLatin1Char('\n');
+}
+
+QString TextTable::Text() const {
     QString text;
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const QStringList& row = rows_[r];
-        QString line = indent_;
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            const auto column = static_cast<std::size_t>(i);
-            const QString padding(widths[column] - cellWidths[r][column], QLatin1Char(' '));
-            if (i > 0) {
-                line += QStringLiteral("  ");
-            }
-            if (std::find(right_.begin(), right_.end(), i) != right_.end()) {
-                line += padding + row[i];
-            } else {
-                line += row[i] + (i + 1 == row.size() ? QString() : padding);
-            }
-        }
-        while (line.endsWith(QLatin1Char(' '))) {
-            line.chop(1);
-        }
-        text += line + QLatin1Char('\n');
+    for (const QStringList& row : rows_) {
+        text += Line(row);
     }
     return text;
 }

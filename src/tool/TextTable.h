@@ -21,8 +21,16 @@ class TextTable {
 
     // Right-aligns the column (counted from 0).
     void AlignRight(qsizetype column);
-    void Add(QStringList row) { rows_.push_back(std::move(row)); }
+    void Add(QStringList row) {
+        Measure(row);
+        rows_.push_back(std::move(row));
+    }
     bool Empty() const { return rows_.empty(); }
+
+    // For a table too long to keep: a row measured without being kept, and the line a row
+    // makes (ending in a newline) in the widths measured so far.
+    void Measure(const QStringList& row);
+    QString Line(const QStringList& row) const;
 
     // The lines, each ending in a newline.
     QString Text() const;
@@ -34,6 +42,7 @@ class TextTable {
   private:
     QString indent_;
     std::vector<QStringList> rows_;
+    std::vector<qsizetype> widths_;
     std::vector<qsizetype> right_;
 };
 

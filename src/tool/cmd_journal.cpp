@@ -2,11 +2,14 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryFile>
 #include <QTextStream>
-#include <map>
-#include <set>
+#include <cstdio>
+#include <vector>
 
 #include "journal/Journal.h"
+#include "journal/JournalQuery.h"
 #include "journal/RecordDiff.h"
 #include "link/SerialCommPort.h"
 #include "tool/CliLink.h"
@@ -20,64 +23,21 @@ namespace {
 // The most line numbers named in the note of unreadable lines; the rest are counted.
 constexpr std::size_t kNamedLines = 10;
 
-// The station a line is about: its label, else the adapter's serial number, else the
-// device.
-QString StationKey(const journal::Entry& e) {
-    if (!e.label.isEmpty()) {
-        return QStringLiteral("label:") + e.label;
-    }
-    if (!e.context.serial.isEmpty()) {
-        return QStringLiteral("serial:") + e.context.serial;
-    }
-    return QStringLiteral("device:") + e.context.device;
-}
-
-// A line with what its station is known to have held before it, when the journal knows.
-struct Row {
-    const journal::Entry* entry;
-    std::optional<TParamImage> previous;
-    bool firstOfStation = true;  // no earlier line of the station at all
-};
-
-// What a line shows the station to hold afterwards: the image of a programming that
-// reached "Програмування завершено", of a read-out or verify that came back whole. A
-// failed line shows nothing of it: its image never reached the station, or came back
-// with wrong checksums.
-std::optional<TParamImage> KnownHeld(const journal::Entry& e) {
-    return e.Succeeded() ? e.image : std::nullopt;
-}
-
-std::vector<Row> WithPrevious(const std::vector<journal::Entry>& entries) {
-    std::map<QString, TParamImage> held;
-    std::set<QString> seen;
-    std::vector<Row> rows;
-    for (const journal::Entry& e : entries) {
-        const QString key = StationKey(e);
-        Row row{&e, std::nullopt, !seen.contains(key)};
-        if (const auto it = held.find(key); it != held.end()) {
-            row.previous = it->second;
-        }
-        if (const std::optional<TParamImage> image = KnownHeld(e)) {
-            held[key] = *image;
-        }
-        seen.insert(key);
-        rows.push_back(row);
-    }
-    return rows;
-}
+using journal::KnownHeld;
+using journal::Row;
 
 // Whether the row has a "changes" column: it succeeded, and the journal knows what the
 // station held before.
 bool HasChanges(const Row& row) {
-    return KnownHeld(*row.entry) && row.previous;
+    return KnownHeld(row.entry) && row.previous;
 }
 
 RecordComparison Changes(const Row& row) {
-    return CompareRecords({*row.previous, std::nullopt}, {*row.entry->image, std::nullopt});
+    return CompareRecords({*row.previous, std::nullopt}, {*row.entry.image, std::nullopt});
 }
 
 QString ChangesText(const Row& row) {
-    if (!KnownHeld(*row.entry)) {
+    if (!KnownHeld(row.entry)) {
         return {};
     }
     if (!row.previous) {
@@ -145,9 +105,9 @@ TParamImage ShownImage(const TParamImage& image, bool showPassword) {
 }
 
 QJsonObject RowJson(const Row& row, bool showPassword) {
-    QJsonObject o = journal::EntryToJson(*row.entry);
-    if (row.entry->image) {
-        const TParamImage shown = ShownImage(*row.entry->image, showPassword);
+    QJsonObject o = journal::EntryToJson(row.entry);
+    if (row.entry.image) {
+        const TParamImage shown = ShownImage(*row.entry.image, showPassword);
         o.insert(QStringLiteral("image"), journal::ImageHex(shown));
         o.insert(QStringLiteral("sha256"), journal::ImageSha256(shown));
     }
@@ -176,82 +136,86 @@ std::optional<QDateTime> ParseSince(const QString& text) {
 
 // What the command line asked for.
 struct JournalRequest {
-    std::optional<QDateTime> since;
-    QString label;
-    QString device;      // as given
-    QString deviceName;  // the device it names
+    journal::Filter filter;
     bool json = false;
     bool showPassword = false;
 };
+
+struct JournalOptions {
+    QCommandLineOption help = HelpOption();
+    QCommandLineOption since{QStringLiteral("since"),
+                             QStringLiteral("Only lines from this day (YYYY-MM-DD) or time (ISO "
+                                            "8601) on."),
+                             QStringLiteral("DATE")};
+    QCommandLineOption label{QStringLiteral("label"),
+                             QStringLiteral("Only lines of the station with this label."),
+                             QStringLiteral("LABEL")};
+    QCommandLineOption device{QStringLiteral("device"),
+                              QStringLiteral("Only lines of this device (or adapter serial "
+                                             "number)."),
+                              QStringLiteral("DEVICE")};
+    QCommandLineOption user{QStringLiteral("user"),
+                            QStringLiteral("Only lines of exchanges this user ran."),
+                            QStringLiteral("USER")};
+    QCommandLineOption bench{QStringLiteral("bench"),
+                             QStringLiteral("Only lines written at this bench (the machine's "
+                                            "name)."),
+                             QStringLiteral("NAME")};
+    QCommandLineOption showPassword{
+        QStringLiteral("show-password"),
+        QStringLiteral("Show the images and their hashes with the password in them.")};
+    QCommandLineOption json{QStringLiteral("json"),
+                            QStringLiteral("Print one JSON object with every line instead.")};
+};
+
+const char* const kJournalDescription =
+    "Prints the journal of every programming, read-out and verify that de4prog and\n"
+    "de4tool ran: the time, who ran it, the station's label, the exchange, its outcome,\n"
+    "the short hash of the image sent or received, the file it came from or went to (for\n"
+    "the read before programming, the backup that keeps what the station held), and what\n"
+    "changed since what the station was last known to hold (a station is known by its\n"
+    "label, else by its adapter's serial number, else by its device). The images and\n"
+    "their hashes are those with the password masked, unless --show-password. Lines that\n"
+    "cannot be read are named by number. The journal is\n"
+    "~/.local/share/de4prog/journal.jsonl, or the file DE4_JOURNAL names; the backups are\n"
+    "in the folder backups beside it.";
 
 // Parses the command line; a status to exit with when there is nothing to run.
 std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request) {
     const QString command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Prints the journal of every programming, read-out and verify that de4prog and\n"
-        "de4tool ran: the time, who ran it, the station's label, the exchange, its outcome,\n"
-        "the short hash of the image sent or received, the file it came from or went to (for\n"
-        "the read before programming, the backup that keeps what the station held), and what\n"
-        "changed since what the station was last known to hold (a station is known by its\n"
-        "label, else by its adapter's serial number, else by its device). The images and\n"
-        "their hashes are those with the password masked, unless --show-password. Lines that\n"
-        "cannot be read are named by number. The journal is\n"
-        "~/.local/share/de4prog/journal.jsonl, or the file DE4_JOURNAL names; the backups are\n"
-        "in the folder backups beside it.");
-    const QCommandLineOption helpOption = HelpOption();
-    const QCommandLineOption sinceOption(
-        QStringLiteral("since"),
-        QStringLiteral("Only lines from this day (YYYY-MM-DD) or time (ISO 8601) on."),
-        QStringLiteral("DATE"));
-    const QCommandLineOption labelOption(
-        QStringLiteral("label"), QStringLiteral("Only lines of the station with this label."),
-        QStringLiteral("LABEL"));
-    const QCommandLineOption deviceOption(
-        QStringLiteral("device"),
-        QStringLiteral("Only lines of this device (or adapter serial number)."),
-        QStringLiteral("DEVICE"));
-    const QCommandLineOption showPasswordOption(
-        QStringLiteral("show-password"),
-        QStringLiteral("Show the images and their hashes with the password in them."));
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"), QStringLiteral("Print one JSON object with every line instead."));
+    parser.setApplicationDescription(QString::fromUtf8(kJournalDescription));
+    const JournalOptions o;
     parser.addOptions(
-        {helpOption, sinceOption, labelOption, deviceOption, showPasswordOption, jsonOption});
-
+        {o.help, o.since, o.label, o.device, o.user, o.bench, o.showPassword, o.json});
     const QString usage = QStringLiteral(
                               "Usage: %1 [--since DATE] [--label LABEL] [--device DEVICE] "
-                              "[--show-password] [--json]\n")
+                              "[--user USER] [--bench NAME] [--show-password] [--json]\n")
                               .arg(command);
-    if (const auto status =
-            ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 0)) {
+    if (const auto status = ParseCommandLine(parser, args, o.help, usage, StatusHelp::Plain, 0)) {
         return status;
     }
-    if (parser.isSet(sinceOption)) {
-        request.since = ParseSince(parser.value(sinceOption));
-        if (!request.since) {
+    journal::Filter& filter = request.filter;
+    if (parser.isSet(o.since)) {
+        filter.since = ParseSince(parser.value(o.since));
+        if (!filter.since) {
             return UsageError(command,
                               QStringLiteral("--since takes a date (YYYY-MM-DD) or an ISO 8601 "
                                              "time, not '%1'")
-                                  .arg(parser.value(sinceOption)),
+                                  .arg(parser.value(o.since)),
                               usage);
         }
     }
-    request.json = parser.isSet(jsonOption);
-    request.showPassword = parser.isSet(showPasswordOption);
-    request.label = parser.value(labelOption);
-    request.device = parser.value(deviceOption);
-    if (!request.device.isEmpty()) {
-        request.deviceName = Q(SerialCommPort::DeviceForArgument(request.device.toStdString()));
+    request.json = parser.isSet(o.json);
+    request.showPassword = parser.isSet(o.showPassword);
+    filter.label = parser.value(o.label);
+    filter.user = parser.value(o.user);
+    filter.bench = parser.value(o.bench);
+    filter.device = parser.value(o.device);
+    if (!filter.device.isEmpty()) {
+        filter.deviceName = Q(SerialCommPort::DeviceForArgument(filter.device.toStdString()));
     }
     return std::nullopt;
-}
-
-bool Wanted(const journal::Entry& e, const JournalRequest& request) {
-    return (!request.since || e.time >= *request.since) &&
-           (request.label.isEmpty() || e.label == request.label) &&
-           (request.device.isEmpty() || e.context.device == request.deviceName ||
-            e.context.device == request.device || e.context.serial == request.device);
 }
 
 // "line 5 of PATH could not be read", or "lines 2, 4 and 9 of ...", with at most
@@ -272,57 +236,215 @@ QString UnreadableNote(const std::vector<qint64>& lines, const QString& path) {
         .arg(lines.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"), named, path);
 }
 
-void ReportJson(const QString& command, const QString& path, const journal::ReadResult& read,
-                const std::vector<Row>& rows, const JournalRequest& request) {
-    QJsonObject o = SuccessJson(command);
-    o.insert(QStringLiteral("journal"), path);
-    QJsonArray entries;
-    for (const Row& row : rows) {
-        entries.append(RowJson(row, request.showPassword));
-    }
-    o.insert(QStringLiteral("entries"), entries);
-    o.insert(QStringLiteral("unreadable"), static_cast<qint64>(read.unreadableLines.size()));
-    QJsonArray unreadable;
-    for (const qint64 number : read.unreadableLines) {
-        unreadable.append(number);
-    }
-    o.insert(QStringLiteral("unreadable_lines"), unreadable);
-    PrintJson(o);
+void Write(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
 }
 
-void ReportTable(const QString& path, const journal::ReadResult& read, const std::vector<Row>& rows,
-                 const JournalRequest& request) {
-    QTextStream out(stdout);
-    if (rows.empty()) {
-        out << (read.entries.empty() ? "The journal " + path + " holds no line yet.\n"
-                                     : QStringLiteral("No line matches.\n"));
-        return;
-    }
-    TextTable table;
-    table.Add({QStringLiteral("time"), QStringLiteral("user"), QStringLiteral("label"),
-               QStringLiteral("exchange"), QStringLiteral("outcome"), QStringLiteral("image"),
-               QStringLiteral("file"), QStringLiteral("changes")});
-    for (const Row& row : rows) {
-        const journal::Entry& e = *row.entry;
-        QStringList cells = {
-            e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-            e.context.user,
-            e.label.isEmpty() ? QStringLiteral("-") : e.label,
-            journal::ExchangeName(e.exchange) +
-                (e.backup.isEmpty() ? QString() : QStringLiteral(" (backup)")),
-            OutcomeText(e),
-            e.image ? journal::ImageSha256(ShownImage(*e.image, request.showPassword)).left(12)
-                    : QStringLiteral("-"),
-            !e.backup.isEmpty() ? e.backup
-            : !e.file.isEmpty() ? e.file
-                                : QStringLiteral("-"),
-            ChangesText(row)};
-        for (QString& cell : cells) {
-            cell = CellText(cell);
+void Write(const QString& text) {
+    Write(text.toUtf8());
+}
+
+// The object's JSON, indented as a value `depth` levels deep, without a newline after it.
+QByteArray IndentedJson(const QJsonObject& object, int depth) {
+    const QByteArray indent(4 * depth, ' ');
+    QByteArray text;
+    for (const QByteArray& line :
+         QJsonDocument(object).toJson(QJsonDocument::Indented).split('\n')) {
+        if (!line.isEmpty()) {
+            text += (text.isEmpty() ? QByteArray() : "\n" + indent) + line;
         }
-        table.Add(std::move(cells));
     }
-    table.Print(out);
+    return text;
+}
+
+// --json: one object, its entries written as the query hands them on, so that a journal
+// of any size is never held whole. It reads as PrintJson's objects do, keys in order.
+class JsonEntries {
+  public:
+    explicit JsonEntries(const QString& command) {
+        const QJsonValue name = SuccessJson(command).value(QStringLiteral("command"));
+        Write(QByteArray("{\n    \"command\": ") +
+              QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact).mid(1).chopped(1) +
+              ",\n    \"entries\": [");
+    }
+
+    void Add(const QJsonObject& entry) {
+        Write(QByteArray(first_ ? "\n        " : ",\n        ") + IndentedJson(entry, 2));
+        first_ = false;
+    }
+
+    // The keys after "entries".
+    void Finish(const QJsonObject& rest) {
+        Write(QByteArray("\n    ],\n") +
+              QJsonDocument(rest).toJson(QJsonDocument::Indented).mid(2));
+        std::fflush(stdout);
+    }
+
+  private:
+    bool first_ = true;
+};
+
+QStringList RowCells(const Row& row, bool showPassword) {
+    const journal::Entry& e = row.entry;
+    QStringList cells = {e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                         e.context.user,
+                         e.label.isEmpty() ? QStringLiteral("-") : e.label,
+                         journal::ExchangeName(e.exchange) +
+                             (e.backup.isEmpty() ? QString() : QStringLiteral(" (backup)")),
+                         OutcomeText(e),
+                         e.image ? journal::ImageSha256(ShownImage(*e.image, showPassword)).left(12)
+                                 : QStringLiteral("-"),
+                         !e.backup.isEmpty() ? e.backup
+                         : !e.file.isEmpty() ? e.file
+                                             : QStringLiteral("-"),
+                         ChangesText(row)};
+    for (QString& cell : cells) {
+        cell = CellText(cell);
+    }
+    return cells;
+}
+
+// The most rows a table keeps in memory while it measures its columns; the rows of a
+// longer one go to a temporary file of the user's alone, and are printed from there once
+// every row is measured.
+constexpr std::size_t kKeptRows = 2000;
+
+// Cells in the temporary file: CellText leaves no control character in them.
+constexpr char kCellEnd = '\x1F';
+
+QStringList TableHeading() {
+    return {QStringLiteral("time"),     QStringLiteral("user"),    QStringLiteral("label"),
+            QStringLiteral("exchange"), QStringLiteral("outcome"), QStringLiteral("image"),
+            QStringLiteral("file"),     QStringLiteral("changes")};
+}
+
+// The rows of the table as the query hands them on.
+class TableRows {
+  public:
+    TableRows() { table_.Measure(TableHeading()); }
+
+    // False when the temporary file cannot be written.
+    bool Add(QStringList cells) {
+        table_.Measure(cells);
+        ++rows_;
+        if (rows_ <= kKeptRows) {
+            kept_.push_back(std::move(cells));
+            return true;
+        }
+        if (!spill_.isOpen()) {
+            if (!spill_.open()) {
+                return false;
+            }
+            for (const QStringList& row : kept_) {
+                Spill(row);
+            }
+            kept_.clear();
+        }
+        Spill(cells);
+        return true;
+    }
+
+    std::size_t Count() const { return rows_; }
+
+    void Print() {
+        Write(table_.Line(TableHeading()));
+        for (const QStringList& cells : kept_) {
+            Write(table_.Line(cells));
+        }
+        if (!spill_.isOpen() || !spill_.seek(0)) {
+            return;
+        }
+        while (!spill_.atEnd()) {
+            QByteArray line = spill_.readLine();
+            line.chop(1);
+            QStringList cells = QString::fromUtf8(line).split(QLatin1Char(kCellEnd));
+            Write(table_.Line(cells));
+        }
+    }
+
+  private:
+    void Spill(const QStringList& cells) {
+        spill_.write(cells.join(QLatin1Char(kCellEnd)).toUtf8() + '\n');
+    }
+
+    TextTable table_;
+    std::vector<QStringList> kept_;
+    QTemporaryFile spill_;
+    std::size_t rows_ = 0;
+};
+
+void ReportUnreadable(const QString& command, const QString& message, const QString& path,
+                      bool json) {
+    if (json) {
+        QJsonObject o = FailureJson(command, QStringLiteral("journal-unreadable"), message);
+        o.insert(QStringLiteral("journal"), path);
+        PrintJson(o);
+    } else {
+        QTextStream(stderr) << command << ": " << path << ": " << message << ".\n";
+    }
+}
+
+int RunJson(const QString& command, journal::Store& store, const JournalRequest& request) {
+    std::optional<JsonEntries> json;
+    const journal::QueryResult result = store.Query(request.filter, [&](const Row& row) {
+        if (!json) {
+            json.emplace(command);
+        }
+        QJsonObject o = RowJson(row, request.showPassword);
+        if (!request.showPassword) {
+            o.remove(QStringLiteral("prev"));  // the hash of a line with a password in it
+        }
+        json->Add(o);
+    });
+    if (!result.error.isEmpty() && !json) {
+        ReportUnreadable(command, result.error, store.Name(), true);
+        return kExitFailure;
+    }
+    if (!json) {
+        json.emplace(command);
+    }
+    QJsonObject rest =
+        result.error.isEmpty()
+            ? SuccessJson(command)
+            : FailureJson(command, QStringLiteral("journal-unreadable"), result.error);
+    rest.remove(QStringLiteral("command"));
+    rest.insert(QStringLiteral("journal"), store.Name());
+    rest.insert(QStringLiteral("unreadable"), static_cast<qint64>(result.unreadableLines.size()));
+    QJsonArray unreadable;
+    for (const qint64 number : result.unreadableLines) {
+        unreadable.append(number);
+    }
+    rest.insert(QStringLiteral("unreadable_lines"), unreadable);
+    json->Finish(rest);
+    return result.error.isEmpty() ? kExitOk : kExitFailure;
+}
+
+int RunTable(const QString& command, journal::Store& store, const JournalRequest& request) {
+    TableRows rows;
+    bool spilled = true;
+    const journal::QueryResult result = store.Query(request.filter, [&](const Row& row) {
+        spilled = spilled && rows.Add(RowCells(row, request.showPassword));
+    });
+    if (!result.error.isEmpty() || !spilled) {
+        ReportUnreadable(command,
+                         spilled ? result.error
+                                 : QStringLiteral("too long a table to lay out: no temporary "
+                                                  "file could be written"),
+                         store.Name(), false);
+        return kExitFailure;
+    }
+    if (rows.Count() == 0) {
+        Write(result.lines == 0 ? "The journal " + store.Name() + " holds no line yet.\n"
+                                : QStringLiteral("No line matches.\n"));
+    } else {
+        rows.Print();
+    }
+    std::fflush(stdout);
+    if (!result.unreadableLines.empty()) {
+        QTextStream(stderr) << command << ": "
+                            << UnreadableNote(result.unreadableLines, store.Name()) << ".\n";
+    }
+    return kExitOk;
 }
 
 int RunJournal(const QStringList& args) {
@@ -331,39 +453,14 @@ int RunJournal(const QStringList& args) {
     if (const auto status = ParseJournal(args, request)) {
         return *status;
     }
-    const QString path = journal::JournalPath();
-    const journal::ReadResult read = journal::ReadJournal(path);
-    if (!read.error.isEmpty()) {
-        if (request.json) {
-            QJsonObject o = FailureJson(command, QStringLiteral("journal-unreadable"), read.error);
-            o.insert(QStringLiteral("journal"), path);
-            PrintJson(o);
-        } else {
-            QTextStream(stderr) << command << ": " << path << ": " << read.error << ".\n";
-        }
-        return kExitFailure;
-    }
-    std::vector<Row> rows;
-    for (const Row& row : WithPrevious(read.entries)) {
-        if (Wanted(*row.entry, request)) {
-            rows.push_back(row);
-        }
-    }
-    if (request.json) {
-        ReportJson(command, path, read, rows, request);
-        return kExitOk;
-    }
-    ReportTable(path, read, rows, request);
-    if (!read.unreadableLines.empty()) {
-        QTextStream(stderr) << command << ": " << UnreadableNote(read.unreadableLines, path)
-                            << ".\n";
-    }
-    return kExitOk;
+    journal::FileStore store(journal::JournalPath());
+    return request.json ? RunJson(command, store, request) : RunTable(command, store, request);
 }
 
 }  // namespace
 
 DE4_COMMAND(journal, "journal",
-            "the journal of every exchange (--since, --label, --device, --json)", RunJournal);
+            "the journal of every exchange (--since, --label, --device, --user, --bench, --json)",
+            RunJournal);
 
 }  // namespace de4::tool
