@@ -17,6 +17,11 @@
 #include "journal/JournalIndex.h"
 #include "journal/JournalLines.h"
 #include "journal/SystemFiles.h"
+#if DE4_JOURNAL_SERVER
+#include "journal/PgConnection.h"
+#include "journal/ServerJournal.h"
+#include "journal/ServerLink.h"
+#endif
 #include "platform/SerialPortList.h"
 
 namespace de4::journal {
@@ -295,7 +300,66 @@ std::optional<Entry> EntryFromJson(const QJsonObject& o) {
     return e;
 }
 
-Journal::Journal(QString path, Warn warn) : path_(std::move(path)), warn_(std::move(warn)) {}
+Journal::Journal(QString location, Warn warn)
+    : location_(std::move(location)), path_(LocalJournalPath(location_)), warn_(std::move(warn)) {
+    if (!IsServerLocation(location_)) {
+        return;
+    }
+#if DE4_JOURNAL_SERVER
+    if (const QString refused = pg::RefusedUrl(location_); !refused.isEmpty()) {
+        WarnOnce(Notice::ServerProblem, QStringLiteral("%1; the lines stay in %2")
+                                            .arg(refused, QDir::toNativeSeparators(path_)));
+        return;
+    }
+    server_.reset(new ServerLink(location_, path_));
+#else
+    WarnOnce(Notice::ServerProblem,
+             QStringLiteral("this build of de4prog sends no lines to a journal server; they "
+                            "stay in %1")
+                 .arg(QDir::toNativeSeparators(path_)));
+#endif
+}
+
+Journal::~Journal() = default;
+
+void Journal::EndServerLink::operator()(ServerLink* link) const {
+#if DE4_JOURNAL_SERVER
+    delete link;
+#else
+    (void)link;  // never made
+#endif
+}
+
+void Journal::SayServerProblem(const QString& problem) {
+#if DE4_JOURNAL_SERVER
+    const qint64 pending = PendingCount(path_, location_);
+    WarnOnce(Notice::ServerProblem,
+             QStringLiteral("the journal server %1 %2; %3 %4 to be sent (de4tool journal "
+                            "--pending)")
+                 .arg(location_, problem)
+                 .arg(pending)
+                 .arg(pending == 1 ? QStringLiteral("line waits") : QStringLiteral("lines wait")));
+#else
+    (void)problem;
+#endif
+}
+
+void Journal::SendPending() {
+    if (server_) {
+        server_->Wake();
+        if (const QString problem = server_->TakeProblem(); !problem.isEmpty()) {
+            SayServerProblem(problem);
+        }
+    }
+}
+
+void Journal::Settle(std::chrono::milliseconds patience) {
+    if (server_) {
+        if (const QString problem = server_->Settle(patience); !problem.isEmpty()) {
+            SayServerProblem(problem);
+        }
+    }
+}
 
 void Journal::WarnOnce(Notice kind, const QString& text) {
     const auto bit = static_cast<std::uint8_t>(1U << static_cast<unsigned>(kind));
@@ -328,6 +392,9 @@ bool Journal::Append(const Entry& entry) {
     if (error != 0) {
         WarnOnce(Notice::Unwritable, CannotBeWritten(path_, sys::ErrorText(error)));
         return false;
+    }
+    if (server_) {
+        server_->Wake();
     }
     return true;
 }

@@ -10,8 +10,10 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace de4::journal {
 namespace sys {
 class AppendFile;
 }
+class ServerLink;
 
 // Where the journal goes: $DE4_JOURNAL when it is set, else journal.jsonl in de4prog's
 // folder of the user's data (~/.local/share/de4prog/journal.jsonl on Linux). Either the
@@ -118,33 +121,63 @@ QJsonObject EntryToJson(const Entry& entry);
 // Nothing when the object is not a journal line (no time or exchange).
 std::optional<Entry> EntryFromJson(const QJsonObject& object);
 
-// Appends lines to the journal at a path. Each line goes to the end of the file in one
-// write of its own, so that lines of programs writing at the same time never mix, and
-// after a newline, so that a line cut short before it (a full disk) swallows none; a
-// missing folder is created. Only a regular file is written: a FIFO, a device or a folder
-// at the path is said once and never waited for.
+// Appends lines to the journal. Each line goes to the end of the file in one write of its
+// own, so that lines of programs writing at the same time never mix, and after a newline,
+// so that a line cut short before it (a full disk) swallows none; it names the journal
+// line before it (Entry::prev). A missing folder is created. Only a regular file is
+// written: a FIFO, a device or a folder at the path is said once and never waited for.
+//
+// A journal whose location is a server's URL keeps its lines in the file at the default
+// place first, then sends them to the server in the background (ServerLink.h): the bench
+// never waits on the server, and a server that cannot be reached costs one warning.
 class Journal {
   public:
     using Warn = std::function<void(const QString& text)>;
-    Journal(QString path, Warn warn);
+    // `location`: a file's path, or a journal server's URL (JournalLocation).
+    Journal(QString location, Warn warn);
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
 
+    // The journal's file.
     const QString& Path() const { return path_; }
+    // Its path, or the server's URL.
+    const QString& Location() const { return location_; }
 
     // Appends the line; on failure warns (the first time only) and returns false. A
     // journal of this user's that others may read is made the user's alone, and said so
-    // once; one of another user's that others may read is said once.
+    // once; one of another user's that others may read is said once. The server is sent
+    // the line after.
     bool Append(const Entry& entry);
 
+    // Sends the server what it has not confirmed yet (the window does every minute), and
+    // says once why the last sending failed, when it did.
+    void SendPending();
+    // Waits at most `patience` for the server to confirm every line appended, and says
+    // once, on one line, why it did not and how many lines wait (de4tool at its end).
+    void Settle(std::chrono::milliseconds patience);
+
     // What is said once for each kind, whatever comes of later appends.
-    enum class Notice : std::uint8_t { Unwritable, JournalOpen, BackupsFolderOpen };
+    enum class Notice : std::uint8_t {
+        Unwritable,
+        JournalOpen,
+        BackupsFolderOpen,
+        ServerProblem,
+    };
     // Warns with `text` unless this kind was said before.
     void WarnOnce(Notice kind, const QString& text);
 
   private:
     int AppendChained(sys::AppendFile& file, const Entry& entry);
+    void SayServerProblem(const QString& problem);
 
+    QString location_;
     QString path_;
     Warn warn_;
+    struct EndServerLink {
+        void operator()(ServerLink* link) const;
+    };
+    std::unique_ptr<ServerLink, EndServerLink> server_;
     std::uint8_t said_ = 0;  // a bit for each Notice said
 };
 

@@ -18,7 +18,7 @@ struct Header {
     char magic[8] = {};
     std::uint32_t version = 0;
     std::uint32_t recordSize = 0;
-    sys::FileStamp stamp;      // the journal's, when the index last saw it
+    sys::FileStamp stamp;       // the journal's, when the index last saw it
     std::int64_t newlines = 0;  // in the journal's bytes up to stamp.size
     std::int64_t records = 0;
 };
@@ -146,8 +146,8 @@ void IndexAppended(const QString& journalPath, const AppendedLine& appended) {
     line.bytes = appended.bytes;
     line.entry = ParseLine(appended.bytes, appended.offset == 0);
     const IndexRecord record = RecordOf(line);
-    const qint64 at = static_cast<qint64>(sizeof header) +
-                      header.records * static_cast<qint64>(sizeof record);
+    const qint64 at =
+        static_cast<qint64>(sizeof header) + header.records * static_cast<qint64>(sizeof record);
     if (!file.seek(at) || !WriteBytes(file, &record, sizeof record)) {
         return;
     }
@@ -186,8 +186,7 @@ bool IndexReader::Open(const QString& journalPath, const sys::FileStamp& stamp) 
     for (int attempt = 0; attempt < 2; ++attempt) {
         file_.setFileName(IndexPath(journalPath));
         Header header;
-        if (file_.open(QIODevice::ReadOnly) && ReadHeader(file_, header) &&
-            header.stamp == stamp) {
+        if (file_.open(QIODevice::ReadOnly) && ReadHeader(file_, header) && header.stamp == stamp) {
             left_ = header.records;
             return true;
         }

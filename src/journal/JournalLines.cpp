@@ -107,8 +107,7 @@ std::optional<Entry> ParseLine(const QByteArray& bytes, bool first) {
 }
 
 QString LineSha256(const QByteArray& bytes) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 int ForEachLine(const QString& path, LinePlace from,

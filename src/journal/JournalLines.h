@@ -15,10 +15,10 @@
 namespace de4::journal {
 
 struct FileLine {
-    qint64 number = 0;  // the first line is 1; blank lines count
-    qint64 offset = 0;  // of its first byte
-    qint64 length = 0;  // of its bytes, without the newline that ends it
-    QByteArray bytes;   // as in the file; empty when longer than kMaxLineBytes
+    qint64 number = 0;           // the first line is 1; blank lines count
+    qint64 offset = 0;           // of its first byte
+    qint64 length = 0;           // of its bytes, without the newline that ends it
+    QByteArray bytes;            // as in the file; empty when longer than kMaxLineBytes
     std::optional<Entry> entry;  // nothing when it is no journal line
 };
 

@@ -14,8 +14,8 @@ namespace {
 
 // Reads every line, keeping what each station was last known to hold. Rows of lines that
 // begin before `skipBefore` are not handed on (an indexed query handed them already).
-QueryResult ScanQuery(const QString& path, const Filter& filter, const RowSink& take,
-                      qint64 bound, qint64 skipBefore = 0) {
+QueryResult ScanQuery(const QString& path, const Filter& filter, const RowSink& take, qint64 bound,
+                      qint64 skipBefore = 0) {
     QueryResult result;
     std::map<QString, std::optional<TParamImage>> held;  // by station, once seen
     const std::optional<sys::FileStamp> stamp = sys::StampOf(path);
@@ -28,7 +28,7 @@ QueryResult ScanQuery(const QString& path, const Filter& filter, const RowSink& 
             result.unreadableLines.push_back(line.number);
             return true;
         }
-        ++result.lines;
+        result.anyLine = true;
         const Entry& e = *line.entry;
         const QString key = StationKey(e);
         const auto it = held.find(key);
@@ -47,10 +47,10 @@ QueryResult ScanQuery(const QString& path, const Filter& filter, const RowSink& 
         return true;
     });
     if (error == ENOENT) {
-        return {{}, {}, 0, 0};
+        return {{}, {}, false, 0};
     }
     if (error != 0) {
-        return {sys::ErrorText(error), {}, 0, -1};
+        return {sys::ErrorText(error), {}, false, -1};
     }
     return result;
 }
@@ -75,8 +75,8 @@ bool MayWant(const Filter& filter, const IndexRecord& r) {
 // the index is removed, and the rest of the query reads every line.
 class IndexedQuery {
   public:
-    IndexedQuery(const QString& path, const Filter& filter, const RowSink& take)
-        : filter_(filter), take_(take), journal_(path) {}
+    IndexedQuery(const QString& path, const Filter& filter, const RowSink& take, qint64 from)
+        : filter_(filter), take_(take), journal_(path), from_(from) {}
 
     // False when a record did not fit its line; rows before it were handed on.
     bool Run(IndexReader& index, qint64 bound, QueryResult& result) {
@@ -92,7 +92,7 @@ class IndexedQuery {
                 result.unreadableLines.push_back(record.number);
                 continue;
             }
-            ++result.lines;
+            result.anyLine = true;
             if (!Take(record)) {
                 return false;
             }
@@ -118,7 +118,7 @@ class IndexedQuery {
         }
         Station& station = it->second;
         std::optional<Entry> entry;
-        if (MayWant(filter_, record)) {
+        if (static_cast<qint64>(record.offset) >= from_ && MayWant(filter_, record)) {
             entry = Read(record);
             if (!entry) {
                 return false;
@@ -187,6 +187,7 @@ class IndexedQuery {
     const Filter& filter_;
     const RowSink& take_;
     QFile journal_;
+    qint64 from_;
     std::unordered_map<std::uint64_t, Station> stations_;
     qint64 handedUpTo_ = 0;
 };
@@ -195,8 +196,7 @@ class IndexedQuery {
 
 bool Filter::Wants(const Entry& e) const {
     return (!since || e.time >= *since) && (!until || e.time <= *until) &&
-           (label.isEmpty() || e.label == label) &&
-           (user.isEmpty() || e.context.user == user) &&
+           (label.isEmpty() || e.label == label) && (user.isEmpty() || e.context.user == user) &&
            (bench.isEmpty() || e.context.host == bench) &&
            (device.isEmpty() || e.context.device == deviceName || e.context.device == device ||
             e.context.serial == device);
@@ -205,21 +205,21 @@ bool Filter::Wants(const Entry& e) const {
 QueryResult FileStore::Query(const Filter& filter, const RowSink& take, qint64 bound) {
     const std::optional<sys::FileStamp> stamp = sys::StampOf(path_);
     // A query that wants every line reads them all in their order.
-    const bool everyLine = !filter.since && !filter.until && filter.label.isEmpty() &&
+    const bool everyLine = from_ == 0 && !filter.since && !filter.until && filter.label.isEmpty() &&
                            filter.device.isEmpty() && filter.user.isEmpty() &&
                            filter.bench.isEmpty();
     IndexReader index;
     if (!useIndex_ || everyLine || !stamp || !index.Open(path_, *stamp)) {
-        return ScanQuery(path_, filter, take, bound);
+        return ScanQuery(path_, filter, take, bound, from_);
     }
     QueryResult result;
     result.bound = bound >= 0 ? std::min<qint64>(bound, stamp->size) : stamp->size;
-    IndexedQuery query(path_, filter, take);
+    IndexedQuery query(path_, filter, take, from_);
     if (query.Run(index, result.bound, result)) {
         return result;
     }
     QFile::remove(IndexPath(path_));
-    return ScanQuery(path_, filter, take, result.bound, query.HandedUpTo());
+    return ScanQuery(path_, filter, take, result.bound, std::max(from_, query.HandedUpTo()));
 }
 
 }  // namespace de4::journal

@@ -46,7 +46,7 @@ struct QueryResult {
     // The numbers of the file's lines that are not journal lines (a line cut short by a
     // full disk, an edit by hand); a server holds none.
     std::vector<qint64> unreadableLines;
-    qint64 lines = 0;  // the journal lines it holds, wanted or not
+    bool anyLine = false;  // it holds a journal line, wanted or not
     // The journal as this query saw it: a query given this bound sees no line added since.
     qint64 bound = -1;
 };
@@ -71,9 +71,14 @@ class FileStore final : public Store {
     QString Name() const override { return path_; }
     QueryResult Query(const Filter& filter, const RowSink& take, qint64 bound = -1) override;
 
+    // Hands on only the rows of lines from byte `offset` on (those a server has not
+    // confirmed); what the lines before tell of their stations still counts.
+    void StartAt(qint64 offset) { from_ = offset; }
+
   private:
     QString path_;
     bool useIndex_;
+    qint64 from_ = 0;
 };
 
 }  // namespace de4::journal

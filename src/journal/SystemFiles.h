@@ -93,6 +93,29 @@ class AppendFile {
 int ReadPieces(const QString& path, std::int64_t from,
                const std::function<bool(std::string_view)>& take);
 
+// A small file of the journal's own (what a journal server has confirmed of it), created
+// with mode 0600, and read and written by one process at a time.
+class LockedFile {
+  public:
+    explicit LockedFile(const QString& path);
+    ~LockedFile();
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+    int OpenError() const { return error_; }
+    // Takes the file's lock, trying again every 50 ms until `giveUp` says so; false when
+    // it was not had.
+    bool Lock(const std::function<bool()>& giveUp);
+    QByteArray ReadAll() const;
+    // Replaces what the file holds with `bytes`, flushed to the disk; the error number.
+    int Replace(const QByteArray& bytes);
+
+  private:
+    struct System;
+    std::unique_ptr<System> system_;
+    int error_ = 0;
+};
+
 struct FolderResult {
     int error = 0;  // 0, the error number, or ENOTDIR when the path is no folder
     Privacy privacy;

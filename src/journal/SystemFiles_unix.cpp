@@ -203,6 +203,61 @@ int ReadPieces(const QString& name, std::int64_t from,
     }
 }
 
+struct LockedFile::System {
+    FileHandle file;
+    bool locked = false;
+};
+
+LockedFile::LockedFile(const QString& name) : system_(std::make_unique<System>()) {
+    error_ = Translated(files::OpenRegular(QFile::encodeName(name).toStdString(), O_RDWR | O_CREAT,
+                                           0600, system_->file));
+}
+
+LockedFile::~LockedFile() {
+    if (system_->locked) {
+        ::flock(system_->file.Fd(), LOCK_UN);
+    }
+}
+
+bool LockedFile::Lock(const std::function<bool()>& giveUp) {
+    while (system_->file.IsOpen()) {
+        if (::flock(system_->file.Fd(), LOCK_EX | LOCK_NB) == 0) {
+            system_->locked = true;
+            return true;
+        }
+        if ((errno != EWOULDBLOCK && errno != EINTR) || giveUp()) {
+            return false;
+        }
+        ::usleep(50000);
+    }
+    return false;
+}
+
+QByteArray LockedFile::ReadAll() const {
+    QByteArray bytes;
+    std::array<char, 4096> buffer{};
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(system_->file.Fd(), buffer.data(), buffer.size(), at);
+        if (n <= 0) {
+            return bytes;
+        }
+        bytes.append(buffer.data(), n);
+        at += n;
+    }
+}
+
+int LockedFile::Replace(const QByteArray& bytes) {
+    const int fd = system_->file.Fd();
+    if (::ftruncate(fd, 0) != 0) {
+        return Error();
+    }
+    const ssize_t written = ::pwrite(fd, bytes.constData(), static_cast<size_t>(bytes.size()), 0);
+    if (written != bytes.size()) {
+        return written < 0 ? Error() : ENOSPC;
+    }
+    return ::fdatasync(fd) != 0 && errno != EINVAL ? Error() : 0;
+}
+
 FolderResult PrivateFolder(const QString& name) {
     const QByteArray path = QFile::encodeName(name);
     FolderResult result;

@@ -245,6 +245,75 @@ int ReadPieces(const QString& path, std::int64_t from,
     }
 }
 
+struct LockedFile::System {
+    explicit System(HANDLE handle) : file(handle) {}
+    Handle file;
+    bool locked = false;
+};
+
+LockedFile::LockedFile(const QString& path)
+    : system_(std::make_unique<System>(::CreateFileW(
+          Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+    if (!system_->file.IsOpen()) {
+        error_ = LastError();
+    } else if (!IsDiskFile(system_->file)) {
+        error_ = kNotARegularFile;
+    }
+}
+
+LockedFile::~LockedFile() {
+    if (system_->locked) {
+        Unlock(system_->file);
+    }
+}
+
+bool LockedFile::Lock(const std::function<bool()>& giveUp) {
+    while (error_ == 0) {
+        OVERLAPPED place = LockPlace();
+        if (::LockFileEx(system_->file.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
+                         0, 1, 0, &place)) {
+            system_->locked = true;
+            return true;
+        }
+        if (::GetLastError() != ERROR_LOCK_VIOLATION || giveUp()) {
+            return false;
+        }
+        ::Sleep(50);
+    }
+    return false;
+}
+
+QByteArray LockedFile::ReadAll() const {
+    QByteArray bytes;
+    std::array<char, 4096> buffer{};
+    for (std::uint64_t at = 0;;) {
+        OVERLAPPED place{};
+        place.Offset = static_cast<DWORD>(at & 0xFFFFFFFF);
+        place.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        if (!::ReadFile(system_->file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got,
+                        &place) ||
+            got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer.data(), static_cast<qsizetype>(got));
+        at += got;
+    }
+}
+
+int LockedFile::Replace(const QByteArray& bytes) {
+    const HANDLE file = system_->file.Get();
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
+        return LastError();
+    }
+    if (const int error = WriteOnce(system_->file, bytes); error != 0) {
+        return error;
+    }
+    return ::FlushFileBuffers(file) ? 0 : LastError();
+}
+
 FolderResult PrivateFolder(const QString& path) {
     FolderResult result;
     const std::wstring name = Wide(path);

@@ -8,7 +8,7 @@
 namespace de4::tool {
 
 ToolJournal::ToolJournal(const QString& device)
-    : journal_(journal::JournalPath(),
+    : journal_(journal::JournalLocation(),
                [](const QString& text) { QTextStream(stderr) << "de4tool: " << text << ".\n"; }),
       context_(journal::CurrentContext()) {
     context_.device = Q(SerialCommPort::DeviceForArgument(device.toStdString()));

@@ -1,8 +1,11 @@
 // The journal as de4tool keeps it: this run's program, user, machine and device on every
-// line, and the one warning on standard error when the journal cannot be written.
+// line, and the one warning on standard error when the journal cannot be written. A run
+// that journals to a server gives it a moment at its end to confirm the run's lines, and
+// otherwise says why not, on one line: they wait for the next run.
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <string_view>
 
 #include "journal/Journal.h"
@@ -13,6 +16,12 @@ class ToolJournal {
   public:
     // `device` is the station's device as the command line named it.
     explicit ToolJournal(const QString& device);
+    ~ToolJournal() { journal_.Settle(kServerPatience); }
+    ToolJournal(const ToolJournal&) = delete;
+    ToolJournal& operator=(const ToolJournal&) = delete;
+
+    // How long a run waits at its end for the server to confirm its lines.
+    static constexpr std::chrono::milliseconds kServerPatience{1000};
 
     void Append(const journal::Entry& entry) { journal_.Append(entry); }
     journal::Journal& Journal() { return journal_; }

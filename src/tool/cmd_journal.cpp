@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "journal/Journal.h"
+#include "journal/JournalChain.h"
 #include "journal/JournalQuery.h"
+#if DE4_JOURNAL_SERVER
+#include "journal/ServerJournal.h"
+#endif
 #include "journal/RecordDiff.h"
 #include "link/SerialCommPort.h"
 #include "tool/CliLink.h"
@@ -139,6 +143,8 @@ struct JournalRequest {
     journal::Filter filter;
     bool json = false;
     bool showPassword = false;
+    bool pending = false;
+    bool verify = false;
 };
 
 struct JournalOptions {
@@ -166,6 +172,13 @@ struct JournalOptions {
         QStringLiteral("Show the images and their hashes with the password in them.")};
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("Print one JSON object with every line instead.")};
+    QCommandLineOption pending{QStringLiteral("pending"),
+                               QStringLiteral("Only this bench's lines that the journal server "
+                                              "has not confirmed yet.")};
+    QCommandLineOption verify{QStringLiteral("verify"),
+                              QStringLiteral("Check that every line names the one before it, in "
+                                             "the file and on the server, and name the first "
+                                             "that does not.")};
 };
 
 const char* const kJournalDescription =
@@ -186,11 +199,13 @@ std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kJournalDescription));
     const JournalOptions o;
-    parser.addOptions(
-        {o.help, o.since, o.label, o.device, o.user, o.bench, o.showPassword, o.json});
+    parser.addOptions({o.help, o.since, o.label, o.device, o.user, o.bench, o.showPassword, o.json,
+                       o.pending, o.verify});
     const QString usage = QStringLiteral(
                               "Usage: %1 [--since DATE] [--label LABEL] [--device DEVICE] "
-                              "[--user USER] [--bench NAME] [--show-password] [--json]\n")
+                              "[--user USER] [--bench NAME] [--pending] [--show-password] "
+                              "[--json]\n"
+                              "       %1 --verify [--json]\n")
                               .arg(command);
     if (const auto status = ParseCommandLine(parser, args, o.help, usage, StatusHelp::Plain, 0)) {
         return status;
@@ -208,6 +223,12 @@ std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request
     }
     request.json = parser.isSet(o.json);
     request.showPassword = parser.isSet(o.showPassword);
+    request.pending = parser.isSet(o.pending);
+    request.verify = parser.isSet(o.verify);
+    if (request.verify && parser.optionNames().size() > (request.json ? 2 : 1)) {
+        return UsageError(command, QStringLiteral("--verify takes no other option but --json"),
+                          usage);
+    }
     filter.label = parser.value(o.label);
     filter.user = parser.value(o.user);
     filter.bench = parser.value(o.bench);
@@ -419,7 +440,8 @@ int RunJson(const QString& command, journal::Store& store, const JournalRequest&
     return result.error.isEmpty() ? kExitOk : kExitFailure;
 }
 
-int RunTable(const QString& command, journal::Store& store, const JournalRequest& request) {
+int RunTable(const QString& command, journal::Store& store, const JournalRequest& request,
+             const QString& noRow = QStringLiteral("No line matches.\n")) {
     TableRows rows;
     bool spilled = true;
     const journal::QueryResult result = store.Query(request.filter, [&](const Row& row) {
@@ -434,8 +456,7 @@ int RunTable(const QString& command, journal::Store& store, const JournalRequest
         return kExitFailure;
     }
     if (rows.Count() == 0) {
-        Write(result.lines == 0 ? "The journal " + store.Name() + " holds no line yet.\n"
-                                : QStringLiteral("No line matches.\n"));
+        Write(!result.anyLine ? "The journal " + store.Name() + " holds no line yet.\n" : noRow);
     } else {
         rows.Print();
     }
@@ -447,12 +468,189 @@ int RunTable(const QString& command, journal::Store& store, const JournalRequest
     return kExitOk;
 }
 
+void Warn(const QString& command, const QString& text) {
+    QTextStream(stderr) << command << ": " << text << ".\n";
+}
+
+QJsonObject BreakJson(const journal::ChainBreak& broken, const QString& message) {
+    return {{QStringLiteral("kind"), journal::ChainBreakKind(broken.kind)},
+            {QStringLiteral("line"), broken.place},
+            {QStringLiteral("before"), broken.before},
+            {QStringLiteral("id"), broken.id},
+            {QStringLiteral("message"), message}};
+}
+
+// What --verify found, as text lines and as JSON.
+struct Verdict {
+    QStringList lines;
+    QJsonObject json;
+    bool whole = true;
+};
+
+void VerifyFile(const QString& path, const journal::FileChain& file, Verdict& v) {
+    v.json.insert(QStringLiteral("journal"), path);
+    v.json.insert(QStringLiteral("lines"), file.lines);
+    if (!file.broken) {
+        v.lines << QStringLiteral("%1: %2 lines, each naming the one before it.")
+                       .arg(path)
+                       .arg(file.lines);
+        return;
+    }
+    const QString message = journal::ChainBreakText(
+        *file.broken, [](qint64 n) { return QStringLiteral("line %1").arg(n); });
+    v.lines << QStringLiteral("%1: %2.").arg(path, message);
+    v.json.insert(QStringLiteral("broken"), BreakJson(*file.broken, message));
+    v.whole = false;
+}
+
+#if DE4_JOURNAL_SERVER
+// The server's chains, and this bench's lines there against its file; "" or why the
+// server could not be checked.
+QString VerifyServer(const QString& url, const QString& path, Verdict& v) {
+    journal::ServerStore server(url);
+    const journal::ServerCheck check = journal::CheckServer(server, path);
+    if (!check.error.isEmpty()) {
+        return check.error;
+    }
+    QJsonObject o{{QStringLiteral("url"), url}, {QStringLiteral("lines"), check.lines}};
+    QJsonArray breaks;
+    for (const journal::ServerBreak& b : check.breaks) {
+        const QString message = journal::ChainBreakText(b.broken, [](qint64 n) {
+            return QStringLiteral("line %1 of the bench on the server").arg(n);
+        });
+        v.lines << QStringLiteral("%1: the bench %2: %3.").arg(url, b.host, message);
+        QJsonObject j = BreakJson(b.broken, message);
+        j.insert(QStringLiteral("chain"), b.chain);
+        j.insert(QStringLiteral("host"), b.host);
+        breaks.append(j);
+    }
+    o.insert(QStringLiteral("breaks"), breaks);
+    if (check.differingLine) {
+        v.lines << QStringLiteral("%1: line %2 of %3: %4.")
+                       .arg(url)
+                       .arg(*check.differingLine)
+                       .arg(path, check.difference);
+        o.insert(QStringLiteral("differing_line"), *check.differingLine);
+        o.insert(QStringLiteral("difference"), check.difference);
+    }
+    if (check.breaks.empty() && !check.differingLine) {
+        v.lines << QStringLiteral(
+                       "%1: %2 lines, each bench's naming the one before it; this bench's as in "
+                       "its file.")
+                       .arg(url)
+                       .arg(check.lines);
+    }
+    v.whole = v.whole && check.breaks.empty() && !check.differingLine;
+    v.json.insert(QStringLiteral("server"), o);
+    return {};
+}
+#endif
+
+// --verify: the chain of the file, and of the server's lines when there is a server.
+int RunVerify(const QString& command, bool json) {
+    const QString path = journal::JournalPath();
+    const journal::FileChain file = journal::CheckFileChain(path);
+    if (!file.error.isEmpty()) {
+        ReportUnreadable(command, file.error, path, json);
+        return kExitFailure;
+    }
+    Verdict v;
+    VerifyFile(path, file, v);
+#if DE4_JOURNAL_SERVER
+    if (const QString location = journal::JournalLocation(); journal::IsServerLocation(location)) {
+        if (const QString error = VerifyServer(location, path, v); !error.isEmpty()) {
+            ReportUnreadable(command,
+                             QStringLiteral("the journal server cannot be checked (%1)").arg(error),
+                             location, json);
+            return kExitFailure;
+        }
+    }
+#endif
+    if (json) {
+        QJsonObject o = v.whole ? SuccessJson(command)
+                                : FailureJson(command, QStringLiteral("chain-broken"),
+                                              v.lines.join(QLatin1Char(' ')));
+        for (auto it = v.json.begin(); it != v.json.end(); ++it) {
+            o.insert(it.key(), it.value());
+        }
+        PrintJson(o);
+    } else {
+        Write(v.lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+    return v.whole ? kExitOk : kExitMismatch;
+}
+
+// The lines the journal's server has not confirmed: this bench's, from its file.
+int RunPending(const QString& command, const JournalRequest& request) {
+    const QString location = journal::JournalLocation();
+    const QString path = journal::JournalPath();
+    journal::FileStore store(path);
+    if (!journal::IsServerLocation(location)) {
+        if (request.json) {
+            QJsonObject o = SuccessJson(command);
+            o.insert(QStringLiteral("journal"), path);
+            o.insert(QStringLiteral("entries"), QJsonArray());
+            PrintJson(o);
+        } else {
+            Write("The journal is the file " + path + ": no line waits for a server.\n");
+        }
+        return kExitOk;
+    }
+#if DE4_JOURNAL_SERVER
+    store.StartAt(journal::PendingFrom(path, location));
+#endif
+    return request.json
+               ? RunJson(command, store, request)
+               : RunTable(command, store, request,
+                          QStringLiteral("Every line of %1 has reached %2.\n").arg(path, location));
+}
+
+#if DE4_JOURNAL_SERVER
+// A query of the server, after what this bench has not sent yet; the bench's own file,
+// with a warning, when the server cannot be reached.
+int RunServerQuery(const QString& command, const QString& url, const JournalRequest& request) {
+    const QString path = journal::JournalPath();
+    journal::ServerStore server(url);
+    if (const QString error = server.Connect(); !error.isEmpty()) {
+        Warn(command, QStringLiteral("the journal server %1 cannot be reached (%2): this is the "
+                                     "journal of this bench alone, %3")
+                          .arg(url, error, path));
+        journal::FileStore store(path);
+        return request.json ? RunJson(command, store, request) : RunTable(command, store, request);
+    }
+    if (const QString error = journal::SendPending(server.Connection(), path, url, nullptr);
+        !error.isEmpty()) {
+        Warn(command, QStringLiteral("the journal server %1 did not take this bench's lines "
+                                     "(%2): %3 of them are not among these")
+                          .arg(url, error)
+                          .arg(journal::PendingCount(path, url)));
+        if (const QString again = server.Connect(); !again.isEmpty()) {
+            ReportUnreadable(command, again, url, request.json);
+            return kExitFailure;
+        }
+    }
+    return request.json ? RunJson(command, server, request) : RunTable(command, server, request);
+}
+#endif
+
 int RunJournal(const QStringList& args) {
     const QString command = args.value(0);
     JournalRequest request;
     if (const auto status = ParseJournal(args, request)) {
         return *status;
     }
+    if (request.verify) {
+        return RunVerify(command, request.json);
+    }
+    if (request.pending) {
+        return RunPending(command, request);
+    }
+    const QString location = journal::JournalLocation();
+#if DE4_JOURNAL_SERVER
+    if (journal::IsServerLocation(location)) {
+        return RunServerQuery(command, location, request);
+    }
+#endif
     journal::FileStore store(journal::JournalPath());
     return request.json ? RunJson(command, store, request) : RunTable(command, store, request);
 }

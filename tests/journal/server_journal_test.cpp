@@ -1,0 +1,237 @@
+// A depot's journal on a real PostgreSQL 15 server: benches (processes) writing at once,
+// a server stopped in the middle of a run, a refused login, a slow server and a network
+// cut with the connection open (a loopback proxy), every line arriving once and in its
+// bench's order; the password kept from the other users of the database; a schema newer
+// than the tool's.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <thread>
+
+#include "journal/LoopbackProxy.h"
+#include "journal/ServerFixture.h"
+#include "sheet/SheetTesting.h"
+
+namespace de4 {
+namespace {
+
+using namespace test;
+
+std::string Numbered(const QString& writer, int from, int to) {
+    std::string labels;
+    for (int n = from; n < to; ++n) {
+        labels += (writer + '-' + QString::number(n)).toStdString() + "\n";
+    }
+    return labels;
+}
+
+// The one line of standard error about the journal server, and that there is only one.
+void ExpectOneServerLine(const BenchRun& run, const char* said) {
+    const QStringList lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1) << run.err.toStdString();
+    EXPECT_TRUE(lines[0].contains("the journal server")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String(said))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("(de4tool journal --pending)")) << lines[0].toStdString();
+}
+
+TEST_F(ServerTest, ThreeBenchesWritingAtOnceEachGetEveryLineThereOnceInItsOrder) {
+    constexpr int kLines = 150;
+    std::vector<std::thread> benches;
+    std::vector<BenchRun> runs(3);
+    for (int b = 0; b < 3; ++b) {
+        benches.emplace_back([&, b] {
+            runs[b] = Appender(QStringLiteral("bench%1").arg(b), Url(), QStringLiteral("b%1").arg(b),
+                               kLines);
+        });
+    }
+    for (std::thread& t : benches) {
+        t.join();
+    }
+    for (const BenchRun& run : runs) {
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "") << "every line confirmed: " << run.err.toStdString();
+    }
+    EXPECT_EQ(Rows("SELECT count(*), count(DISTINCT id), count(DISTINCT chain) FROM "
+                   "de4journal.lines"),
+              "450|450|3\n");
+    for (int b = 0; b < 3; ++b) {
+        const QString writer = QStringLiteral("b%1").arg(b);
+        EXPECT_EQ(LabelsOnServer("label LIKE '" + writer.toStdString() + "-%'"),
+                  Numbered(writer, 0, kLines))
+            << "in the order of its file";
+    }
+    const BenchRun verify = Tool("bench1", {"journal", "--verify"});
+    EXPECT_EQ(verify.exitCode, 0) << verify.out.toStdString() << verify.err.toStdString();
+    EXPECT_TRUE(verify.out.contains("450 lines, each bench's naming the one before it"))
+        << verify.out.toStdString();
+}
+
+TEST_F(ServerTest, AServerStoppedDuringARunAndStartedAgainGetsEveryLineOnceInOrder) {
+    BenchRun run;
+    std::thread bench([&] { run = Appender("bench", Url(), "w", 120, 25, 30000); });
+    for (int waited = 0; LinesOnServer() < 10 && waited < 200; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    server_->Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    std::string error;
+    ASSERT_TRUE(server_->Resume(error)) << error;
+    bench.join();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "") << "every line reached the server in the end";
+    EXPECT_EQ(LabelsOnServer(), Numbered("w", 0, 120));
+    EXPECT_EQ(Rows("SELECT count(DISTINCT id) FROM de4journal.lines"), "120\n");
+}
+
+TEST_F(ServerTest, ARefusedLoginCostsOneLineAndTheLinesGoAtTheNextRun) {
+    const QString station = StartStation();
+    SetPassword("not-the-password");
+    const BenchRun refused =
+        Tool("bench", {"read", "--port", station, "-o", dir_.filePath("a.dat"), "--label", "first"});
+    EXPECT_EQ(refused.exitCode, 0);
+    EXPECT_EQ(refused.out, "РПЗУ зчитано\n");
+    ExpectOneServerLine(refused, "password authentication failed");
+    EXPECT_FALSE(refused.err.contains("not-the-password"));
+    EXPECT_EQ(LinesOnServer(), 0);
+    const BenchRun pending = Tool("bench", {"journal", "--pending", "--json"});
+    const QJsonArray entries = Json(pending).value("entries").toArray();
+    ASSERT_EQ(entries.size(), 1) << pending.out.toStdString();
+    EXPECT_EQ(entries[0].toObject().value("label").toString(), "first");
+
+    SetPassword(kBenchPassword);
+    const BenchRun again =
+        Tool("bench", {"read", "--port", station, "-o", dir_.filePath("b.dat"), "--label", "second"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(LabelsOnServer(), "first\nsecond\n");
+    EXPECT_EQ(Tool("bench", {"journal", "--pending"}).out,
+              "Every line of " + BenchJournal("bench") + " has reached " + Url() + ".\n");
+}
+
+// A run against a server that answers 10 s late, or not at all through a connection that
+// stays open, ends as soon as it would without a server but for a moment's patience.
+struct SlowCase {
+    const char* name;
+    bool hold;  // the proxy stops forwarding (else it holds the answers back 10 s)
+    const char* said;
+};
+
+class SlowServer : public ServerTest, public ::testing::WithParamInterface<SlowCase> {};
+
+TEST_P(SlowServer, CostsOneLineAndTheLinesGoLater) {
+    LoopbackProxy proxy(server_->Port());
+    const QString url = Url(proxy.Port());
+    const QString station = StartStation();
+    const QStringList read = {"read", "--port", station, "-o", dir_.filePath("a.dat")};
+    ASSERT_EQ(Tool("bench", read + QStringList{"--label", "before"}, url).err, "");
+
+    if (GetParam().hold) {
+        proxy.Hold(true);
+    } else {
+        proxy.DelayAnswers(std::chrono::seconds(10));
+    }
+    const BenchRun slow = Tool("bench", read + QStringList{"--label", "slow"}, url);
+    EXPECT_EQ(slow.exitCode, 0);
+    EXPECT_LT(slow.ms, 3000) << "a read takes 0.3 s; the run waits 1 s for the server";
+    ExpectOneServerLine(slow, GetParam().said);
+
+    proxy.Cut();
+    proxy.Hold(false);
+    proxy.DelayAnswers(std::chrono::milliseconds(0));
+    const BenchRun after = Tool("bench", read + QStringList{"--label", "after"}, url);
+    EXPECT_EQ(after.err, "");
+    EXPECT_EQ(LabelsOnServer(), "before\nslow\nafter\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, SlowServer,
+    ::testing::Values(SlowCase{"AnswersTenSecondsLate", false, "did not answer within 1 s"},
+                      SlowCase{"NetworkCutWithTheConnectionOpen", true,
+                               "did not answer within 1 s"}),
+    RowName());
+
+TEST_F(ServerTest, AConnectionCutInTheMiddleOfABatchLosesNoLineAndDoublesNone) {
+    LoopbackProxy proxy(server_->Port());
+    const QString url = Url(proxy.Port());
+    ASSERT_EQ(Appender("bench", url, "early", 3).err, "");
+    // 300 lines the server has not seen yet: written while the bench kept its journal in
+    // its file alone.
+    ASSERT_EQ(Appender("bench", BenchJournal("bench"), "w", 300).exitCode, 0);
+
+    proxy.HoldAfter(40000);  // well inside the first batch's 500 lines
+    const BenchRun cut = Appender("bench", url, "none", 0, 0, 3000);
+    EXPECT_EQ(Lines(cut.err).size(), 1) << cut.err.toStdString();
+    EXPECT_EQ(LabelsOnServer(), "early-0\nearly-1\nearly-2\n") << "the cut batch is undone";
+    proxy.Cut();
+    proxy.Hold(false);
+
+    // The answer to the next batch is lost: the server keeps its lines, the bench does not
+    // know and sends them again.
+    proxy.DelayAnswers(std::chrono::seconds(30));
+    const BenchRun unanswered = Appender("bench", url, "none", 0, 0, 3000);
+    EXPECT_EQ(Lines(unanswered.err).size(), 1) << unanswered.err.toStdString();
+    EXPECT_EQ(LinesOnServer(), 303) << "the server took the batch whose answer was lost";
+    proxy.Cut();
+    proxy.DelayAnswers(std::chrono::milliseconds(0));
+
+    ASSERT_EQ(Appender("bench", url, "late", 2).err, "");
+    EXPECT_EQ(LabelsOnServer(),
+              "early-0\nearly-1\nearly-2\n" + Numbered("w", 0, 300) + "late-0\nlate-1\n");
+    EXPECT_EQ(Rows("SELECT count(DISTINCT id) FROM de4journal.lines"), "305\n");
+}
+
+TEST_F(ServerTest, APasswordInTheUrlIsRefusedAndNeverRepeated) {
+    const QString station = StartStation();
+    const QString url = QStringLiteral("postgresql://de4:%1@127.0.0.1:%2/%3")
+                            .arg(kBenchPassword)
+                            .arg(server_->Port())
+                            .arg(QString::fromStdString(database_));
+    const BenchRun run =
+        Tool("bench", {"read", "--port", station, "-o", dir_.filePath("a.dat")}, url);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("holds a password, which belongs in ~/.pgpass"))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(kBenchPassword));
+    EXPECT_EQ(Lines(run.err).size(), 1);
+    EXPECT_EQ(Rows("SELECT to_regclass('de4journal.lines') IS NULL"), "t\n")
+        << "the server was never asked";
+}
+
+TEST_F(ServerTest, OtherUsersOfTheDatabaseReadTheJournalButNeverThePassword) {
+    const QString station = StartStation();
+    for (const char* out : {"a.dat", "b.dat"}) {
+        ASSERT_EQ(Tool("bench", {"read", "--port", station, "-o", dir_.filePath(out)}).err, "");
+    }
+    ASSERT_EQ(server_->Sql("CREATE ROLE reporter LOGIN PASSWORD 'reporter-pw'"), "");
+    const auto asReporter = [&](const std::string& sql) {
+        return server_->Sql("SET ROLE reporter; " + sql, database_);
+    };
+    EXPECT_EQ(asReporter("SELECT label, masked_image, masked_sha256, station, time FROM "
+                         "de4journal.lines"),
+              "");
+    for (const char* column : {"image", "sha256", "prev", "line", "*"}) {
+        EXPECT_TRUE(QString::fromStdString(
+                        asReporter(std::string("SELECT ") + column + " FROM de4journal.lines"))
+                        .contains("permission denied"))
+            << column;
+    }
+    EXPECT_EQ(Rows("SELECT DISTINCT masked_image, image FROM de4journal.lines"),
+              "04040F0F21353C3C697D9D9D0000000305040A020C0906470A141E5A059B|"
+              "04040F0F21353C3C697D9D9D1704250305040A020C0906870A141E5A059B\n")
+        << "the password's bytes 00, and ChecksumA less what they summed";
+    EXPECT_EQ(server_->Sql("DROP OWNED BY reporter; DROP ROLE reporter", database_), "");
+}
+
+TEST_F(ServerTest, ASchemaNewerThanTheToolsIsRefusedAndTheLinesWait) {
+    ASSERT_EQ(Appender("bench", Url(), "w", 1).err, "");
+    Rows("UPDATE de4journal.schema_version SET version = 2");
+    const BenchRun newer = Appender("bench", Url(), "v", 1, 0, 3000);
+    ASSERT_EQ(Lines(newer.err).size(), 1) << newer.err.toStdString();
+    EXPECT_TRUE(newer.err.contains("the schema of a newer de4prog (version 2; this one knows 1)"))
+        << newer.err.toStdString();
+    EXPECT_TRUE(newer.err.contains("1 line waits to be sent")) << newer.err.toStdString();
+    EXPECT_EQ(LabelsOnServer(), "w-0\n");
+}
+
+}  // namespace
+}  // namespace de4
