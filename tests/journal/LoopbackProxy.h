@@ -60,6 +60,11 @@ class LoopbackProxy {
     // Forwards `bytes` more from the bench to the server, then holds: a connection cut in
     // the middle of what the bench sends.
     void HoldAfter(long long bytes) { holdAt_ = toServer_ + bytes; }
+    // Once `bytes` more went from the bench to the server, the server's answers are held:
+    // the server does what it was asked, and the bench never hears of it.
+    void HoldAnswersAfter(long long bytes) { answersHeldAt_ = toServer_ + bytes; }
+    void ReleaseAnswers() { answersHeldAt_ = -1; }
+
     // Closes every connection there is, as a server or a router that drops them does.
     void Cut() {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -135,6 +140,9 @@ class LoopbackProxy {
             }
             if (answers) {
                 Wait(delayMs_);
+                while (answersHeldAt_ >= 0 && toServer_ >= answersHeldAt_ && !closing_) {
+                    Wait(20);
+                }
             }
             for (ssize_t sent = 0; sent < n && !closing_;) {
                 while (hold_ && !closing_) {
@@ -171,6 +179,7 @@ class LoopbackProxy {
     std::atomic<int> delayMs_{0};
     std::atomic<long long> toServer_{0};
     std::atomic<long long> holdAt_{-1};
+    std::atomic<long long> answersHeldAt_{-1};
     std::mutex mutex_;
     std::vector<std::unique_ptr<Pipe>> pipes_;
     std::thread acceptor_;

@@ -167,12 +167,12 @@ TEST_F(ServerTest, AConnectionCutInTheMiddleOfABatchLosesNoLineAndDoublesNone) {
 
     // The answer to the next batch is lost: the server keeps its lines, the bench does not
     // know and sends them again.
-    proxy.DelayAnswers(std::chrono::seconds(30));
+    proxy.HoldAnswersAfter(20000);  // past the log-in, inside the batch
     const BenchRun unanswered = Appender("bench", url, "none", 0, 0, 3000);
     EXPECT_EQ(Lines(unanswered.err).size(), 1) << unanswered.err.toStdString();
     EXPECT_EQ(LinesOnServer(), 303) << "the server took the batch whose answer was lost";
     proxy.Cut();
-    proxy.DelayAnswers(std::chrono::milliseconds(0));
+    proxy.ReleaseAnswers();
 
     ASSERT_EQ(Appender("bench", url, "late", 2).err, "");
     EXPECT_EQ(LabelsOnServer(),
