@@ -28,8 +28,9 @@ QString ChainBreakText(const ChainBreak& broken, const std::function<QString(qin
                        "were removed")
                 .arg(line, name(broken.before));
         case ChainBreak::Kind::LinkToNothing:
-            return QStringLiteral("%1 names a line before it that is not there: lines before "
-                                  "it were removed")
+            return QStringLiteral(
+                       "%1 names a line before it that is not there: lines before "
+                       "it were removed")
                 .arg(line);
         case ChainBreak::Kind::NoLink:
             return QStringLiteral(

@@ -18,9 +18,9 @@ namespace de4::journal {
 // Where the chain breaks: at a line whose link does not hold.
 struct ChainBreak {
     enum class Kind : std::uint8_t {
-        WrongLink,     // it names another line than the one before it
+        WrongLink,      // it names another line than the one before it
         LinkToNothing,  // it names a line before it, and there is none
-        NoLink,        // it names none, though the lines before it are chained
+        NoLink,         // it names none, though the lines before it are chained
     };
     Kind kind = Kind::WrongLink;
     qint64 place = 0;   // the line's number in the file (its place among the bench's lines)

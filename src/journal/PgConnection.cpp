@@ -101,14 +101,15 @@ QString Connection::Open(const QString& url, milliseconds limit, const std::atom
         return refused;
     }
     const QByteArray dbname = url.toUtf8();
-    const char* const keys[] = {"dbname",     "application_name",    "client_encoding",
-                                "keepalives", "keepalives_idle",     "keepalives_interval",
-                                "keepalives_count", nullptr};
-    const char* const values[] = {dbname.constData(), "de4prog", "UTF8", "1", "30", "10", "3",
-                                  nullptr};
+    const char* const keys[] = {
+        "dbname",          "application_name",    "client_encoding",  "keepalives",
+        "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
+    const char* const values[] = {
+        dbname.constData(), "de4prog", "UTF8", "1", "30", "10", "3", nullptr};
     conn_ = PQconnectStartParams(keys, values, 1);
     if (conn_ == nullptr || PQstatus(conn_) == CONNECTION_BAD) {
-        return Failed(conn_ != nullptr ? OneLine(PQerrorMessage(conn_)) : QStringLiteral("no memory"));
+        return Failed(conn_ != nullptr ? OneLine(PQerrorMessage(conn_))
+                                       : QStringLiteral("no memory"));
     }
     const Clock::time_point until = Clock::now() + limit;
     for (PostgresPollingStatusType state = PGRES_POLLING_WRITING; state != PGRES_POLLING_OK;) {

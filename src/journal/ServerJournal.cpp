@@ -76,12 +76,13 @@ pg::Value Text(const QString& text) {
 QString SchemaVersion(pg::Connection& c, int& version) {
     version = 0;
     bool exists = false;
-    QString error = c.Exec("SELECT to_regclass('de4journal.schema_version') IS NOT NULL", {},
-                           [&](const pg::Row& row) { exists = row.Bytes(0) == "t"; },
-                           kSilenceLimit);
+    QString error = c.Exec(
+        "SELECT to_regclass('de4journal.schema_version') IS NOT NULL", {},
+        [&](const pg::Row& row) { exists = row.Bytes(0) == "t"; }, kSilenceLimit);
     if (error.isEmpty() && exists) {
-        error = c.Exec("SELECT coalesce(max(version), 0) FROM de4journal.schema_version", {},
-                       [&](const pg::Row& row) { version = row.Text(0).toInt(); }, kSilenceLimit);
+        error = c.Exec(
+            "SELECT coalesce(max(version), 0) FROM de4journal.schema_version", {},
+            [&](const pg::Row& row) { version = row.Text(0).toInt(); }, kSilenceLimit);
     }
     return error;
 }
@@ -110,29 +111,41 @@ QByteArray RowValues(const pg::Connection& c, const QString& chain, const FileLi
         return (masked ? MaskedImageSha256(*e.image) : ImageSha256(*e.image)).toLatin1();
     };
     const QByteArray boolean[] = {"FALSE", "TRUE"};
-    QByteArrayList values = {
-        c.Literal(e.id.toUtf8()),       c.Literal(chain.toUtf8()),
-        c.Literal(TimeText(e.time).toUtf8()), c.Literal(Text(e.context.program)),
-        c.Literal(Text(e.context.version)), c.Literal(Text(e.context.user)),
-        c.Literal(Text(e.context.host)),    c.Literal(Text(e.context.port)),
-        c.Literal(Text(e.context.device)),  c.Literal(Text(e.context.serial)),
-        c.Literal(ExchangeName(e.exchange).toUtf8()), c.Literal(Text(e.label)),
-        c.Literal(Text(e.file)),            c.Literal(Text(e.backup)),
-        c.Literal(StationKey(e).toUtf8()),  c.Literal(e.outcome.toUtf8()),
-        c.Literal(Text(e.message)),         e.matches ? boolean[*e.matches ? 1 : 0] : "NULL",
-        differs,                            boolean[KnownHeld(e) ? 1 : 0],
-        c.Literal(image(true)),             c.Literal(hash(true)),
-        c.Literal(image(false)),            c.Literal(hash(false)),
-        c.Literal(Text(e.prev)),            c.Literal(line.bytes)};
+    QByteArrayList values = {c.Literal(e.id.toUtf8()),
+                             c.Literal(chain.toUtf8()),
+                             c.Literal(TimeText(e.time).toUtf8()),
+                             c.Literal(Text(e.context.program)),
+                             c.Literal(Text(e.context.version)),
+                             c.Literal(Text(e.context.user)),
+                             c.Literal(Text(e.context.host)),
+                             c.Literal(Text(e.context.port)),
+                             c.Literal(Text(e.context.device)),
+                             c.Literal(Text(e.context.serial)),
+                             c.Literal(ExchangeName(e.exchange).toUtf8()),
+                             c.Literal(Text(e.label)),
+                             c.Literal(Text(e.file)),
+                             c.Literal(Text(e.backup)),
+                             c.Literal(StationKey(e).toUtf8()),
+                             c.Literal(e.outcome.toUtf8()),
+                             c.Literal(Text(e.message)),
+                             e.matches ? boolean[*e.matches ? 1 : 0] : "NULL",
+                             differs,
+                             boolean[KnownHeld(e) ? 1 : 0],
+                             c.Literal(image(true)),
+                             c.Literal(hash(true)),
+                             c.Literal(image(false)),
+                             c.Literal(hash(false)),
+                             c.Literal(Text(e.prev)),
+                             c.Literal(line.bytes)};
     return values.join(", ");
 }
 
 // What is kept of what the server confirmed.
 struct SentMark {
     QString server;
-    QString chain;        // the id of the file's first journal line
-    qint64 offset = 0;    // where the first line not confirmed begins
-    qint64 lastAt = -1;   // the last line confirmed: where it begins, its length, its id
+    QString chain;       // the id of the file's first journal line
+    qint64 offset = 0;   // where the first line not confirmed begins
+    qint64 lastAt = -1;  // the last line confirmed: where it begins, its length, its id
     qint64 lastLength = 0;
     QString lastId;
 };
@@ -172,8 +185,7 @@ QString ChainId(const QString& journalPath) {
 
 // Whether the mark fits the file: for this server and chain, and the line it names as
 // the last one confirmed is there, ending where the mark says the rest begins.
-bool Fits(const SentMark& m, const QString& journalPath, const QString& url,
-          const QString& chain) {
+bool Fits(const SentMark& m, const QString& journalPath, const QString& url, const QString& chain) {
     if (m.server != url || m.chain != chain || m.offset <= 0) {
         return false;
     }

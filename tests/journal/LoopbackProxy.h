@@ -53,7 +53,9 @@ class LoopbackProxy {
     int Port() const { return port_; }
 
     // The server's answers reach the bench this much later.
-    void DelayAnswers(std::chrono::milliseconds delay) { delayMs_ = static_cast<int>(delay.count()); }
+    void DelayAnswers(std::chrono::milliseconds delay) {
+        delayMs_ = static_cast<int>(delay.count());
+    }
     // Nothing is forwarded while held; the connections stay open.
     void Hold(bool hold) { hold_ = hold; }
 
@@ -101,8 +103,8 @@ class LoopbackProxy {
             const int client = ::accept(listener_, nullptr, nullptr);
             const int server = ::socket(AF_INET, SOCK_STREAM, 0);
             const sockaddr_in address = Loopback(target_);
-            if (client < 0 ||
-                ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            if (client < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&address),
+                                        sizeof address) != 0) {
                 ::close(client);
                 ::close(server);
                 continue;
@@ -158,7 +160,8 @@ class LoopbackProxy {
                         continue;
                     }
                 }
-                const ssize_t w = ::send(to, buffer + sent, static_cast<size_t>(part), MSG_NOSIGNAL);
+                const ssize_t w =
+                    ::send(to, buffer + sent, static_cast<size_t>(part), MSG_NOSIGNAL);
                 if (w <= 0) {
                     return;
                 }

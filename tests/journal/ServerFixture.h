@@ -47,7 +47,8 @@ class ServerTest : public ::testing::Test {
             skipped_ = "the test's PostgreSQL server did not start: " + error;
             return;
         }
-        error = server_->Sql(std::string("CREATE ROLE de4 LOGIN PASSWORD '") + kBenchPassword + "'");
+        error =
+            server_->Sql(std::string("CREATE ROLE de4 LOGIN PASSWORD '") + kBenchPassword + "'");
         if (!error.empty()) {
             skipped_ = "no role for the benches: " + error;
         }
@@ -117,8 +118,10 @@ class ServerTest : public ::testing::Test {
         return run;
     }
 
-    BenchRun Tool(const QString& bench, const QStringList& args, const QString& location = {}) const {
-        return Run(DE4_BIN_DIR "/de4tool", args, Bench(bench, location.isEmpty() ? Url() : location));
+    BenchRun Tool(const QString& bench, const QStringList& args,
+                  const QString& location = {}) const {
+        return Run(DE4_BIN_DIR "/de4tool", args,
+                   Bench(bench, location.isEmpty() ? Url() : location));
     }
 
     // A bench that appends `count` lines labelled WRITER-N, `pauseMs` apart, then gives

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "journal/LoopbackProxy.h"
+#include "journal/MixedJournal.h"
 #include "journal/ServerFixture.h"
 #include "sheet/SheetTesting.h"
 
@@ -40,8 +41,8 @@ TEST_F(ServerTest, ThreeBenchesWritingAtOnceEachGetEveryLineThereOnceInItsOrder)
     std::vector<BenchRun> runs(3);
     for (int b = 0; b < 3; ++b) {
         benches.emplace_back([&, b] {
-            runs[b] = Appender(QStringLiteral("bench%1").arg(b), Url(), QStringLiteral("b%1").arg(b),
-                               kLines);
+            runs[b] = Appender(QStringLiteral("bench%1").arg(b), Url(),
+                               QStringLiteral("b%1").arg(b), kLines);
         });
     }
     for (std::thread& t : benches) {
@@ -86,8 +87,8 @@ TEST_F(ServerTest, AServerStoppedDuringARunAndStartedAgainGetsEveryLineOnceInOrd
 TEST_F(ServerTest, ARefusedLoginCostsOneLineAndTheLinesGoAtTheNextRun) {
     const QString station = StartStation();
     SetPassword("not-the-password");
-    const BenchRun refused =
-        Tool("bench", {"read", "--port", station, "-o", dir_.filePath("a.dat"), "--label", "first"});
+    const BenchRun refused = Tool(
+        "bench", {"read", "--port", station, "-o", dir_.filePath("a.dat"), "--label", "first"});
     EXPECT_EQ(refused.exitCode, 0);
     EXPECT_EQ(refused.out, "РПЗУ зчитано\n");
     ExpectOneServerLine(refused, "password authentication failed");
@@ -99,8 +100,8 @@ TEST_F(ServerTest, ARefusedLoginCostsOneLineAndTheLinesGoAtTheNextRun) {
     EXPECT_EQ(entries[0].toObject().value("label").toString(), "first");
 
     SetPassword(kBenchPassword);
-    const BenchRun again =
-        Tool("bench", {"read", "--port", station, "-o", dir_.filePath("b.dat"), "--label", "second"});
+    const BenchRun again = Tool(
+        "bench", {"read", "--port", station, "-o", dir_.filePath("b.dat"), "--label", "second"});
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(LabelsOnServer(), "first\nsecond\n");
@@ -143,12 +144,12 @@ TEST_P(SlowServer, CostsOneLineAndTheLinesGoLater) {
     EXPECT_EQ(LabelsOnServer(), "before\nslow\nafter\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, SlowServer,
-    ::testing::Values(SlowCase{"AnswersTenSecondsLate", false, "did not answer within 1 s"},
-                      SlowCase{"NetworkCutWithTheConnectionOpen", true,
-                               "did not answer within 1 s"}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Servers, SlowServer,
+                         ::testing::Values(SlowCase{"AnswersTenSecondsLate", false,
+                                                    "did not answer within 1 s"},
+                                           SlowCase{"NetworkCutWithTheConnectionOpen", true,
+                                                    "did not answer within 1 s"}),
+                         RowName());
 
 TEST_F(ServerTest, AConnectionCutInTheMiddleOfABatchLosesNoLineAndDoublesNone) {
     LoopbackProxy proxy(server_->Port());
@@ -231,6 +232,75 @@ TEST_F(ServerTest, ASchemaNewerThanTheToolsIsRefusedAndTheLinesWait) {
         << newer.err.toStdString();
     EXPECT_TRUE(newer.err.contains("1 line waits to be sent")) << newer.err.toStdString();
     EXPECT_EQ(LabelsOnServer(), "w-0\n");
+}
+
+// The same query of the same lines, of the bench's file and of the server.
+class BothStores : public ServerTest, public ::testing::WithParamInterface<FilterRow> {};
+
+TEST_P(BothStores, AnswerAlike) {
+    WriteMixedJournal(BenchJournal("bench"), 90);
+    ASSERT_EQ(Appender("bench", Url(), "none", 0).err, "") << "the 90 lines sent";
+    ASSERT_EQ(LinesOnServer(), 90);
+    const QStringList json = QStringList{"journal", "--json"} + GetParam().args;
+    const BenchRun file = Tool("bench", json, BenchJournal("bench"));
+    const BenchRun server = Tool("bench", json);
+    ASSERT_EQ(server.exitCode, 0) << server.err.toStdString();
+    EXPECT_EQ(server.err, "");
+    const QJsonArray entries = Json(file).value("entries").toArray();
+    EXPECT_EQ(Json(server).value("entries").toArray(), entries);
+    EXPECT_EQ(Json(server).value("journal").toString(), Url());
+
+    const QStringList table = QStringList{"journal"} + GetParam().args;
+    const BenchRun fileTable = Tool("bench", table, BenchJournal("bench"));
+    EXPECT_EQ(Tool("bench", table).out, fileTable.out);
+    EXPECT_EQ(Lines(fileTable.out).size(), entries.isEmpty() ? 1 : entries.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, BothStores, ::testing::ValuesIn(MixedFilters()), RowName());
+
+TEST_F(ServerTest, VerifyNamesTheFirstBrokenLineInTheFileAndOnTheServer) {
+    WriteMixedJournal(BenchJournal("bench"), 10);
+    ASSERT_EQ(Appender("bench", Url(), "none", 0).err, "");
+    const BenchRun whole = Tool("bench", {"journal", "--verify"});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_EQ(whole.out, BenchJournal("bench") + ": 10 lines, each naming the one before it.\n" +
+                             Url() +
+                             ": 10 lines, each bench's naming the one before it; this bench's "
+                             "as in its file.\n");
+
+    // The second line of the bench, changed on the server.
+    Rows(
+        "UPDATE de4journal.lines SET line = replace(line, '\"label\":\"8\"', '\"label\":\"9\"'), "
+        "label = '9' WHERE seq = 2");
+    const BenchRun server = Tool("bench", {"journal", "--verify"});
+    EXPECT_EQ(server.exitCode, 3);
+    const QStringList said = Lines(server.out);
+    ASSERT_EQ(said.size(), 3) << server.out.toStdString();
+    EXPECT_TRUE(said[1].startsWith(Url() + ": the bench ")) << said[1].toStdString();
+    EXPECT_TRUE(
+        said[1].endsWith(": line 3 of the bench on the server does not name line 2 of "
+                         "the bench on the server before it: line 2 of the bench on the "
+                         "server was changed, or lines between them were removed."))
+        << said[1].toStdString();
+    EXPECT_EQ(said[2],
+              Url() + ": line 2 of " + BenchJournal("bench") + ": the server holds it otherwise.");
+
+    // The fifth line of the file, removed there.
+    QFile file(BenchJournal("bench"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    lines.removeAt(4);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join('\n'));
+    file.close();
+    const BenchRun json = Tool("bench", {"journal", "--verify", "--json"});
+    EXPECT_EQ(json.exitCode, 3);
+    const QJsonObject o = Json(json);
+    EXPECT_EQ(o.value("failure").toString(), "chain-broken");
+    EXPECT_EQ(o.value("broken").toObject().value("line").toInt(), 5);
+    EXPECT_EQ(o.value("broken").toObject().value("kind").toString(), "wrong-link");
+    EXPECT_EQ(o.value("server").toObject().value("breaks").toArray().size(), 1);
 }
 
 }  // namespace
