@@ -8,8 +8,10 @@
 #include <QRegularExpression>
 #include <thread>
 
+#include "journal/HeldImage.h"
 #include "journal/LoopbackProxy.h"
 #include "journal/MixedJournal.h"
+#include "journal/ServerJournal.h"
 #include "journal/ServerFixture.h"
 #include "sheet/SheetTesting.h"
 
@@ -301,6 +303,31 @@ TEST_F(ServerTest, VerifyNamesTheFirstBrokenLineInTheFileAndOnTheServer) {
     EXPECT_EQ(o.value("broken").toObject().value("line").toInt(), 5);
     EXPECT_EQ(o.value("broken").toObject().value("kind").toString(), "wrong-link");
     EXPECT_EQ(o.value("server").toObject().value("breaks").toArray().size(), 1);
+}
+
+TEST_F(ServerTest, WhatALabelHeldAtATimeIsTheSameOnTheServerAsInTheFile) {
+    WriteMixedJournal(BenchJournal("bench"), 90);
+    ASSERT_EQ(Appender("bench", Url(), "none", 0).err, "");
+    qputenv("PGPASSFILE", QFile::encodeName(dir_.filePath("pgpass")));
+    journal::ServerStore server(Url());
+    journal::FileStore file(BenchJournal("bench"));
+    int known = 0;
+    for (const char* label : {"7", "8", "loco-12", "none"}) {
+        for (const int minute : {0, 2, 30, 41, 89}) {
+            const QDateTime at = MixedLine(minute).time;
+            const journal::HeldAt there = journal::ImageHeldAt(server, label, at);
+            const journal::HeldAt here = journal::ImageHeldAt(file, label, at);
+            ASSERT_EQ(there.held.has_value(), here.held.has_value()) << label << " " << minute;
+            EXPECT_EQ(there.error, here.error);
+            if (here.held) {
+                ++known;
+                EXPECT_EQ(there.held->image, here.held->image);
+                EXPECT_EQ(there.held->line.id, here.held->line.id);
+            }
+        }
+    }
+    EXPECT_GT(known, 8);
+    qunsetenv("PGPASSFILE");
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "journal/HeldImage.h"
+
+#include <QFile>
+
+namespace de4::journal {
+namespace {
+
+HeldImage::Backup BackupOf(const Entry& line, const TParamImage& image) {
+    if (line.backup.isEmpty()) {
+        return HeldImage::Backup::None;
+    }
+    QFile file(line.backup);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return HeldImage::Backup::Missing;
+    }
+    const QByteArray bytes = file.read(static_cast<qint64>(kRecordSize) + 1);
+    const bool same = bytes.size() == static_cast<qsizetype>(kRecordSize) &&
+                      std::equal(image.bytes.begin(), image.bytes.end(),
+                                 reinterpret_cast<const std::uint8_t*>(bytes.constData()));
+    return same ? HeldImage::Backup::Same : HeldImage::Backup::Differs;
+}
+
+}  // namespace
+
+HeldAt ImageHeldAt(Store& store, const QString& label, const std::optional<QDateTime>& at) {
+    Filter filter;
+    filter.label = label;
+    filter.until = at;
+    HeldAt result;
+    bool anyLine = false;
+    const QueryResult read = store.Query(filter, [&](const Row& row) {
+        anyLine = true;
+        if (const std::optional<TParamImage> image = KnownHeld(row.entry)) {
+            result.held = HeldImage{*image, row.entry, HeldImage::Backup::None};
+        }
+    });
+    if (!read.error.isEmpty()) {
+        return {std::nullopt, read.error};
+    }
+    if (!result.held) {
+        const QString when = at ? TimeText(*at) : QStringLiteral("now");
+        result.error = anyLine ? QStringLiteral("no line of %1 up to %2 shows what its station "
+                                                "held: every one failed")
+                                     .arg(label, when)
+                               : QStringLiteral("the journal has no line of %1 up to %2")
+                                     .arg(label, when);
+        return result;
+    }
+    result.held->backup = BackupOf(result.held->line, result.held->image);
+    return result;
+}
+
+}  // namespace de4::journal
