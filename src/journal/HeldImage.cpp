@@ -39,11 +39,12 @@ HeldAt ImageHeldAt(Store& store, const QString& label, const std::optional<QDate
     }
     if (!result.held) {
         const QString when = at ? TimeText(*at) : QStringLiteral("now");
-        result.error = anyLine ? QStringLiteral("no line of %1 up to %2 shows what its station "
-                                                "held: every one failed")
-                                     .arg(label, when)
-                               : QStringLiteral("the journal has no line of %1 up to %2")
-                                     .arg(label, when);
+        result.error =
+            anyLine ? QStringLiteral(
+                          "no line of %1 up to %2 shows what its station "
+                          "held: every one failed")
+                          .arg(label, when)
+                    : QStringLiteral("the journal has no line of %1 up to %2").arg(label, when);
         return result;
     }
     result.held->backup = BackupOf(result.held->line, result.held->image);

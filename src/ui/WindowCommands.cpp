@@ -17,6 +17,7 @@
 #include "platform/Arguments.h"
 #include "text/Hex.h"
 #include "ui/MainForm.h"
+#include "ui/UserSettings.h"
 
 namespace de4 {
 namespace {
@@ -123,7 +124,7 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
       dialogs_(std::move(dialogs)),
       recording_(form),
       link_(*port_, recording_),
-      journal_(journal::JournalPath(),
+      journal_(WindowJournalLocation(),
                [this](const QString& text) {
                    form_.ShowMessage(QMessageBox::Warning, form_.windowTitle(), text + '.');
                }),
@@ -131,6 +132,20 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
     form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
     portWatch_.setInterval(kPortWatchMs);
     QObject::connect(&portWatch_, &QTimer::timeout, &portWatch_, [this] { LookAtPort(); });
+    if (journal::IsServerLocation(journal_.Location())) {
+        journalResend_.setInterval(kJournalResendMs);
+        QObject::connect(&journalResend_, &QTimer::timeout, &journalResend_,
+                         [this] { journal_.SendPending(); });
+        journalResend_.start();
+    }
+}
+
+QString WindowJournalLocation() {
+    if (qEnvironmentVariableIsSet("DE4_JOURNAL") && !qEnvironmentVariableIsEmpty("DE4_JOURNAL")) {
+        return journal::JournalLocation();
+    }
+    const QString setting = UserSettings().value(QStringLiteral("journal/location")).toString();
+    return setting.isEmpty() ? journal::JournalLocation() : setting;
 }
 
 WindowCommands::~WindowCommands() = default;

@@ -61,6 +61,8 @@ class WindowCommands final : public MainCommands {
 
     // How often the port kept open between exchanges is looked at.
     static constexpr int kPortWatchMs = 250;
+    // How often the lines a journal server has not confirmed are sent again.
+    static constexpr int kJournalResendMs = 60000;
 
   private:
     // The link keeps its port open between exchanges. A device that goes meanwhile (an
@@ -84,6 +86,11 @@ class WindowCommands final : public MainCommands {
     journal::Context context_;
     QString sheetFile_;  // the file last loaded or saved
     QTimer portWatch_;
+    QTimer journalResend_;
 };
+
+// Where the window's journal goes: $DE4_JOURNAL, else the setting journal/location (a
+// path, or a journal server's URL), else the journal's default file.
+QString WindowJournalLocation();
 
 }  // namespace de4

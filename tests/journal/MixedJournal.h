@@ -33,7 +33,8 @@ inline journal::Entry MixedLine(int n) {
     journal::Entry e;
     e.id = journal::NewLineId();
     // The zone changes with the season, the instants keep their order.
-    const QDateTime utc = QDateTime(QDate(2026, 3, 14), QTime(7, 0), QTimeZone::utc()).addSecs(60 * n);
+    const QDateTime utc =
+        QDateTime(QDate(2026, 3, 14), QTime(7, 0), QTimeZone::utc()).addSecs(60 * n);
     e.time = utc.toOffsetFromUtc(n < 40 ? 2 * 3600 : 3 * 3600);
     e.context = {"de4tool",
                  "1.0.0",

@@ -126,8 +126,8 @@ TEST_F(JournalFile, AnIndexThatDoesNotFitItsJournalIsPassedOverAndRemoved) {
     const qsizetype records = (bytes.size() - 72) / static_cast<qsizetype>(sizeof(IndexRecord));
     const IndexRecord seven = RecordOf(FileLine{0, 0, 0, {}, test::MixedLine(0)});
     for (qsizetype r = 0; r < records; ++r) {
-        auto* record = reinterpret_cast<IndexRecord*>(bytes.data() + 72 +
-                                                      r * static_cast<qsizetype>(sizeof(IndexRecord)));
+        auto* record = reinterpret_cast<IndexRecord*>(
+            bytes.data() + 72 + r * static_cast<qsizetype>(sizeof(IndexRecord)));
         record->label = seven.label;
         record->station = seven.station;
     }
@@ -169,7 +169,9 @@ TEST_F(JournalFile, AppendsKeepTheIndexCurrentWithoutMakingItAgain) {
 
 TEST_F(JournalFile, UnreadableLinesAreNumberedAlikeWithTheIndexAndWithout) {
     test::WriteMixedJournal(Path(), 6);
-    Write(Bytes() + "{\"cut short\n\n" + QJsonDocument(EntryToJson(test::MixedLine(6))).toJson(QJsonDocument::Compact) + "\nnot json");
+    Write(Bytes() + "{\"cut short\n\n" +
+          QJsonDocument(EntryToJson(test::MixedLine(6))).toJson(QJsonDocument::Compact) +
+          "\nnot json");
     for (const bool useIndex : {true, false, true}) {
         FileStore store(Path(), useIndex);
         QueryResult result;

@@ -11,8 +11,8 @@
 #include "journal/HeldImage.h"
 #include "journal/LoopbackProxy.h"
 #include "journal/MixedJournal.h"
-#include "journal/ServerJournal.h"
 #include "journal/ServerFixture.h"
+#include "journal/ServerJournal.h"
 #include "sheet/SheetTesting.h"
 
 namespace de4 {
@@ -328,6 +328,42 @@ TEST_F(ServerTest, WhatALabelHeldAtATimeIsTheSameOnTheServerAsInTheFile) {
     }
     EXPECT_GT(known, 8);
     qunsetenv("PGPASSFILE");
+}
+
+// The window's journal lives as long as the window, and its timer sends every minute what
+// waits (Journal::SendPending): what could not go is said once, and goes once it can.
+TEST_F(ServerTest, SendingAgainTakesWhatWaitedAndSaysOnceWhyItCouldNot) {
+    qputenv("PGPASSFILE", QFile::encodeName(dir_.filePath("pgpass")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath("window")));
+    server_->Stop();
+    QStringList said;
+    {
+        journal::Journal journal(Url(), [&](const QString& text) { said << text; });
+        EXPECT_EQ(journal.Path(), BenchJournal("window"));
+        ASSERT_TRUE(journal.Append(MixedLine(0)));
+        ASSERT_TRUE(journal.Append(MixedLine(1)));
+        for (int tries = 0; said.isEmpty() && tries < 100; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            journal.SendPending();
+        }
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].contains("cannot be reached")) << said[0].toStdString();
+        EXPECT_TRUE(said[0].endsWith("2 lines wait to be sent (de4tool journal --pending)"))
+            << said[0].toStdString();
+
+        std::string error;
+        ASSERT_TRUE(server_->Resume(error)) << error;
+        for (int tries = 0; LinesOnServer() < 2 && tries < 200; ++tries) {
+            journal.SendPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(said.size(), 1) << "said once: " << said.join('\n').toStdString();
+    }
+    EXPECT_EQ(Rows("SELECT id FROM de4journal.lines ORDER BY seq"),
+              journal::ReadJournal(BenchJournal("window")).entries[0].id.toStdString() + "\n" +
+                  journal::ReadJournal(BenchJournal("window")).entries[1].id.toStdString() + "\n");
+    qunsetenv("PGPASSFILE");
+    qunsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

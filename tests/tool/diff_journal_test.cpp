@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "journal/Journal.h"
 #include "sheet/SheetTesting.h"
 #include "tool/RecordsFixture.h"
 
@@ -483,6 +484,31 @@ TEST_F(RecordsTest, JournalImagesAndTheirHashesHideThePasswordUnlessAsked) {
         const QStringList lines = table.out.split('\n', Qt::SkipEmptyParts);
         ASSERT_GE(lines.size(), 2) << S(table.out);
         EXPECT_EQ(S(Cells(lines[1]).value(5)), S(sha(shown.image).left(12))) << S(table.out);
+    }
+}
+
+// The hash of the line before a line is a hash over that line's image too, password and
+// all: it is shown only where the password is.
+TEST_F(RecordsTest, JournalJsonNamesTheLineBeforeOnlyWhereThePasswordShows) {
+    {
+        journal::Journal chained(Journal(), {});
+        for (const QByteArray& line : JournalFixture().split('\n')) {
+            if (const auto e = journal::EntryFromJson(QJsonDocument::fromJson(line).object())) {
+                ASSERT_TRUE(chained.Append(*e));
+            }
+        }
+    }
+    const QJsonArray hidden =
+        ParseJson(RunTool({"journal", "--json", "--label", "7"})).value("entries").toArray();
+    const QJsonArray shown =
+        ParseJson(RunTool({"journal", "--json", "--label", "7", "--show-password"}))
+            .value("entries")
+            .toArray();
+    ASSERT_EQ(hidden.size(), 3);
+    ASSERT_EQ(shown.size(), 3);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_FALSE(hidden[i].toObject().contains("prev")) << i;
+        EXPECT_EQ(shown[i].toObject().value("prev").toString().size(), 64) << i;
     }
 }
 
