@@ -345,20 +345,26 @@ void Journal::SayServerProblem(const QString& problem) {
 }
 
 void Journal::SendPending() {
+#if DE4_JOURNAL_SERVER
     if (server_) {
         server_->Wake();
         if (const QString problem = server_->TakeProblem(); !problem.isEmpty()) {
             SayServerProblem(problem);
         }
     }
+#endif
 }
 
 void Journal::Settle(std::chrono::milliseconds patience) {
+#if DE4_JOURNAL_SERVER
     if (server_) {
         if (const QString problem = server_->Settle(patience); !problem.isEmpty()) {
             SayServerProblem(problem);
         }
     }
+#else
+    (void)patience;
+#endif
 }
 
 void Journal::WarnOnce(Notice kind, const QString& text) {
@@ -393,9 +399,11 @@ bool Journal::Append(const Entry& entry) {
         WarnOnce(Notice::Unwritable, CannotBeWritten(path_, sys::ErrorText(error)));
         return false;
     }
+#if DE4_JOURNAL_SERVER
     if (server_) {
         server_->Wake();
     }
+#endif
     return true;
 }
 

@@ -202,7 +202,14 @@ bool Filter::Wants(const Entry& e) const {
             e.context.serial == device);
 }
 
-QueryResult FileStore::Query(const Filter& filter, const RowSink& take, qint64 bound) {
+QueryResult FileStore::Query(const Filter& asked, const RowSink& take, qint64 bound) {
+    // Times in UTC compare without a look at the local zone's rules at every line.
+    Filter filter = asked;
+    for (std::optional<QDateTime>* time : {&filter.since, &filter.until}) {
+        if (*time) {
+            **time = (*time)->toUTC();
+        }
+    }
     const std::optional<sys::FileStamp> stamp = sys::StampOf(path_);
     // A query that wants every line reads them all in their order.
     const bool everyLine = from_ == 0 && !filter.since && !filter.until && filter.label.isEmpty() &&

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <QStringList>
 #include <algorithm>
 
 namespace de4::journal::pg {
@@ -16,7 +17,13 @@ constexpr milliseconds kSlice{50};
 // libpq's messages on one line, without the "FATAL:" and "ERROR:" it puts before the
 // server's.
 QString OneLine(const char* text) {
-    QString line = QString::fromUtf8(text).simplified();
+    QStringList parts;
+    for (const QString& part : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        if (!part.trimmed().isEmpty()) {
+            parts << part.simplified();
+        }
+    }
+    QString line = parts.join(QStringLiteral("; "));
     for (const char* word : {"FATAL: ", "ERROR: "}) {
         line.replace(QLatin1String(word), QString());
     }

@@ -284,7 +284,12 @@ qint64 PendingCount(const QString& journalPath, const QString& url) {
 }
 
 QString SendPending(pg::Connection& c, const QString& journalPath, const QString& url,
-                    const std::atomic<bool>* stop) {
+                    const std::atomic<bool>* stop,
+                    std::optional<std::chrono::steady_clock::time_point> until) {
+    const QString chain = ChainId(journalPath);
+    if (chain.isEmpty()) {
+        return {};  // no journal line yet
+    }
     sys::LockedFile markFile(SentMarkPath(journalPath));
     if (markFile.OpenError() != 0) {
         return QStringLiteral("what it confirmed cannot be kept in %1 (%2)")
@@ -292,10 +297,6 @@ QString SendPending(pg::Connection& c, const QString& journalPath, const QString
     }
     if (!markFile.Lock([stop] { return stop != nullptr && stop->load(); })) {
         return QStringLiteral("stopped");
-    }
-    const QString chain = ChainId(journalPath);
-    if (chain.isEmpty()) {
-        return {};  // no journal line yet
     }
     SentMark mark = ParseMark(markFile.ReadAll());
     if (!Fits(mark, journalPath, url, chain)) {
@@ -305,6 +306,9 @@ QString SendPending(pg::Connection& c, const QString& journalPath, const QString
         const Batch batch = NextBatch(c, journalPath, mark);
         if (batch.after.offset == mark.offset) {
             return {};
+        }
+        if (until && std::chrono::steady_clock::now() > *until) {
+            return QStringLiteral("it is still being sent the lines before");
         }
         if (batch.lines > 0) {
             if (QString error = c.Run("BEGIN;\n" + batch.script + "COMMIT;\n", kSilenceLimit);

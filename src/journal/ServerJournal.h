@@ -51,9 +51,10 @@ qint64 PendingCount(const QString& journalPath, const QString& url);
 
 // Sends the lines the server has not confirmed, in their order, in batches of one
 // transaction each, and keeps what it confirmed; "" when every line is confirmed, else
-// why not. `stop` ends any wait at once.
+// why not. `stop` ends any wait at once; no batch begins after `until`, when given.
 QString SendPending(pg::Connection& connection, const QString& journalPath, const QString& url,
-                    const std::atomic<bool>* stop);
+                    const std::atomic<bool>* stop,
+                    std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
 
 // The server's lines through the query every store answers (JournalQuery.h), oldest first
 // (by time, and then in the order they arrived).

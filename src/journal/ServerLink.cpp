@@ -12,7 +12,10 @@ ServerLink::ServerLink(QString url, QString journalPath)
       thread_([this] { Run(); }) {}
 
 ServerLink::~ServerLink() {
-    stop_ = true;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
     changed_.notify_all();
     thread_.join();
 }

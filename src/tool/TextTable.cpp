@@ -9,7 +9,30 @@ void TextTable::AlignRight(qsizetype column) {
     right_.push_back(column);
 }
 
+namespace {
+
+// Whether each character of the text shows as one: printable ASCII, Latin-1 and the
+// Cyrillic letters (not their combining marks), the arrows and the control pictures.
+// Only a text with others needs its grapheme clusters counted.
+bool OneCharacterEach(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool one = (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF) ||
+                         (u >= 0x400 && u <= 0x482) || (u >= 0x48A && u <= 0x4FF) ||
+                         (u >= 0x2190 && u <= 0x21FF) || (u >= 0x2400 && u <= 0x2426);
+        if (!one) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 qsizetype TextTable::Width(const QString& text) {
+    if (OneCharacterEach(text)) {
+        return text.size();
+    }
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (graphemes.toNextBoundary() > 0) {

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QTemporaryFile>
 #include <QTextStream>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -191,7 +192,12 @@ const char* const kJournalDescription =
     "their hashes are those with the password masked, unless --show-password. Lines that\n"
     "cannot be read are named by number. The journal is\n"
     "~/.local/share/de4prog/journal.jsonl, or the file DE4_JOURNAL names; the backups are\n"
-    "in the folder backups beside it.";
+    "in the folder backups beside it. When DE4_JOURNAL is a postgresql:// URL, the lines\n"
+    "are those of every bench on that server (this bench's file alone, with a warning,\n"
+    "when it cannot be reached), and --pending lists this bench's lines that the server\n"
+    "has not confirmed yet. --verify checks that each line names the one before it (the\n"
+    "SHA-256 of that line), in the file and on the server, and exits with 3 at the first\n"
+    "that does not.";
 
 // Parses the command line; a status to exit with when there is nothing to run.
 std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request) {
@@ -267,15 +273,9 @@ void Write(const QString& text) {
 
 // The object's JSON, indented as a value `depth` levels deep, without a newline after it.
 QByteArray IndentedJson(const QJsonObject& object, int depth) {
-    const QByteArray indent(4 * depth, ' ');
-    QByteArray text;
-    for (const QByteArray& line :
-         QJsonDocument(object).toJson(QJsonDocument::Indented).split('\n')) {
-        if (!line.isEmpty()) {
-            text += (text.isEmpty() ? QByteArray() : "\n" + indent) + line;
-        }
-    }
-    return text;
+    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    text.chop(1);  // its closing newline
+    return text.replace('\n', "\n" + QByteArray(4 * depth, ' '));
 }
 
 // --json: one object, its entries written as the query hands them on, so that a journal
@@ -468,10 +468,6 @@ int RunTable(const QString& command, journal::Store& store, const JournalRequest
     return kExitOk;
 }
 
-void Warn(const QString& command, const QString& text) {
-    QTextStream(stderr) << command << ": " << text << ".\n";
-}
-
 QJsonObject BreakJson(const journal::ChainBreak& broken, const QString& message) {
     return {{QStringLiteral("kind"), journal::ChainBreakKind(broken.kind)},
             {QStringLiteral("line"), broken.place},
@@ -606,6 +602,13 @@ int RunPending(const QString& command, const JournalRequest& request) {
 }
 
 #if DE4_JOURNAL_SERVER
+void Warn(const QString& command, const QString& text) {
+    QTextStream(stderr) << command << ": " << text << ".\n";
+}
+
+// How long a query sends this bench's lines first, at most.
+constexpr std::chrono::seconds kSendFirst{2};
+
 // A query of the server, after what this bench has not sent yet; the bench's own file,
 // with a warning, when the server cannot be reached.
 int RunServerQuery(const QString& command, const QString& url, const JournalRequest& request) {
@@ -618,7 +621,8 @@ int RunServerQuery(const QString& command, const QString& url, const JournalRequ
         journal::FileStore store(path);
         return request.json ? RunJson(command, store, request) : RunTable(command, store, request);
     }
-    if (const QString error = journal::SendPending(server.Connection(), path, url, nullptr);
+    if (const QString error = journal::SendPending(server.Connection(), path, url, nullptr,
+                                                   std::chrono::steady_clock::now() + kSendFirst);
         !error.isEmpty()) {
         Warn(command, QStringLiteral("the journal server %1 did not take this bench's lines "
                                      "(%2): %3 of them are not among these")
@@ -638,6 +642,11 @@ int RunJournal(const QStringList& args) {
     JournalRequest request;
     if (const auto status = ParseJournal(args, request)) {
         return *status;
+    }
+    // Every row's time is shown in local time. Without TZ the C library looks at
+    // /etc/localtime again at each conversion; with it, once.
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
     }
     if (request.verify) {
         return RunVerify(command, request.json);
