@@ -104,8 +104,8 @@ journal::Entry DepotLine(int n, int lines) {
     journal::Entry e;
     e.id = journal::NewLineId();
     const qint64 year = 365LL * 24 * 3600;
-    e.time = QDateTime(QDate(2025, 1, 1), QTime(8, 0), QTimeZone(2 * 3600))
-                 .addSecs(year * n / lines);
+    e.time =
+        QDateTime(QDate(2025, 1, 1), QTime(8, 0), QTimeZone(2 * 3600)).addSecs(year * n / lines);
     e.context = {"de4tool",
                  "1.0.0",
                  QStringLiteral("tech-%1").arg(n % 6),
@@ -169,8 +169,8 @@ bool Report(const char* what, const Figures& f, double goalMs, double goalMb) {
     const bool timeOk = goalMs <= 0 || f.ms <= goalMs;
     const bool memoryOk = f.mb <= goalMb;
     std::printf("  %-34s %9.0f ms %7.1f MB  %s%s%s\n", what, f.ms, f.mb,
-                f.status == 0 ? "" : "FAILED (exit status) ",
-                timeOk ? "" : "MISSES the time goal ", memoryOk ? "" : "MISSES the memory goal");
+                f.status == 0 ? "" : "FAILED (exit status) ", timeOk ? "" : "MISSES the time goal ",
+                memoryOk ? "" : "MISSES the memory goal");
     return timeOk && memoryOk && f.status == 0;
 }
 
@@ -180,8 +180,8 @@ bool FileBench(const std::string& tool, const QTemporaryDir& dir, int lines, int
         std::printf("cannot write %s\n", qPrintable(path));
         return false;
     }
-    std::printf("The file: %d lines, %.1f MB (goals: %.0f ms a filtered query, %.0f MB)\n",
-                lines, static_cast<double>(QFile(path).size()) / 1e6, kFileGoalMs, kMemoryGoalMb);
+    std::printf("The file: %d lines, %.1f MB (goals: %.0f ms a filtered query, %.0f MB)\n", lines,
+                static_cast<double>(QFile(path).size()) / 1e6, kFileGoalMs, kMemoryGoalMb);
     const std::vector<std::string> env = {"DE4_JOURNAL=" + path.toStdString()};
     bool ok = true;
     QFile::remove(path + ".index");
@@ -256,12 +256,14 @@ bool ServerBench(const std::string& tool, int repeat) {
         {"--label loco-7 (200 lines)", {"journal", "--label", "loco-7"}, true},
         {"--device FT0042 (250 lines)", {"journal", "--device", "FT0042"}, true},
         {"--since (the last day, 2787 lines)", {"journal", "--since", lastDay}, true},
-        {"--bench --since (929 lines)", {"journal", "--bench", "bench-1", "--since", lastDay}, true},
+        {"--bench --since (929 lines)",
+         {"journal", "--bench", "bench-1", "--since", lastDay},
+         true},
     };
     bool ok = true;
     for (const Query& q : queries) {
-        ok = Report(q.name, Median(repeat, [&] { return RunTool(tool, q.args, env); }), kServerGoalMs,
-                    kMemoryGoalMb) &&
+        ok = Report(q.name, Median(repeat, [&] { return RunTool(tool, q.args, env); }),
+                    kServerGoalMs, kMemoryGoalMb) &&
              ok;
     }
     return ok;
@@ -272,6 +274,7 @@ bool ServerBench(const std::string& tool, int repeat) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes
     const QStringList args = QCoreApplication::arguments();
     std::string tool = DE4_BIN_DIR "/de4tool";
     int repeat = 5;

@@ -100,6 +100,14 @@ TEST_F(ServerTest, ARefusedLoginCostsOneLineAndTheLinesGoAtTheNextRun) {
     const QJsonArray entries = Json(pending).value("entries").toArray();
     ASSERT_EQ(entries.size(), 1) << pending.out.toStdString();
     EXPECT_EQ(entries[0].toObject().value("label").toString(), "first");
+    const BenchRun query = Tool("bench", {"journal", "--label", "first"});
+    EXPECT_EQ(query.exitCode, 0);
+    EXPECT_EQ(Lines(query.out).size(), 2) << "the heading and the bench's own line";
+    ASSERT_EQ(Lines(query.err).size(), 1) << query.err.toStdString();
+    EXPECT_TRUE(query.err.contains("password authentication failed")) << query.err.toStdString();
+    EXPECT_TRUE(query.err.endsWith("this is the journal of this bench alone, " +
+                                   BenchJournal("bench") + ".\n"))
+        << query.err.toStdString();
 
     SetPassword(kBenchPassword);
     const BenchRun again = Tool(
