@@ -135,7 +135,7 @@ bool RecordFits(const IndexRecord& record, const FileLine& line) {
 void IndexAppended(const QString& journalPath, const AppendedLine& appended) {
     QFile file(IndexPath(journalPath));
     Header header;
-    if (!file.open(QIODevice::ReadWrite) || !ReadHeader(file, header) ||
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !ReadHeader(file, header) ||
         header.stamp != appended.before) {
         return;  // stale or missing: the next query makes it again
     }

@@ -143,6 +143,7 @@ TEST_F(JournalFile, AnIndexThatDoesNotFitItsJournalIsPassedOverAndRemoved) {
 
 TEST_F(JournalFile, AppendsKeepTheIndexCurrentWithoutMakingItAgain) {
     test::WriteMixedJournal(Path(), 20);
+    EXPECT_FALSE(QFile::exists(IndexPath(Path()))) << "appends make no index; a query does";
     FileStore store(Path());
     Filter label7;
     label7.label = "7";
