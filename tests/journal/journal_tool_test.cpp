@@ -156,6 +156,31 @@ TEST_F(RecordsTest, ALineCutShortByAFullDiskSwallowsNoLaterLine) {
     EXPECT_EQ(table.err, "de4tool journal: line 2 of " + Journal() + " could not be read.\n");
 }
 
+// ---- A journal of its file alone: nothing waits for a server; the chain is checked. ----
+
+TEST_F(RecordsTest, AJournalFileAloneHasNothingPendingAndItsChainIsChecked) {
+    const QString link = StartStation(sample_);
+    for (const char* label : {"a", "b", "c"}) {
+        ASSERT_EQ(
+            RunTool({"read", "--port", link, "-o", Path("out.dat"), "--label", label}).exitCode, 0);
+    }
+    EXPECT_EQ(RunTool({"journal", "--pending"}).out,
+              "The journal is the file " + Journal() + ": no line waits for a server.\n");
+    const ToolRun whole = RunTool({"journal", "--verify"});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_EQ(whole.out, Journal() + ": 3 lines, each naming the one before it.\n");
+    EXPECT_EQ(RunTool({"journal", "--verify", "--label", "a"}).exitCode, 2);
+
+    QList<QByteArray> lines = ReadAll(Journal()).split('\n');
+    lines.swapItemsAt(0, 1);
+    WriteAll(Journal(), lines.join('\n'));
+    const ToolRun swapped = RunTool({"journal", "--verify"});
+    EXPECT_EQ(swapped.exitCode, 3);
+    EXPECT_EQ(swapped.out, Journal() +
+                               ": line 1 names a line before it that is not there: lines "
+                               "before it were removed.\n");
+}
+
 // ---- A journal or a backups folder that others may open. ----
 
 enum class Target : std::uint8_t { Journal, Backups };
