@@ -543,7 +543,7 @@ QString VerifyServer(const QString& url, const QString& path, Verdict& v) {
 #endif
 
 // --verify: the chain of the file, and of the server's lines when there is a server.
-int RunVerify(const QString& command, bool json) {
+int RunVerify(const QString& command, const QString& location, bool json) {
     const QString path = journal::JournalPath();
     const journal::FileChain file = journal::CheckFileChain(path);
     if (!file.error.isEmpty()) {
@@ -553,7 +553,7 @@ int RunVerify(const QString& command, bool json) {
     Verdict v;
     VerifyFile(path, file, v);
 #if DE4_JOURNAL_SERVER
-    if (const QString location = journal::JournalLocation(); journal::IsServerLocation(location)) {
+    if (journal::IsServerLocation(location)) {
         if (const QString error = VerifyServer(location, path, v); !error.isEmpty()) {
             ReportUnreadable(command,
                              QStringLiteral("the journal server cannot be checked (%1)").arg(error),
@@ -576,9 +576,33 @@ int RunVerify(const QString& command, bool json) {
     return v.whole ? kExitOk : kExitMismatch;
 }
 
-// The lines the journal's server has not confirmed: this bench's, from its file.
-int RunPending(const QString& command, const JournalRequest& request) {
+void Warn(const QString& command, const QString& text) {
+    QTextStream(stderr) << command << ": " << text << ".\n";
+}
+
+// Where the journal is read from: DE4_JOURNAL, unless it names a server that cannot be
+// used (a URL with a password, which is never repeated; a build without a server's
+// support), which is said: this bench's file then.
+QString ReadLocation(const QString& command) {
     const QString location = journal::JournalLocation();
+    if (!journal::IsServerLocation(location)) {
+        return location;
+    }
+#if DE4_JOURNAL_SERVER
+    const QString refused = journal::pg::RefusedUrl(location);
+#else
+    const QString refused = QStringLiteral("this build of de4tool reads no journal server");
+#endif
+    if (refused.isEmpty()) {
+        return location;
+    }
+    Warn(command, QStringLiteral("%1; this is the journal of this bench alone, %2")
+                      .arg(refused, journal::JournalPath()));
+    return journal::JournalPath();
+}
+
+// The lines the journal's server has not confirmed: this bench's, from its file.
+int RunPending(const QString& command, const QString& location, const JournalRequest& request) {
     const QString path = journal::JournalPath();
     journal::FileStore store(path);
     if (!journal::IsServerLocation(location)) {
@@ -602,10 +626,6 @@ int RunPending(const QString& command, const JournalRequest& request) {
 }
 
 #if DE4_JOURNAL_SERVER
-void Warn(const QString& command, const QString& text) {
-    QTextStream(stderr) << command << ": " << text << ".\n";
-}
-
 // How long a query sends this bench's lines first, at most.
 constexpr std::chrono::seconds kSendFirst{2};
 
@@ -648,13 +668,13 @@ int RunJournal(const QStringList& args) {
     if (!qEnvironmentVariableIsSet("TZ")) {
         qputenv("TZ", ":/etc/localtime");
     }
+    const QString location = ReadLocation(command);
     if (request.verify) {
-        return RunVerify(command, request.json);
+        return RunVerify(command, location, request.json);
     }
     if (request.pending) {
-        return RunPending(command, request);
+        return RunPending(command, location, request);
     }
-    const QString location = journal::JournalLocation();
 #if DE4_JOURNAL_SERVER
     if (journal::IsServerLocation(location)) {
         return RunServerQuery(command, location, request);

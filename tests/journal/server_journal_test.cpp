@@ -204,6 +204,17 @@ TEST_F(ServerTest, APasswordInTheUrlIsRefusedAndNeverRepeated) {
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(kBenchPassword));
     EXPECT_EQ(Lines(run.err).size(), 1);
+    for (const QStringList& journal :
+         {QStringList{"journal"}, QStringList{"journal", "--json"},
+          QStringList{"journal", "--verify"}, QStringList{"journal", "--pending", "--json"}}) {
+        const BenchRun read = Tool("bench", journal, url);
+        EXPECT_EQ(read.exitCode, 0) << journal.join(' ').toStdString();
+        EXPECT_FALSE(read.err.contains(kBenchPassword) || read.out.contains(kBenchPassword))
+            << journal.join(' ').toStdString() << ": " << read.err.toStdString();
+        EXPECT_TRUE(read.err.endsWith("this is the journal of this bench alone, " +
+                                      BenchJournal("bench") + ".\n"))
+            << read.err.toStdString();
+    }
     EXPECT_EQ(Rows("SELECT to_regclass('de4journal.lines') IS NULL"), "t\n")
         << "the server was never asked";
 }
