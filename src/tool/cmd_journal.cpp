@@ -561,6 +561,8 @@ int RunVerify(const QString& command, const QString& location, bool json) {
             return kExitFailure;
         }
     }
+#else
+    (void)location;  // a build without a server reads none
 #endif
     if (json) {
         QJsonObject o = v.whole ? SuccessJson(command)
