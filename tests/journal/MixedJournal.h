@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QTimeZone>
+#include <ostream>
 #include <vector>
 
 #include "journal/Journal.h"
@@ -71,6 +72,10 @@ struct FilterRow {
     const char* name;
     QStringList args;  // as de4tool journal takes them
 };
+
+inline void PrintTo(const FilterRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 // The filter `args` make, as de4tool journal parses them.
 inline journal::Filter FilterOf(const QStringList& args) {

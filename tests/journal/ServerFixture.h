@@ -62,6 +62,7 @@ class ServerTest : public ::testing::Test {
         if (!skipped_.empty()) {
             GTEST_SKIP() << skipped_;
         }
+        ASSERT_EQ(failed_, "");
         database_ = "depot" + std::to_string(++databases_);
         ASSERT_EQ(server_->Sql("CREATE DATABASE " + database_ +
                                " OWNER de4 ENCODING 'UTF8' TEMPLATE template0"),
@@ -175,7 +176,8 @@ class ServerTest : public ::testing::Test {
     }
 
     static inline PgServer* server_ = nullptr;
-    static inline std::string skipped_;
+    static inline std::string skipped_;  // PostgreSQL is not installed
+    static inline std::string failed_;   // it is, and did not start
     static inline int databases_ = 0;
     std::string database_;
     QTemporaryDir dir_;

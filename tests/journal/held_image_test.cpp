@@ -81,6 +81,10 @@ struct HeldRow {
     const char* error;  // the start of what is said when nothing is known
 };
 
+void PrintTo(const HeldRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class HeldAtTime : public StationHistory, public ::testing::WithParamInterface<HeldRow> {};
 
 TEST_P(HeldAtTime, IsWhatTheLastLineThatTellsShows) {

@@ -56,12 +56,14 @@ class MixedQuery : public ::testing::TestWithParam<FilterRow> {
 
 TEST_P(MixedQuery, GivesTheSameRowsWithTheIndexAsWithout) {
     const Filter filter = test::FilterOf(GetParam().args);
+    QFile::remove(IndexPath(Journal()));
     FileStore indexed(Journal());
     FileStore scanned(Journal(), false);
     const std::vector<std::string> everyLine = Rows(scanned, filter);
     EXPECT_EQ(Rows(indexed, filter), everyLine);
     EXPECT_EQ(Rows(indexed, filter), everyLine) << "from the index made by the first query";
-    EXPECT_TRUE(QFile::exists(IndexPath(Journal())));
+    EXPECT_EQ(QFile::exists(IndexPath(Journal())), !GetParam().args.isEmpty())
+        << "a query that wants every line reads them all, and makes no index";
 
     // Counted here, from the lines themselves.
     std::size_t wanted = 0;
@@ -213,6 +215,10 @@ struct TamperRow {
     qint64 place = 0;  // the line (in the file as tampered) where it breaks
     qint64 before = 0;
 };
+
+void PrintTo(const TamperRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class Tampered : public JournalFile, public ::testing::WithParamInterface<TamperRow> {};
 

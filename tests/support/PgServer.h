@@ -63,20 +63,26 @@ class PgServer {
             ::mkdir(folder.c_str(), 0700);
             OwnedByServer(folder);
         }
-        port_ = FreePort();
         if (!Run({std::string(kPgBin) + "/initdb", "-D", Data(), "-U", "admin", "-E", "UTF8",
                   "--locale=C.UTF-8", "--auth-local=trust", "--auth-host=scram-sha-256"},
                  error)) {
             return false;
         }
         WriteConfig();
-        return Resume(error);
+        // Another server (of a test run beside this one) may take the free port first.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port_ = FreePort();
+            if (Resume(error)) {
+                return true;
+            }
+        }
+        return false;
     }
 
-    // Starts the server again after Stop.
+    // Starts the server (again, after Stop) on its port.
     bool Resume(std::string& error) {
         return Run({std::string(kPgBin) + "/pg_ctl", "-D", Data(), "-l", dir_ + "/log/server.log",
-                    "-w", "-t", "60", "start"},
+                    "-o", "-p " + std::to_string(port_), "-w", "-t", "60", "start"},
                    error);
     }
 
@@ -159,8 +165,7 @@ class PgServer {
 
     void WriteConfig() const {
         std::ofstream conf(Data() + "/postgresql.conf", std::ios::app);
-        conf << "listen_addresses = '127.0.0.1'\nport = " << port_
-             << "\nunix_socket_directories = '" << Socket()
+        conf << "listen_addresses = '127.0.0.1'\nunix_socket_directories = '" << Socket()
              << "'\nfsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
                 "max_connections = 60\nshared_buffers = 64MB\n";
         std::ofstream hba(Data() + "/pg_hba.conf", std::ios::trunc);
