@@ -116,6 +116,17 @@ TEST(JournalPathTest, TheEnvironmentOverridesTheUsersDataFolder) {
     qunsetenv("DE4_JOURNAL");
     EXPECT_TRUE(JournalPath().endsWith("/de4prog/journal.jsonl")) << JournalPath().toStdString();
     EXPECT_EQ(BackupsFolder("/a/b/journal.jsonl"), "/a/b/backups");
+
+    // A journal server's URL: the lines are kept first in the file at the default place.
+    for (const char* url : {"postgresql://de4journal@depot/de4journal", "postgres:///depot"}) {
+        qputenv("DE4_JOURNAL", url);
+        EXPECT_EQ(JournalLocation(), url);
+        EXPECT_TRUE(IsServerLocation(JournalLocation()));
+        EXPECT_TRUE(JournalPath().endsWith("/de4prog/journal.jsonl"))
+            << JournalPath().toStdString();
+    }
+    qunsetenv("DE4_JOURNAL");
+    EXPECT_FALSE(IsServerLocation("/var/postgresql://x"));
 }
 
 TEST_F(JournalFolder, AppendsOneLineEachIntoAFolderItCreates) {
