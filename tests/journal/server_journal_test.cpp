@@ -120,10 +120,12 @@ TEST_F(ServerTest, ARefusedLoginCostsOneLineAndTheLinesGoAtTheNextRun) {
 }
 
 // A run against a server that answers 10 s late, or not at all through a connection that
-// stays open, ends as soon as it would without a server but for a moment's patience.
+// stays open, or is down, ends as soon as it would without a server but for a moment's
+// patience.
 struct SlowCase {
     const char* name;
-    bool hold;  // the proxy stops forwarding (else it holds the answers back 10 s)
+    // The answers come 10 s late, none comes, or there is no server at all.
+    enum class Way : std::uint8_t { Late, Held, Down } way;
     const char* said;
 };
 
@@ -136,10 +138,16 @@ TEST_P(SlowServer, CostsOneLineAndTheLinesGoLater) {
     const QStringList read = {"read", "--port", station, "-o", dir_.filePath("a.dat")};
     ASSERT_EQ(Tool("bench", read + QStringList{"--label", "before"}, url).err, "");
 
-    if (GetParam().hold) {
-        proxy.Hold(true);
-    } else {
-        proxy.DelayAnswers(std::chrono::seconds(10));
+    switch (GetParam().way) {
+        case SlowCase::Way::Late:
+            proxy.DelayAnswers(std::chrono::seconds(10));
+            break;
+        case SlowCase::Way::Held:
+            proxy.Hold(true);
+            break;
+        case SlowCase::Way::Down:
+            server_->Stop();
+            break;
     }
     const BenchRun slow = Tool("bench", read + QStringList{"--label", "slow"}, url);
     EXPECT_EQ(slow.exitCode, 0);
@@ -149,17 +157,21 @@ TEST_P(SlowServer, CostsOneLineAndTheLinesGoLater) {
     proxy.Cut();
     proxy.Hold(false);
     proxy.DelayAnswers(std::chrono::milliseconds(0));
+    std::string error;
+    ASSERT_TRUE(GetParam().way != SlowCase::Way::Down || server_->Resume(error)) << error;
     const BenchRun after = Tool("bench", read + QStringList{"--label", "after"}, url);
     EXPECT_EQ(after.err, "");
     EXPECT_EQ(LabelsOnServer(), "before\nslow\nafter\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, SlowServer,
-                         ::testing::Values(SlowCase{"AnswersTenSecondsLate", false,
-                                                    "did not answer within 1 s"},
-                                           SlowCase{"NetworkCutWithTheConnectionOpen", true,
-                                                    "did not answer within 1 s"}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Servers, SlowServer,
+    ::testing::Values(SlowCase{"AnswersTenSecondsLate", SlowCase::Way::Late,
+                               "did not answer within 1 s"},
+                      SlowCase{"NetworkCutWithTheConnectionOpen", SlowCase::Way::Held,
+                               "did not answer within 1 s"},
+                      SlowCase{"Down", SlowCase::Way::Down, "cannot be reached"}),
+    RowName());
 
 TEST_F(ServerTest, AConnectionCutInTheMiddleOfABatchLosesNoLineAndDoublesNone) {
     LoopbackProxy proxy(server_->Port());
