@@ -58,20 +58,22 @@ ToneGroup TonesOf(const ParamSheet& sheet, int firstBox) {
 HashView HashOf(const CardFacts& f) {
     HashView hash;
     hash.hex = f.showPassword ? journal::ImageSha256(f.image) : journal::MaskedImageSha256(f.image);
-    hash.caption = f.showPassword
-                       ? QStringLiteral("SHA-256 усього образу РПЗУ, з паролем")
-                       : QStringLiteral("SHA-256 образу РПЗУ з прихованим паролем (пароль і "
+    hash.caption = f.showPassword ? QStringLiteral("SHA-256 усього образу РПЗУ, з паролем")
+                                  : QStringLiteral(
+                                        "SHA-256 образу РПЗУ з прихованим паролем (пароль і "
                                         "контрольні суми, що від нього залежать, замінено)");
     if (!f.line || journal::ImageIntact(*f.line)) {
         return hash;
     }
     hash.trusted = false;
     hash.warning = f.line->recordedSha256.isEmpty()
-                       ? QStringLiteral("Рядок журналу не містить SHA-256 свого образу: ці "
-                                        "цифри нічим не підтверджені.")
-                       : QStringLiteral("Образ у рядку журналу не відповідає записаному в "
-                                        "ньому SHA-256: ці цифри не підтверджують, що "
-                                        "містить станція.");
+                       ? QStringLiteral(
+                             "Рядок журналу не містить SHA-256 свого образу: ці "
+                             "цифри нічим не підтверджені.")
+                       : QStringLiteral(
+                             "Образ у рядку журналу не відповідає записаному в "
+                             "ньому SHA-256: ці цифри не підтверджують, що "
+                             "містить станція.");
     if (f.showPassword && !f.line->recordedSha256.isEmpty()) {
         // With the password hidden the recorded hash, taken over the whole image, would
         // give it away.
@@ -99,23 +101,27 @@ ChangesView ChangesOf(const CardFacts& f) {
         return changes;
     }
     changes.backup = {QStringLiteral("Резервна копія"), Printable(f.backupRead->backup)};
-    if (!journal::ImageIntact(*f.backupRead)) {
-        changes.summary = {title,
-                           QStringLiteral("не підтверджено: образ резервної копії в журналі не "
-                                          "відповідає своєму SHA-256"),
-                           Mark::Bad};
+    if (!journal::ImageIntact(*f.backupRead) || !journal::ImageIntact(*f.program)) {
+        changes.summary = {
+            title,
+            QStringLiteral("не підтверджено: образ %1 в журналі не відповідає "
+                           "своєму SHA-256")
+                .arg(journal::ImageIntact(*f.program) ? QStringLiteral("резервної копії")
+                                                      : QStringLiteral("програмування")),
+            Mark::Bad};
     }
-    const RecordComparison diff = CompareRecords({*f.backupRead->image, std::nullopt},
-                                                 {*f.program->image, std::nullopt});
+    const RecordComparison diff =
+        CompareRecords({*f.backupRead->image, std::nullopt}, {*f.program->image, std::nullopt});
     for (const FieldChange& c : diff.fields) {
         changes.rows.push_back({Q(SheetFieldTitle(*c.field)),
                                 Q(ShownValue(*c.field, c.before, f.showPassword)),
                                 Q(ShownValue(*c.field, c.after, f.showPassword))});
     }
     for (const ByteChange& c : diff.bytes) {
-        changes.rows.push_back({QStringLiteral("%1 (байт %2)").arg(Q(c.field->name)).arg(c.field->offset),
-                                QStringLiteral("%1").arg(c.before, 2, 16, QChar('0')).toUpper(),
-                                QStringLiteral("%1").arg(c.after, 2, 16, QChar('0')).toUpper()});
+        changes.rows.push_back(
+            {QStringLiteral("%1 (байт %2)").arg(Q(c.field->name)).arg(c.field->offset),
+             QStringLiteral("%1").arg(c.before, 2, 16, QChar('0')).toUpper(),
+             QStringLiteral("%1").arg(c.after, 2, 16, QChar('0')).toUpper()});
     }
     if (diff.Identical() && changes.summary.value.isEmpty()) {
         changes.summary = {title, QStringLiteral("змін немає: станція вже містила це")};
@@ -157,9 +163,10 @@ Line VerifyLine(const CardFacts& f) {
     if (v.matches && *v.matches) {
         return {title, QStringLiteral("станція містить записане (рядок журналу %1)").arg(v.id)};
     }
-    return {title,
-            QStringLiteral("станція містить інше: ") + Printable(v.differs.join(QStringLiteral(", "))),
-            Mark::Bad};
+    return {
+        title,
+        QStringLiteral("станція містить інше: ") + Printable(v.differs.join(QStringLiteral(", "))),
+        Mark::Bad};
 }
 
 QString AdapterText(const journal::Context& c) {
@@ -205,8 +212,9 @@ std::vector<Line> RecordOf(const CardFacts& f) {
         record.push_back({QStringLiteral("Користувач"), OrNone(e.context.user)});
         record.push_back({QStringLiteral("Комп’ютер"), OrNone(e.context.host)});
         record.push_back({QStringLiteral("Адаптер"), AdapterText(e.context)});
-        record.push_back({QStringLiteral("Програма"),
-                          OrNone((e.context.program + QLatin1Char(' ') + e.context.version).trimmed())});
+        record.push_back(
+            {QStringLiteral("Програма"),
+             OrNone((e.context.program + QLatin1Char(' ') + e.context.version).trimmed())});
         record.push_back({QStringLiteral("Рядок журналу"), OrNone(e.id)});
         if (!e.file.isEmpty()) {
             record.push_back({QStringLiteral("Файл"), Printable(e.file)});
@@ -234,7 +242,8 @@ QString Printable(const QString& text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) {
-            out += QStringLiteral("\\x%1").arg(static_cast<unsigned>(u), 2, 16, QChar('0')).toUpper();
+            out += QStringLiteral("\\x") +
+                   QStringLiteral("%1").arg(static_cast<unsigned>(u), 2, 16, QChar('0')).toUpper();
         } else {
             out += c;
         }
@@ -291,6 +300,7 @@ CardFacts FactsOfJournalLine(const std::vector<journal::Entry>& entries, std::si
 StationCard MakeStationCard(const CardFacts& facts) {
     StationCard card;
     card.title = QStringLiteral("КАРТКА РАДІОСТАНЦІЇ");
+    card.continued = QStringLiteral("(продовження)");
     card.label = {QStringLiteral("Мітка"),
                   facts.label.isEmpty() ? QStringLiteral("— (без мітки)") : Printable(facts.label)};
     ParamSheet sheet;

@@ -72,8 +72,7 @@ void TextBlock::Draw(QPainter& painter, QPointF origin) const {
 
 // ---- RowBlock ----
 
-RowBlock::RowBlock(const std::vector<Cell>& cells, QPaintDevice& device, double padX,
-                   double padY)
+RowBlock::RowBlock(const std::vector<Cell>& cells, QPaintDevice& device, double padX, double padY)
     : cells_(cells), padY_(padY), padX_(padX) {
     texts_.reserve(cells_.size());
     double tallest = 0;
@@ -112,8 +111,7 @@ double RowBlock::SplitWithin(double from, double room) const {
     return split > from ? split : from;
 }
 
-void RowBlock::Draw(QPainter& painter, QPointF topLeft, bool frame, double from,
-                    double to) const {
+void RowBlock::Draw(QPainter& painter, QPointF topLeft, bool frame, double from, double to) const {
     double x = topLeft.x();
     for (std::size_t c = 0; c < cells_.size(); ++c) {
         const Cell& cell = cells_[c];
@@ -200,7 +198,8 @@ void Flow::Row(const RowBlock& row, bool frame) {
                 Break();
                 continue;
             }
-            to = row.SplitWithin(from, std::numeric_limits<double>::max());  // a line taller than a page
+            to = row.SplitWithin(from,
+                                 std::numeric_limits<double>::max());  // a line taller than a page
         }
         row.Draw(canvas_.Painter(), QPointF(area_.left(), y_), frame, from, to);
         y_ += to - from;

@@ -37,7 +37,7 @@ constexpr double kHeading = 11;
 
 // The padding of a grid cell and of a line of text, in millimetres.
 constexpr double kCellPadX = 1.4;
-constexpr double kCellPadY = 1.0;
+constexpr double kCellPadY = 0.8;
 
 QColor ColorOf(Mark mark) {
     return mark == Mark::Bad ? kRed : kInk;
@@ -50,10 +50,11 @@ void Paragraph(Flow& flow, const QString& text, const QFont& font, QColor color 
 
 // A title and its value beside it, the value wrapped in its column.
 void TitledLine(Flow& flow, const Line& line, double titleWidth) {
-    flow.Row(RowBlock({{line.title, SansFont(kBody, true), titleWidth},
-                       {line.value, SansFont(kBody), flow.Width() - titleWidth, ColorOf(line.mark)}},
-                      flow.Device(), 0, flow.Mm(0.6)),
-             false);
+    flow.Row(
+        RowBlock({{line.title, SansFont(kBody, true), titleWidth},
+                  {line.value, SansFont(kBody), flow.Width() - titleWidth, ColorOf(line.mark)}},
+                 flow.Device(), 0, flow.Mm(0.6)),
+        false);
 }
 
 // Columns of a grid, widths in millimetres.
@@ -98,7 +99,8 @@ void DrawHash(Flow& flow, const HashView& hash) {
     big.Draw(painter, QPointF(flow.Left(), top), false);
     if (!hash.trusted) {
         // Struck through: these digits do not vouch for the station.
-        const double width = QFontMetricsF(bigFont, &flow.Device()).horizontalAdvance(hash.hex.left(8));
+        const double width =
+            QFontMetricsF(bigFont, &flow.Device()).horizontalAdvance(hash.hex.left(8));
         const double y = top + big.Height() * 0.55;
         painter.setPen(QPen(kRed, flow.Mm(0.8)));
         painter.drawLine(QPointF(flow.Left(), y), QPointF(flow.Left() + width, y));
@@ -151,9 +153,10 @@ void DrawBand(Flow& flow, const QRectF& box, const Line& band, double titleHeigh
     const TextBlock value(band.value, SansFont(14, true), box.width() - flow.Mm(4), flow.Device(),
                           Qt::AlignHCenter);
     flow.Canvas().Painter().setPen(kInk);
-    value.Draw(flow.Canvas().Painter(),
-               QPointF(box.left() + flow.Mm(2),
-                       box.top() + titleHeight + (box.height() - titleHeight - value.Height()) / 2));
+    value.Draw(
+        flow.Canvas().Painter(),
+        QPointF(box.left() + flow.Mm(2),
+                box.top() + titleHeight + (box.height() - titleHeight - value.Height()) / 2));
 }
 
 // Rows drawn one under the other from `topLeft`; returns their height.
@@ -177,7 +180,8 @@ double HeightOf(const std::vector<RowBlock>& rows) {
 std::vector<RowBlock> SettingsRows(Flow& flow, const SheetView& sheet) {
     const std::vector<double> widths = Widths(flow, {70, 30});
     std::vector<RowBlock> rows;
-    rows.push_back(GridRow(flow, {sheet.settingsHeadings[0], sheet.settingsHeadings[1]}, widths, true));
+    rows.push_back(
+        GridRow(flow, {sheet.settingsHeadings[0], sheet.settingsHeadings[1]}, widths, true));
     for (const Line& line : sheet.settings) {
         rows.push_back(GridRow(flow, {line.title, line.value}, widths, false));
     }
@@ -214,7 +218,8 @@ double ChannelPanel(Flow& flow, QPointF topLeft, double width, const SheetView& 
         }
         return height;
     }
-    const TextBlock title(sheet.rangeTitle, SansFont(kBody), inner, flow.Device(), Qt::AlignHCenter);
+    const TextBlock title(sheet.rangeTitle, SansFont(kBody), inner, flow.Device(),
+                          Qt::AlignHCenter);
     const TextBlock range(sheet.rangeText, SansFont(kBody), inner, flow.Device(), Qt::AlignHCenter);
     if (draw) {
         title.Draw(painter, QPointF(x, y));
@@ -232,10 +237,14 @@ double ChannelPanel(Flow& flow, QPointF topLeft, double width, const SheetView& 
 // channel panel under them, as the window has them.
 void DrawSheet(Flow& flow, const SheetView& sheet) {
     const QFont titleFont = SansFont(kBody);
-    const double titleHeight = TextBlock(sheet.transmit.title, titleFont, flow.Width(), flow.Device()).Height();
-    const double toneLine = TextBlock(QStringLiteral("\u2612 0"), SansFont(kBody), flow.Width(), flow.Device()).Height();
+    const double titleHeight =
+        TextBlock(sheet.transmit.title, titleFont, flow.Width(), flow.Device()).Height();
+    const double toneLine =
+        TextBlock(QStringLiteral("\u2612 0"), SansFont(kBody), flow.Width(), flow.Device())
+            .Height();
     const double topHeight = titleHeight + 2 * toneLine + flow.Mm(3.5);
-    const TextBlock groupTitle(sheet.settingsGroup, SansFont(kBody, true), flow.Width(), flow.Device());
+    const TextBlock groupTitle(sheet.settingsGroup, SansFont(kBody, true), flow.Width(),
+                               flow.Device());
     const std::vector<RowBlock> settings = SettingsRows(flow, sheet);
     const double left = flow.Mm(100);
     const double right = flow.Width() - left - flow.Mm(4);
@@ -243,7 +252,7 @@ void DrawSheet(Flow& flow, const SheetView& sheet) {
     const double gridsHeight =
         std::max(groupTitle.Height() + flow.Mm(1) + HeightOf(settings), panelHeight);
 
-    flow.Skip(flow.Mm(4));
+    flow.Skip(flow.Mm(3.5));
     const double top = flow.Take(topHeight + flow.Mm(4) + gridsHeight);
     const double x = flow.Left();
     const double bandWidth = flow.Mm(34);
@@ -279,7 +288,8 @@ void DrawTable(Flow& flow, const RowBlock& heading, const std::vector<RowBlock>&
 
 void DrawChanges(Flow& flow, const ChangesView& changes) {
     const QFont headingFont = SansFont(kHeading, true);
-    const RowBlock title({{changes.title, headingFont, flow.Width()}}, flow.Device(), 0, flow.Mm(0.5));
+    const RowBlock title({{changes.title, headingFont, flow.Width()}}, flow.Device(), 0,
+                         flow.Mm(0.5));
     const std::vector<double> widths = Widths(flow, {90, 45, 45});
     const RowBlock heading = GridRow(
         flow, {changes.headings[0], changes.headings[1], changes.headings[2]}, widths, true);
@@ -287,7 +297,7 @@ void DrawChanges(Flow& flow, const ChangesView& changes) {
     for (const ChangeRow& c : changes.rows) {
         rows.push_back(GridRow(flow, {c.field, c.before, c.after}, widths, false));
     }
-    flow.Skip(flow.Mm(4));
+    flow.Skip(flow.Mm(3.5));
     // The title stays with what follows it.
     const double first = rows.empty() ? flow.Mm(6) : heading.Height() + rows.front().Height();
     if (!flow.Fits(title.Height() + first)) {
@@ -308,7 +318,7 @@ void DrawChanges(Flow& flow, const ChangesView& changes) {
 }
 
 void DrawRecord(Flow& flow, const std::vector<Line>& record) {
-    flow.Skip(flow.Mm(4));
+    flow.Skip(flow.Mm(3));
     for (const Line& line : record) {
         TitledLine(flow, line, flow.Mm(32));
     }
@@ -317,9 +327,15 @@ void DrawRecord(Flow& flow, const std::vector<Line>& record) {
 }  // namespace
 
 void DrawCard(PageCanvas& canvas, const StationCard& card) {
+    // Each page after the first is headed by whose card it goes on with: the label on one
+    // line, ended by "…" where it is longer (the first page has it whole).
     Flow flow(canvas, card.footer, [&card](Flow& f) {
         Paragraph(f, card.title + QLatin1Char(' ') + card.continued, SansFont(kHeading, true));
-        Paragraph(f, card.label.value, SansFont(kBody));
+        const QFont font = SansFont(kBody);
+        Paragraph(f,
+                  QFontMetricsF(font, &f.Device())
+                      .elidedText(card.label.value, Qt::ElideRight, f.Width()),
+                  font);
         f.Skip(f.Mm(2));
     });
     DrawHeading(flow, card);
@@ -331,7 +347,8 @@ void DrawCard(PageCanvas& canvas, const StationCard& card) {
 
 void DrawFleetSummary(PageCanvas& canvas, const FleetSummary& summary) {
     Flow flow(canvas, summary.footer, [&summary](Flow& f) {
-        Paragraph(f, summary.title + QLatin1Char(' ') + summary.continued, SansFont(kHeading, true));
+        Paragraph(f, summary.title + QLatin1Char(' ') + summary.continued,
+                  SansFont(kHeading, true));
         f.Skip(f.Mm(2));
     });
     Paragraph(flow, summary.title, SansFont(15, true));

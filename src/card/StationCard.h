@@ -99,8 +99,8 @@ struct FleetRow {
 struct FleetSummary {
     QString title;
     QString continued;
-    std::vector<Line> header;                // plan, base sheet, port, ...
-    std::array<QString, 5> headings;         // label, outcome, SHA-256, time, who
+    std::vector<Line> header;         // plan, base sheet, port, ...
+    std::array<QString, 5> headings;  // label, outcome, SHA-256, time, who
     std::vector<FleetRow> rows;
     QString footer;
 };

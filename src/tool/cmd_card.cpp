@@ -5,8 +5,8 @@
 #include <QJsonObject>
 #include <QTextStream>
 #include <cstdio>
-#include <span>
 #include <optional>
+#include <span>
 
 #include "ProgramVersion.h"
 #include "card/CardContent.h"
@@ -44,8 +44,8 @@ struct CardOptions {
 struct SourceResult {
     std::optional<card::CardFacts> facts;
     int status = kExitOk;
-    QString failure;  // the failure's kind, for --json
-    QString message;  // why, without the command's name
+    QString failure;          // the failure's kind, for --json
+    QString message;          // why, without the command's name
     QStringList inputs = {};  // the files read, which the card may not be written over
 };
 
@@ -143,10 +143,11 @@ SourceResult FromJournal(const CardOptions& o, const QString& id) {
     }
     const journal::Entry& line = read.entries[found.index];
     if (!line.image) {
-        return Failed(kExitFailure, QStringLiteral("no-image"),
-                      QStringLiteral("the journal line %1 holds no image (%2)")
-                          .arg(line.id, line.Succeeded() ? QStringLiteral("its image cannot be read")
-                                                         : QStringLiteral("the exchange failed")));
+        return Failed(
+            kExitFailure, QStringLiteral("no-image"),
+            QStringLiteral("the journal line %1 holds no image (%2)")
+                .arg(line.id, line.Succeeded() ? QStringLiteral("its image cannot be read")
+                                               : QStringLiteral("the exchange failed")));
     }
     card::CardFacts facts = card::FactsOfJournalLine(read.entries, found.index);
     const card::CardFacts here = FactsHere(o);
@@ -210,8 +211,9 @@ std::optional<int> ParseCard(const QStringList& args, CardOptions& o) {
         {helpOption, outputOption, showPasswordOption, labelOption, bandOption, jsonOption});
     parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                  QStringLiteral("FILE.dat, station:DEVICE or journal:ID"));
-    o.usage = QStringLiteral("Usage: %1 SOURCE -o FILE.pdf [--show-password] [--label TEXT] "
-                             "[--band vhf|hf] [--json]\n")
+    o.usage = QStringLiteral(
+                  "Usage: %1 SOURCE -o FILE.pdf [--show-password] [--label TEXT] "
+                  "[--band vhf|hf] [--json]\n")
                   .arg(o.command);
     CommandLineRules rules{o.usage, StatusHelp::Card, 1};
     rules.valueRequired = {outputOption};
@@ -244,16 +246,19 @@ std::optional<int> ParseCard(const QStringList& args, CardOptions& o) {
     if (parser.isSet(bandOption)) {
         o.band = ParseBand(parser.value(bandOption));
         if (!o.band) {
-            return refuse(QStringLiteral("--band is vhf or hf, not '%1'").arg(parser.value(bandOption)));
+            return refuse(
+                QStringLiteral("--band is vhf or hf, not '%1'").arg(parser.value(bandOption)));
         }
         if (file) {
-            return refuse(QStringLiteral("--band is for station: and journal:; a .dat file has "
-                                         "its own band"));
+            return refuse(
+                QStringLiteral("--band is for station: and journal:; a .dat file has "
+                               "its own band"));
         }
     }
     if (parser.isSet(labelOption) && o.source.startsWith(kJournalPrefix)) {
-        return refuse(QStringLiteral("--label is for a file or a station; a journal line has "
-                                     "its own"));
+        return refuse(
+            QStringLiteral("--label is for a file or a station; a journal line has "
+                           "its own"));
     }
     if (HasControlCharacter(o.label.toStdString())) {
         return refuse(QStringLiteral("--label may not hold control characters"));
@@ -318,9 +323,8 @@ QJsonObject WrittenJson(const CardOptions& o, const card::CardFacts& facts,
                         const card::StationCard& card, const card::RenderedPdf& pdf) {
     QJsonObject j = SuccessJson(o.command);
     j.insert(QStringLiteral("source"), o.source);
-    j.insert(QStringLiteral("output"), o.output == QLatin1String("-")
-                                           ? o.output
-                                           : QFileInfo(o.output).absoluteFilePath());
+    j.insert(QStringLiteral("output"),
+             o.output == QLatin1String("-") ? o.output : QFileInfo(o.output).absoluteFilePath());
     j.insert(QStringLiteral("pages"), pdf.pages);
     j.insert(QStringLiteral("bytes"), pdf.bytes.size());
     j.insert(QStringLiteral("label"), facts.label);
@@ -331,18 +335,19 @@ QJsonObject WrittenJson(const CardOptions& o, const card::CardFacts& facts,
     j.insert(QStringLiteral("image_intact"), card.hash.trusted);
     j.insert(QStringLiteral("journal_line"),
              facts.line ? QJsonValue(facts.line->id) : QJsonValue(QJsonValue::Null));
-    j.insert(QStringLiteral("sheet"), SheetJson({facts.image, BandByte(facts.band)}, o.showPassword));
+    j.insert(QStringLiteral("sheet"),
+             SheetJson({facts.image, BandByte(facts.band)}, o.showPassword));
     return j;
 }
 
-int ReportWritten(const CardOptions& o, const card::CardFacts& facts,
-                  const card::StationCard& card, const card::RenderedPdf& pdf) {
-    const QString altered =
-        card.hash.trusted
-            ? QString()
-            : QStringLiteral("the journal line %1: its image does not match its recorded "
-                             "SHA-256; the card says so in red")
-                  .arg(facts.line->id);
+int ReportWritten(const CardOptions& o, const card::CardFacts& facts, const card::StationCard& card,
+                  const card::RenderedPdf& pdf) {
+    const QString altered = card.hash.trusted
+                                ? QString()
+                                : QStringLiteral(
+                                      "the journal line %1: its image does not match its recorded "
+                                      "SHA-256; the card says so in red")
+                                      .arg(facts.line->id);
     if (o.json) {
         QJsonObject j = WrittenJson(o, facts, card, pdf);
         if (!altered.isEmpty()) {
@@ -378,9 +383,9 @@ int RunCard(const QStringList& args) {
     }
     const auto overwrites = [&o](const QStringList& inputs) {
         const QString input = OverwrittenInput(o, inputs);
-        return Outcome{kExitUsage, QStringLiteral("usage"),
-                       QStringLiteral("the card would be written over %1; name another file")
-                           .arg(input)};
+        return Outcome{
+            kExitUsage, QStringLiteral("usage"),
+            QStringLiteral("the card would be written over %1; name another file").arg(input)};
     };
     if (!OverwrittenInput(o, {o.source, journal::JournalPath()}).isEmpty()) {
         return ReportFailure(o, overwrites({o.source, journal::JournalPath()}));
