@@ -33,7 +33,7 @@ inline TParamImage Changed(TParamImage image, std::size_t offset, std::uint8_t v
 }
 
 inline const QDateTime kBenchTime(QDate(2026, 12, 23), QTime(22, 36, 14), QTimeZone(2 * 3600));
-inline const journal::Context kBench = {"de4tool", "1.0.0",        "olena",  "bench-2",
+inline const journal::Context kBench = {"de4tool", "1.0.0",        "olena",   "bench-2",
                                         "",        "/dev/ttyUSB0", "A50285BI"};
 
 // A line as reading it back from a journal file gives it (with the hash it was written
@@ -58,17 +58,17 @@ inline journal::Entry BenchLine(const char* id, journal::Exchange exchange,
 // A safe programming of station "пост-3 Relay B": it held the sample with squelch 6 and
 // password 250417, the sample with password 310417 was written, the read-back matched.
 inline std::vector<journal::Entry> ProgrammingLines() {
-    journal::Entry read =
-        BenchLine("1c9e3f40-0000-4000-8000-00000000000a", journal::Exchange::Read,
-                  Changed(SampleImage(), OffsetOf("SquelchLevel"), 6), 0);
-    read.backup = QStringLiteral("/home/olena/.local/share/de4prog/backups/"
-                                 "20261223-223614-пост-3_Relay_B.dat");
+    journal::Entry read = BenchLine("1c9e3f40-0000-4000-8000-00000000000a", journal::Exchange::Read,
+                                    Changed(SampleImage(), OffsetOf("SquelchLevel"), 6), 0);
+    read.backup = QStringLiteral(
+        "/home/olena/.local/share/de4prog/backups/"
+        "20261223-223614-пост-3_Relay_B.dat");
     const TParamImage sent = Changed(SampleImage(), OffsetOf("Password[1..2]"), 0x31);
-    journal::Entry program = BenchLine("2d0f4a51-1111-4111-8111-11111111111b",
-                                       journal::Exchange::Program, sent, 1);
+    journal::Entry program =
+        BenchLine("2d0f4a51-1111-4111-8111-11111111111b", journal::Exchange::Program, sent, 1);
     program.file = QStringLiteral("/home/olena/sheets/post-3.dat");
-    journal::Entry verify = BenchLine("3e1a5b62-2222-4222-8222-22222222222c",
-                                      journal::Exchange::Verify, sent, 2);
+    journal::Entry verify =
+        BenchLine("3e1a5b62-2222-4222-8222-22222222222c", journal::Exchange::Verify, sent, 2);
     verify.file = program.file;
     verify.matches = true;
     return {read, program, verify};
@@ -83,8 +83,8 @@ inline card::CardFacts FixedFacts() {
 }
 
 // The card of the programming's line at `index`.
-inline card::CardFacts ProgrammingFacts(std::size_t index = 1,
-                                        const std::vector<journal::Entry>& lines = ProgrammingLines()) {
+inline card::CardFacts ProgrammingFacts(
+    std::size_t index = 1, const std::vector<journal::Entry>& lines = ProgrammingLines()) {
     card::CardFacts facts = card::FactsOfJournalLine(lines, index);
     facts.here = kBench;
     facts.now = kBenchTime;

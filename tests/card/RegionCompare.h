@@ -1,15 +1,28 @@
-// A rendered page compared with a reviewed picture of it, region by region: tolerant of
-// the soft edges anti-aliasing draws differently from one renderer to the next, not of a
-// block that moved or went missing.
+// A page of a PDF as a picture (pdftoppm), and compared with a reviewed picture of it
+// region by region: tolerant of the soft edges anti-aliasing draws differently from one
+// renderer to the next, not of a block that moved or went missing.
 #pragma once
 
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "support/Poppler.h"
+
 namespace de4::test {
+
+// One page as an image, `dpi` pixels to the inch.
+inline QImage PdfPage(const QString& pdf, int page, int dpi) {
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    Poppler(QStringLiteral("pdftoppm"),
+            {"-f", QString::number(page), "-l", QString::number(page), "-r", QString::number(dpi),
+             "-png", "-singlefile", pdf, stem});
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
 
 struct Region {
     int x = 0;  // pixels from the top left
@@ -18,9 +31,9 @@ struct Region {
 };
 
 struct RegionRules {
-    int size = 24;          // a region's side in pixels
-    int level = 110;        // a pixel differs when its grey is this far (0..255) ...
-    int reach = 1;          // ... from every pixel this close to it in the other picture
+    int size = 24;            // a region's side in pixels
+    int level = 110;          // a pixel differs when its grey is this far (0..255) ...
+    int reach = 1;            // ... from every pixel this close to it in the other picture
     double maxShare = 0.015;  // a region differs when more of its pixels than this do
 };
 

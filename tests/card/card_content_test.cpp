@@ -162,7 +162,8 @@ TEST_P(CardRuns, SayWhatChangedAgainstTheBackupAndWhatTheVerifyFound) {
     }
     EXPECT_EQ(rows, c.rows);
     if (c.summary.isEmpty()) {
-        EXPECT_TRUE(card.changes.summary.value.isEmpty()) << card.changes.summary.value.toStdString();
+        EXPECT_TRUE(card.changes.summary.value.isEmpty())
+            << card.changes.summary.value.toStdString();
     } else {
         EXPECT_TRUE(card.changes.summary.value.contains(c.summary))
             << card.changes.summary.value.toStdString();
@@ -179,45 +180,60 @@ const std::vector<std::array<QString, 3>> kProgrammed = {{"РІВЕНЬ ПШ ,0.
 
 INSTANTIATE_TEST_SUITE_P(
     Programming, CardRuns,
-    ::testing::Values(
-        RunCase{"ProgramLine", [](auto&) {}, 1, kProgrammed, "", Mark::Plain,
-                "станція містить записане", Mark::Plain},
-        RunCase{"VerifyLine", [](auto&) {}, 2, kProgrammed, "", Mark::Plain,
-                "станція містить записане", Mark::Plain},
-        RunCase{"BackupLine", [](auto&) {}, 0, kProgrammed, "", Mark::Plain,
-                "станція містить записане", Mark::Plain},
-        RunCase{"NothingChanged",
-                [](auto& l) {
-                    l[0].image = l[1].image;
-                    l[0] = AsRead(l[0]);
-                },
-                1, {}, "змін немає", Mark::Plain, "станція містить записане", Mark::Plain},
-        RunCase{"NoBackup", [](auto& l) { l.erase(l.begin()); }, 0, {}, "не зчитано", Mark::Plain,
-                "станція містить записане", Mark::Plain},
-        RunCase{"BackupImageChanged",
-                [](auto& l) { l[0].image = Changed(*l[0].image, OffsetOf("VolumeLevel"), 7); },
-                1,
-                {{"РІВЕНЬ ПШ ,0..7", "6", "3"},
-                 {"РІВЕНЬ ГУЧНОСТІ,0..7", "7", "4"},
-                 {"ПАРОЛЬ", "******", "******"}},
-                "не підтверджено", Mark::Bad, "станція містить записане", Mark::Plain},
-        RunCase{"NotVerified", [](auto& l) { l.pop_back(); }, 1, kProgrammed, "", Mark::Plain,
-                "не виконувалася", Mark::Plain},
-        RunCase{"VerifyDiffers",
-                [](auto& l) {
-                    l[2].matches = false;
-                    l[2].differs = {"squelch", "ch1_rx"};
-                },
-                1, kProgrammed, "", Mark::Plain, "станція містить інше: squelch, ch1_rx",
-                Mark::Bad},
-        RunCase{"VerifyReadFailed",
-                [](auto& l) {
-                    l[2].outcome = "station-unavailable";
-                    l[2].message = "Радіостанція недоступна!";
-                    l[2].matches.reset();
-                },
-                1, kProgrammed, "", Mark::Plain, "не вдалося: Радіостанція недоступна!",
-                Mark::Bad}),
+    ::testing::Values(RunCase{"ProgramLine", [](auto&) {}, 1, kProgrammed, "", Mark::Plain,
+                              "станція містить записане", Mark::Plain},
+                      RunCase{"VerifyLine", [](auto&) {}, 2, kProgrammed, "", Mark::Plain,
+                              "станція містить записане", Mark::Plain},
+                      RunCase{"BackupLine", [](auto&) {}, 0, kProgrammed, "", Mark::Plain,
+                              "станція містить записане", Mark::Plain},
+                      RunCase{"NothingChanged",
+                              [](auto& l) {
+                                  l[0].image = l[1].image;
+                                  l[0] = AsRead(l[0]);
+                              },
+                              1,
+                              {},
+                              "змін немає",
+                              Mark::Plain,
+                              "станція містить записане",
+                              Mark::Plain},
+                      RunCase{"NoBackup",
+                              [](auto& l) { l.erase(l.begin()); },
+                              0,
+                              {},
+                              "не зчитано",
+                              Mark::Plain,
+                              "станція містить записане",
+                              Mark::Plain},
+                      RunCase{"BackupImageChanged",
+                              [](auto& l) {
+                                  l[0].image = Changed(*l[0].image, OffsetOf("VolumeLevel"), 7);
+                              },
+                              1,
+                              {{"РІВЕНЬ ПШ ,0..7", "6", "3"},
+                               {"РІВЕНЬ ГУЧНОСТІ,0..7", "7", "4"},
+                               {"ПАРОЛЬ", "******", "******"}},
+                              "не підтверджено",
+                              Mark::Bad,
+                              "станція містить записане",
+                              Mark::Plain},
+                      RunCase{"NotVerified", [](auto& l) { l.pop_back(); }, 1, kProgrammed, "",
+                              Mark::Plain, "не виконувалася", Mark::Plain},
+                      RunCase{"VerifyDiffers",
+                              [](auto& l) {
+                                  l[2].matches = false;
+                                  l[2].differs = {"squelch", "ch1_rx"};
+                              },
+                              1, kProgrammed, "", Mark::Plain,
+                              "станція містить інше: squelch, ch1_rx", Mark::Bad},
+                      RunCase{"VerifyReadFailed",
+                              [](auto& l) {
+                                  l[2].outcome = "station-unavailable";
+                                  l[2].message = "Радіостанція недоступна!";
+                                  l[2].matches.reset();
+                              },
+                              1, kProgrammed, "", Mark::Plain,
+                              "не вдалося: Радіостанція недоступна!", Mark::Bad}),
     test::RowName());
 
 TEST(CardRecord, AFileIsNoProgrammingAndNamesWhoMadeTheCardAndWhen) {
@@ -229,7 +245,8 @@ TEST(CardRecord, AFileIsNoProgrammingAndNamesWhoMadeTheCardAndWhen) {
     EXPECT_TRUE(card.changes.summary.value.contains("не застосовно"));
     EXPECT_TRUE(card.changes.backup.value.isEmpty());
     ASSERT_NE(Find(card.record, "Дата і час"), nullptr);
-    EXPECT_TRUE(Find(card.record, "Дата і час")->value.startsWith("2026-12-23 22:36:14 (UTC+02:00)"));
+    EXPECT_TRUE(
+        Find(card.record, "Дата і час")->value.startsWith("2026-12-23 22:36:14 (UTC+02:00)"));
     EXPECT_EQ(Find(card.record, "Користувач")->value, "olena");
     EXPECT_EQ(Find(card.record, "Комп’ютер")->value, "bench-2");
     EXPECT_EQ(Find(card.record, "Адаптер")->value, "—");

@@ -125,7 +125,8 @@ void ExpectEveryText(const StationCard& card, const QString& pdf) {
     for (const ToneGroup* group : {&sheet.transmit, &sheet.receive}) {
         has(group->title);
         for (const ToneBox& box : group->boxes) {
-            tones += (box.checked ? QStringLiteral("☒ ") : QStringLiteral("☐ ")) + box.caption + ' ';
+            tones +=
+                (box.checked ? QStringLiteral("☒ ") : QStringLiteral("☐ ")) + box.caption + ' ';
         }
     }
     EXPECT_TRUE(HasPair(layout, raw, tones.left(tones.size() / 2), tones.mid(tones.size() / 2)));
@@ -239,9 +240,10 @@ CardFacts LongTextFacts() {
         QStringLiteral("relay station on the northern substation, щогла 3, secondary ").repeated(2);
     for (journal::Entry& line : lines) {
         line.label = label;
-        line.context.user = QStringLiteral("Олександра-Вікторія Шевченко-Ковальчук (contractor "
-                                           "Radiotechnika LLC, bench 2, shift B, "
-                                           "Чернігівська-філія-обласного-центру-зв'язку)");
+        line.context.user = QStringLiteral(
+            "Олександра-Вікторія Шевченко-Ковальчук (contractor "
+            "Radiotechnika LLC, bench 2, shift B, "
+            "Чернігівська-філія-обласного-центру-зв'язку)");
     }
     return ProgrammingFacts(1, lines);
 }
@@ -249,8 +251,7 @@ CardFacts LongTextFacts() {
 INSTANTIATE_TEST_SUITE_P(
     Cards, CardPages,
     ::testing::Values(PageCase{"Vhf", [] { return ProgrammingFacts(1); }, false},
-                      PageCase{"Hf", HfFileFacts, false},
-                      PageCase{"Altered", AlteredFacts, true},
+                      PageCase{"Hf", HfFileFacts, false}, PageCase{"Altered", AlteredFacts, true},
                       PageCase{"LongTexts", LongTextFacts, false}),
     test::RowName());
 
@@ -292,8 +293,8 @@ TEST(CardOverflow, ALongListOfChangesGoesOnWithItsHeadings) {
     ExpectEveryText(card, pdf.path);
     ExpectInsideMargins(pdf.path);
     const QString text = PdfText(pdf.path);
-    const QString headings = card.changes.headings[0] + ' ' + card.changes.headings[1] + ' ' +
-                             card.changes.headings[2];
+    const QString headings =
+        card.changes.headings[0] + ' ' + card.changes.headings[1] + ' ' + card.changes.headings[2];
     int count = 0;
     for (const QString& line : text.split('\n')) {
         count += line.simplified() == headings ? 1 : 0;
@@ -310,8 +311,7 @@ TEST(FleetReport, SummaryFirstThenOneCardForEachStationDone) {
     summary.header = {{QStringLiteral("План"), QStringLiteral("/home/olena/plan.csv")},
                       {QStringLiteral("Порт"), QStringLiteral("/dev/ttyUSB0")}};
     summary.headings = {QStringLiteral("МІТКА"), QStringLiteral("РЕЗУЛЬТАТ"),
-                        QStringLiteral("SHA-256"), QStringLiteral("ЧАС"),
-                        QStringLiteral("ХТО")};
+                        QStringLiteral("SHA-256"), QStringLiteral("ЧАС"), QStringLiteral("ХТО")};
     summary.rows = {
         {"post-1", "виконано", Mark::Plain, "1f720544", "2026-12-23 22:36:14", "olena"},
         {"post-2", "Радіостанція недоступна!", Mark::Bad, "—", "2026-12-23 22:37:02", "olena"},
@@ -320,7 +320,9 @@ TEST(FleetReport, SummaryFirstThenOneCardForEachStationDone) {
     summary.footer = QStringLiteral("Звіт склав de4tool 1.0.0");
     CardFacts first = ProgrammingFacts(1);
     CardFacts third = HfFileFacts();
-    const CardDocument document{QStringLiteral("fleet"), QStringLiteral("tests"), summary,
+    const CardDocument document{QStringLiteral("fleet"),
+                                QStringLiteral("tests"),
+                                summary,
                                 {MakeStationCard(first), MakeStationCard(third)}};
     const Rendered pdf(document);
     EXPECT_EQ(pdf.pages, 3);
@@ -360,7 +362,8 @@ class PictureComparison : public ::testing::Test {
 TEST_F(PictureComparison, ToleratesAntiAliasing) {
     ASSERT_FALSE(page_.isNull());
     EXPECT_NE(page_, fine_);
-    EXPECT_TRUE(DifferingRegions(page_, fine_).empty()) << Describe(DifferingRegions(page_, fine_)).toStdString();
+    EXPECT_TRUE(DifferingRegions(page_, fine_).empty())
+        << Describe(DifferingRegions(page_, fine_)).toStdString();
 }
 
 TEST_F(PictureComparison, FindsABlockMovedByAMillimetre) {

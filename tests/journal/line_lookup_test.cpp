@@ -63,18 +63,18 @@ TEST_P(FindLineCases, NamesOneLineOrSaysWhyNot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ids, FindLineCases,
-    ::testing::Values(
-        IdCase{"WholeId", "7f00aa11-0000-4000-8000-000000000001", LineSearch::End::Found, 2, 1},
-        IdCase{"EightCharacters", "7f00aa11", LineSearch::End::Found, 2, 1},
-        IdCase{"EitherCase", "7F00AA11-0000", LineSearch::End::Found, 2, 1},
-        IdCase{"LongerPrefixParts", "0b1e6a3c-9", LineSearch::End::Found, 1, 1},
-        IdCase{"OldLineId", "L0011223344", LineSearch::End::Found, 3, 1},
-        IdCase{"SevenCharacters", "7f00aa1", LineSearch::End::TooShort, 0, 0},
-        IdCase{"Empty", "", LineSearch::End::TooShort, 0, 0},
-        IdCase{"SharedPrefix", "0b1e6a3c", LineSearch::End::Ambiguous, 0, 2},
-        IdCase{"NoSuchLine", "12345678", LineSearch::End::NotFound, 0, 0},
-        IdCase{"LongerThanAnyId", "7f00aa11-0000-4000-8000-0000000000012", LineSearch::End::NotFound,
-               0, 0}),
+    ::testing::Values(IdCase{"WholeId", "7f00aa11-0000-4000-8000-000000000001",
+                             LineSearch::End::Found, 2, 1},
+                      IdCase{"EightCharacters", "7f00aa11", LineSearch::End::Found, 2, 1},
+                      IdCase{"EitherCase", "7F00AA11-0000", LineSearch::End::Found, 2, 1},
+                      IdCase{"LongerPrefixParts", "0b1e6a3c-9", LineSearch::End::Found, 1, 1},
+                      IdCase{"OldLineId", "L0011223344", LineSearch::End::Found, 3, 1},
+                      IdCase{"SevenCharacters", "7f00aa1", LineSearch::End::TooShort, 0, 0},
+                      IdCase{"Empty", "", LineSearch::End::TooShort, 0, 0},
+                      IdCase{"SharedPrefix", "0b1e6a3c", LineSearch::End::Ambiguous, 0, 2},
+                      IdCase{"NoSuchLine", "12345678", LineSearch::End::NotFound, 0, 0},
+                      IdCase{"LongerThanAnyId", "7f00aa11-0000-4000-8000-0000000000012",
+                             LineSearch::End::NotFound, 0, 0}),
     test::RowName());
 
 // ---- RunOfLine ----
@@ -87,10 +87,8 @@ QStringList Ids(const ProgrammingRun& run) {
 
 TEST(RunOfLine, EachLineOfASafeProgrammingNamesTheSameRun) {
     const std::vector<Entry> lines = {
-        Line("earlier", Exchange::Verify),
-        BackupRead("read"),
-        Line("program", Exchange::Program),
-        Line("verify", Exchange::Verify),
+        Line("earlier", Exchange::Verify),  BackupRead("read"),
+        Line("program", Exchange::Program), Line("verify", Exchange::Verify),
         Line("later", Exchange::Read),
     };
     const QStringList run = {"read", "program", "verify"};

@@ -1,11 +1,10 @@
 // A PDF read back the way a reader would: its text (pdftotext), the boxes of its words
-// (pdftotext -bbox), its fonts (pdffonts) and its pages as images (pdftoppm), all from
-// Debian's poppler-utils.
+// (pdftotext -bbox), its fonts (pdffonts) and its pages (pdfinfo), all from Debian's
+// poppler-utils. Its pages as pictures are in tests/card/RegionCompare.h.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -57,13 +56,13 @@ inline std::vector<PdfFont> PdfFonts(const QString& pdf) {
     const QStringList lines =
         QString::fromUtf8(Poppler(QStringLiteral("pdffonts"), {pdf})).split('\n');
     // name, type (may hold blanks), encoding, emb, sub, uni, object, generation
-    static const QRegularExpression row(
-        QStringLiteral(R"(^(\S+)\s+(.+?)\s{2,}(\S+)\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)"));
+    static const QRegularExpression row(QStringLiteral(
+        R"(^(\S+)\s+(.+?)\s{2,}(\S+)\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)"));
     for (const QString& line : lines.mid(2)) {
         const QRegularExpressionMatch m = row.match(line);
         if (m.hasMatch()) {
-            fonts.push_back({m.captured(1), m.captured(2), m.captured(4) == "yes",
-                             m.captured(6) == "yes"});
+            fonts.push_back(
+                {m.captured(1), m.captured(2), m.captured(4) == "yes", m.captured(6) == "yes"});
         } else if (!line.trimmed().isEmpty()) {
             ADD_FAILURE() << "pdffonts line not understood: " << line.toStdString();
         }
@@ -111,16 +110,6 @@ inline int PageCount(const QString& pdf) {
     const QString info = QString::fromUtf8(Poppler(QStringLiteral("pdfinfo"), {pdf}));
     static const QRegularExpression pages(QStringLiteral(R"(Pages:\s+(\d+))"));
     return pages.match(info).captured(1).toInt();
-}
-
-// One page as an image, `dpi` pixels to the inch.
-inline QImage PdfPage(const QString& pdf, int page, int dpi) {
-    QTemporaryDir dir;
-    const QString stem = dir.filePath(QStringLiteral("page"));
-    Poppler(QStringLiteral("pdftoppm"), {"-f", QString::number(page), "-l", QString::number(page),
-                                         "-r", QString::number(dpi), "-png", "-singlefile", pdf,
-                                         stem});
-    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace de4::test
