@@ -4,7 +4,10 @@
 // hide a control character.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <map>
 
 #include "card/CardContent.h"
 #include "card/CardFixtures.h"
@@ -85,6 +88,61 @@ TEST(CardSheet, HfShowsTheWorkingFrequenciesInsteadOfTheGridAndHidesTheChannelCo
         EXPECT_NE(line.title, "КІЛЬКІСТЬ КАНАЛІВ,1..170");
     }
     EXPECT_EQ(sheet.settings.back().title, "ПАРОЛЬ");
+}
+
+// The card takes the window's captions from the sheet model; the window's form holds
+// them too, and both must say the same.
+std::map<QString, QString> FormTexts() {
+    QFile form(QStringLiteral(DE4_SOURCE_DIR "/src/ui/MainForm.ui"));
+    EXPECT_TRUE(form.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&form);
+    std::map<QString, QString> texts;
+    QStringList widgets;
+    QString property;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("widget")) {
+            widgets << xml.attributes().value(QLatin1String("name")).toString();
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("widget")) {
+            widgets.removeLast();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("property")) {
+            property = xml.attributes().value(QLatin1String("name")).toString();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("string") &&
+                   (property == "text" || property == "title") && !widgets.isEmpty()) {
+            texts[widgets.last()] = xml.readElementText();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return texts;
+}
+
+TEST(CardSheet, SaysWhatTheWindowsFormSays) {
+    const std::map<QString, QString> form = FormTexts();
+    const auto text = [&form](const char* widget) {
+        const auto it = form.find(QString::fromLatin1(widget));
+        return it != form.end() ? it->second : QStringLiteral("(no such widget)");
+    };
+    card::CardFacts facts = FixedFacts();
+    facts.image = SampleImage();
+    const SheetView vhf = MakeStationCard(facts).sheet;
+    EXPECT_EQ(vhf.settingsGroup, text("GroupBox3"));
+    EXPECT_EQ(vhf.rangeTitle, text("Label10"));
+    EXPECT_EQ(vhf.rangeText, text("Label11"));
+    EXPECT_EQ(MakeStationCard(HfFileFacts()).sheet.workingFrequencies, text("Label1"));
+    EXPECT_EQ(vhf.band.title, text("GroupBox1"));
+    EXPECT_EQ(vhf.band.value, text("RadioButton1"));
+    EXPECT_EQ(MakeStationCard(HfFileFacts()).sheet.band.value, text("RadioButton2"));
+    EXPECT_EQ(vhf.transmit.title, text("GroupBox7"));
+    EXPECT_EQ(vhf.receive.title, text("GroupBox8"));
+    for (int i = 0; i < 4; ++i) {
+        const auto box = static_cast<std::size_t>(i);
+        EXPECT_EQ(vhf.transmit.boxes[box].caption,
+                  text(("CheckBox" + std::to_string(1 + i)).c_str()));
+        EXPECT_EQ(vhf.receive.boxes[box].caption,
+                  text(("CheckBox" + std::to_string(5 + i)).c_str()));
+        EXPECT_EQ(vhf.transmit.boxes[box].label, text(("Label" + std::to_string(2 + i)).c_str()));
+        EXPECT_EQ(vhf.receive.boxes[box].label, text(("Label" + std::to_string(6 + i)).c_str()));
+    }
 }
 
 // ---- the hash ----

@@ -23,10 +23,9 @@ using namespace test;
 // The SHA-256 of the sample's image whole, and with its password bytes (offsets 12 to 14)
 // zero and checksum A made right for that, counted here.
 QString SampleSha256() {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(QByteArray::fromHex(kSampleHex.toLatin1()),
-                                 QCryptographicHash::Sha256)
-            .toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromHex(kSampleHex.toLatin1()),
+                                                        QCryptographicHash::Sha256)
+                                   .toHex());
 }
 
 QString MaskedSampleSha256() {
@@ -81,10 +80,10 @@ class CardTool : public RecordsTest {
             const QString hash =
                 !sha256.isEmpty()
                     ? sha256
-                    : QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromHex(
-                                                                       imageHex.toLatin1()),
-                                                                   QCryptographicHash::Sha256)
-                                              .toHex());
+                    : QString::fromLatin1(
+                          QCryptographicHash::hash(QByteArray::fromHex(imageHex.toLatin1()),
+                                                   QCryptographicHash::Sha256)
+                              .toHex());
             line += QStringLiteral(",\"image\":\"%1\",\"sha256\":\"%2\"").arg(imageHex, hash);
         }
         return (line + "}\n").toUtf8();
@@ -221,47 +220,88 @@ TEST_P(CardRefusalCases, SayWhyAndWriteNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Sources, CardRefusalCases,
     ::testing::Values(
-        Refusal{"MissingFile", [](auto& fixture) { return QStringList{fixture.Path("none.dat"), "-o", fixture.Path("c.pdf")}; },
+        Refusal{"MissingFile",
+                [](auto& fixture) {
+                    return QStringList{fixture.Path("none.dat"), "-o", fixture.Path("c.pdf")};
+                },
                 1, "none.dat: File not found."},
-        Refusal{"ShortFile", [](auto& fixture) { return QStringList{fixture.Path("short.dat"), "-o", fixture.Path("c.pdf")}; },
+        Refusal{"ShortFile",
+                [](auto& fixture) {
+                    return QStringList{fixture.Path("short.dat"), "-o", fixture.Path("c.pdf")};
+                },
                 1, "Read beyond end of file."},
-        Refusal{"UnknownLine", [](auto& fixture) { return QStringList{"journal:12345678", "-o", fixture.Path("c.pdf")}; },
+        Refusal{"UnknownLine",
+                [](auto& fixture) {
+                    return QStringList{"journal:12345678", "-o", fixture.Path("c.pdf")};
+                },
                 1, "has the id 12345678"},
-        Refusal{"AmbiguousLine", [](auto& fixture) { return QStringList{"journal:5a5a5a5a", "-o", fixture.Path("c.pdf")}; },
+        Refusal{"AmbiguousLine",
+                [](auto& fixture) {
+                    return QStringList{"journal:5a5a5a5a", "-o", fixture.Path("c.pdf")};
+                },
                 1, "2 lines of the journal"},
         Refusal{"LineWithoutImage",
-                [](auto& fixture) { return QStringList{"journal:6b6b6b6b", "-o", fixture.Path("c.pdf")}; }, 1,
-                "holds no image"},
-        Refusal{"ShortId", [](auto& fixture) { return QStringList{"journal:5a5a5a5", "-o", fixture.Path("c.pdf")}; },
+                [](auto& fixture) {
+                    return QStringList{"journal:6b6b6b6b", "-o", fixture.Path("c.pdf")};
+                },
+                1, "holds no image"},
+        Refusal{"ShortId",
+                [](auto& fixture) {
+                    return QStringList{"journal:5a5a5a5", "-o", fixture.Path("c.pdf")};
+                },
                 2, "at least 8 characters"},
-        Refusal{"NoDevice", [](auto& fixture) { return QStringList{"station:", "-o", fixture.Path("c.pdf")}; }, 2,
-                "station: needs a device"},
+        Refusal{"NoDevice",
+                [](auto& fixture) {
+                    return QStringList{"station:", "-o", fixture.Path("c.pdf")};
+                },
+                2, "station: needs a device"},
         Refusal{"NoStation",
-                [](auto& fixture) { return QStringList{"station:" + fixture.Path("no-link"), "-o", fixture.Path("c.pdf")}; },
+                [](auto& fixture) {
+                    return QStringList{"station:" + fixture.Path("no-link"), "-o",
+                                       fixture.Path("c.pdf")};
+                },
                 4, "Не вдалося відкрити порт"},
         Refusal{"NoOutput", [](auto&) { return QStringList{kSample}; }, 2, "-o FILE.pdf is needed"},
-        Refusal{"JsonToStandardOutput", [](auto&) { return QStringList{kSample, "-o", "-", "--json"}; },
+        Refusal{"JsonToStandardOutput",
+                [](auto&) {
+                    return QStringList{kSample, "-o", "-", "--json"};
+                },
                 2, "would both write standard output"},
         Refusal{"BandOfAFile",
-                [](auto& fixture) { return QStringList{kSample, "-o", fixture.Path("c.pdf"), "--band", "hf"}; }, 2,
-                "a .dat file has its own band"},
-        Refusal{"LabelOfAJournalLine",
                 [](auto& fixture) {
-                    return QStringList{"journal:6b6b6b6b", "-o", fixture.Path("c.pdf"), "--label", "x"};
+                    return QStringList{kSample, "-o", fixture.Path("c.pdf"), "--band", "hf"};
                 },
-                2, "a journal line has its own"},
+                2, "a .dat file has its own band"},
+        Refusal{
+            "LabelOfAJournalLine",
+            [](auto& fixture) {
+                return QStringList{"journal:6b6b6b6b", "-o", fixture.Path("c.pdf"), "--label", "x"};
+            },
+            2, "a journal line has its own"},
         Refusal{"ControlCharacterInLabel",
-                [](auto& fixture) { return QStringList{kSample, "-o", fixture.Path("c.pdf"), "--label", "a\nb"}; }, 2,
-                "control characters"},
-        Refusal{"OverTheInput", [](auto&) { return QStringList{kSample, "-o", kSample}; }, 2,
-                "would be written over"},
+                [](auto& fixture) {
+                    return QStringList{kSample, "-o", fixture.Path("c.pdf"), "--label", "a\nb"};
+                },
+                2, "control characters"},
+        Refusal{"OverTheInput",
+                [](auto&) {
+                    return QStringList{kSample, "-o", kSample};
+                },
+                2, "would be written over"},
         Refusal{"OverTheJournal",
-                [](auto& fixture) { return QStringList{kSample, "-o", fixture.Journal()}; }, 2,
-                "would be written over"},
+                [](auto& fixture) {
+                    return QStringList{kSample, "-o", fixture.Journal()};
+                },
+                2, "would be written over"},
         Refusal{"OutputInAMissingFolder",
-                [](auto& fixture) { return QStringList{kSample, "-o", fixture.Path("no/such/c.pdf")}; }, 1,
-                "Invalid filename."},
-        Refusal{"OutputIsAFolder", [](auto& fixture) { return QStringList{kSample, "-o", fixture.Path("journal")}; },
+                [](auto& fixture) {
+                    return QStringList{kSample, "-o", fixture.Path("no/such/c.pdf")};
+                },
+                1, "Invalid filename."},
+        Refusal{"OutputIsAFolder",
+                [](auto& fixture) {
+                    return QStringList{kSample, "-o", fixture.Path("journal")};
+                },
                 1, "File access denied."}),
     test::RowName());
 
@@ -273,8 +313,8 @@ TEST_F(CardTool, AFailedWriteLeavesTheEarlierFileAndNothingElse) {
     // A file size limit of 8 KiB: the write is refused part way (EFBIG), as on a full disk.
     const QString script = QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"");
     QProcess process;
-    process.start("/bin/sh", {"-c", script, DE4_BIN_DIR "/de4tool", "card", kSample, "-o",
-                              Path("c.pdf")});
+    process.start("/bin/sh",
+                  {"-c", script, DE4_BIN_DIR "/de4tool", "card", kSample, "-o", Path("c.pdf")});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("c.pdf: Disk full."));
@@ -296,7 +336,8 @@ TEST_F(CardTool, ToStandardOutputWhenTheOutputIsADash) {
     EXPECT_TRUE(QByteArray::fromStdString(run.out).trimmed().endsWith("%%EOF"));
     EXPECT_TRUE(PdfText(Path("out.pdf")).contains(MaskedSampleSha256()));
 
-    const RawRun full = RunToolRaw({"card", S(kSample), "-o", "-"}, "/dev/full", S(Path("err.txt")));
+    const RawRun full =
+        RunToolRaw({"card", S(kSample), "-o", "-"}, "/dev/full", S(Path("err.txt")));
     EXPECT_EQ(full.exitCode, 74);
     EXPECT_NE(full.err.find("standard output could not be written"), std::string::npos) << full.err;
 }
