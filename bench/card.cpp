@@ -51,7 +51,7 @@ journal::Entry AsRead(const journal::Entry& entry) {
 
 // A programming's three lines: the backup read, the programming, the verify.
 std::vector<journal::Entry> Programming() {
-    const journal::Context bench = {"de4tool", "1.0.0", "olena", "bench-2",
+    const journal::Context bench = {"de4tool", "1.0.0",        "olena",   "bench-2",
                                     "",        "/dev/ttyUSB0", "A50285BI"};
     std::vector<journal::Entry> lines(3);
     const journal::Exchange exchanges[] = {journal::Exchange::Read, journal::Exchange::Program,
@@ -118,7 +118,8 @@ void De4toolCard(benchmark::State& state) {
         QProcess tool;
         tool.start(QString::fromStdString(g_tool), {"card", sheet, "-o", output});
         if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
-            state.SkipWithError(("de4tool card failed: " + tool.readAllStandardError().toStdString()).c_str());
+            state.SkipWithError(
+                ("de4tool card failed: " + tool.readAllStandardError().toStdString()).c_str());
             return;
         }
     }

@@ -171,6 +171,41 @@ SourceResult ReadSource(const CardOptions& o) {
 
 // ---- the command line ----
 
+// What is wrong with a command line that parsed, or "" when nothing is. `band` is the
+// text given with --band, if any.
+QString WhyWrong(const CardOptions& o, bool outputSet, const std::optional<QString>& band,
+                 bool labelSet) {
+    const bool file = !o.source.startsWith(kStationPrefix) && !o.source.startsWith(kJournalPrefix);
+    if (o.source.isEmpty()) {
+        return QStringLiteral("no SOURCE given");
+    }
+    if (o.source == kStationPrefix) {
+        return QStringLiteral("station: needs a device");
+    }
+    if (o.source == kJournalPrefix) {
+        return QStringLiteral("journal: needs a line's id");
+    }
+    if (!outputSet) {
+        return QStringLiteral("-o FILE.pdf is needed");
+    }
+    if (o.json && o.output == QLatin1String("-")) {
+        return QStringLiteral("--json and -o - would both write standard output");
+    }
+    if (band && !o.band) {
+        return QStringLiteral("--band is vhf or hf, not '%1'").arg(*band);
+    }
+    if (band && file) {
+        return QStringLiteral("--band is for station: and journal:; a .dat file has its own band");
+    }
+    if (labelSet && o.source.startsWith(kJournalPrefix)) {
+        return QStringLiteral("--label is for a file or a station; a journal line has its own");
+    }
+    if (HasControlCharacter(o.label.toStdString())) {
+        return QStringLiteral("--label may not hold control characters");
+    }
+    return {};
+}
+
 std::optional<int> ParseCard(const QStringList& args, CardOptions& o) {
     o.command = args.value(0);
     QCommandLineParser parser;
@@ -226,42 +261,15 @@ std::optional<int> ParseCard(const QStringList& args, CardOptions& o) {
     o.label = parser.value(labelOption);
     o.showPassword = parser.isSet(showPasswordOption);
     o.json = parser.isSet(jsonOption);
-    const bool file = !o.source.startsWith(kStationPrefix) && !o.source.startsWith(kJournalPrefix);
-    const auto refuse = [&o](const QString& why) {
-        return std::optional<int>(UsageError(o.command, why, o.usage));
-    };
-    if (o.source.isEmpty()) {
-        return refuse(QStringLiteral("no SOURCE given"));
-    }
-    if (o.source == kStationPrefix || o.source == kJournalPrefix) {
-        return refuse(o.source == kStationPrefix ? QStringLiteral("station: needs a device")
-                                                 : QStringLiteral("journal: needs a line's id"));
-    }
-    if (!parser.isSet(outputOption)) {
-        return refuse(QStringLiteral("-o FILE.pdf is needed"));
-    }
-    if (o.json && o.output == QLatin1String("-")) {
-        return refuse(QStringLiteral("--json and -o - would both write standard output"));
-    }
+    std::optional<QString> band;
     if (parser.isSet(bandOption)) {
-        o.band = ParseBand(parser.value(bandOption));
-        if (!o.band) {
-            return refuse(
-                QStringLiteral("--band is vhf or hf, not '%1'").arg(parser.value(bandOption)));
-        }
-        if (file) {
-            return refuse(
-                QStringLiteral("--band is for station: and journal:; a .dat file has "
-                               "its own band"));
-        }
+        band = parser.value(bandOption);
+        o.band = ParseBand(*band);
     }
-    if (parser.isSet(labelOption) && o.source.startsWith(kJournalPrefix)) {
-        return refuse(
-            QStringLiteral("--label is for a file or a station; a journal line has "
-                           "its own"));
-    }
-    if (HasControlCharacter(o.label.toStdString())) {
-        return refuse(QStringLiteral("--label may not hold control characters"));
+    if (const QString wrong =
+            WhyWrong(o, parser.isSet(outputOption), band, parser.isSet(labelOption));
+        !wrong.isEmpty()) {
+        return UsageError(o.command, wrong, o.usage);
     }
     return std::nullopt;
 }
