@@ -66,11 +66,13 @@ std::vector<double> Widths(Flow& flow, std::initializer_list<double> mm) {
     return widths;
 }
 
+// A row of a grid: the headings, or a row whose first cell is shaded as the window's
+// fixed column is.
 RowBlock GridRow(Flow& flow, const std::vector<QString>& texts, const std::vector<double>& widths,
-                 bool heading, QColor color = kInk, const QFont* font = nullptr) {
+                 bool heading) {
     std::vector<Cell> cells;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        Cell cell{texts[i], font != nullptr ? *font : SansFont(kBody, heading), widths[i], color};
+        Cell cell{texts[i], SansFont(kBody, heading), widths[i]};
         cell.shaded = heading || i == 0;
         cells.push_back(cell);
     }

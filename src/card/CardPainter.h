@@ -21,7 +21,6 @@ class PageCanvas {
 
     QPainter& Painter() { return painter_; }
     QPaintDevice& Device() { return device_; }
-    bool Active() const { return painter_.isActive(); }
 
     // Millimetres in the device's units.
     double Mm(double mm) const;

@@ -329,7 +329,9 @@ TEST(CardRecord, AFailedProgrammingSaysSoInRed) {
     lines[1].outcome = "station-unavailable";
     lines[1].message = "Радіостанція недоступна!";
     lines.pop_back();
-    const Line* exchange = Find(MakeStationCard(ProgrammingFacts(1, lines)).record, "Обмін");
+    const StationCard card = MakeStationCard(ProgrammingFacts(1, lines));
+    const Line* exchange = Find(card.record, "Обмін");
+    ASSERT_NE(exchange, nullptr);
     EXPECT_EQ(exchange->value, "програмування: Радіостанція недоступна!");
     EXPECT_EQ(exchange->mark, Mark::Bad);
 }
