@@ -92,6 +92,7 @@ namespace de4::tool {
 void InsertImage(QJsonObject& object, const TParamImage& image) {
     object.insert(QStringLiteral("image"), journal::ImageHex(image));
     object.insert(QStringLiteral("sha256"), journal::ImageSha256(image));
+    object.insert(QStringLiteral("masked_sha256"), journal::MaskedImageSha256(image));
     object.insert(QStringLiteral("checksums_ok"), ChecksumsMatch(image));
 }
 

@@ -34,7 +34,8 @@ QJsonObject FailureJson(const QString& command, const QString& kind, const QStri
 // Prints the object on standard output, indented, and a newline.
 void PrintJson(const QJsonObject& object);
 
-// The image as "image" (60 hexadecimal digits), "sha256" and "checksums_ok".
+// The image as "image" (60 hexadecimal digits), "sha256", "masked_sha256" (the hash a card
+// with the password masked shows) and "checksums_ok".
 void InsertImage(QJsonObject& object, const TParamImage& image);
 
 }  // namespace de4::tool

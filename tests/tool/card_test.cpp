@@ -342,6 +342,15 @@ TEST_F(CardTool, ToStandardOutputWhenTheOutputIsADash) {
     EXPECT_NE(full.err.find("standard output could not be written"), std::string::npos) << full.err;
 }
 
+TEST_F(CardTool, ShowAndReadGiveTheMaskedHashACardShows) {
+    const ToolRun show = RunTool({"show", "--json", kSample});
+    EXPECT_EQ(ParseJson(show).value("masked_sha256").toString(), MaskedSampleSha256());
+    const QString link = StartStation(sample_);
+    const ToolRun read = RunTool({"read", "--port", link, "-o", Path("r.dat"), "--json"});
+    EXPECT_EQ(read.exitCode, 0) << S(read.err);
+    EXPECT_EQ(ParseJson(read).value("masked_sha256").toString(), MaskedSampleSha256());
+}
+
 TEST_F(CardTool, JsonSaysWhatWasWritten) {
     const ToolRun run = RunTool({"card", kSample, "-o", Path("j.pdf"), "--json"});
     EXPECT_EQ(run.exitCode, 0) << S(run.err);
