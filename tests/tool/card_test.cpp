@@ -171,6 +171,30 @@ TEST_F(CardTool, AProgrammingsLineGivesTheChangesAgainstItsBackupAndTheVerify) {
     EXPECT_TRUE(text.contains(s7));
 }
 
+TEST_F(CardTool, AJournalLineHasTheBandOfItsFileWhileTheFileHoldsItsImage) {
+    QByteArray hf = sample_;
+    hf[30] = 0;
+    WriteAll(Path("hf.dat"), hf);
+    QByteArray line = JournalLine("4c4c4c4c-0000-4000-8000-000000000001", "program", kSampleHex);
+    line.replace("\"label\"", "\"file\":\"" + Path("hf.dat").toUtf8() + "\",\"label\"");
+    WriteJournal(line);
+    const auto band = [this](const QStringList& extra = {}) {
+        const ToolRun run =
+            RunTool(QStringList{"card", "journal:4c4c4c4c", "-o", Path("b.pdf"), "--json"} + extra);
+        EXPECT_EQ(run.exitCode, 0) << S(run.err);
+        return ParseJson(run).value("band").toString();
+    };
+    EXPECT_EQ(band(), "hf");
+    EXPECT_TRUE(PdfText(Path("b.pdf")).contains("РОБОЧІ ЧАСТОТИ"));
+    EXPECT_EQ(band({"--band", "vhf"}), "vhf");
+    WriteAll(Path("hf.dat"), WithChecksums([&] {
+                 QByteArray changed = hf;
+                 changed[15] = 5;  // the file holds another sheet since
+                 return changed;
+             }()));
+    EXPECT_EQ(band(), "vhf");
+}
+
 TEST_F(CardTool, AJournalLineWhoseImageWasChangedIsStatusThreeAndSaysSoOnTheCard) {
     WriteJournal(JournalLine("0f1e2d3c-aaaa-4000-8000-000000000001", "program", kSquelch5Hex,
                              SampleSha256()));
