@@ -228,6 +228,11 @@ QString MaskedImageSha256(const TParamImage& image) {
     return ImageSha256(WithPasswordMasked(image));
 }
 
+bool ImageIntact(const Entry& entry) {
+    return entry.image && !entry.recordedSha256.isEmpty() &&
+           entry.recordedSha256.compare(ImageSha256(*entry.image), Qt::CaseInsensitive) == 0;
+}
+
 QString NewLineId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
@@ -284,6 +289,7 @@ std::optional<Entry> EntryFromJson(const QJsonObject& o) {
     if (o.contains(QLatin1String("image"))) {
         e.image = ImageFromHex(text("image"));
     }
+    e.recordedSha256 = text("sha256");
     e.outcome = text("outcome");
     e.message = text("message");
     if (o.contains(QLatin1String("matches"))) {

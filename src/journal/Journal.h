@@ -61,7 +61,10 @@ struct Entry {
     QString label;   // the station's label, where one was given
     QString file;    // the .dat file the sheet came from (program) or went to (read)
     QString backup;  // read before programming: the backup file that holds what came back
-    std::optional<TParamImage> image;        // sent (program), received (read, verify)
+    std::optional<TParamImage> image;  // sent (program), received (read, verify)
+    // The SHA-256 the line was written with, as read back (EntryToJson writes that of
+    // `image`); empty for a line made here or one that records none.
+    QString recordedSha256;
     QString outcome = QStringLiteral("ok");  // "ok" or the failure's kind
     QString message;                         // the message shown, on failure
     std::optional<bool> matches;             // verify: the station holds what was sent
@@ -69,6 +72,11 @@ struct Entry {
 
     bool Succeeded() const { return outcome == QLatin1String("ok"); }
 };
+
+// Whether a line read from the journal holds an image and the SHA-256 it records is that
+// image's: false for a line whose image or hash was changed after it was written, or that
+// records an image without a hash.
+bool ImageIntact(const Entry& entry);
 
 // The 30 bytes as 60 hexadecimal digits, and their SHA-256 in hexadecimal.
 QString ImageHex(const TParamImage& image);

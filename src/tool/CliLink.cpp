@@ -342,7 +342,13 @@ QString ExitStatusHelp(StatusHelp statuses) {
     if (statuses == StatusHelp::LinkAndVerify) {
         row(kExitMismatch, "the read-back found other values than were sent");
     }
-    if (statuses == StatusHelp::Link || statuses == StatusHelp::LinkAndVerify) {
+    if (statuses == StatusHelp::Card) {
+        row(kExitMismatch,
+            "the card was written, but the journal line's image does not match its recorded "
+            "SHA-256 (the card says so in red)");
+    }
+    if (statuses == StatusHelp::Link || statuses == StatusHelp::LinkAndVerify ||
+        statuses == StatusHelp::Card) {
         for (const LinkExit& e : kLinkExits) {
             row(e.status, e.meaning);
         }

@@ -194,6 +194,7 @@ enum class StatusHelp {
     LinkAndVerify,  // and 3, the read-back differs
     Station,        // simulate: 1 is the line or the memory file
     Comparison,     // diff: 0 identical, 1 differ, 2 the command line, 3 unreadable, 74
+    Card,           // card: Link's, and 3, a journal line whose image fails its SHA-256
 };
 
 // The exit-status paragraph of a command's --help.

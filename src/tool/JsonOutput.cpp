@@ -119,6 +119,7 @@ void InsertImage(QJsonObject& object, const TParamImage& image, bool showPasswor
     object.insert(QStringLiteral("image"), journal::ImageHex(shown));
     object.insert(QStringLiteral("sha256"),
                   showPassword ? journal::ImageSha256(image) : journal::MaskedImageSha256(image));
+    object.insert(QStringLiteral("masked_sha256"), journal::MaskedImageSha256(image));
     object.insert(QStringLiteral("checksums_ok"), ChecksumsMatch(image));
 }
 

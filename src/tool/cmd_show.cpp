@@ -14,6 +14,7 @@
 #include "files/ParamFile.h"
 #include "image/Codec.h"
 #include "platform/System.h"
+#include "sheet/SheetFields.h"
 #include "text/Hex.h"
 #include "text/TextRules.h"
 #include "tool/CliLink.h"
@@ -25,23 +26,11 @@
 namespace de4::tool {
 namespace {
 
-// The captions and labels of the tone-call check boxes, index = box (1..8).
-constexpr std::array<std::string_view, 9> kToneCaptions = {"",     "2100", "1400", "1000", "700",
-                                                           "2100", "1400", "1000", "700"};
-constexpr std::array<std::string_view, 9> kToneLabels = {"",    "РЕМ", "ДСП", "ЛОК", "ДНЦ",
-                                                         "РЕМ", "ДСП", "ЛОК", "ДНЦ"};
-constexpr std::string_view kTxGroup = "Передача тонального виклику";
-constexpr std::string_view kRxGroup = "Прийом тонального виклику";
-constexpr std::string_view kVhf = "УКХ";
-constexpr std::string_view kHf = "КХ";
-// What the HF layout shows where the channel grid was.
-constexpr std::string_view kHfLabel = " РОБОЧІ ЧАСТОТИ___2130кГц і 2150кГц";
-
 void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
     const bool hf = sheet.ChosenBand() == Band::HF;
-    const QString hidden = QStringLiteral("(hidden in the %1 layout)").arg(Q(kHf));
+    const QString hidden = QStringLiteral("(hidden in the %1 layout)").arg(Q(kBandHf));
 
-    out << "ПАРАМЕТРИ\n";
+    out << Q(kSettingsGroup) << '\n';
     TextTable settings(QStringLiteral("  "));
     settings.Add({Q(sheet.StringGrid2.Cells(0, 0)), Q(sheet.StringGrid2.Cells(1, 0))});
     for (int row = 1; row <= 9; ++row) {
@@ -55,7 +44,7 @@ void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
 
     out << '\n';
     if (hf) {
-        out << Q(kHfLabel) << '\n' << "Channel grid " << hidden << ":\n";
+        out << Q(kHfFrequencies) << '\n' << "Channel grid " << hidden << ":\n";
     }
     TextTable channels(QStringLiteral("  "));
     channels.Add({Q(sheet.StringGrid1.Cells(0, 0)), Q(sheet.StringGrid1.Cells(1, 0)),
@@ -68,7 +57,7 @@ void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
     channels.Print(out);
 
     for (const int first : {1, 5}) {
-        out << '\n' << Q(first == 1 ? kTxGroup : kRxGroup) << '\n';
+        out << '\n' << Q(first == 1 ? kTxToneGroup : kRxToneGroup) << '\n';
         TextTable tones(QStringLiteral("  "));
         for (int box = first; box < first + 4; ++box) {
             tones.Add({sheet.Checked(box) ? QStringLiteral("[x]") : QStringLiteral("[ ]"),
@@ -77,7 +66,7 @@ void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
         tones.Print(out);
     }
 
-    out << '\n' << "Радіостанція: " << Q(hf ? kHf : kVhf) << '\n';
+    out << '\n' << "Радіостанція: " << Q(hf ? kBandHf : kBandVhf) << '\n';
 }
 
 QString Hex(std::uint8_t byte) {
@@ -182,8 +171,8 @@ void PrintBytes(QTextStream& out, const TParamFileRecord& record) {
     }
     const std::uint8_t band = record.BandByte();
     QString bandMeaning = BandOfRecord(record) == Band::VHF
-                              ? QStringLiteral("VHF (%1)").arg(Q(kVhf))
-                              : QStringLiteral("HF (%1)").arg(Q(kHf));
+                              ? QStringLiteral("VHF (%1)").arg(Q(kBandVhf))
+                              : QStringLiteral("HF (%1)").arg(Q(kBandHf));
     if (band != kBandByteVHF && band != kBandByteHF) {
         bandMeaning += QStringLiteral(": any value but 1");
     }
