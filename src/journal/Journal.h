@@ -15,8 +15,10 @@
 #include <optional>
 #include <vector>
 
+#include "commands/ExchangeObserver.h"
 #include "files/ParamFile.h"
 #include "image/ParamImage.h"
+#include "journal/LinkOutcome.h"
 
 namespace de4::journal {
 
@@ -27,7 +29,7 @@ QString JournalPath();
 // The backups folder beside the journal at `journalPath`.
 QString BackupsFolder(const QString& journalPath);
 
-enum class Exchange : std::uint8_t { Program, Read, Verify };
+using Exchange = StationExchange;
 QString ExchangeName(Exchange exchange);  // "program", "read", "verify"
 std::optional<Exchange> ExchangeFromName(const QString& name);
 
@@ -61,13 +63,13 @@ struct Entry {
     QString label;   // the station's label, where one was given
     QString file;    // the .dat file the sheet came from (program) or went to (read)
     QString backup;  // read before programming: the backup file that holds what came back
-    std::optional<TParamImage> image;        // sent (program), received (read, verify)
-    QString outcome = QStringLiteral("ok");  // "ok" or the failure's kind
-    QString message;                         // the message shown, on failure
-    std::optional<bool> matches;             // verify: the station holds what was sent
-    QStringList differs;                     // verify: the keys of the fields that differ
+    std::optional<TParamImage> image;  // sent (program), received (read, verify)
+    Outcome outcome = Outcome::Ok;
+    QString message;              // the message shown, on failure
+    std::optional<bool> matches;  // verify: the station holds what was sent
+    QStringList differs;          // verify: the keys of the fields that differ
 
-    bool Succeeded() const { return outcome == QLatin1String("ok"); }
+    bool Succeeded() const { return outcome == Outcome::Ok; }
 };
 
 // The 30 bytes as 60 hexadecimal digits, and their SHA-256 in hexadecimal.
@@ -86,7 +88,7 @@ QString NewLineId();
 QString TimeText(const QDateTime& time);
 
 QJsonObject EntryToJson(const Entry& entry);
-// Nothing when the object is not a journal line (no time or exchange).
+// Nothing when the object is not a journal line (no time, exchange or outcome a line holds).
 std::optional<Entry> EntryFromJson(const QJsonObject& object);
 
 // Appends lines to the journal at a path. Each line goes to the end of the file in one

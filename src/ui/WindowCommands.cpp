@@ -8,11 +8,12 @@
 
 #include "commands/Commands.h"
 #include "commands/RecordCheck.h"
+#include "commands/StationJobs.h"
 #include "csv/Csv.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
-#include "journal/RecordedExchanges.h"
+#include "journal/JournalObserver.h"
 #include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
 #include "text/Hex.h"
@@ -121,8 +122,7 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
       port_(std::move(port)),
       files_(std::move(files)),
       dialogs_(std::move(dialogs)),
-      recording_(form),
-      link_(*port_, recording_),
+      link_(*port_, form),
       journal_(journal::JournalPath(),
                [this](const QString& text) {
                    form_.ShowMessage(QMessageBox::Warning, form_.windowTitle(), text + '.');
@@ -147,10 +147,10 @@ void WindowCommands::Program() {
     if (link_.ExchangeRunning()) {
         return;
     }
-    // ProgramSheet (commands/Commands.h), with the image kept for the journal.
-    const TParamImage image = CheckedImage(form_.Sheet());
-    journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
-    journal::ProgramRecorded(recorder, image, {}, sheetFile_);
+    journal::JournalObserver observer(journal_, ExchangeContext());
+    ProgramOptions options = ProgramOptions::Bare();
+    options.file = FileName(sheetFile_);
+    ProgramSheet(link_, observer, form_.Sheet(), options);
     WatchPort();
 }
 
@@ -158,14 +158,9 @@ void WindowCommands::ReadMemory() {
     if (link_.ExchangeRunning()) {
         return;
     }
-    // ReadStationOntoSheet, journalled: the sheet changes only on success, after the box.
-    journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
-    const journal::ReadOutcome read =
-        journal::ReadRecorded(recorder, journal::Exchange::Read, {}, {});
-    if (read.ok) {
-        LoadImage(form_.Sheet(), *read.received);
-    }
-    journal_.Append(read.entry);
+    // The sheet changes only on success, after the box.
+    journal::JournalObserver observer(journal_, ExchangeContext());
+    ReadStationOntoSheet(link_, observer, form_.Sheet());
     WatchPort();
 }
 

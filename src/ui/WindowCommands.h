@@ -9,7 +9,6 @@
 
 #include "files/FileAccess.h"
 #include "journal/Journal.h"
-#include "journal/LinkOutcome.h"
 #include "link/CommPort.h"
 #include "link/Link.h"
 #include "sheet/ParamSheet.h"
@@ -31,9 +30,11 @@ class WindowCommands final : public MainCommands {
     WindowCommands& operator=(const WindowCommands&) = delete;
 
     // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the commands' programming of the sheet
-    // and read-out onto it (commands/Commands.h), each followed by its line in the journal (the
-    // file last loaded or saved is named as the sheet's). A journal that cannot be written is said
-    // so once, in a box after the exchange; nothing on the wire changes.
+    // (ProgramSheet with ProgramOptions::Bare(), the bare write of the window's design) and
+    // read-out onto it (ReadStationOntoSheet; commands/StationJobs.h), the journal their
+    // observer: each exchange is a line once it is over (the file last loaded or saved is
+    // named as the sheet's). A journal that cannot be written is said so once, in a box after
+    // the exchange; nothing on the wire changes.
     void Program() override;
     void ReadMemory() override;
     void SetPortDevice(std::string_view portName, const std::string& device) override;
@@ -78,7 +79,6 @@ class WindowCommands final : public MainCommands {
     std::unique_ptr<CommPort> port_;
     std::unique_ptr<FileAccess> files_;
     std::unique_ptr<FileDialogs> dialogs_;
-    journal::RecordingHost recording_;  // the window, as the link's host
     RadioLink link_;
     journal::Journal journal_;
     journal::Context context_;
