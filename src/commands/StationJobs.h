@@ -103,13 +103,13 @@ struct ProgramOutcome {
     // The failure of the exchange that ended it (ReadFirstFailed, ProgramFailed,
     // VerifyReadFailed, Busy); Ok otherwise.
     LinkResult result;
-    TParamImage image;                  // what was (or would have been) sent
-    std::optional<ReadOutcome> before;  // the read before writing, when there was one
-    BackupKept backup;                  // the observer's copy of what the station held
+    TParamImage image;                          // what was (or would have been) sent
+    std::optional<ReadOutcome> before;          // the read before writing, when there was one
+    BackupKept backup;                          // the observer's copy of what the station held
     FileResult extraBackup = FileResult::Ok();  // ProgramOptions::extraBackup's save
-    std::optional<LinkResult> program;  // the programming, once it was tried
-    std::optional<ReadOutcome> after;   // the read-back, when there was one
-    RecordComparison differences;       // sent against read back
+    std::optional<LinkResult> program;          // the programming, once it was tried
+    std::optional<ReadOutcome> after;           // the read-back, when there was one
+    RecordComparison differences;               // sent against read back
 
     // Whether the image went out whole ("Програмування завершено" was reached).
     bool Programmed() const {
