@@ -48,9 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 QJsonObject LineWithOutcome(const QString& outcome) {
-    return {{"time", "2026-03-14T09:00:00.000+02:00"},
-            {"exchange", "read"},
-            {"outcome", outcome}};
+    return {{"time", "2026-03-14T09:00:00.000+02:00"}, {"exchange", "read"}, {"outcome", outcome}};
 }
 
 TEST(OutcomeTexts, OfOlderJournalsReadAndUnknownOnesMakeNoLine) {
@@ -113,9 +111,9 @@ TEST_F(Observer, KeepsTheBackupUnderTheReadsTimeAndWritesTheLineOnceItIsDone) {
     line.image = image;
     observer.ExchangeDone(line);
 
-    const QString begun = QDateTime::fromString(Lines().at(0).value("time").toString(),
-                                                Qt::ISODateWithMs)
-                              .toString("yyyyMMdd-HHmmss");
+    const QString begun =
+        QDateTime::fromString(Lines().at(0).value("time").toString(), Qt::ISODateWithMs)
+            .toString("yyyyMMdd-HHmmss");
     EXPECT_EQ(QString::fromStdString(kept.path), Path("backups/" + begun + "-7.dat"))
         << "the backup is named by the time the read began";
     QFile backup(QString::fromStdString(kept.path));
