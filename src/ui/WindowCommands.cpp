@@ -26,6 +26,10 @@ QString DeviceText(const CommPort& port, std::string_view portName) {
     return QString::fromStdString(port.DeviceName(portName));
 }
 
+QString DeviceText(const CommPort& port, PortButton button) {
+    return DeviceText(port, PortNameOf(button));
+}
+
 // The name as the file layer takes it: a name from the dialog in the system's encoding
 // of file names, and one from the command line byte for byte as it was given.
 std::string FileName(const QString& name) {
@@ -128,7 +132,7 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
                    form_.ShowMessage(QMessageBox::Warning, form_.windowTitle(), text + '.');
                }),
       context_(journal::CurrentContext()) {
-    form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
+    ShowPortDevices();
     portWatch_.setInterval(kPortWatchMs);
     QObject::connect(&portWatch_, &QTimer::timeout, &portWatch_, [this] { LookAtPort(); });
 }
@@ -164,11 +168,14 @@ void WindowCommands::ReadMemory() {
     WatchPort();
 }
 
-void WindowCommands::ChoosePort(std::string_view portName) {
-    if (portName == "com1") {
-        link_.com1Click();
-    } else if (portName == "com2") {
-        link_.com2Click();
+void WindowCommands::ChoosePort(PortButton button) {
+    switch (button) {
+        case PortButton::Com1:
+            link_.com1Click();
+            break;
+        case PortButton::Com2:
+            link_.com2Click();
+            break;
     }
     WatchPort();
 }
@@ -189,11 +196,16 @@ void WindowCommands::LookAtPort() {
     }
 }
 
-void WindowCommands::SetPortDevice(std::string_view portName, const std::string& device) {
+void WindowCommands::SetPortDevice(PortButton button, const std::string& device) {
     if (auto* serial = dynamic_cast<SerialCommPort*>(port_.get())) {
-        serial->SetDevice(std::string(portName), device);
-        form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
+        serial->SetDevice(std::string(PortNameOf(button)), device);
+        ShowPortDevices();
     }
+}
+
+void WindowCommands::ShowPortDevices() {
+    form_.ShowPortDevices(DeviceText(*port_, PortButton::Com1),
+                          DeviceText(*port_, PortButton::Com2));
 }
 
 void WindowCommands::ClosePort() {

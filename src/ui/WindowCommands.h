@@ -22,7 +22,7 @@ class TMainForm;
 class WindowCommands final : public MainCommands {
   public:
     // Drives `form` (which must outlive this object) and its sheet. The port buttons'
-    // tooltips name the devices `port` opens for "com1" and "com2".
+    // tooltips name the devices `port` opens for com1 and com2.
     WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
                    std::unique_ptr<FileAccess> files, std::unique_ptr<FileDialogs> dialogs);
     ~WindowCommands() override;
@@ -37,7 +37,7 @@ class WindowCommands final : public MainCommands {
     // the exchange; nothing on the wire changes.
     void Program() override;
     void ReadMemory() override;
-    void SetPortDevice(std::string_view portName, const std::string& device) override;
+    void SetPortDevice(PortButton button, const std::string& device) override;
 
     // N3 "ЧИТАННЯ": OpenDialog1, the record read, LoadImage, then the band switch: the
     // layout handler of the record's band, then its button checked (which, when it was
@@ -53,7 +53,7 @@ class WindowCommands final : public MainCommands {
     void SaveFile() override;
 
     // com1 / com2: the link's com1Click / com2Click.
-    void ChoosePort(std::string_view portName) override;
+    void ChoosePort(PortButton button) override;
 
     // N5 "ВИХІД": the link closes its port, if it ever opened one.
     void ClosePort() override;
@@ -73,6 +73,7 @@ class WindowCommands final : public MainCommands {
     void LookAtPort();
 
     void SwitchBand(Band band);
+    void ShowPortDevices();
     journal::Context ExchangeContext() const;
 
     TMainForm& form_;

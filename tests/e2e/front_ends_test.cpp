@@ -107,9 +107,9 @@ class OneFile final : public FileDialogs {
 // What one front end did: the messages it showed or printed, what it left, the journal.
 struct Run {
     QStringList messages;
-    int exitStatus = -1;   // de4tool only
-    QStringList sheet;     // the window's sheet, or the sheet of the file de4tool read into
-    QByteArray memory;     // the station's memory afterwards
+    int exitStatus = -1;  // de4tool only
+    QStringList sheet;    // the window's sheet, or the sheet of the file de4tool read into
+    QByteArray memory;    // the station's memory afterwards
     Wire wire;
     std::vector<QJsonObject> lines;
     QStringList ports;
@@ -136,8 +136,8 @@ class FrontEndsTest : public QObject {
         QTest::newRow("read-bytes")
             << "read" << QStringList{"--delivery", "bytes"} << readDone << 0 << "ok" << true;
         QTest::newRow("read-usb-block-a-glued")
-            << "read" << QStringList{"--delivery", "usb", "--pause-a", "0"} << readDone << 0
-            << "ok" << true;
+            << "read" << QStringList{"--delivery", "usb", "--pause-a", "0"} << readDone << 0 << "ok"
+            << true;
         QTest::newRow("read-block-b-late")
             << "read" << QStringList{"--gap-b", "150"} << readDone << 0 << "ok" << true;
         QTest::newRow("read-bad-checksum")
@@ -154,11 +154,11 @@ class FrontEndsTest : public QObject {
         QTest::newRow("program-no-echo") << "program" << QStringList{"--fault", "silent"}
                                          << unavailable << 5 << "station-unavailable" << false;
         QTest::newRow("program-no-echo-to-e8")
-            << "program" << QStringList{"--fault", "silent", "--fault-on", "E8"} << unavailable
-            << 5 << "station-unavailable" << false;
-        QTest::newRow("program-wrong-echo") << "program" << QStringList{"--fault", "wrong-echo"}
-                                            << "Невірна квитанція!" << 6 << "wrong-acknowledge"
-                                            << false;
+            << "program" << QStringList{"--fault", "silent", "--fault-on", "E8"} << unavailable << 5
+            << "station-unavailable" << false;
+        QTest::newRow("program-wrong-echo")
+            << "program" << QStringList{"--fault", "wrong-echo"} << "Невірна квитанція!" << 6
+            << "wrong-acknowledge" << false;
     }
 
     void same_station_same_wire_line_and_result() {
@@ -186,8 +186,8 @@ class FrontEndsTest : public QObject {
         QCOMPARE(tool.wire.out.toHex(' '), window.wire.out.toHex(' '));
         QVERIFY(window.wire.in.startsWith(char(0x2A)));
         if (done) {
-            const QByteArray expected = program ? QByteArray("\x2A\xE8") + Bytes(Sheet())
-                                                : QByteArray("\x2A\x60\x61");
+            const QByteArray expected =
+                program ? QByteArray("\x2A\xE8") + Bytes(Sheet()) : QByteArray("\x2A\x60\x61");
             QCOMPARE(window.wire.in.toHex(' '), expected.toHex(' '));
         }
 
