@@ -34,4 +34,6 @@ set(DE4_LINK_SOURCES
 set(DE4_COMMANDS_SOURCES
   ${DE4_CORE_DIR}/commands/Commands.cpp
   ${DE4_CORE_DIR}/commands/LinkMessages.cpp
-  ${DE4_CORE_DIR}/commands/RecordCheck.cpp)
+  ${DE4_CORE_DIR}/commands/RecordCheck.cpp
+  ${DE4_CORE_DIR}/commands/RecordDiff.cpp
+  ${DE4_CORE_DIR}/commands/StationJobs.cpp)

@@ -4,9 +4,10 @@
 #include <cstdlib>
 
 #include "commands/LinkMessages.h"
+#include "commands/RecordDiff.h"
 #include "image/Codec.h"
 #include "journal/LineLookup.h"
-#include "journal/RecordDiff.h"
+#include "journal/LinkOutcome.h"
 #include "sheet/SheetFields.h"
 
 namespace de4::card {
@@ -137,7 +138,7 @@ Line ExchangeLine(const journal::Entry& e) {
                                        QStringLiteral("перевірка (зчитування після запису)")};
     const QString name = kNames[static_cast<qsizetype>(e.exchange)];
     if (!e.Succeeded()) {
-        const QString why = e.message.isEmpty() ? e.outcome : e.message;
+        const QString why = e.message.isEmpty() ? journal::OutcomeText(e.outcome) : e.message;
         return {QStringLiteral("Обмін"), name + QStringLiteral(": ") + Printable(why), Mark::Bad};
     }
     const std::string_view done =
@@ -157,7 +158,7 @@ Line VerifyLine(const CardFacts& f) {
     if (!v.Succeeded()) {
         return {title,
                 QStringLiteral("зчитування після запису не вдалося: ") +
-                    Printable(v.message.isEmpty() ? v.outcome : v.message),
+                    Printable(v.message.isEmpty() ? journal::OutcomeText(v.outcome) : v.message),
                 Mark::Bad};
     }
     if (v.matches && *v.matches) {

@@ -15,8 +15,10 @@
 #include <optional>
 #include <vector>
 
+#include "commands/ExchangeObserver.h"
 #include "files/ParamFile.h"
 #include "image/ParamImage.h"
+#include "journal/LinkOutcome.h"
 
 namespace de4::journal {
 
@@ -27,7 +29,7 @@ QString JournalPath();
 // The backups folder beside the journal at `journalPath`.
 QString BackupsFolder(const QString& journalPath);
 
-enum class Exchange : std::uint8_t { Program, Read, Verify };
+using Exchange = StationExchange;
 QString ExchangeName(Exchange exchange);  // "program", "read", "verify"
 std::optional<Exchange> ExchangeFromName(const QString& name);
 
@@ -65,12 +67,12 @@ struct Entry {
     // The SHA-256 the line was written with, as read back (EntryToJson writes that of
     // `image`); empty for a line made here or one that records none.
     QString recordedSha256;
-    QString outcome = QStringLiteral("ok");  // "ok" or the failure's kind
-    QString message;                         // the message shown, on failure
-    std::optional<bool> matches;             // verify: the station holds what was sent
-    QStringList differs;                     // verify: the keys of the fields that differ
+    Outcome outcome = Outcome::Ok;
+    QString message;              // the message shown, on failure
+    std::optional<bool> matches;  // verify: the station holds what was sent
+    QStringList differs;          // verify: the keys of the fields that differ
 
-    bool Succeeded() const { return outcome == QLatin1String("ok"); }
+    bool Succeeded() const { return outcome == Outcome::Ok; }
 };
 
 // Whether a line read from the journal holds an image and the SHA-256 it records is that
@@ -94,7 +96,7 @@ QString NewLineId();
 QString TimeText(const QDateTime& time);
 
 QJsonObject EntryToJson(const Entry& entry);
-// Nothing when the object is not a journal line (no time or exchange).
+// Nothing when the object is not a journal line (no time, exchange or outcome a line holds).
 std::optional<Entry> EntryFromJson(const QJsonObject& object);
 
 // Appends lines to the journal at a path. Each line goes to the end of the file in one

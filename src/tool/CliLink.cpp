@@ -244,7 +244,7 @@ CliLink::CliLink(const std::string& device, bool trace, std::FILE* messages)
         host_.TraceSteps(serial_.get(), trace_.get());
         port = tracing_.get();
     }
-    link_ = std::make_unique<RadioLink>(*port, recording_);
+    link_ = std::make_unique<RadioLink>(*port, host_);
     link_->PortName = mapped.portName;
     link_->PortCaption = mapped.caption;
 }

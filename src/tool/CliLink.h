@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "commands/LinkMessages.h"
-#include "journal/LinkOutcome.h"
 #include "link/Link.h"
 #include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
@@ -137,9 +136,6 @@ class CliLink {
 
     RadioLink& link() { return *link_; }
     ConsoleLinkHost& host() { return host_; }
-    // The host the link shows its messages through, which keeps the failures for the
-    // journal.
-    journal::RecordingHost& recording() { return recording_; }
 
     // The device the link opens, for messages.
     std::string Device() const;
@@ -149,7 +145,6 @@ class CliLink {
     std::unique_ptr<TraceWriter> trace_;
     std::unique_ptr<TracingCommPort> tracing_;
     ConsoleLinkHost host_;
-    journal::RecordingHost recording_{host_};
     std::unique_ptr<RadioLink> link_;
 };
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "commands/RecordDiff.h"
 #include "files/FileAccess.h"
 #include "image/ParamImage.h"
-#include "journal/RecordDiff.h"
 
 namespace de4::tool {
 

@@ -6,13 +6,20 @@
 #include "tool/CliLink.h"
 
 namespace de4::tool {
+namespace {
+
+journal::Context ToolContext(const QString& device) {
+    journal::Context context = journal::CurrentContext();
+    context.device = Q(SerialCommPort::DeviceForArgument(device.toStdString()));
+    context.serial = journal::AdapterSerial(context.device);
+    return context;
+}
+
+}  // namespace
 
 ToolJournal::ToolJournal(const QString& device)
     : journal_(journal::JournalPath(),
                [](const QString& text) { QTextStream(stderr) << "de4tool: " << text << ".\n"; }),
-      context_(journal::CurrentContext()) {
-    context_.device = Q(SerialCommPort::DeviceForArgument(device.toStdString()));
-    context_.serial = journal::AdapterSerial(context_.device);
-}
+      observer_(journal_, ToolContext(device)) {}
 
 }  // namespace de4::tool

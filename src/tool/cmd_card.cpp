@@ -12,9 +12,11 @@
 #include "card/CardContent.h"
 #include "card/CardPdf.h"
 #include "commands/Commands.h"
+#include "commands/LinkMessages.h"
+#include "commands/StationJobs.h"
 #include "files/ParamFile.h"
 #include "journal/LineLookup.h"
-#include "journal/RecordedExchanges.h"
+#include "journal/LinkOutcome.h"
 #include "platform/SameFile.h"
 #include "platform/System.h"
 #include "text/Text.h"
@@ -79,24 +81,27 @@ SourceResult FromFile(const CardOptions& o) {
 }
 
 SourceResult FromStation(const CardOptions& o, const QString& device) {
-    journal::ReadOutcome read;
+    ReadOutcome read;
+    std::optional<journal::Entry> line;
     {
         CliLink cli(NativeName(device), false, o.json || o.output == "-" ? stderr : stdout);
         ToolJournal toolJournal(device);
-        journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.Journal(),
-                                   toolJournal.Context()};
-        read = journal::ReadRecorded(recorder, journal::Exchange::Read, o.label, {});
-        toolJournal.Append(read.entry);
+        toolJournal.Observer().lineDone = [&line](const journal::Entry& e) { line = e; };
+        read = ReadStation(cli.link(), toolJournal.Observer(), {o.label.toStdString(), nullptr});
         cli.host().ClearStatus();
     }
-    if (!read.ok) {
-        return Failed(ExitStatusOf(read.result), read.entry.outcome, read.entry.message);
+    if (!read.Succeeded()) {
+        return Failed(ExitStatusOf(read.result),
+                      journal::OutcomeText(journal::OutcomeOf(read.result)),
+                      Q(FailureMessage(read.result)));
     }
     card::CardFacts facts = FactsHere(o);
     facts.image = *read.received;
     facts.band = o.band.value_or(Band::VHF);
-    facts.line = read.entry;
-    facts.line->recordedSha256 = journal::ImageSha256(*read.received);  // as it is journalled
+    facts.line = line;
+    if (facts.line) {
+        facts.line->recordedSha256 = journal::ImageSha256(*read.received);  // as it is journalled
+    }
     return {facts, kExitOk, {}, {}, {}};
 }
 

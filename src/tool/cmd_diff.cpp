@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "commands/LinkMessages.h"
 #include "commands/RecordCheck.h"
+#include "commands/RecordDiff.h"
+#include "commands/StationJobs.h"
 #include "files/ParamFile.h"
-#include "journal/RecordDiff.h"
-#include "journal/RecordedExchanges.h"
+#include "journal/LinkOutcome.h"
 #include "platform/System.h"
 #include "text/Hex.h"
 #include "tool/CliLink.h"
@@ -45,28 +47,26 @@ bool IsStation(const QString& text) {
     return text.startsWith(kStationPrefix);
 }
 
-// Reads the station's memory; its messages go to standard error so that standard output
-// holds only the comparison. The read-out is journalled like any other, and the port is
-// named in its messages as it was given.
-bool ReadStation(const QString& device, Operand& operand) {
+// Reads the station's memory (ReadStation, commands/StationJobs.h); its messages go to
+// standard error so that standard output holds only the comparison. The read-out is
+// journalled like any other, and the port is named in its messages as it was given.
+bool ReadStationOperand(const QString& device, Operand& operand) {
     CliLink cli(NativeName(device), false, stderr);
     ToolJournal journal(device);
-    journal::Recorder recorder{cli.link(), cli.recording(), journal.Journal(), journal.Context()};
-    journal::ReadOutcome read = journal::ReadRecorded(recorder, journal::Exchange::Read, {}, {});
+    const ReadOutcome read = ReadStation(cli.link(), journal.Observer());
     cli.host().ClearStatus();
-    journal.Append(read.entry);
-    if (read.ok) {
+    if (read.Succeeded()) {
         operand.record = {*read.received, std::nullopt};
     } else {
-        operand.failure = read.entry.outcome;
-        operand.message = read.entry.message;
+        operand.failure = journal::OutcomeText(journal::OutcomeOf(read.result));
+        operand.message = Q(FailureMessage(read.result));
     }
-    return read.ok;
+    return read.Succeeded();
 }
 
 bool ReadOperand(Operand& operand) {
     if (IsStation(operand.text)) {
-        return ReadStation(operand.text.mid(kStationPrefix.size()), operand);
+        return ReadStationOperand(operand.text.mid(kStationPrefix.size()), operand);
     }
     const auto files = MakeSystemFileAccess();
     LoadedRecord loaded;

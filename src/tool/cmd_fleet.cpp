@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -16,13 +17,16 @@
 #include <thread>
 #include <vector>
 
+#include "commands/LinkMessages.h"
+#include "commands/StationJobs.h"
 #include "csv/Csv.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
-#include "journal/RecordedExchanges.h"
+#include "journal/Journal.h"
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
+#include "platform/Arguments.h"
 #include "platform/SameFile.h"
 #include "platform/SerialSystem.h"
 #include "platform/System.h"
@@ -264,27 +268,32 @@ std::vector<Station> CheckPlan(const csv::Table& table, const TParamFileRecord* 
     return stations;
 }
 
-QString FailureReason(const journal::SafeProgramResult& result) {
-    using End = journal::SafeProgramResult::End;
-    switch (result.end) {
-        case End::Done:
+QString FailureReason(const ProgramOutcome& outcome) {
+    switch (outcome.end) {
+        case ProgramEnd::Done:
+        case ProgramEnd::Withheld:
             return {};
-        case End::ReadFirstFailed:
-            return (result.before ? result.before->entry.message : QString()) +
-                   (result.before && result.before->BadChecksums()
+        case ProgramEnd::ReadFirstFailed:
+            return Q(FailureMessage(outcome.result)) +
+                   (outcome.before && outcome.before->BadChecksums()
                         ? QStringLiteral(" (a memory never written reads so; --force programs it)")
                         : QStringLiteral(" (it could not be read first; nothing was written)"));
-        case End::BackupFailed:
-            return result.backupError + QStringLiteral(" (nothing was written)");
-        case End::ProgramFailed:
-            return Q(FailureMessage(result.link));
-        case End::VerifyReadFailed:
+        case ProgramEnd::BackupFailed:
+            return Q(outcome.backup.error) + QStringLiteral(" (nothing was written)");
+        case ProgramEnd::ProgramFailed:
+        case ProgramEnd::Busy:
+            return Q(FailureMessage(outcome.result));
+        case ProgramEnd::VerifyReadFailed:
             return QStringLiteral("programmed, but the read-back failed: ") +
-                   (result.after ? result.after->entry.message : QString());
-        case End::VerifyDiffers:
+                   Q(FailureMessage(outcome.result));
+        case ProgramEnd::VerifyDiffers: {
+            QStringList differs;
+            for (const std::string& name : DifferingNames(outcome.differences)) {
+                differs << Q(name);
+            }
             return QStringLiteral("the station holds other values than were sent: ") +
-                   (result.after ? result.after->entry.differs.join(QStringLiteral(", "))
-                                 : QString());
+                   differs.join(QStringLiteral(", "));
+        }
     }
     return {};
 }
@@ -428,15 +437,18 @@ class FleetRun {
           history_(history),
           output_(::isatty(1) == 1),
           host_(output_),
-          recording_(host_),
           serial_(MakeSystemCommPort()),
-          link_(*serial_, recording_),
-          recorder_{link_, recording_, toolJournal.Journal(), toolJournal.Context()},
-          file_(QFileInfo(options.planPath).absoluteFilePath()) {
+          link_(*serial_, host_),
+          file_(NativeName(QFileInfo(options.planPath).absoluteFilePath())) {
         const PortOfDevice port = MapDevice(*serial_, NativeName(options.device));
         link_.PortName = port.portName;
         link_.PortCaption = port.caption;
+        // Every line of the run counts for the stations after it.
+        toolJournal_.Observer().lineDone = [this](const journal::Entry& e) { history_.Add(e); };
     }
+    ~FleetRun() { toolJournal_.Observer().lineDone = nullptr; }
+    FleetRun(const FleetRun&) = delete;
+    FleetRun& operator=(const FleetRun&) = delete;
 
     std::vector<Outcome> Run(const std::vector<Station>& stations) {
         std::vector<Outcome> outcomes;
@@ -470,54 +482,47 @@ class FleetRun {
                 }
             }
             connect = true;
-            const journal::SafeProgramOptions options = ProgramOptions(station);
-            journal::SafeProgramResult result;
             host_.StartStation(prefix);
-            const bool readable = journal::ReadFirst(recorder_, options, result);
-            history_.Add(result.before->entry);
+            Answer answer = Answer::Program;
+            std::optional<QString> again;
+            const ProgramOutcome outcome =
+                ProgramStation(link_, toolJournal_.Observer(), image, StationOptions(station),
+                               [&](const ReadOutcome& before) {
+                                   again = PresentedAgain(before, station);
+                                   if (!again) {
+                                       return true;
+                                   }
+                                   link_.ClosePortOnExit();
+                                   answer = AskAboutAgain(prefix, station.label, *again);
+                                   return answer == Answer::Program;
+                               });
             cableOn_ = true;
-            if (!readable) {
-                return Finish(result, prefix);
+            if (outcome.end != ProgramEnd::Withheld) {
+                return Finish(outcome, prefix);
             }
-            if (const std::optional<QString> again = PresentedAgain(result, station)) {
-                link_.ClosePortOnExit();
-                const Answer answer = AskAboutAgain(prefix, station.label, *again);
-                if (answer == Answer::Again) {
-                    connect = false;
-                    continue;
-                }
-                if (answer != Answer::Program) {
-                    return Ended(answer == Answer::End, prefix, *again);
-                }
+            if (answer != Answer::Again) {
+                return Ended(answer == Answer::End, prefix, *again);
             }
-            journal::WriteAndVerify(recorder_, image, options, result);
-            history_.Add(*result.program);
-            if (result.after) {
-                history_.Add(result.after->entry);
-            }
-            return Finish(result, prefix);
+            connect = false;  // the station connected now is read afresh
         }
     }
 
-    journal::SafeProgramOptions ProgramOptions(const Station& station) const {
-        journal::SafeProgramOptions options;
+    ProgramOptions StationOptions(const Station& station) const {
+        ProgramOptions options;
         options.force = options_.force;
-        options.label = station.label;
+        options.label = station.label.toStdString();
         options.file = file_;
-        options.backupsFolder = toolJournal_.BackupsFolder();
         options.backupBand = station.record.BandByte();
         return options;
     }
 
     // Why the station read first is another label's station again: it holds exactly what
     // that label was last verified with. Nothing under --force or for a station not read.
-    std::optional<QString> PresentedAgain(const journal::SafeProgramResult& result,
-                                          const Station& station) const {
-        if (options_.force || !result.before || !result.before->ok) {
+    std::optional<QString> PresentedAgain(const ReadOutcome& before, const Station& station) const {
+        if (options_.force || !before.Succeeded()) {
             return std::nullopt;
         }
-        const auto holder =
-            history_.OtherLabelVerifiedWith(*result.before->received, station.label);
+        const auto holder = history_.OtherLabelVerifiedWith(*before.received, station.label);
         if (!holder) {
             return std::nullopt;
         }
@@ -644,12 +649,13 @@ class FleetRun {
                                              : QStringLiteral("the run was ended")};
     }
 
-    Outcome Finish(const journal::SafeProgramResult& result, const QString& prefix) {
+    Outcome Finish(const ProgramOutcome& result, const QString& prefix) {
         link_.ClosePortOnExit();  // the probe opens the port next
-        if (result.end == journal::SafeProgramResult::End::Done) {
-            output_.Line(
-                prefix + QStringLiteral("done; what it held is kept in ") +
-                (result.backupPath.isEmpty() ? QStringLiteral("no backup") : result.backupPath));
+        if (result.end == ProgramEnd::Done) {
+            output_.Line(prefix + QStringLiteral("done; what it held is kept in ") +
+                         (result.backup.path.empty()
+                              ? QStringLiteral("no backup")
+                              : QDir::toNativeSeparators(NameText(result.backup.path))));
             return {Result::Done, {}};
         }
         const Outcome outcome{Result::Failed, FailureReason(result)};
@@ -662,11 +668,9 @@ class FleetRun {
     LabelHistory& history_;
     FleetOutput output_;
     FleetHost host_;
-    journal::RecordingHost recording_;
     std::unique_ptr<SerialCommPort> serial_;
     RadioLink link_;
-    journal::Recorder recorder_;
-    QString file_;
+    std::string file_;  // the plan, as the journal's lines name it
     bool ended_ = false;
     bool portFailed_ = false;
     bool cableOn_ = false;  // --wait: the last station programmed may still be connected
@@ -726,13 +730,13 @@ int RunFleet(const QStringList& args) {
         return *status;
     }
     ToolJournal toolJournal(options.device);
-    if (const auto status = RefuseJournalOverInputs(options, toolJournal.Journal().Path())) {
+    if (const auto status = RefuseJournalOverInputs(options, toolJournal.Path())) {
         return *status;
     }
     LabelHistory history;
-    const journal::ReadResult journal = journal::ReadJournal(toolJournal.Journal().Path());
+    const journal::ReadResult journal = journal::ReadJournal(toolJournal.Path());
     if (!journal.error.isEmpty()) {
-        PrintFileFailure(options.command, toolJournal.Journal().Path(),
+        PrintFileFailure(options.command, toolJournal.Path(),
                          "could not be read (" + journal.error.toStdString() +
                              "): no station counts as done before, and none is known again");
     }

@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
+#include "commands/RecordDiff.h"
 #include "journal/Journal.h"
-#include "journal/RecordDiff.h"
 #include "link/SerialCommPort.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
@@ -107,7 +107,7 @@ QString ChangesText(const Row& row) {
 
 QString OutcomeText(const journal::Entry& e) {
     if (!e.Succeeded()) {
-        return e.outcome;
+        return journal::OutcomeText(e.outcome);
     }
     if (e.matches && !*e.matches) {
         return QStringLiteral("differs: ") + e.differs.join(QStringLiteral(", "));

@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "commands/Commands.h"
+#include "commands/LinkMessages.h"
+#include "commands/StationJobs.h"
 #include "files/ParamFile.h"
-#include "journal/RecordedExchanges.h"
+#include "journal/LinkOutcome.h"
 #include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
@@ -39,51 +41,50 @@ void ReportSaveFailure(const QString& command, const ReadJob& job, const FileRes
     }
 }
 
-// The read-out, then the save, then the journal's line: the line names the file only
-// once it holds what was read. A failed read writes nothing; a new file is the user's
-// alone, since it holds the station's password.
-int ReadAndSave(const QString& command, const ReadJob& job) {
-    const QString file = QFileInfo(job.output).absoluteFilePath();
-    ToolJournal toolJournal(job.device);
-    std::optional<journal::ReadOutcome> read;
-    {
-        CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
-        journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.Journal(),
-                                   toolJournal.Context()};
-        read = journal::ReadRecorded(recorder, journal::Exchange::Read, job.label, file);
-        cli.host().ClearStatus();
-    }
-    if (!read->ok) {
-        read->entry.file.clear();
-        toolJournal.Append(read->entry);
+// What the read-out came to, in --json or as a line on standard error (the link has said
+// its messages); the exit status.
+int ReportRead(const QString& command, const ReadJob& job, const QString& file,
+               const ReadOutcome& read) {
+    if (!read.Succeeded()) {
         if (job.json) {
-            PrintJson(FailureJson(command, read->entry.outcome, read->entry.message));
+            PrintJson(FailureJson(command, journal::OutcomeText(journal::OutcomeOf(read.result)),
+                                  Q(FailureMessage(read.result))));
         }
-        return ExitStatusOf(read->result);  // the link has said why
+        return ExitStatusOf(read.result);
     }
-    const TParamImage image = *read->received;
-    const TParamFileRecord record = RecordOfImage(image, job.band);
-    const auto files = MakeSystemFileAccess(NewFiles::OwnerOnly);
-    const FileResult written = SaveRecord(*files, NativeName(job.output), record);
-    if (!written.Succeeded()) {
-        read->entry.file.clear();
-    }
-    toolJournal.Append(read->entry);
-    if (!written.Succeeded()) {
-        ReportSaveFailure(command, job, written);
+    if (!read.saved.Succeeded()) {
+        ReportSaveFailure(command, job, read.saved);
         return kExitFailure;
     }
     if (job.json) {
+        const TParamImage& image = *read.received;
         QJsonObject o = SuccessJson(command);
         o.insert(QStringLiteral("file"), file);
         if (!job.label.isEmpty()) {
             o.insert(QStringLiteral("label"), job.label);
         }
         InsertImage(o, image, true);  // the sheet beside it shows the password
-        o.insert(QStringLiteral("sheet"), SheetJson({image, record.BandByte()}, true));
+        o.insert(QStringLiteral("sheet"), SheetJson({image, BandByte(job.band)}, true));
         PrintJson(o);
     }
     return kExitOk;
+}
+
+// The read-out with its save (ReadStation, commands/StationJobs.h): the journal's line
+// names the file only once it holds what was read. A failed read writes nothing; a new
+// file is the user's alone, since it holds the station's password.
+int ReadAndSave(const QString& command, const ReadJob& job) {
+    const QString file = QFileInfo(job.output).absoluteFilePath();
+    ToolJournal toolJournal(job.device);
+    const auto files = MakeSystemFileAccess(NewFiles::OwnerOnly);
+    const ReadSave save{*files, NativeName(job.output), job.band, NativeName(file)};
+    ReadOutcome read;
+    {
+        CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
+        read = ReadStation(cli.link(), toolJournal.Observer(), {job.label.toStdString(), &save});
+        cli.host().ClearStatus();
+    }
+    return ReportRead(command, job, file, read);
 }
 
 int RunRead(const QStringList& args) {

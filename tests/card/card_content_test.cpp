@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "станція містить інше: squelch, ch1_rx", Mark::Bad},
                       RunCase{"VerifyReadFailed",
                               [](auto& l) {
-                                  l[2].outcome = "station-unavailable";
+                                  l[2].outcome = journal::Outcome::StationUnavailable;
                                   l[2].message = "Радіостанція недоступна!";
                                   l[2].matches.reset();
                               },
@@ -326,7 +326,7 @@ TEST(CardRecord, AJournalLineGivesItsOwnTimeBenchAdapterAndId) {
 
 TEST(CardRecord, AFailedProgrammingSaysSoInRed) {
     std::vector<journal::Entry> lines = ProgrammingLines();
-    lines[1].outcome = "station-unavailable";
+    lines[1].outcome = journal::Outcome::StationUnavailable;
     lines[1].message = "Радіостанція недоступна!";
     lines.pop_back();
     const StationCard card = MakeStationCard(ProgrammingFacts(1, lines));

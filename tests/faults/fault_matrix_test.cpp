@@ -213,9 +213,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
         sheet.emplace();
         FillSheet(*sheet, sheetSeed);
         return Timed(rig, [&] {
-            return (c.row->kind == Kind::Program ? ProgramSheet(rig.tlink, *sheet).result
-                                                 : ReadStationOntoSheet(rig.tlink, *sheet))
-                .Succeeded();
+            return c.row->kind == Kind::Program ? rig.Program(*sheet) : rig.Read(*sheet);
         });
     };
     const auto check = [&](const char* which, const ExchangeOutcome& outcome,

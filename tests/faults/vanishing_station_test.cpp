@@ -64,7 +64,7 @@ class VanishingStation : public ::testing::Test {
 
     // A read-out onto a sheet that starts from kSheetSeed.
     ExchangeOutcome Read(ParamSheet& sheet) {
-        return Timed(rig_, [&] { return ReadStationOntoSheet(rig_.tlink, sheet).Succeeded(); });
+        return Timed(rig_, [&] { return rig_.Read(sheet); });
     }
 
     void ExpectOutcome(const ExchangeOutcome& outcome, bool ok, std::string_view message) {
@@ -107,16 +107,14 @@ TEST_F(VanishingStation, KilledWhileProgrammingThenBackForTheNextProgramming) {
     };
     ParamSheet sheet;
     FillSheet(sheet, kProgramSeed);
-    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.Succeeded(); }),
-                  false, kMsgStationUnavailable);
+    ExpectOutcome(Timed(rig_, [&] { return rig_.Program(sheet); }), false, kMsgStationUnavailable);
     ASSERT_TRUE(killed);
     rig_.host.onDelay = nullptr;
     EXPECT_EQ(ReadMemory(memory_[0]), SheetImage(kFirstMemorySeed)) << "no image was sent";
 
     StartStation(1);
     LetThePortRetry();
-    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.Succeeded(); }),
-                  true, kMsgProgrammingDone);
+    ExpectOutcome(Timed(rig_, [&] { return rig_.Program(sheet); }), true, kMsgProgrammingDone);
     EXPECT_EQ(AwaitMemory(memory_[1], SheetImage(kProgramSeed)), SheetImage(kProgramSeed));
 }
 

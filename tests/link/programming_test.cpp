@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "commands/Commands.h"
+#include "commands/CommandsTesting.h"
+#include "commands/StationJobs.h"
 #include "support/FakeLinkBench.h"
 #include "support/Matchers.h"
 
@@ -256,7 +258,8 @@ TEST_F(Programming, ProgramSheetSendsTheSheetAsTheRangeChecksLeaveIt) {
     sheet.FormCreate();
     sheet.StringGrid2.SetCells(1, kRowSquelch, "9");  // out of 0..7
     sheet.StringGrid2.SetCells(1, kRowPower, "5");
-    ASSERT_TRUE(ProgramSheet(bench.link, sheet).result);
+    test::ExchangeLog lines;
+    ASSERT_TRUE(ProgramSheet(bench.link, lines, sheet, ProgramOptions::Bare()).result);
 
     EXPECT_EQ(sheet.StringGrid2.Cells(1, kRowSquelch), "");
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
@@ -276,8 +279,10 @@ TEST_F(Programming, CommandsChosenDuringADelayAreRefused) {
             return;
         tried = true;
         EXPECT_TRUE(bench.link.ExchangeRunning());
-        EXPECT_EQ(ProgramSheet(bench.link, sheet).result.failure, LinkFailure::Busy);
-        EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).failure, LinkFailure::Busy);
+        test::ExchangeLog lines;
+        EXPECT_EQ(ProgramSheet(bench.link, lines, sheet, ProgramOptions::Bare()).result.failure,
+                  LinkFailure::Busy);
+        EXPECT_EQ(ReadStationOntoSheet(bench.link, lines, sheet).result.failure, LinkFailure::Busy);
         bench.link.com2Click();
     };
     ASSERT_TRUE(bench.link.ProgramImage(SampleImage()));

@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "commands/Commands.h"
+#include "commands/CommandsTesting.h"
+#include "commands/StationJobs.h"
 #include "support/FakeLinkBench.h"
 #include "support/Matchers.h"
 #include "support/SheetSnapshot.h"
@@ -56,6 +58,7 @@ class Readout : public testing::Test {
 
     ParamSheet sheet;
     FakeLinkBench bench;
+    test::ExchangeLog lines;  // the read-outs' lines, which these tests do not look at
 };
 
 struct Delivery {
@@ -73,7 +76,7 @@ TEST_P(ReadoutDelivery, FillsTheSheetAfterTheBoxIsClosed) {
         sheetUnchangedAtBox = SheetSnapshot(sheet) == before;
     };
 
-    ASSERT_TRUE(ReadStationOntoSheet(bench.link, sheet));
+    ASSERT_TRUE(ReadStationOntoSheet(bench.link, lines, sheet).result);
 
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgReadDone)});
     EXPECT_TRUE(sheetUnchangedAtBox);
@@ -122,7 +125,7 @@ TEST_F(Readout, TheReopenDropsWhatCameAfterBlockA) {
             bench.device.Arrive(bench.clock.NowMicros(), {0x99});
         }
     };
-    ASSERT_TRUE(ReadStationOntoSheet(bench.link, sheet));
+    ASSERT_TRUE(ReadStationOntoSheet(bench.link, lines, sheet).result);
     EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
 }
 
@@ -142,7 +145,7 @@ TEST_P(ReadoutFailure, SaysWhyAndLeavesTheSheetAsItWas) {
     const FailureRow& row = GetParam();
     bench.station.SetFault(row.fault, row.command);
     const SheetSnapshot before(sheet);
-    EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).failure, row.failure);
+    EXPECT_EQ(ReadStationOntoSheet(bench.link, lines, sheet).result.failure, row.failure);
     EXPECT_EQ(bench.host.failures, std::vector<LinkFailure>{row.failure});
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_EQ(Sent(), row.sent);
@@ -270,7 +273,7 @@ TEST_P(ReadoutFraming, EndsAsTheRowSaysAndTheNextReadOutSucceeds) {
     const bool success = row.message == kMsgReadDone;
     const std::uint64_t start = bench.clock.NowMicros();
 
-    EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).Succeeded(), success);
+    EXPECT_EQ(ReadStationOntoSheet(bench.link, lines, sheet).result.Succeeded(), success);
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_THAT(SheetSnapshot(sheet),
                 test::SameSheet(success ? Showing(bench.station.Memory()) : before));
@@ -290,7 +293,7 @@ TEST_P(ReadoutFraming, EndsAsTheRowSaysAndTheNextReadOutSucceeds) {
     Answer(Timing{}, delivery);
     bench.host.messages.clear();
     LoadImage(sheet, SampleImage(40));
-    EXPECT_TRUE(ReadStationOntoSheet(bench.link, sheet));
+    EXPECT_TRUE(ReadStationOntoSheet(bench.link, lines, sheet).result);
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgReadDone)});
     EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
 }
@@ -364,10 +367,10 @@ TEST_F(Readout, AFailedWaitForBlockAWritesNothingIntoReplyBuffer) {
 
 TEST_F(Readout, ASecondReadOutAfterAFailureSucceeds) {
     bench.station.SetFault(FakeStation::Fault::NoBlockB);
-    EXPECT_FALSE(ReadStationOntoSheet(bench.link, sheet));
+    EXPECT_FALSE(ReadStationOntoSheet(bench.link, lines, sheet).result);
     bench.station.SetFault(FakeStation::Fault::None);
     bench.station.SetMemory(SampleImage(120));
-    EXPECT_TRUE(ReadStationOntoSheet(bench.link, sheet));
+    EXPECT_TRUE(ReadStationOntoSheet(bench.link, lines, sheet).result);
     EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(SampleImage(120))));
     EXPECT_EQ(bench.host.Texts(), (Texts{std::string(kMsgReadFailed), std::string(kMsgReadDone)}));
 }

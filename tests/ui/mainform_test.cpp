@@ -28,8 +28,8 @@ class RecordingCommands : public MainCommands {
     void ReadMemory() override { calls << "ReadMemory"; }
     void LoadFile() override { calls << "LoadFile"; }
     void SaveFile() override { calls << "SaveFile"; }
-    void ChoosePort(std::string_view portName) override {
-        calls << "ChoosePort " + QString::fromStdString(std::string(portName));
+    void ChoosePort(PortButton button) override {
+        calls << "ChoosePort " + QString::fromStdString(std::string(PortNameOf(button)));
     }
     void ClosePort() override { calls << "ClosePort"; }
 };
