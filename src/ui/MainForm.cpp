@@ -24,6 +24,7 @@
 #include "ui/PortChoice.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SheetGridView.h"
+#include "ui/WindowFonts.h"
 #include "ui_MainForm.h"
 
 namespace de4 {
@@ -60,10 +61,9 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent)
         false);
     setWindowIcon(ProgramIcon());
 
-    // "System" at 13 pixels for every control; the nearest sans face where it is missing.
+    // Every control at 13 pixels, in the face of WindowFonts.h.
     QFont font;
-    font.setFamilies(
-        {QStringLiteral("System"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(MainWindowFaces());
     font.setPixelSize(13);
     setFont(font);
     for (QLabel* label : findChildren<QLabel*>()) {
