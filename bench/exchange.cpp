@@ -44,11 +44,12 @@
 #include "commands/Commands.h"
 #include "commands/LinkMessages.h"
 #include "image/Codec.h"
-#include "link/Clock.h"
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
 #include "link/TracingCommPort.h"
 #include "platform/SerialDevices.h"
+#include "platform/SteadyClock.h"
+#include "platform/System.h"
 #include "sheet/ParamSheet.h"
 #include "station/StationProcess.h"
 #include "station/VirtualStation.h"
@@ -479,7 +480,7 @@ struct Options {
 // timeline.
 struct BenchLink {
     BenchLink(const std::string& stationDevice, bool trace)
-        : port(device, clock),
+        : port(device, clock, SystemSerialPorts()),
           tracing(port, [this](const TraceEvent& e) { timeline.Note(Describe(e)); }),
           host(timeline),
           link(trace ? static_cast<CommPort&>(tracing) : port, host) {

@@ -229,7 +229,7 @@ PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device) {
     }
     const bool named = lower == "com1" || lower == "com2";
     PortOfDevice port{named ? lower : "com1", named ? std::string() : device};
-    serial.SetDevice(port.portName, SerialCommPort::DeviceForArgument(device));
+    serial.SetDevice(port.portName, DeviceForArgument(device));
     return port;
 }
 

@@ -2,7 +2,7 @@
 
 #include <QTextStream>
 
-#include "link/SerialCommPort.h"
+#include "platform/System.h"
 #include "tool/CliLink.h"
 
 namespace de4::tool {
@@ -11,7 +11,7 @@ ToolJournal::ToolJournal(const QString& device)
     : journal_(journal::JournalPath(),
                [](const QString& text) { QTextStream(stderr) << "de4tool: " << text << ".\n"; }),
       context_(journal::CurrentContext()) {
-    context_.device = Q(SerialCommPort::DeviceForArgument(device.toStdString()));
+    context_.device = Q(DeviceForArgument(device.toStdString()));
     context_.serial = journal::AdapterSerial(context_.device);
 }
 

@@ -27,7 +27,7 @@ const QString kCom2Option = QStringLiteral("com2");
 const char* const kUsage = "Usage: de4prog [--com1 DEVICE] [--com2 DEVICE] [FILE.dat]\n";
 
 QString DeviceArgument(const QString& device) {
-    return NameText(SerialCommPort::DeviceForArgument(NativeName(device)));
+    return NameText(DeviceForArgument(NativeName(device)));
 }
 
 std::unique_ptr<CommPort> SystemPort(const StartOptions& options) {
@@ -77,23 +77,25 @@ bool IsToolkitOption(const QString& argument) {
 }  // namespace
 
 void AddStartOptions(QCommandLineParser& parser) {
-    parser.addOption(QCommandLineOption(
-        kCom1Option,
+    parser.addOption(
+        QCommandLineOption(kCom1Option,
 #ifdef _WIN32
-        QStringLiteral("The port the \"Com1\" button opens (default %1): COM3, "
-                       "\\\\.\\COM12 (de4tool ports lists them).")
+                           QStringLiteral("The port the \"Com1\" button opens (default %1): COM3, "
+                                          "\\\\.\\COM12 (de4tool ports lists them).")
 #else
-        QStringLiteral("The device the \"Com1\" button opens (default %1): a serial port such "
-                       "as /dev/ttyUSB0 or /dev/serial/by-id/..., or the link of a virtual "
-                       "station (de4tool simulate --link PATH).")
+                            QStringLiteral("The device the \"Com1\" button opens (default %1): a "
+                                           "serial port such "
+                                           "as /dev/ttyUSB0 or /dev/serial/by-id/..., or the link "
+                                           "of a virtual "
+                                           "station (de4tool simulate --link PATH).")
 #endif
-            .arg(QString::fromStdString(SerialCommPort::DefaultDeviceName("com1"))),
-        QStringLiteral("DEVICE")));
-    parser.addOption(QCommandLineOption(
-        kCom2Option,
-        QStringLiteral("The device the \"Com2\" button opens (default %1).")
-            .arg(QString::fromStdString(SerialCommPort::DefaultDeviceName("com2"))),
-        QStringLiteral("DEVICE")));
+                               .arg(QString::fromStdString(SystemDeviceName("com1"))),
+                           QStringLiteral("DEVICE")));
+    parser.addOption(
+        QCommandLineOption(kCom2Option,
+                           QStringLiteral("The device the \"Com2\" button opens (default %1).")
+                               .arg(QString::fromStdString(SystemDeviceName("com2"))),
+                           QStringLiteral("DEVICE")));
     parser.addPositionalArgument(
         QStringLiteral("FILE.dat"),
         QStringLiteral("A parameter file to open on the sheet at the start, as \"ЧИТАННЯ\" "

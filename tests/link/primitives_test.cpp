@@ -425,18 +425,33 @@ TEST_F(LinkPrimitives, APortThatDoesNotOpenIsSaidSoAndTheRadioCommandsStillAppea
                                                      "No such file or directory"});
 }
 
-#if defined(__linux__)
-TEST_F(LinkPrimitives, RefusedAccessAddsTheDialoutHint) {
-    port.failOpen = true;
-    port.accessDenied = true;
-    port.openError = "Permission denied";
-    EXPECT_FALSE(link.OpenPort());
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{
-                                "Не вдалося відкрити порт com1 (/dev/ttyS0): Permission denied\n"
-                                "Додайте користувача до групи dialout (sudo usermod -aG "
-                                "dialout $USER) і увійдіть знову."});
+// The hint goes only where the port says the group dialout grants access, and only for
+// a refusal: the system's reason alone everywhere else.
+TEST_F(LinkPrimitives, RefusedAccessAddsTheDialoutHintWhereTheGroupGrantsIt) {
+    const std::string refused = "Не вдалося відкрити порт com1 (/dev/ttyS0): Permission denied";
+    const std::string hint =
+        "\nДодайте користувача до групи dialout (sudo usermod -aG dialout $USER) і увійдіть знову.";
+    const struct {
+        const char* name;
+        bool accessDenied;
+        bool dialout;
+        std::string text;
+    } cases[] = {
+        {"refused where dialout grants access", true, true, refused + hint},
+        {"refused where no group grants it", true, false, refused},
+        {"another failure where dialout grants access", false, true, refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        port.failOpen = true;
+        port.accessDenied = c.accessDenied;
+        port.accessByDialoutGroup = c.dialout;
+        port.openError = "Permission denied";
+        EXPECT_FALSE(link.OpenPort());
+        EXPECT_EQ(host.Texts(), std::vector<std::string>{c.text});
+    }
 }
-#endif
 
 TEST(LinkExit, ClosesThePortOnlyWhenOneWasOpened) {
     FakeClock clock;

@@ -34,7 +34,7 @@ struct FakeLinkBench {
     FakeClock clock;
     FakeSerialDevice device{clock};
     FakeStation station;
-    SerialCommPort port{device, clock};
+    SerialCommPort port{device, clock, {"/dev/ttyS0", "/dev/ttyS1", false}};
     FakeLinkHost host{clock};
     RadioLink link{port, host};
 };
