@@ -51,8 +51,8 @@
 #include "platform/SteadyClock.h"
 #include "platform/System.h"
 #include "sheet/ParamSheet.h"
-#include "station/StationProcess.h"
 #include "station/VirtualStation.h"
+#include "support/StationProcess.h"
 #include "text/Hex.h"
 
 namespace de4::bench {
@@ -530,7 +530,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
     const std::string pause = std::to_string(read.pauseAMs);
     const std::string linkPath =
         (dir / (std::string("station-") + delivery.name + "-" + pause)).string();
-    StationProcess station;
+    test::StationProcess station;
     std::string error;
     if (!station.Start(options.tool, linkPath, {"--delivery", delivery.name, "--pause-a", pause},
                        "", error)) {
@@ -578,7 +578,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
 // Programming against a station that answers nothing: 0x2A, then the wait gives up.
 void BenchGiveUp(const Options& options, const Delivery& delivery, const fs::path& dir, Row& row) {
     const std::string linkPath = (dir / (std::string("silent-") + delivery.name)).string();
-    StationProcess station;
+    test::StationProcess station;
     std::string error;
     if (!station.Start(options.tool, linkPath, {"--delivery", delivery.name, "--fault", "silent"},
                        "", error)) {

@@ -33,8 +33,8 @@
 
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
-#include "station/StationProcess.h"
 #include "station/VirtualStation.h"
+#include "support/StationProcess.h"
 
 namespace de4::bench {
 namespace {
@@ -210,7 +210,7 @@ int Run(int argc, char** argv) {
                 "time (goal 1.05 x floor)", "idle CPU before it (goal 2 %)");
 
     bool allMet = true;
-    StationProcess station;
+    test::StationProcess station;
     for (int i = 1; i <= stations; ++i) {
         const std::string prefix = "[" + std::to_string(i) + "/" + std::to_string(stations) +
                                    "] st-" + std::to_string(i) + ": ";

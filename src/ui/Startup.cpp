@@ -83,11 +83,11 @@ void AddStartOptions(QCommandLineParser& parser) {
                            QStringLiteral("The port the \"Com1\" button opens (default %1): COM3, "
                                           "\\\\.\\COM12 (de4tool ports lists them).")
 #else
-                            QStringLiteral("The device the \"Com1\" button opens (default %1): a "
-                                           "serial port such "
-                                           "as /dev/ttyUSB0 or /dev/serial/by-id/..., or the link "
-                                           "of a virtual "
-                                           "station (de4tool simulate --link PATH).")
+                           QStringLiteral("The device the \"Com1\" button opens (default %1): a "
+                                          "serial port such "
+                                          "as /dev/ttyUSB0 or /dev/serial/by-id/..., or the link "
+                                          "of a virtual "
+                                          "station (de4tool simulate --link PATH).")
 #endif
                                .arg(QString::fromStdString(SystemDeviceName("com1"))),
                            QStringLiteral("DEVICE")));

@@ -648,7 +648,7 @@ class RowRun {
         std::copy_n(file.begin(), std::min(file.size(), image.bytes.size()), image.bytes.begin());
         return image;
     }();
-    StationProcess station_;
+    test::StationProcess station_;
     std::map<std::string, GuestRun> runs_;
     std::vector<std::string> problems_;
     std::string details_;

@@ -196,7 +196,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
                                         "--fault-times", "1",        "--trace"};
     options.insert(options.end(), c.row->station.begin(), c.row->station.end());
 
-    StationProcess station;
+    test::StationProcess station;
     std::string error;
     if (!station.Start(kTool, link, options, dir.Path() + "/station.log", error)) {
         return {error};

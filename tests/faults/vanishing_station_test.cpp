@@ -87,7 +87,7 @@ class VanishingStation : public ::testing::Test {
     TempDir dir_;
     const std::string link_ = StationLinkPath(dir_, 0);
     std::string memory_[2];
-    StationProcess station_[2];
+    test::StationProcess station_[2];
     LinkRig rig_{link_};  // the one link of the test, over every station
 };
 

@@ -299,6 +299,7 @@ TEST_F(SimulateProcess, HangsUpInBlockAAndComesBackOnTheSameLink) {
     Program(fd_, image);
     EXPECT_THAT(ReadBack(fd_), test::SameImage(image));
     EXPECT_EQ(FileBytes(memory_), RecordBytes(image, kBandByteVHF));
+    EXPECT_EQ(Stderr().find("de4tool simulate: line back on /dev/pts/"), 0u) << Stderr();
 }
 
 TEST_F(SimulateProcess, ServesARealPortGivenByDevice) {
@@ -452,13 +453,74 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PauseATwice",
                     {"--link", "LINK", "--pause-a", "0", "--pause-a", "5"},
                     2,
-                    "more than once"},
-        RefusalCase{"ShortMemoryFile",
-                    {"--link", "LINK", "--memory", "SHORT"},
-                    1,
-                    "Read beyond end of file."},
-        RefusalCase{"LinkPathTaken", {"--link", "TAKEN"}, 1, "not a symbolic link"}),
+                    "more than once"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// What the station could not do, word for word: all it says on standard error, status 1.
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;  // "DIR" stands for the fixture's folder
+    std::string said;               // the same
+};
+
+class SimulateFails : public SimulateProcess, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SimulateFails, SaysWhyAndEndsWithStatus1) {
+    const FailureCase& c = GetParam();
+    WriteFile(dir_ + "/short.dat", Bytes(10, 0));
+    WriteFile(dir_ + "/taken", Bytes{'x'});
+    std::filesystem::create_directory(dir_ + "/folder.dat");
+    const auto inDir = [this](std::string text) {
+        for (std::size_t at; (at = text.find("DIR")) != std::string::npos;) {
+            text.replace(at, 3, dir_);
+        }
+        return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) {
+        args.push_back(inDir(a));
+    }
+    ASSERT_TRUE(Start(args));
+    const auto status = WaitExit();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(Stderr(), inDir(c.said));
+    EXPECT_EQ(FileBytes(dir_ + "/taken"), Bytes{'x'}) << "a file in the link's place is kept";
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_ + "/st"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulateFails,
+    testing::Values(FailureCase{"ShortMemoryFile",
+                                {"--link", "DIR/st", "--memory", "DIR/short.dat"},
+                                "de4tool simulate: DIR/short.dat: Read beyond end of file.\n"},
+                    FailureCase{"MemoryIsAFolder",
+                                {"--link", "DIR/st", "--memory", "DIR/folder.dat"},
+                                "de4tool simulate: DIR/folder.dat: File access denied.\n"},
+                    FailureCase{
+                        "LinkPathTaken",
+                        {"--link", "DIR/taken"},
+                        "de4tool simulate: DIR/taken: exists and is not a symbolic link; not "
+                        "replacing it\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A memory file that can no longer be written is said, and the station serves on with
+// what it was sent.
+TEST_F(SimulateProcess, AMemoryItCannotKeepIsSaidAndServedOn) {
+    WriteFile(memory_, RecordBytes(EmptySheetImage(), 1));
+    ASSERT_TRUE(Start({"--link", link_, "--memory", memory_}));
+    ASSERT_FALSE(FirstLine().empty());
+    // Marked read-only: refused even to a privileged user.
+    std::filesystem::permissions(memory_, std::filesystem::perms::owner_read);
+    fd_ = OpenRaw(link_);
+    ASSERT_GE(fd_, 0);
+    const TParamImage image = SampleImage(0x21);
+    Program(fd_, image);
+    EXPECT_THAT(ReadBack(fd_), test::SameImage(image));
+    EXPECT_EQ(Stderr(), "de4tool simulate: " + memory_ + ": File access denied.\n");
+    EXPECT_EQ(FileBytes(memory_), RecordBytes(EmptySheetImage(), 1));
+}
 
 }  // namespace
 }  // namespace de4

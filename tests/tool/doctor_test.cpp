@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "sheet/SheetTesting.h"
-#include "station/StationProcess.h"
 #include "support/AsNobody.h"
 #include "support/HeldDevice.h"
 #include "support/PseudoTerminal.h"
+#include "support/StationProcess.h"
 #include "tool/ToolProcess.h"
 
 extern char** environ;
@@ -522,7 +522,7 @@ TEST_P(DoctorLine, SendsAndExpects) {
     std::ofstream(memory, std::ios::binary) << image;
     std::vector<std::string> options = c.station;
     options.insert(options.end(), {"--memory", memory});
-    StationProcess station;
+    test::StationProcess station;
     std::string error;
     ASSERT_TRUE(
         station.Start(DE4_BIN_DIR "/de4tool", Root("/line"), options, Root("/station.log"), error))

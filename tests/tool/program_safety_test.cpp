@@ -178,12 +178,12 @@ TEST_F(ProgramSafety, TwoStationsProgrammedAtOnceUnderOneLabelKeepTwoBackups) {
     QByteArray second = first;
     second[16] = 1;
     second[23] = static_cast<char>(second[23] - 4);  // power 5 -> 1 keeps ChecksumA matching
-    std::vector<std::unique_ptr<StationProcess>> stations;
+    std::vector<std::unique_ptr<test::StationProcess>> stations;
     std::vector<std::unique_ptr<QProcess>> tools;
     for (const QByteArray& memory : {first, second}) {
         const QString n = QString::number(stations.size());
         WriteAll(Path("memory" + n + ".dat"), memory);
-        auto station = std::make_unique<StationProcess>();
+        auto station = std::make_unique<test::StationProcess>();
         std::string error;
         ASSERT_TRUE(station->Start(DE4_BIN_DIR "/de4tool", S(Path("station" + n)),
                                    {"--memory", S(Path("memory" + n + ".dat"))},

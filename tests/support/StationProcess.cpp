@@ -1,4 +1,4 @@
-#include "station/StationProcess.h"
+#include "support/StationProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace de4 {
+namespace de4::test {
 
 bool StationProcess::Start(const std::string& tool, const std::string& link,
                            const std::vector<std::string>& options, const std::string& logPath,
@@ -123,4 +123,4 @@ std::string StationProcess::LogTail(std::size_t lines) const {
     return log.substr(start);
 }
 
-}  // namespace de4
+}  // namespace de4::test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace de4 {
+namespace de4::test {
 
 class StationProcess {
   public:
@@ -51,4 +51,4 @@ class StationProcess {
     std::string logPath_;
 };
 
-}  // namespace de4
+}  // namespace de4::test
