@@ -22,7 +22,7 @@
 #include "drivers/Machine.h"
 #include "faults/StationRig.h"
 #include "link/Link.h"
-#include "tool/Command.h"
+#include "support/UserWords.h"
 
 namespace de4::drivers {
 namespace {
@@ -491,8 +491,8 @@ class RowRun {
     }
 
     void Check() {
-        const std::string done(kMsgProgrammingDone);
-        const std::string readDone(kMsgReadDone);
+        const std::string done(test::kProgrammingDone);
+        const std::string readDone(test::kReadDone);
         switch (row_.job) {
             case Job::ProgramThenRead:
                 // The backup's read, the programming, the verifying read.
@@ -509,13 +509,13 @@ class RowRun {
                     Concat({kReadHeard, ProgrammingHeard(sample_), kReadHeard, kReadHeard}));
                 break;
             case Job::BadChecksum:
-                ExpectRun("read", tool::kExitBadChecksum, {std::string(kMsgBadChecksum)});
+                ExpectRun("read", test::kExitBadChecksum, {std::string(test::kBadChecksum)});
                 ExpectNoFile("read");
                 ExpectMemory(initial_, "it should still hold");
                 ExpectHeard(kReadHeard);
                 break;
             case Job::Silent:
-                ExpectRun("read", tool::kExitNoEcho, {std::string(kMsgStationUnavailable)});
+                ExpectRun("read", test::kExitNoEcho, {std::string(test::kStationUnavailable)});
                 ExpectNoFile("read");
                 ExpectGaveUpInTime("read");
                 ExpectHeard({CmdAttention});
@@ -523,7 +523,7 @@ class RowRun {
             case Job::PulledOutInRead:
                 // The echo of 0x2A may be lost with the adapter or reach the tool just
                 // before; either way 0x60 finds no device, and the wait gives up.
-                ExpectRun("read", tool::kExitNoEcho, {std::string(kMsgStationUnavailable)});
+                ExpectRun("read", test::kExitNoEcho, {std::string(test::kStationUnavailable)});
                 ExpectNoFile("read");
                 ExpectGaveUpInTime("read");
                 ExpectRun("again", 0, {readDone});
@@ -534,9 +534,9 @@ class RowRun {
             case Job::PulledOutInProgram: {
                 // Block B goes to a device that has gone: the station never has the whole
                 // image, and the tool must not say that programming was done.
-                const GuestRun* run =
-                    ExpectRun("program", tool::kExitBytesRefused,
-                              {readDone, std::string(kMsgStationUnavailable), KeptLine("program")});
+                const GuestRun* run = ExpectRun(
+                    "program", test::kExitBytesRefused,
+                    {readDone, std::string(test::kStationUnavailable), KeptLine("program")});
                 if (run && std::find(run->out.begin(), run->out.end(), done) != run->out.end()) {
                     Problem("'program' said \"" + done + "\" though block B never left");
                 }
@@ -566,7 +566,7 @@ class RowRun {
                                                   "read sheet: the station's memory",
                                                   "program: " + done, *sentLine};
                 if (row_.job == Job::Window) {
-                    lines.push_back("pulled: " + std::string(kMsgStationUnavailable));
+                    lines.push_back("pulled: " + std::string(test::kStationUnavailable));
                     lines.push_back("pulled sheet: unchanged");
                 } else {
                     lines.push_back("replugged: gone, then back");

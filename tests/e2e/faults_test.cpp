@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "E2eSupport.h"
-#include "commands/LinkMessages.h"
 #include "platform/SerialDevices.h"
 #include "support/StationKiller.h"
+#include "support/UserWords.h"
 
 using namespace de4;
 using namespace de4::e2e;
@@ -179,7 +179,7 @@ class FaultsTest : public QObject {
         QVERIFY(test::ShowActive(rig.window));
         test::FillSheet(rig.sheet, 31);
         QVERIFY(rig.ChooseCom1().boxes.isEmpty());
-        const QString readDone = QString::fromUtf8(kMsgReadDone.data(), kMsgReadDone.size());
+        const QString readDone = QString::fromUtf8(test::kReadDone.data(), test::kReadDone.size());
         QCOMPARE(rig.Run("N2").boxes, QStringList{readDone});
         QStringList idleBoxes;
         rig.onBox = [&](const MessageBoxShown& box) { idleBoxes << box.text; };
@@ -189,7 +189,7 @@ class FaultsTest : public QObject {
         QVERIFY(HoldsDevice(pty.st_rdev));
         const std::unique_ptr<SerialDevice> second = MakeSerialDevice();
         QVERIFY(!second->Open(link.toStdString()));
-        QVERIFY2(second->OpenError().rfind(kPortBusyReason, 0) == 0, second->OpenError().c_str());
+        QVERIFY2(second->OpenError().rfind(test::kPortBusy, 0) == 0, second->OpenError().c_str());
 
         station.reset();  // the pty's far end closes, the link goes
         QVERIFY2(QTest::qWaitFor([&] { return !HoldsDevice(pty.st_rdev); },
@@ -200,8 +200,9 @@ class FaultsTest : public QObject {
 
         const Outcome none = rig.Run("N2");
         QCOMPARE(none.boxes.size(), 1);
-        const QString failed = QString::fromUtf8(kMsgOpenFailed.data(), kMsgOpenFailed.size()) +
-                               "com1 (" + link + "): ";
+        const QString failed =
+            QString::fromUtf8(test::kOpenFailed.data(), test::kOpenFailed.size()) + "com1 (" +
+            link + "): ";
         QVERIFY2(none.boxes[0].startsWith(failed), qPrintable(none.boxes[0]));
 
         QVERIFY(WriteMemory(memory, SheetImage(32)));

@@ -10,7 +10,7 @@
 
 #include "faults/StationRig.h"
 #include "support/StationKiller.h"
-#include "tool/Command.h"
+#include "support/UserWords.h"
 
 namespace de4::faults {
 namespace {
@@ -70,9 +70,9 @@ TEST_P(KilledWhileProgramming, IsNeverReportedAsProgrammed) {
     station.waitForFinished(5000);
 
     // What comes before (the read-out of what the station held) is another matter.
-    EXPECT_NE(out.find(std::string(kMsgStationUnavailable) + "\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find(kMsgProgrammingDone), std::string::npos) << out;
-    EXPECT_EQ(tool.exitCode(), tool::kExitBytesRefused) << err;
+    EXPECT_NE(out.find(std::string(test::kStationUnavailable) + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find(test::kProgrammingDone), std::string::npos) << out;
+    EXPECT_EQ(tool.exitCode(), test::kExitBytesRefused) << err;
     if (row.point.imageBytesHeard < 25) {
         EXPECT_EQ(ReadMemory(memory), before) << "the station never had block B";
     }

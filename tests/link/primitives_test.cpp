@@ -10,6 +10,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeCommPort.h"
 #include "support/FakeLinkHost.h"
+#include "support/UserWords.h"
 
 namespace de4 {
 namespace {
@@ -258,7 +259,7 @@ TEST_F(LinkPrimitives, SendCommandRejectsAnotherEchoAndKeepsTheByte) {
     link.CommandByte = CmdAttention;
     EXPECT_EQ(link.SendCommand().failure, LinkFailure::WrongEcho);
     EXPECT_EQ(link.LinkState, 0);
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(kMsgWrongAcknowledge)});
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(test::kWrongAcknowledge)});
     EXPECT_EQ(link.ReceiveBuffer[0], 0x55);
 }
 
@@ -267,7 +268,7 @@ TEST_F(LinkPrimitives, SendCommandWithoutAnEchoSaysOnlyThatTheStationIsUnavailab
     link.CommandByte = CmdAttention;
     EXPECT_EQ(link.SendCommand().failure, LinkFailure::NoEcho);
     EXPECT_EQ(link.LinkState, 0);
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(kMsgStationUnavailable)});
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(test::kStationUnavailable)});
     EXPECT_EQ(port.Ops(), std::vector<Op>{Op::Transmit});
 }
 
@@ -301,7 +302,7 @@ TEST_P(SendCommandEcho, ComparesTheFirstByteAtOnce) {
               Bytes(kReplyBufferSize, 0xEE));
 }
 
-const std::string kWrong(kMsgWrongAcknowledge);
+const std::string kWrong(test::kWrongAcknowledge);
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, SendCommandEcho,
