@@ -25,18 +25,11 @@ constexpr std::uint64_t kMs = 1000;
 class Programming : public testing::Test {
   protected:
     void SetUp() override {
-        bench.link.com1Click();
+        bench.ChooseCom1();
         ASSERT_TRUE(bench.host.messages.empty());
-        bench.device.sent.clear();
-        bench.device.events.clear();
     }
 
-    Bytes Sent() const {
-        Bytes bytes;
-        for (const auto& s : bench.device.sent)
-            bytes.push_back(s.byte);
-        return bytes;
-    }
+    Bytes Sent() const { return bench.Sent(); }
     std::uint64_t HandedAt(std::size_t i) const { return bench.device.sent.at(i).handedMicros; }
 
     void ExpectBracketClosed() const {

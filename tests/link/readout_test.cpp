@@ -32,17 +32,10 @@ class Readout : public testing::Test {
         LoadImage(sheet, SampleImage(40));  // what the sheet shows before
         sheet.SetBand(Band::HF);
         bench.station.SetMemory(SampleImage(3));
-        bench.link.com1Click();
-        bench.device.sent.clear();
-        bench.device.events.clear();
+        bench.ChooseCom1();
     }
 
-    Bytes Sent() const {
-        Bytes bytes;
-        for (const auto& s : bench.device.sent)
-            bytes.push_back(s.byte);
-        return bytes;
-    }
+    Bytes Sent() const { return bench.Sent(); }
     Bytes Reply() const { return {bench.link.ReplyBuffer.begin(), bench.link.ReplyBuffer.end()}; }
 
     // The sheet as LoadImage shows `image` on it.
