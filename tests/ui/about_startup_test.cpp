@@ -196,11 +196,9 @@ class AboutStartupTest : public QObject {
         const QString missing = dir.filePath(QStringLiteral("no-adapter"));
         QString box;
         QVERIFY(RunWithWindow({missing, ""}, [&](TMainForm& main) {
-            test::WhenModal([&box](QWidget* modal) {
-                if (auto* m = qobject_cast<QMessageBox*>(modal)) {
-                    box = m->text();
-                }
-                modal->close();
+            test::WhenMessageBox([&box](QMessageBox* m) {
+                box = m->text();
+                m->close();
             });
             main.findChild<QRadioButton*>("com1")->click();
         }));
