@@ -134,8 +134,8 @@ class FaultsTest : public QObject {
         QVERIFY(rig.ChooseCom1().boxes.isEmpty());
 
         const test::KillPoint at = test::kKillPoints[point];
-        test::StationKiller killer(static_cast<pid_t>(station.station.Pid()), log.toStdString(),
-                                   at, station.link.toStdString());
+        test::StationKiller killer(static_cast<pid_t>(station.station.Pid()), log.toStdString(), at,
+                                   station.link.toStdString());
         const Outcome outcome = rig.Run("N1");
         QVERIFY2(killer.Killed(), "the station was not killed: the run ended first");
         QCOMPARE(outcome.boxes, QStringList{"Радіостанція недоступна!"});

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -25,8 +24,7 @@
 #include "files/ParamFile.h"
 #include "station/StationServer.h"
 #include "support/Matchers.h"
-
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace de4 {
 namespace {
@@ -166,32 +164,22 @@ class SimulateProcess : public testing::Test {
     // pipe: its read end is closed before the station starts.
     bool Start(std::vector<std::string> args, bool unread = false) {
         args.insert(args.begin(), {kTool, "simulate"});
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
         int out[2];
-        if (::pipe(out) != 0) {
+        // Close-on-exec: the station holds no descriptor of the pipe but its output.
+        if (::pipe2(out, O_CLOEXEC) != 0) {
             return false;
         }
         if (unread) {
             ::close(out[0]);
             out[0] = -1;
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        if (out[0] >= 0) {
-            posix_spawn_file_actions_addclose(&actions, out[0]);
-        }
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int rc = ::posix_spawn(&pid_, kTool.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        std::string error;
+        pid_ = test::Spawn(
+            args, {{}, test::Stream::Descriptor(out[1]), test::Stream::File(dir_ + "/stderr")},
+            error);
         ::close(out[1]);
         stdout_ = out[0];
-        return rc == 0;
+        return pid_ > 0;
     }
 
     // The first line the station prints: its device.

@@ -34,6 +34,9 @@ class StationProcess {
     // left behind pointing at nothing.
     void Kill();
 
+    // The station's process id while it runs, -1 otherwise.
+    pid_t Pid() const { return pid_; }
+
     // The pty device the station printed.
     const std::string& Device() const { return device_; }
 

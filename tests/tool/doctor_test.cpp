@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
@@ -232,13 +231,10 @@ class DoctorPortArguments : public Doctor,
 TEST_P(DoctorPortArguments, NameTheDeviceAsGiven) {
     const PortArgumentCase& c = GetParam();
     fs::create_symlink("loop", Root("/loop"));
-    QProcess tool;
-    tool.setWorkingDirectory(root_.path());
-    tool.start(QStringLiteral(DE4_BIN_DIR "/de4tool"), {"doctor", "--port", c.port});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-    const QString err = QString::fromUtf8(tool.readAllStandardError());
-    EXPECT_EQ(tool.exitCode(), c.exitCode) << S(out) << S(err);
+    const ToolRun run = RunTool({"doctor", "--port", c.port}, 30000, root_.path());
+    const QString& out = run.out;
+    const QString& err = run.err;
+    EXPECT_EQ(run.exitCode, c.exitCode) << S(out) << S(err);
     const std::string said = c.exitCode == 2 ? S(err) : CheckOf({0, out, err}, "device");
     EXPECT_NE(said.find(c.line), std::string::npos) << said;
     EXPECT_EQ(S(out + err).find(c.neither), std::string::npos) << S(out) << S(err);

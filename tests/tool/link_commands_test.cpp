@@ -1,7 +1,6 @@
 // `de4tool program` and `de4tool read` run as processes against `de4tool simulate` on a
 // real pty: what they print, how they exit, and what went over the line.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +32,7 @@
 #include "link/SerialDevice.h"
 #include "platform/DeviceHolders.h"
 #include "platform/SerialSystem.h"
+#include "support/Spawn.h"
 #include "support/StationKiller.h"
 #include "support/TerminalRun.h"
 #include "support/UserWords.h"
@@ -799,22 +799,13 @@ MeasuredRun RunMeasured(const QStringList& args, const QString& out, const QStri
     for (const QString& a : args) {
         strings.push_back(S(a));
     }
-    std::vector<char*> argv;
-    for (std::string& a : strings) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, S(out).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, S(err).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     MeasuredRun run;
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start de4tool";
+    std::string error;
+    const pid_t pid =
+        test::Spawn(strings, {{}, test::Stream::File(S(out)), test::Stream::File(S(err))}, error);
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot start de4tool: " << error;
         return run;
     }
     int status = 0;
