@@ -20,7 +20,7 @@ struct ProcessRun {
 };
 
 struct ProcessSetUp {
-    QStringList unset;                   // environment variables taken away
+    QStringList unset;                    // environment variables taken away
     std::map<QString, QString> set = {};  // and set, over the test's own environment
     QString workingDir = {};              // "": the test's own
     std::function<void()> inChild = {};   // runs in the child before the program starts

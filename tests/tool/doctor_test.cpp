@@ -74,9 +74,10 @@ struct Pty : test::PseudoTerminal {
     }
 };
 
-// de4tool run as the user and group 65534 (nobody) in a child process; its output is
-// collected through files opened before the privileges go.
-ToolRun RunToolAsNobody(const std::vector<std::string>& args) {
+// de4tool run as the user and group 65534 (nobody) in a child process, from a copy that
+// nobody can reach (`tool`); its output is collected through files opened before the
+// privileges go.
+ToolRun RunToolAsNobody(const test::ProgramForAnyone& tool, const std::vector<std::string>& args) {
     QTemporaryDir dir;
     const std::string out = S(dir.filePath("out"));
     const std::string err = S(dir.filePath("err"));
@@ -89,7 +90,7 @@ ToolRun RunToolAsNobody(const std::vector<std::string>& args) {
         if (!test::BecomeNobody()) {
             _exit(120);
         }
-        std::vector<std::string> all = {DE4_BIN_DIR "/de4tool"};
+        std::vector<std::string> all = {tool.Path()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) {
@@ -321,7 +322,11 @@ TEST_P(DoctorAccess, ForAUserOutsideTheGroupSaysWhatToDo) {
     ASSERT_EQ(::chown(pty.Slave().c_str(), 0, gr->gr_gid), 0);
     ASSERT_EQ(::chmod(pty.Slave().c_str(), c.mode), 0);
     ::chmod(S(root_.path()).c_str(), 0755);  // the test root, readable by the user
-    const ToolRun run = RunToolAsNobody({"doctor", "--port", pty.Slave()});
+    const test::ProgramForAnyone tool(DE4_BIN_DIR "/de4tool");
+    if (!tool.Reachable()) {
+        GTEST_SKIP() << "no folder here that the user nobody may enter, for a copy of de4tool";
+    }
+    const ToolRun run = RunToolAsNobody(tool, {"doctor", "--port", pty.Slave()});
     EXPECT_EQ(run.exitCode, 1) << S(run.out) << S(run.err);
     const std::string access = CheckOf(run, "access");
     EXPECT_NE(access.find(std::string("FAILED  access         nobody may not open ") + pty.Slave() +
