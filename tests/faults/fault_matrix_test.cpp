@@ -178,11 +178,104 @@ struct Case {
     std::string name;
 };
 
+// One row run against its station: the two exchanges of the row's kind, each checked,
+// and what they must leave behind. Each problem found is one text of `problems`.
+class CaseRun {
+  public:
+    CaseRun(const Case& c, LinkRig& rig, const std::string& memory,
+            std::chrono::milliseconds& slowest)
+        : c_(c), rig_(rig), memory_(memory), slowest_(slowest) {}
+
+    std::vector<std::string> problems;
+
+    void Programming(const TParamImage& initial) {
+        std::optional<ParamSheet> sheet;
+        Check("first", Exchange(kFirstSheetSeed, sheet), c_.row->message);
+        const TParamImage wanted = c_.row->stored ? SheetImage(kFirstSheetSeed) : initial;
+        const TParamImage held =
+            c_.row->stored ? AwaitMemory(memory_, wanted) : ReadMemory(memory_);
+        if (held != wanted) {
+            problems.push_back(std::string("after the first exchange the station holds ") +
+                               Hex(held) +
+                               (c_.row->stored ? ", not the image sent" : ", not its old memory"));
+        }
+        std::this_thread::sleep_for(c_.row->settle);
+        Check("second", Exchange(kSecondSheetSeed, sheet), test::kProgrammingDone);
+        if (AwaitMemory(memory_, SheetImage(kSecondSheetSeed)) != SheetImage(kSecondSheetSeed)) {
+            problems.push_back("the second programming did not reach the station's memory");
+        }
+    }
+
+    void ReadOut(const TParamImage& initial) {
+        const test::SheetSnapshot untouched = [] {
+            ParamSheet s;
+            FillSheet(s, kReadSheetSeed);
+            return test::SheetSnapshot(s);
+        }();
+        const test::SheetSnapshot loaded = LoadedSheet(kReadSheetSeed, initial);
+        if (loaded == untouched) {
+            problems = {"the station's memory would not show on the sheet: the row proves nothing"};
+            return;
+        }
+        std::optional<ParamSheet> sheet;
+        Check("first", Exchange(kReadSheetSeed, sheet), c_.row->message);
+        const bool shouldLoad = c_.row->message == test::kReadDone;
+        if (test::SheetSnapshot(*sheet) != (shouldLoad ? loaded : untouched)) {
+            problems.push_back(shouldLoad ? "the first read-out did not show the station's memory"
+                                          : "the failed read-out changed the sheet");
+        }
+        std::this_thread::sleep_for(c_.row->settle);
+        Check("second", Exchange(kReadSheetSeed, sheet), test::kReadDone);
+        if (test::SheetSnapshot(*sheet) != loaded) {
+            problems.push_back("the second read-out did not show the station's memory");
+        }
+        if (ReadMemory(memory_) != initial) {
+            problems.push_back("a read-out changed the station's memory to " +
+                               Hex(ReadMemory(memory_)));
+        }
+    }
+
+  private:
+    // The exchange of the row's kind on a sheet filled from `sheetSeed`.
+    ExchangeOutcome Exchange(int sheetSeed, std::optional<ParamSheet>& sheet) {
+        sheet.emplace();
+        FillSheet(*sheet, sheetSeed);
+        return Timed(rig_, [&] {
+            return (c_.row->kind == Kind::Program ? ProgramSheet(rig_.tlink, *sheet).result
+                                                  : ReadStationOntoSheet(rig_.tlink, *sheet))
+                .Succeeded();
+        });
+    }
+
+    void Check(const char* which, const ExchangeOutcome& outcome, std::string_view message) {
+        slowest_ = std::max(slowest_, outcome.took);
+        if (outcome.messages != std::vector<std::string>{std::string(message)}) {
+            problems.push_back(std::string(which) + " exchange showed " + Joined(outcome.messages) +
+                               ", expected \"" + std::string(message) + "\"");
+        }
+        const bool success = message == test::kProgrammingDone || message == test::kReadDone;
+        if (outcome.ok != success) {
+            problems.push_back(std::string(which) + " exchange returned " +
+                               (outcome.ok ? "true" : "false"));
+        }
+        if (!rig_.PortIdOpen()) {
+            problems.push_back(std::string("after the ") + which +
+                               " exchange the link's port is not open");
+        }
+        if (outcome.took > kExchangeBound) {
+            problems.push_back(std::string(which) + " exchange took " +
+                               std::to_string(outcome.took.count()) + " ms");
+        }
+    }
+
+    const Case& c_;
+    LinkRig& rig_;
+    const std::string& memory_;
+    std::chrono::milliseconds& slowest_;
+};
+
 // Runs one row and returns what went wrong, one text per problem; empty when it passed.
 std::vector<std::string> RunCase(const Case& c, int index, std::chrono::milliseconds& slowest) {
-    std::vector<std::string> problems;
-    const auto problem = [&](const std::string& text) { problems.push_back(text); };
-
     TempDir dir;
     if (!dir.Ready()) {
         return {"no temporary folder"};
@@ -208,85 +301,17 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
     if (const auto opened = rig.host.TakeMessages(); !opened.empty()) {
         return {"the port did not open: " + Joined(opened)};
     }
-
-    // The exchange of the row's kind, and what it must leave behind.
-    const auto exchange = [&](int sheetSeed, std::optional<ParamSheet>& sheet) {
-        sheet.emplace();
-        FillSheet(*sheet, sheetSeed);
-        return Timed(rig, [&] {
-            return (c.row->kind == Kind::Program ? ProgramSheet(rig.tlink, *sheet).result
-                                                 : ReadStationOntoSheet(rig.tlink, *sheet))
-                .Succeeded();
-        });
-    };
-    const auto check = [&](const char* which, const ExchangeOutcome& outcome,
-                           std::string_view message) {
-        slowest = std::max(slowest, outcome.took);
-        if (outcome.messages != std::vector<std::string>{std::string(message)}) {
-            problem(std::string(which) + " exchange showed " + Joined(outcome.messages) +
-                    ", expected \"" + std::string(message) + "\"");
-        }
-        const bool success = message == test::kProgrammingDone || message == test::kReadDone;
-        if (outcome.ok != success) {
-            problem(std::string(which) + " exchange returned " + (outcome.ok ? "true" : "false"));
-        }
-        if (!rig.PortIdOpen()) {
-            problem(std::string("after the ") + which + " exchange the link's port is not open");
-        }
-        if (outcome.took > kExchangeBound) {
-            problem(std::string(which) + " exchange took " + std::to_string(outcome.took.count()) +
-                    " ms");
-        }
-    };
-
-    std::optional<ParamSheet> sheet;
+    CaseRun run(c, rig, memory, slowest);
     if (c.row->kind == Kind::Program) {
-        const ExchangeOutcome first = exchange(kFirstSheetSeed, sheet);
-        check("first", first, c.row->message);
-        const TParamImage wanted = c.row->stored ? SheetImage(kFirstSheetSeed) : initial;
-        const TParamImage held = c.row->stored ? AwaitMemory(memory, wanted) : ReadMemory(memory);
-        if (held != wanted) {
-            problem(std::string("after the first exchange the station holds ") + Hex(held) +
-                    (c.row->stored ? ", not the image sent" : ", not its old memory"));
-        }
-        std::this_thread::sleep_for(c.row->settle);
-        const ExchangeOutcome second = exchange(kSecondSheetSeed, sheet);
-        check("second", second, test::kProgrammingDone);
-        if (AwaitMemory(memory, SheetImage(kSecondSheetSeed)) != SheetImage(kSecondSheetSeed)) {
-            problem("the second programming did not reach the station's memory");
-        }
+        run.Programming(initial);
     } else {
-        const test::SheetSnapshot untouched = [] {
-            ParamSheet s;
-            FillSheet(s, kReadSheetSeed);
-            return test::SheetSnapshot(s);
-        }();
-        const test::SheetSnapshot loaded = LoadedSheet(kReadSheetSeed, initial);
-        if (loaded == untouched) {
-            return {"the station's memory would not show on the sheet: the row proves nothing"};
-        }
-        const ExchangeOutcome first = exchange(kReadSheetSeed, sheet);
-        check("first", first, c.row->message);
-        const bool shouldLoad = c.row->message == test::kReadDone;
-        if (test::SheetSnapshot(*sheet) != (shouldLoad ? loaded : untouched)) {
-            problem(shouldLoad ? "the first read-out did not show the station's memory"
-                               : "the failed read-out changed the sheet");
-        }
-        std::this_thread::sleep_for(c.row->settle);
-        const ExchangeOutcome second = exchange(kReadSheetSeed, sheet);
-        check("second", second, test::kReadDone);
-        if (test::SheetSnapshot(*sheet) != loaded) {
-            problem("the second read-out did not show the station's memory");
-        }
-        if (ReadMemory(memory) != initial) {
-            problem("a read-out changed the station's memory to " + Hex(ReadMemory(memory)));
-        }
+        run.ReadOut(initial);
     }
-    if (!problems.empty()) {
-        problems.push_back(std::string("why this outcome: ") + c.row->why +
-                           "\nthe station's trace, last lines:\n" + station.LogTail());
+    if (!run.problems.empty()) {
+        run.problems.push_back(std::string("why this outcome: ") + c.row->why +
+                               "\nthe station's trace, last lines:\n" + station.LogTail());
     }
-    return problems;
+    return run.problems;
 }
 
 // A fault the station learns must get its rows here, for both exchanges.

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "platform/System.h"
+#include "support/CurrentFolder.h"
 
 namespace de4 {
 namespace {
@@ -27,27 +27,10 @@ TEST(SystemSerialPorts, AreTheSystemsFirstTwoPorts) {
     EXPECT_EQ(MakeSystemCommPort()->DeviceName("com1"), ports.com1);
 }
 
-// Runs in a folder of its own, made the current one.
-class DeviceForArgumentTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("de4-device-arg-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(dir_);
-        before_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        std::ofstream(dir_ / "station").put('x');
-    }
-    void TearDown() override {
-        std::filesystem::current_path(before_);
-        std::filesystem::remove_all(dir_);
-    }
-
-    std::filesystem::path dir_;
-    std::filesystem::path before_;
-};
+using DeviceForArgumentTest = test::InAFolderOfItsOwn;
 
 TEST_F(DeviceForArgumentTest, NamesThePortTheUserMeant) {
+    std::ofstream(dir_ / "station").put('x');
     EXPECT_EQ(DeviceForArgument("com1"), SystemSerialPorts().com1);
     EXPECT_EQ(DeviceForArgument("COM2"), SystemSerialPorts().com2);
     // A link of the current folder is that file, not a device under /dev.

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "platform/System.h"
+#include "support/CurrentFolder.h"
 
 namespace de4 {
 namespace {
@@ -22,28 +22,13 @@ TEST(WindowsPorts, AreComNamesAndNoGroupGrantsAccess) {
     EXPECT_EQ(DeviceForArgument("COM3"), "COM3");
 }
 
-// A folder of its own, made the current one.
-class WindowsNames : public testing::Test {
+class WindowsNames : public test::InAFolderOfItsOwn {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("de4-win-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(dir_);
-        before_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(before_);
-        std::filesystem::remove_all(dir_);
-    }
     // `name` in UTF-8, as the Windows platform has names.
     static std::filesystem::path Native(const std::string& name) {
         return std::filesystem::path(
             std::u8string_view(reinterpret_cast<const char8_t*>(name.data()), name.size()));
     }
-
-    std::filesystem::path dir_;
-    std::filesystem::path before_;
 };
 
 // A name is UTF-8 to the Windows variant, whatever the C library's code page.
