@@ -162,7 +162,8 @@ TEST_F(ServeStationTest, AnUnreadableMemoryIsTheEndBeforeTheLineIsTouched) {
     EXPECT_EQ(line.opens, 0);
 }
 
-// The whole life of a served station, stopped by a signal to the thread that serves.
+// The whole life of a served station, stopped by a stop signal (SIGINT, as from the
+// keyboard) to the thread that serves.
 TEST_F(ServeStationTest, ServesUntilStoppedAndTellsWhatHappenedMeanwhile) {
     options.memoryPath = "station.dat";  // not there yet: the memory of an empty sheet
     options.trace = true;
@@ -194,7 +195,7 @@ TEST_F(ServeStationTest, ServesUntilStoppedAndTellsWhatHappenedMeanwhile) {
         EXPECT_EQ(line.opens, 2);
     });
 
-    ASSERT_EQ(::pthread_kill(server, SIGTERM), 0);
+    ASSERT_EQ(::pthread_kill(server, SIGINT), 0);
     ASSERT_EQ(ended.wait_for(kTimeout), std::future_status::ready);
     EXPECT_TRUE(ended.get().Stopped());
     EXPECT_FALSE(line.open);
