@@ -1,4 +1,6 @@
-// The port and the files of the running program: what the front ends hand to the core.
+// The port and the files of the running program, and the system's names of its ports:
+// what the front ends hand to the core. SystemSerialPorts and DeviceForArgument differ
+// between the systems (SystemPorts_unix.cpp, SystemPorts_win.cpp).
 #pragma once
 
 #include <memory>
@@ -12,7 +14,7 @@ namespace de4 {
 
 // What this system calls its serial ports - /dev/ttyS0 and /dev/ttyS1 where ports are
 // files, COM1 and COM2 on Windows - and whether the group dialout grants access to them
-// (Linux). One source file per system (SystemPorts_unix.cpp, SystemPorts_win.cpp).
+// (Linux).
 SystemPorts SystemSerialPorts();
 
 // The system's device for "com1" / "com2" (either case); any other name is its own.

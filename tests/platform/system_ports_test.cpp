@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "platform/System.h"
 #include "support/CurrentFolder.h"
@@ -42,6 +43,16 @@ TEST_F(DeviceForArgumentTest, NamesThePortTheUserMeant) {
     EXPECT_EQ(DeviceForArgument("ttyUSB0"), "ttyUSB0");
     EXPECT_EQ(DeviceForArgument("/dev/ttyUSB0"), "/dev/ttyUSB0");
     EXPECT_EQ(DeviceForArgument(""), "");
+}
+
+// A name beyond ASCII is the file layer's name (UTF-8 on Windows, whatever the code page).
+TEST_F(DeviceForArgumentTest, AStationLinkWithACyrillicNameIsMadeAbsolute) {
+    const std::string name = "станція";
+    const std::filesystem::path native(
+        std::u8string_view(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+    std::ofstream(dir_ / native).put('x');
+    const std::u8string absolute = (dir_ / native).u8string();
+    EXPECT_EQ(DeviceForArgument(name), std::string(absolute.begin(), absolute.end()));
 }
 
 }  // namespace
