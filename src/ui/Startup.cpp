@@ -77,25 +77,23 @@ bool IsToolkitOption(const QString& argument) {
 }  // namespace
 
 void AddStartOptions(QCommandLineParser& parser) {
-    parser.addOption(
-        QCommandLineOption(kCom1Option,
 #ifdef _WIN32
-                           QStringLiteral("The port the \"Com1\" button opens (default %1): COM3, "
-                                          "\\\\.\\COM12 (de4tool ports lists them).")
+    const QString com1Help = QStringLiteral(
+        "The port the \"Com1\" button opens (default %1): COM3, \\\\.\\COM12 (de4tool ports "
+        "lists them).");
 #else
-                           QStringLiteral("The device the \"Com1\" button opens (default %1): a "
-                                          "serial port such "
-                                          "as /dev/ttyUSB0 or /dev/serial/by-id/..., or the link "
-                                          "of a virtual "
-                                          "station (de4tool simulate --link PATH).")
+    const QString com1Help = QStringLiteral(
+        "The device the \"Com1\" button opens (default %1): a serial port such as /dev/ttyUSB0 "
+        "or /dev/serial/by-id/..., or the link of a virtual station (de4tool simulate --link "
+        "PATH).");
 #endif
-                               .arg(QString::fromStdString(SystemDeviceName("com1"))),
-                           QStringLiteral("DEVICE")));
-    parser.addOption(
-        QCommandLineOption(kCom2Option,
-                           QStringLiteral("The device the \"Com2\" button opens (default %1).")
-                               .arg(QString::fromStdString(SystemDeviceName("com2"))),
-                           QStringLiteral("DEVICE")));
+    const QString com2Help = QStringLiteral("The device the \"Com2\" button opens (default %1).");
+    parser.addOption(QCommandLineOption(
+        kCom1Option, com1Help.arg(QString::fromStdString(SystemDeviceName("com1"))),
+        QStringLiteral("DEVICE")));
+    parser.addOption(QCommandLineOption(
+        kCom2Option, com2Help.arg(QString::fromStdString(SystemDeviceName("com2"))),
+        QStringLiteral("DEVICE")));
     parser.addPositionalArgument(
         QStringLiteral("FILE.dat"),
         QStringLiteral("A parameter file to open on the sheet at the start, as \"ЧИТАННЯ\" "
