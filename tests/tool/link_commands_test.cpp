@@ -577,7 +577,7 @@ TEST(LinkExitStatus, IsTheNumberOfEachFailure) {
     EXPECT_EQ(tool::ExitStatusOf(LinkResult::Ok()), 0);
 }
 
-// Both helps end with the list of exit statuses, word for word.
+// The helps end with the list of exit statuses, word for word.
 TEST(LinkExitStatus, EveryOneIsListedInTheHelp) {
     const QString linkStatuses =
         "  4  the port did not open\n"
@@ -605,6 +605,13 @@ TEST(LinkExitStatus, EveryOneIsListedInTheHelp) {
         {{"program", "--help"},
          head + "  3  the read-back found other values than were sent\n" + linkStatuses},
         {{"read", "--help"}, head + linkStatuses},
+        {{"simulate", "--help"},
+         "Exit status:\n"
+         "  0  the job succeeded\n"
+         "  1  the line could not be served, or the memory file not read (the message says "
+         "why)\n"
+         "  2  the command line was wrong\n"
+         " 74  what it printed could not be written (standard output)\n"},
     };
     for (const auto& row : rows) {
         const ToolRun run = RunTool(row.args);
