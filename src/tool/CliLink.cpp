@@ -229,7 +229,7 @@ PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device) {
     }
     const bool named = lower == "com1" || lower == "com2";
     PortOfDevice port{named ? lower : "com1", named ? std::string() : device};
-    serial.SetDevice(port.portName, SerialCommPort::DeviceForArgument(device));
+    serial.SetDevice(port.portName, DeviceForArgument(device));
     return port;
 }
 
@@ -335,7 +335,7 @@ QString ExitStatusHelp(StatusHelp statuses) {
         row(kExitOk, "the job succeeded");
         row(kExitFailure,
             statuses == StatusHelp::Station
-                ? "the line could not be opened, or the memory file not read (the message says why)"
+                ? "the line could not be served, or the memory file not read (the message says why)"
                 : "a file could not be read or written (the message says why)");
         row(kExitUsage, "the command line was wrong");
     }

@@ -2,7 +2,8 @@
 
 #include <QTextStream>
 
-#include "link/SerialCommPort.h"
+#include "platform/Arguments.h"
+#include "platform/System.h"
 #include "tool/CliLink.h"
 
 namespace de4::tool {
@@ -10,7 +11,7 @@ namespace {
 
 journal::Context ToolContext(const QString& device) {
     journal::Context context = journal::CurrentContext();
-    context.device = Q(SerialCommPort::DeviceForArgument(device.toStdString()));
+    context.device = NameText(DeviceForArgument(NativeName(device)));
     context.serial = journal::AdapterSerial(context.device);
     return context;
 }

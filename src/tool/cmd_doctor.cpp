@@ -7,9 +7,9 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
 #include "platform/PortChecks.h"
+#include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
@@ -42,7 +42,7 @@ bool IsComName(const std::string& name) {
 // the current folder, even as a link that leads nowhere; a COM name other than com1 and
 // com2 is kept as given, for the device check to say what it is.
 std::string DevicePath(const QString& argument) {
-    std::string device = SerialCommPort::DeviceForArgument(NativeName(argument));
+    std::string device = DeviceForArgument(NativeName(argument));
 #ifndef _WIN32
     const QFileInfo here(NameText(device));
     if (device.find('/') == std::string::npos && !here.exists() && !here.isSymLink() &&
@@ -103,8 +103,8 @@ int RunDoctor(const QStringList& args) {
     }
 
     PortCheckOptions options;
-    options.device = parser.isSet(portOption) ? DevicePath(parser.value(portOption))
-                                              : SerialCommPort::DefaultDeviceName("com1");
+    options.device =
+        parser.isSet(portOption) ? DevicePath(parser.value(portOption)) : SystemDeviceName("com1");
     options.loopback = parser.isSet(loopbackOption);
     options.station = parser.isSet(stationOption);
     const std::vector<PortCheck> checks = RunPortChecks(options);

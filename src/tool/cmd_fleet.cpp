@@ -606,10 +606,10 @@ class FleetRun {
                 return std::nullopt;
             }
             if (probe == Probe::Unopenable) {
-                return Q(
-                    OpenFailureText(link_.PortCaption.empty() ? link_.PortName : link_.PortCaption,
-                                    serial_->DeviceName(link_.PortName), serial_->LastOpenError(),
-                                    serial_->LastOpenAccessDenied()));
+                return Q(OpenFailureText(
+                    link_.PortCaption.empty() ? link_.PortName : link_.PortCaption,
+                    serial_->DeviceName(link_.PortName), serial_->LastOpenError(),
+                    serial_->LastOpenAccessDenied(), serial_->AccessByDialoutGroup()));
             }
             if (probe == Probe::Missing && !missingSince) {
                 missingSince = told = now;

@@ -8,7 +8,7 @@
 
 #include "commands/RecordDiff.h"
 #include "journal/Journal.h"
-#include "link/SerialCommPort.h"
+#include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
@@ -242,7 +242,7 @@ std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request
     request.label = parser.value(labelOption);
     request.device = parser.value(deviceOption);
     if (!request.device.isEmpty()) {
-        request.deviceName = Q(SerialCommPort::DeviceForArgument(request.device.toStdString()));
+        request.deviceName = NameText(DeviceForArgument(NativeName(request.device)));
     }
     return std::nullopt;
 }

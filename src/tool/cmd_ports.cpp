@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <map>
 
-#include "link/SerialCommPort.h"
 #include "platform/DeviceHolders.h"
 #include "platform/PortChecks.h"
 #include "platform/SerialPortList.h"
 #include "platform/SerialSystem.h"
+#include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
@@ -93,7 +93,7 @@ QJsonObject PortsJson(const QString& command, const QList<SerialPortEntry>& port
     }
     QJsonObject buttons;
     for (const char* name : {"com1", "com2"}) {
-        const QString device = Q(SerialCommPort::DefaultDeviceName(name));
+        const QString device = Q(SystemDeviceName(name));
         buttons.insert(QLatin1String(name),
                        QJsonObject{{QStringLiteral("device"), device},
                                    {QStringLiteral("exists"), QFileInfo::exists(device)}});
@@ -171,7 +171,7 @@ int RunPorts(const QStringList& args) {
     out << "\nde4prog's port buttons (unless --com1 / --com2 say otherwise):\n";
     TextTable buttons(QStringLiteral("  "));
     for (const char* name : {"com1", "com2"}) {
-        const std::string device = SerialCommPort::DefaultDeviceName(name);
+        const std::string device = SystemDeviceName(name);
         buttons.Add({QString::fromLatin1(name), Q(device),
                      DeviceMissing(device) ? QStringLiteral("(no such device here)") : QString()});
     }
