@@ -4,7 +4,7 @@
 
 #include "platform/Arguments.h"
 #include "platform/System.h"
-#include "tool/CliLink.h"
+#include "tool/CommandLine.h"
 
 namespace de4::tool {
 namespace {

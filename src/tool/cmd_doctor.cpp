@@ -10,8 +10,8 @@
 #include "platform/Arguments.h"
 #include "platform/PortChecks.h"
 #include "platform/System.h"
-#include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 
 namespace de4::tool {
@@ -84,8 +84,7 @@ int RunDoctor(const QStringList& args) {
         QStringLiteral("station"),
         QStringLiteral("A station is on the line: send 0x2A and expect its echo."));
     parser.addOption(stationOption);
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"),
+    const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object instead: \"device\", \"ok\" and \"checks\" (each "
                        "with name, outcome: passed, failed or not-applicable, finding and "
                        "remedy)."));
@@ -113,10 +112,10 @@ int RunDoctor(const QStringList& args) {
     if (parser.isSet(jsonOption)) {
         QJsonArray list;
         for (const PortCheck& c : checks) {
-            list.append(QJsonObject{{QStringLiteral("name"), Q(c.name)},
+            list.append(QJsonObject{{QStringLiteral("name"), Utf8Text(c.name)},
                                     {QStringLiteral("outcome"), OutcomeWord(c.outcome)},
-                                    {QStringLiteral("finding"), Q(c.finding)},
-                                    {QStringLiteral("remedy"), Q(c.remedy)}});
+                                    {QStringLiteral("finding"), Utf8Text(c.finding)},
+                                    {QStringLiteral("remedy"), Utf8Text(c.remedy)}});
         }
         QJsonObject o = SuccessJson(command);
         o.insert(QStringLiteral("ok"), ok);
@@ -132,7 +131,7 @@ int RunDoctor(const QStringList& args) {
                                      : QStringLiteral(" (com1; name another with --port)"))
         << ":\n";
     for (const PortCheck& c : checks) {
-        out << Q(PortCheckText(c)) << '\n';
+        out << Utf8Text(PortCheckText(c)) << '\n';
     }
     out << (ok ? "Every check that applies passed.\n"
                : "A check failed: do what it says under it, then run de4tool doctor again.\n");

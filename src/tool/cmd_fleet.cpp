@@ -32,6 +32,7 @@
 #include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/LabelHistory.h"
 #include "tool/Labels.h"
 #include "tool/RecordFindings.h"
@@ -130,7 +131,7 @@ class FleetHost final : public LinkHost {
         output_.Step(prefix_ + phase_, false);
     }
     void Progress(std::string_view step) override {
-        output_.Step(prefix_ + phase_ + QStringLiteral(" (") + Q(step) + ')', true);
+        output_.Step(prefix_ + phase_ + QStringLiteral(" (") + Utf8Text(step) + ')', true);
     }
 
   private:
@@ -207,7 +208,7 @@ QString CheckLabel(const csv::Row& row, int column, std::map<std::string, int>& 
             {row.line, column + 1, "label",
              "'" + label + "' is the label of line " + std::to_string(it->second) + " already"});
     }
-    return Q(label);
+    return Utf8Text(label);
 }
 
 // The row on the base sheet through the cell rules and the range checks; errors go to
@@ -274,22 +275,22 @@ QString FailureReason(const ProgramOutcome& outcome) {
         case ProgramEnd::Withheld:
             return {};
         case ProgramEnd::ReadFirstFailed:
-            return Q(FailureMessage(outcome.result)) +
+            return Utf8Text(FailureMessage(outcome.result)) +
                    (outcome.before && outcome.before->BadChecksums()
                         ? QStringLiteral(" (a memory never written reads so; --force programs it)")
                         : QStringLiteral(" (it could not be read first; nothing was written)"));
         case ProgramEnd::BackupFailed:
-            return Q(outcome.backup.error) + QStringLiteral(" (nothing was written)");
+            return Utf8Text(outcome.backup.error) + QStringLiteral(" (nothing was written)");
         case ProgramEnd::ProgramFailed:
         case ProgramEnd::Busy:
-            return Q(FailureMessage(outcome.result));
+            return Utf8Text(FailureMessage(outcome.result));
         case ProgramEnd::VerifyReadFailed:
             return QStringLiteral("programmed, but the read-back failed: ") +
-                   Q(FailureMessage(outcome.result));
+                   Utf8Text(FailureMessage(outcome.result));
         case ProgramEnd::VerifyDiffers: {
             QStringList differs;
             for (const std::string& name : DifferingNames(outcome.differences)) {
-                differs << Q(name);
+                differs << Utf8Text(name);
             }
             return QStringLiteral("the station holds other values than were sent: ") +
                    differs.join(QStringLiteral(", "));
@@ -402,8 +403,8 @@ std::optional<int> LoadStations(const FleetOptions& options, std::vector<Station
     }
     if (!errors.empty()) {
         for (const csv::CellError& e : errors) {
-            err << options.command << ": " << options.planPath << ": " << Q(csv::ErrorText(e))
-                << '\n';
+            err << options.command << ": " << options.planPath << ": "
+                << Utf8Text(csv::ErrorText(e)) << '\n';
         }
         err << options.command << ": the plan is not right; no station was touched.\n";
         return kExitFailure;
@@ -595,7 +596,8 @@ class FleetRun {
     // said at once and again every few seconds. Returns the open failure of a device that
     // is there and does not open, which waiting does not cure.
     std::optional<QString> WaitForAnswer(const QString& prefix) {
-        const QString named = Q(link_.PortCaption.empty() ? link_.PortName : link_.PortCaption);
+        const QString named =
+            Utf8Text(link_.PortCaption.empty() ? link_.PortName : link_.PortCaption);
         std::optional<Clock::time_point> missingSince;
         Clock::time_point told;
         for (;;) {
@@ -606,7 +608,7 @@ class FleetRun {
                 return std::nullopt;
             }
             if (probe == Probe::Unopenable) {
-                return Q(OpenFailureText(
+                return Utf8Text(OpenFailureText(
                     link_.PortCaption.empty() ? link_.PortName : link_.PortCaption,
                     serial_->DeviceName(link_.PortName), serial_->LastOpenError(),
                     serial_->LastOpenAccessDenied(), serial_->AccessByDialoutGroup()));

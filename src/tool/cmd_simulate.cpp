@@ -10,13 +10,14 @@
 #include <optional>
 
 #include "files/FileAccess.h"
+#include "platform/Arguments.h"
 #include "platform/SerialDevices.h"
 #include "platform/System.h"
 #include "station/StationLine.h"
 #include "station/StationServer.h"
 #include "station/VirtualStation.h"
-#include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/TextTable.h"
 
 namespace de4::tool {
@@ -26,7 +27,7 @@ namespace {
 QString FaultHelp() {
     TextTable table(QStringLiteral("  "));
     for (const StationFaultName& f : kStationFaults) {
-        table.Add({Q(f.name), Q(f.meaning)});
+        table.Add({Utf8Text(f.name), Utf8Text(f.meaning)});
     }
     return QStringLiteral("Faults (--fault NAME):\n") + table.Text();
 }
