@@ -72,9 +72,9 @@ QCommandLineOption PortOption();
 QCommandLineOption TraceOption();
 QCommandLineOption BandOption(const QString& description);
 // The options several commands take, each with the command's own description of it.
-QCommandLineOption JsonOption(const QString& description);                 // --json
-QCommandLineOption ShowPasswordOption(const QString& description);         // --show-password
-QCommandLineOption ForceOption(const QString& description);                // --force
+QCommandLineOption JsonOption(const QString& description);          // --json
+QCommandLineOption ShowPasswordOption(const QString& description);  // --show-password
+QCommandLineOption ForceOption(const QString& description);         // --force
 QCommandLineOption OutputOption(const QString& description, const QString& valueName);  // -o
 QCommandLineOption LabelOption(const QString& description, const QString& valueName = "TEXT");
 
