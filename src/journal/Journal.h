@@ -17,8 +17,10 @@
 #include <optional>
 #include <vector>
 
+#include "commands/ExchangeObserver.h"
 #include "files/ParamFile.h"
 #include "image/ParamImage.h"
+#include "journal/LinkOutcome.h"
 
 namespace de4::journal {
 
@@ -45,7 +47,7 @@ bool IsServerLocation(const QString& location);
 // The backups folder beside the journal at `journalPath`.
 QString BackupsFolder(const QString& journalPath);
 
-enum class Exchange : std::uint8_t { Program, Read, Verify };
+using Exchange = StationExchange;
 QString ExchangeName(Exchange exchange);  // "program", "read", "verify"
 std::optional<Exchange> ExchangeFromName(const QString& name);
 
@@ -79,17 +81,20 @@ struct Entry {
     QString label;   // the station's label, where one was given
     QString file;    // the .dat file the sheet came from (program) or went to (read)
     QString backup;  // read before programming: the backup file that holds what came back
-    std::optional<TParamImage> image;        // sent (program), received (read, verify)
-    QString outcome = QStringLiteral("ok");  // "ok" or the failure's kind
-    QString message;                         // the message shown, on failure
-    std::optional<bool> matches;             // verify: the station holds what was sent
-    QStringList differs;                     // verify: the keys of the fields that differ
+    std::optional<TParamImage> image;  // sent (program), received (read, verify)
+    // The SHA-256 the line was written with, as read back (EntryToJson writes that of
+    // `image`); empty for a line made here or one that records none.
+    QString recordedSha256;
+    Outcome outcome = Outcome::Ok;
+    QString message;              // the message shown, on failure
+    std::optional<bool> matches;  // verify: the station holds what was sent
+    QStringList differs;          // verify: the keys of the fields that differ
     // The SHA-256 of the journal line before it in its bench's file (LineSha256), as
     // Journal::Append wrote it; empty for the first line and for lines written before
     // lines were chained.
     QString prev;
 
-    bool Succeeded() const { return outcome == QLatin1String("ok"); }
+    bool Succeeded() const { return outcome == Outcome::Ok; }
 };
 
 // The station a line is about: "label:" and its label, else "serial:" and the adapter's
@@ -101,6 +106,11 @@ QString StationKey(const Entry& entry);
 // failed line shows nothing of it: its image never reached the station, or came back
 // with wrong checksums.
 std::optional<TParamImage> KnownHeld(const Entry& entry);
+
+// Whether a line read from the journal holds an image and the SHA-256 it records is that
+// image's: false for a line whose image or hash was changed after it was written, or that
+// records an image without a hash.
+bool ImageIntact(const Entry& entry);
 
 // The 30 bytes as 60 hexadecimal digits, and their SHA-256 in hexadecimal.
 QString ImageHex(const TParamImage& image);
@@ -118,7 +128,7 @@ QString NewLineId();
 QString TimeText(const QDateTime& time);
 
 QJsonObject EntryToJson(const Entry& entry);
-// Nothing when the object is not a journal line (no time or exchange).
+// Nothing when the object is not a journal line (no time, exchange or outcome a line holds).
 std::optional<Entry> EntryFromJson(const QJsonObject& object);
 
 // Appends lines to the journal. Each line goes to the end of the file in one write of its

@@ -126,7 +126,7 @@ QByteArray RowValues(const pg::Connection& c, const QString& chain, const FileLi
                              c.Literal(Text(e.file)),
                              c.Literal(Text(e.backup)),
                              c.Literal(StationKey(e).toUtf8()),
-                             c.Literal(e.outcome.toUtf8()),
+                             c.Literal(OutcomeText(e.outcome).toUtf8()),
                              c.Literal(Text(e.message)),
                              e.matches ? boolean[*e.matches ? 1 : 0] : "NULL",
                              differs,

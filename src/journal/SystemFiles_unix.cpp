@@ -189,7 +189,7 @@ int ReadPieces(const QString& name, std::int64_t from,
     if (from > 0 && ::lseek(file.Fd(), from, SEEK_SET) < 0) {
         return Error();
     }
-    std::array<std::uint8_t, 64 * 1024> buffer{};
+    std::array<std::uint8_t, std::size_t{64} * 1024> buffer{};
     for (;;) {
         std::size_t got = 0;
         if (const int error = files::ReadSome(file, buffer.data(), buffer.size(), got);

@@ -1,14 +1,15 @@
 // The journal as de4tool keeps it: this run's program, user, machine and device on every
-// line, and the one warning on standard error when the journal cannot be written. A run
-// that journals to a server gives it a moment at its end to confirm the run's lines, and
-// otherwise says why not, on one line: they wait for the next run.
+// line, the backups folder beside it, and the one warning on standard error when the
+// journal cannot be written. Its observer is what the commands' exchanges are told of. A
+// run that journals to a server gives it a moment at its end to confirm the run's lines,
+// and otherwise says why not, on one line: they wait for the next run.
 #pragma once
 
 #include <QString>
 #include <chrono>
-#include <string_view>
 
 #include "journal/Journal.h"
+#include "journal/JournalObserver.h"
 
 namespace de4::tool {
 
@@ -23,14 +24,12 @@ class ToolJournal {
     // How long a run waits at its end for the server to confirm its lines.
     static constexpr std::chrono::milliseconds kServerPatience{1000};
 
-    void Append(const journal::Entry& entry) { journal_.Append(entry); }
-    journal::Journal& Journal() { return journal_; }
-    const journal::Context& Context() const { return context_; }
-    QString BackupsFolder() const { return journal::BackupsFolder(journal_.Path()); }
+    const QString& Path() const { return journal_.Path(); }
+    journal::JournalObserver& Observer() { return observer_; }
 
   private:
     journal::Journal journal_;
-    journal::Context context_;
+    journal::JournalObserver observer_;
 };
 
 }  // namespace de4::tool

@@ -9,16 +9,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "commands/RecordDiff.h"
 #include "journal/Journal.h"
 #include "journal/JournalChain.h"
 #include "journal/JournalQuery.h"
 #if DE4_JOURNAL_SERVER
 #include "journal/ServerJournal.h"
 #endif
-#include "journal/RecordDiff.h"
-#include "link/SerialCommPort.h"
-#include "tool/CliLink.h"
+#include "platform/Arguments.h"
+#include "platform/System.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
 
@@ -58,12 +59,13 @@ QString ChangesText(const Row& row) {
         if (c.field->place == FieldPlace::Setting && c.field->row == kRowPassword) {
             parts << QStringLiteral("password changed");
         } else {
-            parts << QStringLiteral("%1 %2→%3").arg(Q(c.field->key), Q(c.before), Q(c.after));
+            parts << QStringLiteral("%1 %2→%3")
+                         .arg(Utf8Text(c.field->key), Utf8Text(c.before), Utf8Text(c.after));
         }
     }
     for (const ByteChange& c : diff.bytes) {
         parts << QStringLiteral("%1 %2→%3")
-                     .arg(Q(c.field->name))
+                     .arg(Utf8Text(c.field->name))
                      .arg(c.before, 2, 16, QChar('0'))
                      .arg(c.after, 2, 16, QChar('0'));
     }
@@ -72,7 +74,7 @@ QString ChangesText(const Row& row) {
 
 QString OutcomeText(const journal::Entry& e) {
     if (!e.Succeeded()) {
-        return e.outcome;
+        return journal::OutcomeText(e.outcome);
     }
     if (e.matches && !*e.matches) {
         return QStringLiteral("differs: ") + e.differs.join(QStringLiteral(", "));
@@ -120,7 +122,7 @@ QJsonObject RowJson(const Row& row, bool showPassword) {
         QJsonArray changes;
         for (const FieldChange& c : Changes(row).fields) {
             changes.append(
-                QJsonObject{{QStringLiteral("key"), Q(c.field->key)},
+                QJsonObject{{QStringLiteral("key"), Utf8Text(c.field->key)},
                             {QStringLiteral("before"), FieldJson(*c.field, c.before, showPassword)},
                             {QStringLiteral("after"), FieldJson(*c.field, c.after, showPassword)}});
         }
@@ -240,7 +242,7 @@ std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request
     filter.bench = parser.value(o.bench);
     filter.device = parser.value(o.device);
     if (!filter.device.isEmpty()) {
-        filter.deviceName = Q(SerialCommPort::DeviceForArgument(filter.device.toStdString()));
+        filter.deviceName = NameText(DeviceForArgument(NativeName(filter.device)));
     }
     return std::nullopt;
 }

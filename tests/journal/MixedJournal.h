@@ -47,7 +47,7 @@ inline journal::Entry MixedLine(int n) {
     e.exchange = static_cast<journal::Exchange>(n % 3);
     e.label = labels[n % labels.size()];
     if (n % 9 == 4) {
-        e.outcome = "station-unavailable";
+        e.outcome = journal::Outcome::StationUnavailable;
         e.message = "Радіостанція недоступна!";
     } else {
         e.image = SampleWithSquelch(n % 8);

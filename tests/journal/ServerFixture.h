@@ -20,8 +20,8 @@
 #include <memory>
 #include <string>
 
-#include "station/StationProcess.h"
 #include "support/PgServer.h"
+#include "support/StationProcess.h"
 
 namespace de4::test {
 

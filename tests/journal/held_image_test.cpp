@@ -31,7 +31,7 @@ class StationHistory : public ::testing::Test {
         dir_ = new QTemporaryDir;
         Journal journal(JournalPath(), {});
         const auto line = [&](const char* label, const char* time, Exchange exchange,
-                              std::optional<char> image, const char* outcome = "ok",
+                              std::optional<char> image, Outcome outcome = Outcome::Ok,
                               const QString& backup = {}) {
             Entry e;
             e.id = NewLineId();
@@ -41,18 +41,18 @@ class StationHistory : public ::testing::Test {
             if (image) {
                 e.image = Image(*image);
             }
-            e.outcome = QString::fromLatin1(outcome);
+            e.outcome = outcome;
             e.backup = backup;
             journal.Append(e);
         };
-        line("7", "09:00:00", Exchange::Read, 'A', "ok", Backup("same.dat", 'A'));
+        line("7", "09:00:00", Exchange::Read, 'A', Outcome::Ok, Backup("same.dat", 'A'));
         line("7", "09:01:00", Exchange::Program, 'B');
         line("7", "09:02:00", Exchange::Verify, 'B');
-        line("7", "10:00:00", Exchange::Read, 'B', "ok", dir_->filePath("gone.dat"));
-        line("7", "10:01:00", Exchange::Program, 'C', "station-unavailable");
-        line("7", "11:00:00", Exchange::Read, 'B', "ok", Backup("changed.dat", 'E'));
+        line("7", "10:00:00", Exchange::Read, 'B', Outcome::Ok, dir_->filePath("gone.dat"));
+        line("7", "10:01:00", Exchange::Program, 'C', Outcome::StationUnavailable);
+        line("7", "11:00:00", Exchange::Read, 'B', Outcome::Ok, Backup("changed.dat", 'E'));
         line("8", "09:30:00", Exchange::Program, 'D');
-        line("10", "09:40:00", Exchange::Read, std::nullopt, "no-block-a");
+        line("10", "09:40:00", Exchange::Read, std::nullopt, Outcome::NoBlockA);
     }
     static void TearDownTestSuite() { delete dir_; }
 
