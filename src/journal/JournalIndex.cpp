@@ -77,7 +77,7 @@ bool WriteIndex(QFile& out, const QString& journalPath, const sys::FileStamp& st
             const IndexRecord record = RecordOf(line);
             batch.append(reinterpret_cast<const char*>(&record), sizeof record);
             ++records;
-            if (batch.size() >= 64 * 1024) {
+            if (batch.size() >= qsizetype{64} * 1024) {
                 written = written && out.write(batch) == batch.size();
                 batch.clear();
             }

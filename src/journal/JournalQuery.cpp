@@ -199,7 +199,8 @@ bool Filter::Wants(const Entry& e) const {
            (label.isEmpty() || e.label == label) && (user.isEmpty() || e.context.user == user) &&
            (bench.isEmpty() || e.context.host == bench) &&
            (device.isEmpty() || e.context.device == deviceName || e.context.device == device ||
-            e.context.serial == device);
+            e.context.serial == device) &&
+           (idPrefix.isEmpty() || e.id.startsWith(idPrefix, Qt::CaseInsensitive));
 }
 
 QueryResult FileStore::Query(const Filter& asked, const RowSink& take, qint64 bound) {
@@ -211,7 +212,8 @@ QueryResult FileStore::Query(const Filter& asked, const RowSink& take, qint64 bo
         }
     }
     const std::optional<sys::FileStamp> stamp = sys::StampOf(path_);
-    // A query that wants every line reads them all in their order.
+    // A query the index cannot narrow (one that wants every line, or lines by their id
+    // alone, of which the index keeps no hash) reads them all in their order.
     const bool everyLine = from_ == 0 && !filter.since && !filter.until && filter.label.isEmpty() &&
                            filter.device.isEmpty() && filter.user.isEmpty() &&
                            filter.bench.isEmpty();

@@ -26,6 +26,8 @@ struct Filter {
     QString deviceName;
     QString user;
     QString bench;  // the machine's name
+    // Lines whose id is this or begins with it, letters in either case.
+    QString idPrefix;
 
     bool Wants(const Entry& entry) const;
 };

@@ -78,4 +78,52 @@ ProgrammingRun RunOfLine(const std::vector<Entry>& entries, std::size_t index) {
     return run;
 }
 
+StoreLine FindLineIn(Store& store, const QString& id) {
+    StoreLine found;
+    if (id.isEmpty()) {
+        found.search.end = LineSearch::End::TooShort;
+        return found;
+    }
+    // The lines whose id begins so; of a prefix too short to name a line, only the line
+    // whose whole id it is, lest a letter or two keep half the journal.
+    std::vector<Entry> named;
+    Filter byId;
+    byId.idPrefix = id;
+    QueryResult read = store.Query(byId, [&](const Row& row) {
+        if (id.size() >= kMinIdPrefix || row.entry.id.compare(id, Qt::CaseInsensitive) == 0) {
+            named.push_back(row.entry);
+        }
+    });
+    found.error = read.error;
+    found.search = FindLine(named, id);
+    if (!found.error.isEmpty() || found.search.end != LineSearch::End::Found) {
+        return found;
+    }
+    const Entry line = named[found.search.index];
+    // Its station's lines on its bench (and maybe a few more, which RunOfLine passes
+    // over), in the journal as the first query saw it.
+    Filter station;
+    station.label = line.label;
+    station.user = line.context.user;
+    station.bench = line.context.host;
+    station.device = line.context.device;
+    station.deviceName = line.context.device;
+    std::optional<std::size_t> at;
+    read = store.Query(
+        station,
+        [&](const Row& row) {
+            if (row.entry.id == line.id) {
+                at = found.lines.size();
+            }
+            found.lines.push_back(row.entry);
+        },
+        read.bound);
+    found.error = read.error;
+    if (!at) {
+        found.lines = {line};  // not among them (the journal changed between): the line alone
+    }
+    found.search.index = at.value_or(0);
+    return found;
+}
+
 }  // namespace de4::journal

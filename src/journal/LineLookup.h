@@ -1,6 +1,7 @@
 // Finding lines in the journal: a line by its id (or a prefix of it, as git names a
 // commit), and the lines of one safe programming around a line: the read that kept what
-// the station held, the programming, and the read-back that verified it.
+// the station held, the programming, and the read-back that verified it. In lines at hand,
+// or through the query of either store (a bench's file, a depot's server).
 #pragma once
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "journal/Journal.h"
+#include "journal/JournalQuery.h"
 
 namespace de4::journal {
 
@@ -45,5 +47,14 @@ struct ProgrammingRun {
 // whose backup it named, or the programming it verified. A read that named no backup
 // belongs to none: the run is empty.
 ProgrammingRun RunOfLine(const std::vector<Entry>& entries, std::size_t index);
+
+// A line found through a store by its id, as FindLine finds it, with the lines of its
+// station on its bench around it: what RunOfLine needs, and no more of the journal.
+struct StoreLine {
+    LineSearch search;  // Found: `index` is the line's place in `lines`
+    std::vector<Entry> lines;
+    QString error;  // the journal could not be read
+};
+StoreLine FindLineIn(Store& store, const QString& id);
 
 }  // namespace de4::journal

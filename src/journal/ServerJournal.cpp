@@ -44,6 +44,7 @@ BEGIN
     CREATE INDEX lines_station ON de4journal.lines (station, time, seq);
     CREATE INDEX lines_held ON de4journal.lines (station, time, seq) WHERE known_held;
     CREATE INDEX lines_chain ON de4journal.lines (chain, seq);
+    CREATE INDEX lines_id_prefix ON de4journal.lines (lower(id) text_pattern_ops);
     REVOKE ALL ON de4journal.lines FROM PUBLIC;
     GRANT USAGE ON SCHEMA de4journal TO PUBLIC;
     GRANT SELECT ON de4journal.schema_version TO PUBLIC;
@@ -66,7 +67,7 @@ constexpr const char* kInsert =
 
 // The most lines, and about the most bytes, of one transaction.
 constexpr int kBatchLines = 500;
-constexpr qint64 kBatchBytes = 512 * 1024;
+constexpr qint64 kBatchBytes = qint64{512} * 1024;
 
 pg::Value Text(const QString& text) {
     return text.isEmpty() ? pg::Value() : pg::Value(text.toUtf8());
@@ -374,6 +375,13 @@ ServerQuery QueryOf(const Filter& filter, qint64 bound) {
         const QByteArray named = param(filter.deviceName);
         where << "(l.device = " + given + " OR l.device = " + named + " OR l.serial = " + given +
                      ")";
+    }
+    if (!filter.idPrefix.isEmpty()) {
+        QString pattern = filter.idPrefix.toLower();
+        for (const char* special : {"\\", "%", "_"}) {
+            pattern.replace(QLatin1String(special), QLatin1String("\\") + QLatin1String(special));
+        }
+        where << "lower(l.id) LIKE " + param(pattern + QLatin1Char('%'));
     }
     q.sql =
         "SELECT l.line, h.image, f.seq IS NULL FROM de4journal.lines l\n"

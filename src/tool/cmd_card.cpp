@@ -24,6 +24,7 @@
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
+#include "tool/JournalStore.h"
 #include "tool/JsonOutput.h"
 #include "tool/ToolJournal.h"
 
@@ -122,13 +123,19 @@ Band BandOfLine(const journal::Entry& line) {
 }
 
 SourceResult FromJournal(const CardOptions& o, const QString& id) {
-    const QString path = journal::JournalPath();
-    const journal::ReadResult read = journal::ReadJournal(path);
-    if (!read.error.isEmpty()) {
-        return Failed(kExitFailure, QStringLiteral("journal-unreadable"),
-                      path + QStringLiteral(": ") + read.error + '.');
+    const QString location = ReadLocation(o.command);
+    const OpenedStore opened = OpenStore(o.command, location, ServerDown::ReadTheFile);
+    const QString path = opened.name;
+    journal::StoreLine read;
+    if (opened.store) {
+        read = journal::FindLineIn(*opened.store, id);
     }
-    const journal::LineSearch found = journal::FindLine(read.entries, id);
+    if (!opened.store || !read.error.isEmpty()) {
+        return Failed(
+            kExitFailure, QStringLiteral("journal-unreadable"),
+            path + QStringLiteral(": ") + (opened.store ? read.error : opened.error) + '.');
+    }
+    const journal::LineSearch& found = read.search;
     using End = journal::LineSearch::End;
     if (found.end == End::TooShort) {
         return Failed(kExitUsage, QStringLiteral("usage"),
@@ -148,7 +155,7 @@ SourceResult FromJournal(const CardOptions& o, const QString& id) {
                           .arg(found.count)
                           .arg(path, id));
     }
-    const journal::Entry& line = read.entries[found.index];
+    const journal::Entry& line = read.lines[found.index];
     if (!line.image) {
         return Failed(
             kExitFailure, QStringLiteral("no-image"),
@@ -156,14 +163,14 @@ SourceResult FromJournal(const CardOptions& o, const QString& id) {
                 .arg(line.id, line.Succeeded() ? QStringLiteral("its image cannot be read")
                                                : QStringLiteral("the exchange failed")));
     }
-    card::CardFacts facts = card::FactsOfJournalLine(read.entries, found.index);
+    card::CardFacts facts = card::FactsOfJournalLine(read.lines, found.index);
     const card::CardFacts here = FactsHere(o);
     facts.here = here.here;
     facts.now = here.now;
     facts.showPassword = o.showPassword;
     facts.source = kJournalPrefix + line.id;
     facts.band = o.band ? *o.band : BandOfLine(line);
-    return {facts, kExitOk, {}, {}, {path, line.file, line.backup}};
+    return {facts, kExitOk, {}, {}, {journal::JournalPath(), line.file, line.backup}};
 }
 
 SourceResult ReadSource(const CardOptions& o) {

@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QTemporaryFile>
 #include <QTextStream>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "platform/System.h"
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
+#include "tool/JournalStore.h"
 #include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
 
@@ -277,7 +277,7 @@ void Write(const QString& text) {
 QByteArray IndentedJson(const QJsonObject& object, int depth) {
     QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
     text.chop(1);  // its closing newline
-    return text.replace('\n', "\n" + QByteArray(4 * depth, ' '));
+    return text.replace('\n', "\n" + QByteArray(qsizetype{4} * depth, ' '));
 }
 
 // --json: one object, its entries written as the query hands them on, so that a journal
@@ -580,31 +580,6 @@ int RunVerify(const QString& command, const QString& location, bool json) {
     return v.whole ? kExitOk : kExitMismatch;
 }
 
-void Warn(const QString& command, const QString& text) {
-    QTextStream(stderr) << command << ": " << text << ".\n";
-}
-
-// Where the journal is read from: DE4_JOURNAL, unless it names a server that cannot be
-// used (a URL with a password, which is never repeated; a build without a server's
-// support), which is said: this bench's file then.
-QString ReadLocation(const QString& command) {
-    const QString location = journal::JournalLocation();
-    if (!journal::IsServerLocation(location)) {
-        return location;
-    }
-#if DE4_JOURNAL_SERVER
-    const QString refused = journal::pg::RefusedUrl(location);
-#else
-    const QString refused = QStringLiteral("this build of de4tool reads no journal server");
-#endif
-    if (refused.isEmpty()) {
-        return location;
-    }
-    Warn(command, QStringLiteral("%1; this is the journal of this bench alone, %2")
-                      .arg(refused, journal::JournalPath()));
-    return journal::JournalPath();
-}
-
 // The lines the journal's server has not confirmed: this bench's, from its file.
 int RunPending(const QString& command, const QString& location, const JournalRequest& request) {
     const QString path = journal::JournalPath();
@@ -629,38 +604,6 @@ int RunPending(const QString& command, const QString& location, const JournalReq
                           QStringLiteral("Every line of %1 has reached %2.\n").arg(path, location));
 }
 
-#if DE4_JOURNAL_SERVER
-// How long a query sends this bench's lines first, at most.
-constexpr std::chrono::seconds kSendFirst{2};
-
-// A query of the server, after what this bench has not sent yet; the bench's own file,
-// with a warning, when the server cannot be reached.
-int RunServerQuery(const QString& command, const QString& url, const JournalRequest& request) {
-    const QString path = journal::JournalPath();
-    journal::ServerStore server(url);
-    if (const QString error = server.Connect(); !error.isEmpty()) {
-        Warn(command, QStringLiteral("the journal server %1 cannot be reached (%2): this is the "
-                                     "journal of this bench alone, %3")
-                          .arg(url, error, path));
-        journal::FileStore store(path);
-        return request.json ? RunJson(command, store, request) : RunTable(command, store, request);
-    }
-    if (const QString error = journal::SendPending(server.Connection(), path, url, nullptr,
-                                                   std::chrono::steady_clock::now() + kSendFirst);
-        !error.isEmpty()) {
-        Warn(command, QStringLiteral("the journal server %1 did not take this bench's lines "
-                                     "(%2): %3 of them are not among these")
-                          .arg(url, error)
-                          .arg(journal::PendingCount(path, url)));
-        if (const QString again = server.Connect(); !again.isEmpty()) {
-            ReportUnreadable(command, again, url, request.json);
-            return kExitFailure;
-        }
-    }
-    return request.json ? RunJson(command, server, request) : RunTable(command, server, request);
-}
-#endif
-
 int RunJournal(const QStringList& args) {
     const QString command = args.value(0);
     JournalRequest request;
@@ -679,13 +622,13 @@ int RunJournal(const QStringList& args) {
     if (request.pending) {
         return RunPending(command, location, request);
     }
-#if DE4_JOURNAL_SERVER
-    if (journal::IsServerLocation(location)) {
-        return RunServerQuery(command, location, request);
+    const OpenedStore opened = OpenStore(command, location, ServerDown::ReadTheFile);
+    if (!opened.store) {
+        ReportUnreadable(command, opened.error, opened.name, request.json);
+        return kExitFailure;
     }
-#endif
-    journal::FileStore store(journal::JournalPath());
-    return request.json ? RunJson(command, store, request) : RunTable(command, store, request);
+    return request.json ? RunJson(command, *opened.store, request)
+                        : RunTable(command, *opened.store, request);
 }
 
 }  // namespace

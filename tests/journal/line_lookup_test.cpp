@@ -4,10 +4,12 @@
 
 #include <QJsonDocument>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <vector>
 
 #include "journal/Journal.h"
 #include "journal/LineLookup.h"
+#include "journal/LookupJournal.h"
 #include "sheet/SheetTesting.h"
 
 namespace de4::journal {
@@ -125,6 +127,30 @@ TEST(RunOfLine, AProgrammingWithoutBackupOrVerifyHasOnlyWhatHappened) {
     EXPECT_EQ(Ids(RunOfLine(strayVerify, 1)), QStringList({"-", "-", "-"}));
     EXPECT_EQ(Ids(RunOfLine(strayVerify, 0)), QStringList({"-", "-", "-"}));
     EXPECT_EQ(Ids(RunOfLine(strayVerify, 2)), QStringList({"-", "-", "-"}));  // past the end
+}
+
+// ---- FindLineIn: through the journal's file, with its index and without ----
+
+class FileLookup : public ::testing::TestWithParam<test::LookupRow> {};
+
+TEST_P(FileLookup, NamesTheLineAndItsRunOrSaysWhyNot) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("journal.jsonl");
+    test::WriteLookupJournal(path);
+    FileStore indexed(path);
+    test::ExpectLookup(indexed, GetParam());
+    FileStore scanned(path, false);
+    test::ExpectLookup(scanned, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, FileLookup, ::testing::ValuesIn(test::LookupRows()), test::RowName());
+
+TEST(FileLookup, AJournalThatCannotBeReadIsSaid) {
+    QTemporaryDir dir;
+    FileStore folder(dir.path());  // a folder where the journal should be
+    const StoreLine found = FindLineIn(folder, QStringLiteral("7f00aa11"));
+    EXPECT_NE(found.error, "");
+    EXPECT_NE(found.search.end, LineSearch::End::Found);
 }
 
 // ---- ImageIntact ----

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "journal/HeldImage.h"
+#include "journal/LookupJournal.h"
 #include "journal/LoopbackProxy.h"
 #include "journal/MixedJournal.h"
 #include "journal/ServerFixture.h"
@@ -359,6 +360,44 @@ TEST_F(ServerTest, WhatALabelHeldAtATimeIsTheSameOnTheServerAsInTheFile) {
     }
     EXPECT_GT(known, 8);
     qunsetenv("PGPASSFILE");
+}
+
+TEST_F(ServerTest, ALineFoundByItsIdAndItsRunAreTheSameOnTheServerAsInTheFile) {
+    WriteLookupJournal(BenchJournal("bench"));
+    ASSERT_EQ(Appender("bench", Url(), "none", 0).err, "");
+    qputenv("PGPASSFILE", QFile::encodeName(dir_.filePath("pgpass")));
+    journal::ServerStore server(Url());
+    journal::FileStore file(BenchJournal("bench"));
+    // The lines a prefix names, as each store hands them on: '%' and '_' are no wildcards.
+    const auto named = [](journal::Store& store, const char* prefix) {
+        journal::Filter filter;
+        filter.idPrefix = QString::fromLatin1(prefix);
+        QStringList ids;
+        EXPECT_EQ(store.Query(filter, [&](const journal::Row& r) { ids << r.entry.id; }).error, "");
+        return ids;
+    };
+    for (const LookupRow& row : LookupRows()) {
+        SCOPED_TRACE(row.name);
+        ExpectLookup(file, row);
+        ExpectLookup(server, row);
+        EXPECT_EQ(named(server, row.id), named(file, row.id));
+    }
+    qunsetenv("PGPASSFILE");
+}
+
+TEST_F(ServerTest, ACardOfALineAnotherBenchWroteComesFromTheServer) {
+    WriteLookupJournal(BenchJournal("bench-1"));
+    ASSERT_EQ(Appender("bench-1", Url(), "none", 0).err, "");
+    const QString pdf = dir_.filePath("card.pdf");
+    const QStringList card = {"card", "journal:7f00aa11", "-o", pdf, "--json"};
+    const BenchRun there = Tool("bench-2", card);
+    ASSERT_EQ(there.exitCode, 0) << there.err.toStdString();
+    EXPECT_EQ(Json(there).value("journal_line").toString(), "7f00aa11-0000-4000-8000-000000000001");
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    const BenchRun alone = Tool("bench-2", card, BenchJournal("bench-2"));
+    EXPECT_EQ(alone.exitCode, 1);
+    EXPECT_EQ(Json(alone).value("failure").toString(), "no-such-line");
 }
 
 // The window's journal lives as long as the window, and its timer sends every minute what
