@@ -39,8 +39,9 @@ OpenedStore ServerStore(const QString& command, const QString& url, ServerDown w
     if (const QString error = journal::SendPending(server->Connection(), path, url, nullptr,
                                                    std::chrono::steady_clock::now() + kSendFirst);
         !error.isEmpty()) {
-        const QString left = QStringLiteral("the journal server %1 did not take this bench's "
-                                            "lines (%2): %3 of them are not %4")
+        const QString left = QStringLiteral(
+                                 "the journal server %1 did not take this bench's "
+                                 "lines (%2): %3 of them are not %4")
                                  .arg(url, error)
                                  .arg(journal::PendingCount(path, url));
         if (whenDown == ServerDown::Refuse) {

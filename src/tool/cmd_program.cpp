@@ -2,111 +2,28 @@
 // window; by default with a backup read before and a verify read after, each exchange
 // journalled.
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QTextStream>
-#include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "commands/Commands.h"
-#include "commands/LinkMessages.h"
 #include "commands/RecordCheck.h"
 #include "commands/StationJobs.h"
 #include "files/ParamFile.h"
-#include "image/ParamImage.h"
-#include "journal/LinkOutcome.h"
 #include "platform/Arguments.h"
 #include "platform/System.h"
-#include "text/Hex.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/Labels.h"
+#include "tool/ProgramReport.h"
 #include "tool/RecordFindings.h"
-#include "tool/TextTable.h"
 #include "tool/ToolJournal.h"
 
 namespace de4::tool {
 namespace {
-
-// A byte of the tables, "**" where it would give the password away.
-QString ShownHex(const TParamImage& image, std::size_t offset, bool showPassword) {
-    const std::optional<std::uint8_t> byte = ShownByte(image, offset, showPassword);
-    return byte ? Utf8Text(HexByte(*byte)) : QStringLiteral("**");
-}
-
-// Prints the fields in which the image read back differs from the one sent; returns
-// whether any does.
-bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamImage& read,
-                       bool showPassword) {
-    std::vector<const ImageField*> differing;
-    for (const ImageField& field : kImageLayout) {
-        if (sent[field.offset] != read[field.offset]) {
-            differing.push_back(&field);
-        }
-    }
-    if (differing.empty()) {
-        out << "Verified: the station holds the image sent.\n";
-        return false;
-    }
-    out << "Verify failed: " << differing.size()
-        << (differing.size() == 1 ? " field differs" : " fields differ") << ":\n";
-    TextTable table(QStringLiteral("  "));
-    table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
-    for (const ImageField* f : differing) {
-        table.Add({Utf8Text(f->name), ShownHex(sent, f->offset, showPassword),
-                   ShownHex(read, f->offset, showPassword)});
-    }
-    table.Print(out);
-    return true;
-}
-
-// The fields of the sheet that differ between what was sent and what came back.
-void ReportSheetDifferences(QTextStream& out, const RecordComparison& diff, bool showPassword) {
-    if (diff.fields.empty()) {
-        return;
-    }
-    out << "On the sheet:\n";
-    TextTable table(QStringLiteral("  "));
-    table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
-    for (const FieldChange& c : diff.fields) {
-        table.Add({Utf8Text(SheetFieldTitle(*c.field)),
-                   Utf8Text(ShownValue(*c.field, c.before, showPassword)),
-                   Utf8Text(ShownValue(*c.field, c.after, showPassword))});
-    }
-    table.Print(out);
-}
-
-QJsonObject ImageJson(const TParamImage& image, bool showPassword) {
-    QJsonObject o;
-    InsertImage(o, image, showPassword);
-    return o;
-}
-
-QJsonArray DifferencesJson(const RecordComparison& diff, const TParamImage& sent,
-                           const TParamImage& read, bool showPassword) {
-    QJsonArray list;
-    for (const FieldChange& c : diff.fields) {
-        list.append(
-            QJsonObject{{QStringLiteral("key"), Utf8Text(c.field->key)},
-                        {QStringLiteral("title"), Utf8Text(SheetFieldTitle(*c.field))},
-                        {QStringLiteral("sent"), FieldJson(*c.field, c.before, showPassword)},
-                        {QStringLiteral("read"), FieldJson(*c.field, c.after, showPassword)}});
-    }
-    for (const ByteChange& c : diff.bytes) {
-        const std::size_t at = c.field->offset;
-        list.append(QJsonObject{{QStringLiteral("field"), Utf8Text(c.field->name)},
-                                {QStringLiteral("offset"), c.field->offset},
-                                {QStringLiteral("sent"), ShownByteJson(sent, at, showPassword)},
-                                {QStringLiteral("read"), ShownByteJson(read, at, showPassword)}});
-    }
-    return list;
-}
 
 // What a programming run is asked to do, once the command line has been taken apart.
 struct ProgramJob {
@@ -269,147 +186,6 @@ std::optional<int> LoadFile(const QString& command, const ProgramJob& job, FileA
     return kExitFailure;
 }
 
-// How a run ended, in the words of --json and of standard error.
-struct ProgramEndText {
-    QString failure;  // the kind, for --json
-    QString message;
-    QString note;  // what the tool says about it, on standard error
-};
-
-// The kind --json gives a failed exchange, and its message.
-void SayLinkFailure(const LinkResult& result, ProgramEndText& end) {
-    end.failure = journal::OutcomeText(journal::OutcomeOf(result));
-    end.message = Utf8Text(FailureMessage(result));
-}
-
-// A backup's name as the user reads it: in the system's own way of writing paths.
-QString ShownPath(const std::string& native) {
-    return QDir::toNativeSeparators(NameText(native));
-}
-
-// Why the station could not be read first, and whether the run went on.
-QString ReadFirstNote(const ProgramOutcome& outcome) {
-    QString note = QStringLiteral("the station could not be read first");
-    if (outcome.before->BadChecksums()) {
-        note = QStringLiteral(
-                   "the station answered, but the checksums of its memory are wrong (a memory "
-                   "never written reads so); what it sent is kept in %1")
-                   .arg(outcome.backup.path.empty() ? QStringLiteral("no backup")
-                                                    : ShownPath(outcome.backup.path));
-    }
-    return note +
-           (outcome.end == ProgramEnd::ReadFirstFailed
-                ? QStringLiteral(". Nothing was programmed; --force programs it all the same.")
-                : QStringLiteral("; --force: programming it all the same."));
-}
-
-// What could not keep what the station held, "" when both backups were kept.
-QString BackupError(const ProgramJob& job, const ProgramOutcome& outcome) {
-    if (!outcome.backup.Succeeded()) {
-        return Utf8Text(outcome.backup.error);
-    }
-    if (!outcome.extraBackup.Succeeded()) {
-        return job.backup + ": " + Utf8Text(outcome.extraBackup.Message());
-    }
-    return {};
-}
-
-ProgramEndText EndOf(const ProgramJob& job, const ProgramOutcome& outcome) {
-    ProgramEndText end;
-    if (outcome.before && !outcome.before->Succeeded()) {
-        SayLinkFailure(outcome.before->result, end);
-        end.note = ReadFirstNote(outcome);
-    }
-    switch (outcome.end) {
-        case ProgramEnd::Done:
-        case ProgramEnd::ReadFirstFailed:
-            break;
-        case ProgramEnd::BackupFailed:
-            end.failure = QStringLiteral("backup-failed");
-            end.message = BackupError(job, outcome);
-            end.note = end.message + QStringLiteral(". Nothing was programmed.");
-            break;
-        case ProgramEnd::ProgramFailed:
-        case ProgramEnd::Withheld:
-        case ProgramEnd::Busy:
-            SayLinkFailure(outcome.result, end);
-            break;
-        case ProgramEnd::VerifyReadFailed:
-            SayLinkFailure(outcome.result, end);
-            end.note = QStringLiteral("verify: the station could not be read back.");
-            break;
-        case ProgramEnd::VerifyDiffers:
-            end.failure = QStringLiteral("verify-differs");
-            end.message = QStringLiteral("the station holds other values than were sent");
-            break;
-    }
-    return end;
-}
-
-void PrintProgramJson(const QString& command, const ProgramJob& job, const QString& file,
-                      const ProgramOutcome& outcome, const ProgramEndText& end) {
-    const bool shown = job.showPassword;
-    const TParamImage& sent = outcome.image;
-    QJsonObject o = outcome.end == ProgramEnd::Done
-                        ? SuccessJson(command)
-                        : FailureJson(command, end.failure, end.message);
-    o.insert(QStringLiteral("file"), file);
-    if (!job.label.isEmpty()) {
-        o.insert(QStringLiteral("label"), job.label);
-    }
-    if (outcome.before && outcome.before->received) {
-        QJsonObject before = ImageJson(*outcome.before->received, shown);
-        before.insert(QStringLiteral("sheet"),
-                      SheetJson({*outcome.before->received, std::nullopt}, shown));
-        o.insert(QStringLiteral("before"), before);
-    }
-    if (!outcome.backup.path.empty()) {
-        o.insert(QStringLiteral("backup"), ShownPath(outcome.backup.path));
-    }
-    o.insert(QStringLiteral("sent"), ImageJson(sent, shown));
-    o.insert(QStringLiteral("programmed"), outcome.Programmed());
-    if (outcome.after && outcome.after->received) {
-        const TParamImage& read = *outcome.after->received;
-        o.insert(QStringLiteral("verify"),
-                 QJsonObject{{QStringLiteral("matches"), outcome.differences.Identical()},
-                             {QStringLiteral("read"), ImageJson(read, shown)},
-                             {QStringLiteral("differences"),
-                              DifferencesJson(outcome.differences, sent, read, shown)}});
-    }
-    PrintJson(o);
-}
-
-void PrintProgramText(const ProgramJob& job, const ProgramOutcome& outcome) {
-    QTextStream out(stdout);
-    if (!outcome.backup.path.empty() && outcome.end != ProgramEnd::ReadFirstFailed) {
-        out << "What the station held is kept in " << ShownPath(outcome.backup.path) << '\n';
-    }
-    if (outcome.after && outcome.after->Succeeded()) {
-        if (ReportDifferences(out, outcome.image, *outcome.after->received, job.showPassword)) {
-            ReportSheetDifferences(out, outcome.differences, job.showPassword);
-        }
-    }
-}
-
-int ExitStatusOfRun(const ProgramOutcome& outcome) {
-    switch (outcome.end) {
-        case ProgramEnd::Done:
-            return kExitOk;
-        case ProgramEnd::VerifyDiffers:
-            return kExitMismatch;
-        case ProgramEnd::ReadFirstFailed:
-        case ProgramEnd::ProgramFailed:
-        case ProgramEnd::VerifyReadFailed:
-            // The status of the exchange that failed (each of these ends carries one).
-            return outcome.result.Succeeded() ? kExitFailure : ExitStatusOf(outcome.result);
-        case ProgramEnd::BackupFailed:
-        case ProgramEnd::Withheld:
-        case ProgramEnd::Busy:
-            break;
-    }
-    return kExitFailure;
-}
-
 // The sheet the window shows after "ЧИТАННЯ" of the file, programmed as "ПРОГРАМУВАННЯ"
 // does, safely unless the command line says otherwise (ProgramSheet,
 // commands/StationJobs.h), each exchange journalled.
@@ -435,19 +211,6 @@ ProgramOutcome ProgramFile(const ProgramJob& job, const TParamFileRecord& record
     return outcome;
 }
 
-int ReportProgram(const QString& command, const ProgramJob& job, const ProgramOutcome& outcome) {
-    const ProgramEndText end = EndOf(job, outcome);
-    if (!end.note.isEmpty()) {
-        QTextStream(stderr) << command << ": " << end.note << '\n';
-    }
-    if (job.json) {
-        PrintProgramJson(command, job, QFileInfo(job.file).absoluteFilePath(), outcome, end);
-    } else {
-        PrintProgramText(job, outcome);
-    }
-    return ExitStatusOfRun(outcome);
-}
-
 int RunProgram(const QStringList& args) {
     const QString command = args.value(0);
     ProgramJob job;
@@ -459,7 +222,9 @@ int RunProgram(const QStringList& args) {
     if (const auto status = LoadFile(command, job, *fileAccess, loaded)) {
         return *status;
     }
-    return ReportProgram(command, job, ProgramFile(job, loaded.record, *fileAccess));
+    const ProgramSaying saying{job.label, job.backup, job.showPassword, job.json};
+    return ReportProgramRun(command, saying, ProgramFile(job, loaded.record, *fileAccess),
+                            {{QStringLiteral("file"), QFileInfo(job.file).absoluteFilePath()}});
 }
 
 }  // namespace
