@@ -5,19 +5,23 @@
 namespace de4::journal {
 namespace {
 
-HeldImage::Backup BackupOf(const Entry& line, const TParamImage& image) {
-    if (line.backup.isEmpty()) {
-        return HeldImage::Backup::None;
+// Looks at the backup the held line names.
+void LookAtBackup(HeldImage& held) {
+    if (held.line.backup.isEmpty()) {
+        held.backup = HeldImage::Backup::None;
+        return;
     }
-    QFile file(line.backup);
+    QFile file(held.line.backup);
     if (!file.open(QIODevice::ReadOnly)) {
-        return HeldImage::Backup::Missing;
+        held.backup = HeldImage::Backup::Missing;
+        return;
     }
     const QByteArray bytes = file.read(static_cast<qint64>(kRecordSize) + 1);
     const bool same = bytes.size() == static_cast<qsizetype>(kRecordSize) &&
-                      std::equal(image.bytes.begin(), image.bytes.end(),
+                      std::equal(held.image.bytes.begin(), held.image.bytes.end(),
                                  reinterpret_cast<const std::uint8_t*>(bytes.constData()));
-    return same ? HeldImage::Backup::Same : HeldImage::Backup::Differs;
+    held.backup = same ? HeldImage::Backup::Same : HeldImage::Backup::Differs;
+    held.backupBand = same ? static_cast<std::uint8_t>(bytes.back()) : 0;
 }
 
 }  // namespace
@@ -47,7 +51,7 @@ HeldAt ImageHeldAt(Store& store, const QString& label, const std::optional<QDate
                     : QStringLiteral("the journal has no line of %1 up to %2").arg(label, when);
         return result;
     }
-    result.held->backup = BackupOf(result.held->line, result.held->image);
+    LookAtBackup(*result.held);
     return result;
 }
 

@@ -22,6 +22,7 @@ struct HeldImage {
     // is said, never taken over it.
     enum class Backup : std::uint8_t { None, Same, Missing, Differs };
     Backup backup = Backup::None;
+    std::uint8_t backupBand = 0;  // Same: the band byte of the backup's record
 };
 
 struct HeldAt {

@@ -35,6 +35,15 @@ std::optional<Band> ParseBand(const QString& text) {
     return std::nullopt;
 }
 
+std::optional<QDateTime> ParseDayOrTime(const QString& text) {
+    if (text.contains('T')) {
+        const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+        return time.isValid() ? std::optional<QDateTime>(time) : std::nullopt;
+    }
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    return date.isValid() ? std::optional<QDateTime>(date.startOfDay()) : std::nullopt;
+}
+
 int UsageError(const QString& command, const QString& message, const QString& usage) {
     if (JsonAsked()) {
         PrintJson(FailureJson(command, QStringLiteral("usage"), message));
@@ -90,11 +99,20 @@ QString ExitStatusHelp(StatusHelp statuses) {
         row(kExitFailure,
             statuses == StatusHelp::Station
                 ? "the line could not be served, or the memory file not read (the message says why)"
+            : statuses == StatusHelp::Restore
+                ? "nothing was programmed: the journal could not be read or knows no image of "
+                  "the label then, the backup behind it is missing or differs, or what the station "
+                  "held could not be kept (the message says why)"
                 : "a file could not be read or written (the message says why)");
         row(kExitUsage, "the command line was wrong");
     }
-    if (statuses == StatusHelp::LinkAndVerify) {
+    if (statuses == StatusHelp::LinkAndVerify || statuses == StatusHelp::Restore) {
         row(kExitMismatch, "the read-back found other values than were sent");
+    }
+    if (statuses == StatusHelp::Journal) {
+        row(kExitMismatch,
+            "--verify: a line does not name the one before it, in the file or on the server "
+            "(the message names it)");
     }
     if (statuses == StatusHelp::Card) {
         row(kExitMismatch,
@@ -102,7 +120,7 @@ QString ExitStatusHelp(StatusHelp statuses) {
             "SHA-256 (the card says so in red)");
     }
     if (statuses == StatusHelp::Link || statuses == StatusHelp::LinkAndVerify ||
-        statuses == StatusHelp::Card) {
+        statuses == StatusHelp::Card || statuses == StatusHelp::Restore) {
         for (const LinkExit& e : kLinkExits) {
             row(e.status, e.meaning);
         }

@@ -5,6 +5,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,6 +26,10 @@ void PrintFileFailure(const QString& command, const QString& name, std::string_v
 
 // "vhf" / "hf" (either case) to a band; nothing for any other text.
 std::optional<Band> ParseBand(const QString& text);
+
+// A time in ISO 8601 (2026-03-14T09:30:00, with or without its zone's offset: local time
+// without), or a day (2026-03-14: its midnight, local time); nothing for any other text.
+std::optional<QDateTime> ParseDayOrTime(const QString& text);
 
 // Prints "<command>: <message>" and the usage line on standard error; returns kExitUsage.
 // When the command line asks for --json, also prints {"command", "ok": false, "failure":
@@ -57,6 +62,8 @@ enum class StatusHelp {
     Station,        // simulate: 1 is the line or the memory file
     Comparison,     // diff: 0 identical, 1 differ, 2 the command line, 3 unreadable, 74
     Card,           // card: Link's, and 3, a journal line whose image fails its SHA-256
+    Journal,        // journal: Plain's, and 3, --verify found a broken chain
+    Restore,        // restore: LinkAndVerify's, 1 also nothing to restore
 };
 
 // The exit-status paragraph of a command's --help.

@@ -207,8 +207,7 @@ void PrintProgramText(const ProgramSaying& saying, const ProgramOutcome& outcome
         out << "What the station held is kept in " << ShownPath(outcome.backup.path) << '\n';
     }
     if (outcome.after && outcome.after->Succeeded()) {
-        if (ReportDifferences(out, outcome.image, *outcome.after->received,
-                              saying.showPassword)) {
+        if (ReportDifferences(out, outcome.image, *outcome.after->received, saying.showPassword)) {
             ReportSheetDifferences(out, outcome.differences, saying.showPassword);
         }
     }

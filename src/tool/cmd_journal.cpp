@@ -131,16 +131,6 @@ QJsonObject RowJson(const Row& row, bool showPassword) {
     return o;
 }
 
-// A date (that day's midnight, local time) or a time in ISO 8601.
-std::optional<QDateTime> ParseSince(const QString& text) {
-    if (text.contains('T')) {
-        const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-        return time.isValid() ? std::optional<QDateTime>(time) : std::nullopt;
-    }
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    return date.isValid() ? std::optional<QDateTime>(date.startOfDay()) : std::nullopt;
-}
-
 // What the command line asked for.
 struct JournalRequest {
     journal::Filter filter;
@@ -215,12 +205,12 @@ std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request
                               "[--json]\n"
                               "       %1 --verify [--json]\n")
                               .arg(command);
-    if (const auto status = ParseCommandLine(parser, args, o.help, usage, StatusHelp::Plain, 0)) {
+    if (const auto status = ParseCommandLine(parser, args, o.help, usage, StatusHelp::Journal, 0)) {
         return status;
     }
     journal::Filter& filter = request.filter;
     if (parser.isSet(o.since)) {
-        filter.since = ParseSince(parser.value(o.since));
+        filter.since = ParseDayOrTime(parser.value(o.since));
         if (!filter.since) {
             return UsageError(command,
                               QStringLiteral("--since takes a date (YYYY-MM-DD) or an ISO 8601 "

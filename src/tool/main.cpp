@@ -41,8 +41,9 @@ void PrintUsage(QTextStream& out) {
                                              "says why)")},
         {QStringLiteral("2"), QStringLiteral("the command line was wrong")},
         {QStringLiteral("3"),
-         QStringLiteral("program: the read-back found other values than were sent;")},
+         QStringLiteral("program, restore: the read-back found other values than were sent;")},
         {QString(), QStringLiteral("diff: a file or the station could not be read;")},
+        {QString(), QStringLiteral("journal --verify: a line does not name the one before it;")},
         {QString(), QStringLiteral("card: written, but its journal line's image fails its "
                                    "SHA-256")},
     };

@@ -101,6 +101,9 @@ TEST_P(HeldAtTime, IsWhatTheLastLineThatTellsShows) {
     EXPECT_EQ(found.held->image, Image(*row.image));
     EXPECT_EQ(found.held->line.time, At(row.lineTime));
     EXPECT_EQ(found.held->backup, row.backup);
+    if (row.backup == HeldImage::Backup::Same) {
+        EXPECT_EQ(found.held->backupBand, 0x01) << "the band byte of the backup's record";
+    }
 }
 
 using Backup = HeldImage::Backup;

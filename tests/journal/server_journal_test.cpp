@@ -400,6 +400,74 @@ TEST_F(ServerTest, ACardOfALineAnotherBenchWroteComesFromTheServer) {
     EXPECT_EQ(Json(alone).value("failure").toString(), "no-such-line");
 }
 
+// The bytes of a file, and a copy of a record with squelch `squelch` (checksum A made to
+// match).
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString WithSquelch(const QString& record, int squelch, const QString& path) {
+    QByteArray bytes = FileBytes(record);
+    bytes[15] = static_cast<char>(squelch);
+    unsigned sum = 0;
+    for (int i = 0; i < 23; ++i) {
+        sum += static_cast<unsigned char>(bytes[i]);
+    }
+    bytes[23] = static_cast<char>(sum & 0xFF);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// A bench that never saw the station restores it from what another bench journalled on
+// the server; with the server down it programs nothing.
+TEST_F(ServerTest, RestoreAtAnotherBenchProgramsWhatTheLabelHeldThenAsTheServerTellsIt) {
+    const QString link = StartStation();
+    const QString memory = dir_.filePath("station.memory");
+    const QString a = WithSquelch(memory, 6, dir_.filePath("a.dat"));
+    const QString b = WithSquelch(memory, 2, dir_.filePath("b.dat"));
+    for (const QString& file : {a, b}) {
+        const BenchRun run = Tool("bench-1", {"program", file, "--port", link, "--label", "7"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    ASSERT_EQ(Appender("bench-1", Url(), "none", 0).err, "") << "bench-1's lines all sent";
+    ASSERT_EQ(LinesOnServer(), 6);
+    const QStringList lines = Lines(QString::fromUtf8(FileBytes(BenchJournal("bench-1"))));
+    ASSERT_EQ(lines.size(), 6);
+    const auto field = [&lines](int n, const char* key) {
+        return QJsonDocument::fromJson(lines[n].toUtf8()).object().value(key).toString();
+    };
+    const QDateTime verifyA = QDateTime::fromString(field(2, "time"), Qt::ISODateWithMs);
+    const QDateTime readB = QDateTime::fromString(field(3, "time"), Qt::ISODateWithMs);
+    const QString between =
+        verifyA.addMSecs(verifyA.msecsTo(readB) / 2).toString(Qt::ISODateWithMs);
+    const QStringList restore = {"restore", "7", "--at", between, "--port", link, "--json"};
+
+    server_->Stop();
+    const BenchRun down = Tool("bench-2", restore);
+    EXPECT_EQ(down.exitCode, 1);
+    EXPECT_EQ(Json(down).value("failure").toString(), "journal-unreadable");
+    EXPECT_TRUE(Json(down).value("message").toString().contains("cannot be reached"));
+    EXPECT_EQ(FileBytes(memory), FileBytes(b)) << "nothing was programmed";
+    std::string error;
+    ASSERT_TRUE(server_->Resume(error)) << error;
+
+    const BenchRun run = Tool("bench-2", restore);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject restored = Json(run).value("restored").toObject();
+    EXPECT_EQ(restored.value("id").toString(), field(2, "id")) << "bench-1's verify of A";
+    EXPECT_EQ(FileBytes(memory).left(30), FileBytes(a).left(30)) << "the station holds A again";
+    const QStringList there = Lines(QString::fromUtf8(FileBytes(BenchJournal("bench-2"))));
+    ASSERT_EQ(there.size(), 3) << "bench-2's read, programming and verify";
+    ASSERT_EQ(Appender("bench-2", Url(), "none", 0).err, "");
+    EXPECT_EQ(Rows("SELECT exchange, label, image = '" +
+                   FileBytes(a).left(30).toHex().toUpper().toStdString() +
+                   "' FROM de4journal.lines ORDER BY seq OFFSET 6"),
+              "read|7|f\nprogram|7|t\nverify|7|t\n");
+}
+
 // The window's journal lives as long as the window, and its timer sends every minute what
 // waits (Journal::SendPending): what could not go is said once, and goes once it can.
 TEST_F(ServerTest, SendingAgainTakesWhatWaitedAndSaysOnceWhyItCouldNot) {

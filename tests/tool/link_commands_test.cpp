@@ -599,13 +599,28 @@ TEST(LinkExitStatus, EveryOneIsListedInTheHelp) {
     } rows[] = {
         {{"--help"},
          head +
-             "  3  program: the read-back found other values than were sent;\n"
+             "  3  program, restore: the read-back found other values than were sent;\n"
              "     diff: a file or the station could not be read;\n"
+             "     journal --verify: a line does not name the one before it;\n"
              "     card: written, but its journal line's image fails its SHA-256\n" +
              linkStatuses},
         {{"program", "--help"},
          head + "  3  the read-back found other values than were sent\n" + linkStatuses},
         {{"read", "--help"}, head + linkStatuses},
+        {{"journal", "--help"},
+         head +
+             "  3  --verify: a line does not name the one before it, in the file or on the server "
+             "(the message names it)\n"
+             " 74  what it printed could not be written (standard output)\n"},
+        {{"restore", "--help"},
+         "Exit status:\n"
+         "  0  the job succeeded\n"
+         "  1  nothing was programmed: the journal could not be read or knows no image of the "
+         "label then, the backup behind it is missing or differs, or what the station held "
+         "could not be kept (the message says why)\n"
+         "  2  the command line was wrong\n"
+         "  3  the read-back found other values than were sent\n" +
+             linkStatuses},
         {{"simulate", "--help"},
          "Exit status:\n"
          "  0  the job succeeded\n"
