@@ -87,8 +87,7 @@ std::optional<int> ParseRestore(const QStringList& args, RestoreJob& job) {
                               "Usage: %1 LABEL --port DEVICE [--at TIME] [--band vhf|hf] "
                               "[--force] [--json] [--show-password] [--trace]\n")
                               .arg(command);
-    if (const auto status =
-            ParseCommandLine(parser, args, o.help, usage, StatusHelp::Restore, 1)) {
+    if (const auto status = ParseCommandLine(parser, args, o.help, usage, StatusHelp::Restore, 1)) {
         return status;
     }
     job.label = parser.positionalArguments().value(0);
@@ -182,16 +181,16 @@ std::optional<int> FindHeld(const QString& command, const RestoreJob& job,
     }
     journal::HeldAt found = journal::ImageHeldAt(*opened.store, job.label, job.at);
     if (!found.held) {
-        return Refuse(command, job, QStringLiteral("nothing-known"),
-                      QStringLiteral("%1: %2. Nothing was programmed").arg(opened.name, found.error));
+        return Refuse(
+            command, job, QStringLiteral("nothing-known"),
+            QStringLiteral("%1: %2. Nothing was programmed").arg(opened.name, found.error));
     }
     held = std::move(found.held);
     return std::nullopt;
 }
 
 // Whether the line may be restored; the status when it may not, once said.
-std::optional<int> CheckHeld(const QString& command, const RestoreJob& job,
-                             const HeldImage& held) {
+std::optional<int> CheckHeld(const QString& command, const RestoreJob& job, const HeldImage& held) {
     const journal::Entry& line = held.line;
     if (!journal::ImageIntact(line)) {
         return Refuse(command, job, QStringLiteral("journal-image-altered"),
@@ -206,13 +205,14 @@ std::optional<int> CheckHeld(const QString& command, const RestoreJob& job,
     const bool missing = held.backup == HeldImage::Backup::Missing;
     const bool elsewhere = line.context.host != journal::CurrentContext().host;
     QString problem =
-        missing ? QStringLiteral("the backup %1 that %2 names is not there%3")
-                      .arg(line.backup, LineText(line),
-                           elsewhere ? QStringLiteral(" (the line was written at %1)")
-                                           .arg(line.context.host)
-                                     : QString())
-                : QStringLiteral("the backup %1 that %2 names holds another image than the line")
-                      .arg(line.backup, LineText(line));
+        missing
+            ? QStringLiteral("the backup %1 that %2 names is not there%3")
+                  .arg(line.backup, LineText(line),
+                       elsewhere
+                           ? QStringLiteral(" (the line was written at %1)").arg(line.context.host)
+                           : QString())
+            : QStringLiteral("the backup %1 that %2 names holds another image than the line")
+                  .arg(line.backup, LineText(line));
     if (job.force) {
         QTextStream(stderr) << command << ": " << problem
                             << "; --force: restoring the journal's image all the same.\n";
@@ -238,7 +238,8 @@ ProgramOutcome ProgramHeld(const RestoreJob& job, const HeldImage& held) {
                                                                   : kBandByteVHF;
     ToolJournal toolJournal(job.device);
     CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
-    ProgramOutcome outcome = ProgramStation(cli.link(), toolJournal.Observer(), held.image, options);
+    ProgramOutcome outcome =
+        ProgramStation(cli.link(), toolJournal.Observer(), held.image, options);
     cli.host().ClearStatus();
     return outcome;
 }

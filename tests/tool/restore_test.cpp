@@ -63,8 +63,8 @@ TEST_F(Restore, ToTheTimeBetweenTwoProgrammingsTheStationHoldsTheFirstAgain) {
     ASSERT_LT(verifyA, readB);
     const QDateTime between = verifyA.addMSecs(verifyA.msecsTo(readB) / 2);
 
-    const ToolRun run = RunTool(
-        {"restore", "7", "--at", between.toString(Qt::ISODateWithMs), "--port", link});
+    const ToolRun run =
+        RunTool({"restore", "7", "--at", between.toString(Qt::ISODateWithMs), "--port", link});
     ASSERT_EQ(run.exitCode, kExitOk) << S(run.out) << S(run.err);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Held().left(30), ReadAll(a_).left(30)) << "the station holds A again";
@@ -108,9 +108,8 @@ TEST_F(Restore, TheReadBeforeAProgrammingIsRestoredFromItsBackupAndNamedInJson) 
     const QJsonObject readB = JournalLines()[3];  // its backup holds A
     const QString backup = readB.value("backup").toString();
 
-    const ToolRun run =
-        RunTool({"restore", "7", "--at", readB.value("time").toString(), "--port", link,
-                 "--json", "--band", "hf"});
+    const ToolRun run = RunTool({"restore", "7", "--at", readB.value("time").toString(), "--port",
+                                 link, "--json", "--band", "hf"});
     ASSERT_EQ(run.exitCode, kExitOk) << S(run.err);
     const QJsonObject o = ParseJson(run);
     EXPECT_TRUE(o.value("ok").toBool());
@@ -121,8 +120,8 @@ TEST_F(Restore, TheReadBeforeAProgrammingIsRestoredFromItsBackupAndNamedInJson) 
     EXPECT_EQ(restored.value("backup").toString(), backup);
     EXPECT_EQ(restored.value("backup_state").toString(), "same");
     EXPECT_TRUE(o.value("verify").toObject().value("matches").toBool());
-    EXPECT_TRUE(run.err.contains("Restoring 7 with the journal line " +
-                                 readB.value("id").toString()))
+    EXPECT_TRUE(
+        run.err.contains("Restoring 7 with the journal line " + readB.value("id").toString()))
         << "the messages go to standard error: " << S(run.err);
     EXPECT_EQ(Held().left(30), ReadAll(a_).left(30));
 
@@ -196,16 +195,15 @@ QByteArray OtherLabel(const QString&, const QByteArray& sample, const QByteArray
 }
 
 QByteArray EveryLineFailed(const QString&, const QByteArray&, const QByteArray&) {
-    return Line("program", {}, {}).replace("\"outcome\":\"ok\"",
-                                           "\"outcome\":\"station-unavailable\"");
+    return Line("program", {}, {})
+        .replace("\"outcome\":\"ok\"", "\"outcome\":\"station-unavailable\"");
 }
 
 QByteArray BackupGone(const QString& dir, const QByteArray& sample, const QByteArray&) {
     return Line("read", Hex(sample), Sha256(sample), dir + "/journal/backups/gone.dat");
 }
 
-QByteArray BackupHoldsAnother(const QString& dir, const QByteArray& sample,
-                              const QByteArray& b) {
+QByteArray BackupHoldsAnother(const QString& dir, const QByteArray& sample, const QByteArray& b) {
     WriteAll(dir + "/other.dat", b);
     return Line("read", Hex(sample), Sha256(sample), dir + "/other.dat");
 }
@@ -216,24 +214,48 @@ QByteArray ImageChanged(const QString&, const QByteArray& sample, const QByteArr
 
 INSTANTIATE_TEST_SUITE_P(
     Journals, RestoreRefusal,
-    ::testing::Values(
-        RefusalRow{"NoLineOfTheLabel", OtherLabel, {}, "nothing-known",
-                   "the journal has no line of 7 up to now"},
-        RefusalRow{"NoLineUpToThen", OtherLabel, {"--at", "2026-03-14T08:59:59+02:00"},
-                   "nothing-known", "the journal has no line of 7 up to 2026-03-14T"},
-        RefusalRow{"EveryLineFailed", EveryLineFailed, {}, "nothing-known",
-                   "no line of 7 up to now shows what its station held"},
-        RefusalRow{"BackupGone", BackupGone, {}, "backup-missing",
-                   "/journal/backups/gone.dat that the journal line 5e5e5e5e-0000-4000-8000-"
-                   "000000000001 (2026-03-14 "},
-        RefusalRow{"BackupOfAnotherBenchGone", BackupGone, {}, "backup-missing",
-                   "is not there (the line was written at bench-9)"},
-        RefusalRow{"BackupHoldsAnotherImage", BackupHoldsAnother, {}, "backup-differs",
-                   "/other.dat that the journal line 5e5e5e5e"},
-        RefusalRow{"ImageChangedSinceItWasWritten", ImageChanged, {}, "journal-image-altered",
-                   "does not match the SHA-256 it was written with"},
-        RefusalRow{"ImageChangedEvenWithForce", ImageChanged, {"--force"},
-                   "journal-image-altered", "does not match the SHA-256 it was written with"}),
+    ::testing::Values(RefusalRow{"NoLineOfTheLabel",
+                                 OtherLabel,
+                                 {},
+                                 "nothing-known",
+                                 "the journal has no line of 7 up to now"},
+                      RefusalRow{"NoLineUpToThen",
+                                 OtherLabel,
+                                 {"--at", "2026-03-14T08:59:59+02:00"},
+                                 "nothing-known",
+                                 "the journal has no line of 7 up to 2026-03-14T"},
+                      RefusalRow{"EveryLineFailed",
+                                 EveryLineFailed,
+                                 {},
+                                 "nothing-known",
+                                 "no line of 7 up to now shows what its station held"},
+                      RefusalRow{
+                          "BackupGone",
+                          BackupGone,
+                          {},
+                          "backup-missing",
+                          "/journal/backups/gone.dat that the journal line 5e5e5e5e-0000-4000-8000-"
+                          "000000000001 (2026-03-14 "},
+                      RefusalRow{"BackupOfAnotherBenchGone",
+                                 BackupGone,
+                                 {},
+                                 "backup-missing",
+                                 "is not there (the line was written at bench-9)"},
+                      RefusalRow{"BackupHoldsAnotherImage",
+                                 BackupHoldsAnother,
+                                 {},
+                                 "backup-differs",
+                                 "/other.dat that the journal line 5e5e5e5e"},
+                      RefusalRow{"ImageChangedSinceItWasWritten",
+                                 ImageChanged,
+                                 {},
+                                 "journal-image-altered",
+                                 "does not match the SHA-256 it was written with"},
+                      RefusalRow{"ImageChangedEvenWithForce",
+                                 ImageChanged,
+                                 {"--force"},
+                                 "journal-image-altered",
+                                 "does not match the SHA-256 it was written with"}),
     test::RowName());
 
 // With --force, the journal's image goes out whatever became of the backup.
@@ -298,19 +320,19 @@ TEST_P(RestoreUsage, IsRefusedBeforeTheJournalIsRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, RestoreUsage,
-    ::testing::Values(
-        RestoreUsageRow{"NoLabel", {"--port", "/dev/null"}, "no LABEL given"},
-        RestoreUsageRow{"TwoLabels", {"7", "8", "--port", "/dev/null"}, ""},
-        RestoreUsageRow{"NoPort", {"7"}, "--port DEVICE is needed"},
-        RestoreUsageRow{"ATimeThatIsNone",
-                        {"7", "--port", "/dev/null", "--at", "yesterday"},
-                        "--at takes an ISO 8601 time or a date (YYYY-MM-DD), not 'yesterday'"},
-        RestoreUsageRow{"AnUnknownBand",
-                        {"7", "--port", "/dev/null", "--band", "uhf"},
-                        "--band is vhf or hf, not 'uhf'"},
-        RestoreUsageRow{"ALabelWithALineBreak",
-                        {"7\nforged", "--port", "/dev/null"},
-                        "LABEL: a label may not hold a control character"}),
+    ::testing::Values(RestoreUsageRow{"NoLabel", {"--port", "/dev/null"}, "no LABEL given"},
+                      RestoreUsageRow{"TwoLabels", {"7", "8", "--port", "/dev/null"}, ""},
+                      RestoreUsageRow{"NoPort", {"7"}, "--port DEVICE is needed"},
+                      RestoreUsageRow{
+                          "ATimeThatIsNone",
+                          {"7", "--port", "/dev/null", "--at", "yesterday"},
+                          "--at takes an ISO 8601 time or a date (YYYY-MM-DD), not 'yesterday'"},
+                      RestoreUsageRow{"AnUnknownBand",
+                                      {"7", "--port", "/dev/null", "--band", "uhf"},
+                                      "--band is vhf or hf, not 'uhf'"},
+                      RestoreUsageRow{"ALabelWithALineBreak",
+                                      {"7\nforged", "--port", "/dev/null"},
+                                      "LABEL: a label may not hold a control character"}),
     test::RowName());
 
 }  // namespace
