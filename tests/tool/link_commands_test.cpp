@@ -608,8 +608,9 @@ TEST(LinkExitStatus, EveryOneIsListedInTheHelp) {
         {{"read", "--help"}, head + linkStatuses},
         {{"simulate", "--help"},
          "Exit status:\n"
-         "  0  the job succeeded\n"
-         "  1  the line could not be served, or the memory file not read (the message says "
+         "  0  the job succeeded (--replay: the whole trace was played)\n"
+         "  1  the line could not be served, the memory file or the trace not read,\n"
+         "     or a replay went off its trace or stopped before its end (the message says "
          "why)\n"
          "  2  the command line was wrong\n"
          " 74  what it printed could not be written (standard output)\n"},
