@@ -17,8 +17,7 @@ class TraceFile final : public TraceSink {
     // file is readable by its owner alone when `ownerOnly` (a trace that keeps the
     // password). Nothing, with the system's error number in `error`, when it cannot.
     // Never waits in the open: a FIFO nobody reads is refused.
-    static std::unique_ptr<TraceFile> Create(const std::string& path, bool ownerOnly,
-                                             int& error);
+    static std::unique_ptr<TraceFile> Create(const std::string& path, bool ownerOnly, int& error);
     ~TraceFile() override;
     TraceFile(const TraceFile&) = delete;
     TraceFile& operator=(const TraceFile&) = delete;

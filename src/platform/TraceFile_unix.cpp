@@ -11,10 +11,10 @@ struct TraceFile::Handle {
     int fd = -1;
 };
 
-std::unique_ptr<TraceFile> TraceFile::Create(const std::string& path, bool ownerOnly,
-                                             int& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                          ownerOnly ? 0600 : 0666);
+std::unique_ptr<TraceFile> TraceFile::Create(const std::string& path, bool ownerOnly, int& error) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+               ownerOnly ? 0600 : 0666);
     if (fd < 0) {
         error = errno;
         return nullptr;

@@ -15,8 +15,8 @@ struct TraceFile::Handle {
 std::unique_ptr<TraceFile> TraceFile::Create(const std::string& path, bool /*ownerOnly*/,
                                              int& error) {
     // The file layer's names are UTF-8 there and reach the system as UTF-16.
-    const std::wstring name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))
-                                  .toStdWString();
+    const std::wstring name =
+        QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())).toStdWString();
     errno = 0;
     std::FILE* file = ::_wfopen(name.c_str(), L"wb");
     if (file == nullptr) {

@@ -17,8 +17,9 @@ void ReplayStation::Schedule(StationTime now) {
         const StationTime due =
             now + StationTime(std::llround(static_cast<double>(answer.delayMicros) / speed_));
         // After everything already due no later: answers of the same moment keep their order.
-        auto at = std::upper_bound(pending_.begin(), pending_.end(), due,
-                                   [](StationTime t, const Pending& p) { return t < p.output.due; });
+        auto at =
+            std::upper_bound(pending_.begin(), pending_.end(), due,
+                             [](StationTime t, const Pending& p) { return t < p.output.due; });
         std::vector<Pending> bytes;
         for (std::size_t i = 0; i < answer.bytes.size(); ++i) {
             bytes.push_back({{StationOutput::Kind::Byte, answer.bytes[i], due, answer.blockA[i]},

@@ -28,7 +28,7 @@ class ReplayStation final : public StationMachine {
 
     // A byte heard that the trace does not have at that place.
     struct Divergence {
-        std::size_t position = 0;             // of the heard bytes, counted from 1
+        std::size_t position = 0;              // of the heard bytes, counted from 1
         std::optional<std::uint8_t> expected;  // nothing: the trace had heard all its bytes
         std::uint8_t heard = 0;
         std::size_t line = 0;  // the trace's line with the expected byte (0: none)

@@ -93,7 +93,7 @@ QString ExitStatusHelp(StatusHelp statuses) {
         row(kExitUsage, "the command line was wrong");
         row(3, "a file or the station could not be read");
     } else if (statuses == StatusHelp::Station) {
-        row(kExitOk, "the job succeeded (--replay: the whole trace was played)");
+        row(kExitOk, "the job succeeded");
         row(kExitFailure, "the line could not be served, the memory file or the trace not read,");
         rows.emplace_back(QString(), QStringLiteral("or a replay went off its trace or stopped "
                                                     "before its end (the message says why)"));

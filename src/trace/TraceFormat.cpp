@@ -373,7 +373,8 @@ std::optional<std::vector<std::uint8_t>> ParseBytes(std::string_view text) {
             return bytes;
         }
         std::uint8_t byte = 0;
-        const auto [end, ec] = std::from_chars(text.data() + at, text.data() + text.size(), byte, 16);
+        const auto [end, ec] =
+            std::from_chars(text.data() + at, text.data() + text.size(), byte, 16);
         if (ec != std::errc() || end != text.data() + at + 2) {
             return std::nullopt;
         }
@@ -469,8 +470,7 @@ std::optional<TraceHeader> ReadHeader(const Object& object, std::string& error) 
     header.version = static_cast<int>(f.Number("version", true, 1).value_or(0));
     if (header.version > kTraceVersion) {
         f.Refuse("a trace of format version " + std::to_string(header.version) +
-                 ", from a newer program; this one reads version " +
-                 std::to_string(kTraceVersion));
+                 ", from a newer program; this one reads version " + std::to_string(kTraceVersion));
     }
     header.program = f.Text("program");
     header.programVersion = f.Text("program_version");

@@ -41,8 +41,7 @@ class TraceRecorder {
 
     // The port was opened (`result` the identifier, or a kIe* value and the system's
     // reason), or closed: either drops what waited unread.
-    void Opened(std::string_view port, std::string_view device, int result,
-                std::string_view error);
+    void Opened(std::string_view port, std::string_view device, int result, std::string_view error);
     void Closed();
     // Setting the line returned `result`.
     void LineSet(int result);

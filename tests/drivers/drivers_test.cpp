@@ -293,8 +293,8 @@ class RowRun {
             return Problem("cannot write " + memory_);
         }
         initialFile_ = ReadFile(memory_);
-        std::vector<std::string> options = {"--delivery", row_.delivery, "--memory", memory_,
-                                            "--trace"};
+        std::vector<std::string> options = {"--delivery", row_.delivery, "--memory",
+                                            memory_,      "--trace",     "--trace-secrets"};
         options.insert(options.end(), row_.station.begin(), row_.station.end());
         const std::string link = faults::StationLinkPath(dir_, index_);
         std::string error;
