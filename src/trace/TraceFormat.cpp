@@ -322,7 +322,8 @@ class Fields {
         }
         const auto* n = std::get_if<long long>(&it->second);
         if (n == nullptr || *n < min) {
-            Wrong(key, min == 0 ? "a whole number of 0 or more" : "a whole number");
+            Wrong(key, min < 0 ? std::string("a whole number")
+                               : "a whole number of " + std::to_string(min) + " or more");
             return std::nullopt;
         }
         return *n;
@@ -352,7 +353,7 @@ class Fields {
         }
         return nullptr;
     }
-    const std::string* Wrong(std::string_view key, const char* what) {
+    const std::string* Wrong(std::string_view key, const std::string& what) {
         Refuse("\"" + std::string(key) + "\" is not " + what);
         return nullptr;
     }
