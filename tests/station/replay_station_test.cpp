@@ -6,8 +6,8 @@
 
 #include "image/ParamImage.h"
 #include "station/ReplayStation.h"
-#include "trace/ReplayScript.h"
 #include "text/Hex.h"
+#include "trace/ReplayScript.h"
 #include "trace/TraceFormat.h"
 
 namespace de4 {
@@ -18,14 +18,22 @@ using namespace std::chrono_literals;
 // The trace of a read-out's start: 0x2A and its echo 3 ms later, 0x60 100 ms after the
 // echo, its echo, block A's first 13 bytes 60 ms later and the rest never read.
 const char* const kTrace =
-    R"({"format":"de4-wire-trace","version":1,"password":"masked"})" "\n"
-    R"({"t":1000,"ev":"open","port":"com1","device":"/dev/ttyUSB0","result":0})" "\n"
-    R"({"t":1200,"ev":"cmd","bytes":"2A"})" "\n"
-    R"({"t":4200,"ev":"in","bytes":"2A"})" "\n"
-    R"({"t":104200,"ev":"cmd","bytes":"60"})" "\n"
-    R"({"t":107000,"ev":"in","bytes":"60"})" "\n"
-    R"({"t":167000,"ev":"in","bytes":"01 02 03 04 05 06 07 08 09 0A 0B 0C 0D"})" "\n"
-    R"({"t":167000,"ev":"lost","count":11})" "\n";
+    R"({"format":"de4-wire-trace","version":1,"password":"masked"})"
+    "\n"
+    R"({"t":1000,"ev":"open","port":"com1","device":"/dev/ttyUSB0","result":0})"
+    "\n"
+    R"({"t":1200,"ev":"cmd","bytes":"2A"})"
+    "\n"
+    R"({"t":4200,"ev":"in","bytes":"2A"})"
+    "\n"
+    R"({"t":104200,"ev":"cmd","bytes":"60"})"
+    "\n"
+    R"({"t":107000,"ev":"in","bytes":"60"})"
+    "\n"
+    R"({"t":167000,"ev":"in","bytes":"01 02 03 04 05 06 07 08 09 0A 0B 0C 0D"})"
+    "\n"
+    R"({"t":167000,"ev":"lost","count":11})"
+    "\n";
 
 ReplayScript Script() {
     const TraceRead read = ReadTrace(kTrace);
@@ -64,7 +72,8 @@ TEST(ReplayStation, AnswersAsLongAfterTheToolsBytesAsTheTraceSays) {
     EXPECT_EQ(said[0].due, 2s + 2800us);
     EXPECT_EQ(said[0].bytes, "60");
     EXPECT_EQ(said[1].due, 2s + 62800us);
-    EXPECT_EQ(said[1].bytes, "01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 00 00 00 00 00 00 00 00 00 00 00")
+    EXPECT_EQ(said[1].bytes,
+              "01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 00 00 00 00 00 00 00 00 00 00 00")
         << "the bytes never read go as 00";
     EXPECT_TRUE(station.Complete());
     EXPECT_EQ(station.WaitingAtLine(), 0u);
@@ -132,10 +141,13 @@ TEST(ReplayStation, KnowsWhereBlockAGoesBy) {
         EXPECT_EQ(offsets[2 + i], static_cast<int>(i));
     }
 
-    const TraceRead written = ReadTrace(
-        R"({"format":"de4-wire-trace","version":1,"password":"masked"})" "\n"
-        R"({"t":1,"ev":"cmd","bytes":"E8"})" "\n"
-        R"({"t":2,"ev":"write","bytes":"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D"})" "\n");
+    const TraceRead written =
+        ReadTrace(R"({"format":"de4-wire-trace","version":1,"password":"masked"})"
+                  "\n"
+                  R"({"t":1,"ev":"cmd","bytes":"E8"})"
+                  "\n"
+                  R"({"t":2,"ev":"write","bytes":"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D"})"
+                  "\n");
     ASSERT_TRUE(written.trace) << written.error;
     ReplayStation programmed(ScriptOf(*written.trace), 1.0);
     EXPECT_FALSE(programmed.BlockAOffsetOfNext(0ms)) << "0xE8 is a command";

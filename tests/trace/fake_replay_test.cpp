@@ -19,8 +19,8 @@
 #include "support/FakeStation.h"
 #include "support/Matchers.h"
 #include "support/SheetFilling.h"
-#include "trace/ReplayScript.h"
 #include "text/Hex.h"
+#include "trace/ReplayScript.h"
 #include "trace/TraceRecorder.h"
 
 namespace de4 {
@@ -124,7 +124,8 @@ TEST_P(FakeReplay, GivesTheSameResultAndHearsTheSameBytes) {
         Connect(replay, again.device);
         // A masked trace replays as a station whose password reads 000000, sent the image
         // with the password 000000.
-        const Outcome replayed = again.Exchange(row.program, secrets ? sent : WithPasswordMasked(sent));
+        const Outcome replayed =
+            again.Exchange(row.program, secrets ? sent : WithPasswordMasked(sent));
         EXPECT_EQ(replayed.result.failure, recorded.result.failure) << sink.text;
         EXPECT_EQ(replayed.messages, recorded.messages);
         // What the link sent and read, as the trace shows them.

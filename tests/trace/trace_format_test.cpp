@@ -34,8 +34,12 @@ TEST(TraceFormat, EveryKindOfRecordReadsBackAsItWasWritten) {
     header.device = "/dev/serial/by-id/usb-\"odd\"\\name";
     header.passwordKept = true;
     const std::vector<TraceRecord> records = {
-        {.kind = Kind::Open, .t = 0, .result = kIeHardware, .port = "com1",
-         .device = "/dev/ttyUSB0", .text = "No such file or directory"},
+        {.kind = Kind::Open,
+         .t = 0,
+         .result = kIeHardware,
+         .port = "com1",
+         .device = "/dev/ttyUSB0",
+         .text = "No such file or directory"},
         {.kind = Kind::Open, .t = 5, .result = 3, .port = "com1", .device = "/dev/ttyUSB0"},
         {.kind = Kind::Line, .t = 9, .result = kIeDefault},
         {.kind = Kind::Command, .t = 10, .bytes = {0x2A}},
@@ -90,9 +94,10 @@ TEST(TraceFormat, ReadsWhatOtherWritersMakeOfTheSameLines) {
         "\n";
     const TraceRead read = ReadTrace(text);
     EXPECT_FALSE(read.trace) << "an array is no value of this format";
-    const TraceRead plain = ReadTrace(std::string(kHeader) + "\r\n\n" +
-                                      R"(  { "ev" : "shown", "t" : 3, "text" : )"
-                                      R"("\u0420\u041f\u0417\u0423 \ud83d\udce1", "extra": true })");
+    const TraceRead plain =
+        ReadTrace(std::string(kHeader) + "\r\n\n" +
+                  R"(  { "ev" : "shown", "t" : 3, "text" : )"
+                  R"("\u0420\u041f\u0417\u0423 \ud83d\udce1", "extra": true })");
     ASSERT_TRUE(plain.trace) << plain.error;
     ASSERT_EQ(plain.trace->records.size(), 1u);
     EXPECT_EQ(plain.trace->records[0].text, "РПЗУ \xF0\x9F\x93\xA1");
@@ -120,8 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, TraceRefusal,
     testing::Values(
         RefusalRow{"Empty", "!", "no header: the trace is empty"},
-        RefusalRow{"NoHeader", R"(!{"t":0,"ev":"end"})",
-                   R"(line 1: no header: the first line of a trace says "format":"de4-wire-trace")"},
+        RefusalRow{
+            "NoHeader", R"(!{"t":0,"ev":"end"})",
+            R"(line 1: no header: the first line of a trace says "format":"de4-wire-trace")"},
         RefusalRow{"NewerVersion",
                    R"(!{"format":"de4-wire-trace","version":2,"password":"masked"})",
                    "line 1: a trace of format version 2, from a newer program; this one reads "
@@ -129,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"PasswordNotSaid", R"(!{"format":"de4-wire-trace","version":1})",
                    R"(line 1: "password" is "masked" or "kept")"},
         RefusalRow{"NotJson", "2A 60 61", "line 2: not a JSON object"},
-        RefusalRow{"CutShort", R"({"t":5,"ev":"in","bytes":"2A)", "line 2: \"bytes\" is not a "
+        RefusalRow{"CutShort", R"({"t":5,"ev":"in","bytes":"2A)",
+                   "line 2: \"bytes\" is not a "
                    "string, a whole number or true/false"},
         RefusalRow{"NoTime", R"({"ev":"end"})", R"(line 2: no "t" (a whole number))"},
         RefusalRow{"NegativeTime", R"({"t":-1,"ev":"end"})",
@@ -146,7 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(line 2: "sent" is not true or false)"},
         RefusalRow{"LostNone", R"({"t":1,"ev":"lost","count":0})",
                    R"(line 2: "count" is not a whole number of 1 or more)"},
-        RefusalRow{"LaterLine", R"({"t":1,"ev":"close"})" "\n\n" R"({"t":2,"ev":"shown"})",
+        RefusalRow{"LaterLine",
+                   R"({"t":1,"ev":"close"})"
+                   "\n\n"
+                   R"({"t":2,"ev":"shown"})",
                    R"(line 4: no "text" (a string))"}),
     test::RowName());
 

@@ -62,7 +62,9 @@ TEST_P(BlockACut, ReadShowsTheMaskedBlockAndLeavesBlockBAsItCame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, BlockACut,
-                         testing::Values(CutRow{"Whole", {24}}, CutRow{"ByteByByte", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+                         testing::Values(CutRow{"Whole", {24}},
+                                         CutRow{"ByteByByte", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                                               1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
                                          CutRow{"UsbPackets", {7, 7, 7, 3}},
                                          CutRow{"CutInThePassword", {13, 1, 10}},
                                          CutRow{"ChecksumAlone", {23, 1}}),
