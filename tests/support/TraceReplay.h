@@ -24,11 +24,11 @@ namespace de4::test {
 
 // One exchange of a trace (it begins with the command 0x2A), as a front end repeats it.
 struct TraceExchange {
-    bool program = false;       // 0xE8 followed 0x2A; a read-out otherwise
+    bool program = false;               // 0xE8 followed 0x2A; a read-out otherwise
     std::vector<std::uint8_t> written;  // a programming's image as the tool wrote it
     std::vector<std::uint8_t> blockA;   // a read-out's: what came behind the echo of 0x60
     std::vector<std::uint8_t> blockB;   // and behind the echo of 0x61
-    std::string shown;          // the message the front end showed at its end
+    std::string shown;                  // the message the front end showed at its end
 
     // The image the exchange wrote or read. A programming that ended before its image went
     // (0xE8 was not echoed) would have sent any: a sheet's.
@@ -87,8 +87,8 @@ inline std::vector<TraceExchange> ExchangesOf(const Trace& trace) {
             w.insert(w.end(), r.bytes.begin(), r.bytes.end());
         } else if (r.kind == Kind::In) {
             for (const std::uint8_t byte : r.bytes) {
-                auto& block = command == CmdReadBlockA ? exchanges.back().blockA
-                                                       : exchanges.back().blockB;
+                auto& block =
+                    command == CmdReadBlockA ? exchanges.back().blockA : exchanges.back().blockB;
                 if (fromCommand++ > 0 && (command == CmdReadBlockA || command == CmdReadBlockB)) {
                     block.push_back(byte);
                 }
@@ -110,7 +110,7 @@ inline int ExpectedExitStatus(const TraceExchange& exchange) {
     }
     if (shown == kStationUnavailable) {
         return exchange.program && exchange.written.size() == kImageSize ? kExitBytesRefused
-                                                                          : kExitNoEcho;
+                                                                         : kExitNoEcho;
     }
     if (shown == kWrongAcknowledge) {
         return kExitWrongEcho;
@@ -135,16 +135,18 @@ class TraceReplay {
   public:
     // `dir` holds the link and the replay's log.
     TraceReplay(std::string tool, QString trace, QString dir, std::string speed = "1")
-        : tool_(std::move(tool)), trace_(std::move(trace)), dir_(std::move(dir)),
+        : tool_(std::move(tool)),
+          trace_(std::move(trace)),
+          dir_(std::move(dir)),
           speed_(std::move(speed)) {}
 
     QString Link() const { return dir_ + "/replay"; }
 
     bool Start(std::string& error) {
-        return station_.Start(tool_, Link().toStdString(),
-                              {"--replay", trace_.toStdString(), "--speed", speed_, "--trace",
-                               "--trace-secrets"},
-                              (dir_ + "/replay.log").toStdString(), error);
+        return station_.Start(
+            tool_, Link().toStdString(),
+            {"--replay", trace_.toStdString(), "--speed", speed_, "--trace", "--trace-secrets"},
+            (dir_ + "/replay.log").toStdString(), error);
     }
 
     // Stops the replay; "" when it had played the whole trace and heard nothing else,
@@ -184,10 +186,9 @@ inline ToolExchange RunToolExchange(const QString& tool, const TraceExchange& ex
         done.run.problem = "cannot write " + file;
         return done;
     }
-    const QStringList args =
-        exchange.program
-            ? QStringList{"program", file, "--port", link, "--no-backup", "--no-verify"}
-            : QStringList{"read", "--port", link, "-o", file};
+    const QStringList args = exchange.program ? QStringList{"program", file,          "--port",
+                                                            link,      "--no-backup", "--no-verify"}
+                                              : QStringList{"read", "--port", link, "-o", file};
     done.run = RunProcess(tool, args, {{}, {{"DE4_JOURNAL", dir + "/journal.jsonl"}}});
     QFile saved(file);
     if (!exchange.program && saved.open(QIODevice::ReadOnly)) {

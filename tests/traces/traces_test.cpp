@@ -22,6 +22,7 @@
 #include "commands/Commands.h"
 #include "image/Codec.h"
 #include "platform/System.h"
+#include "sheet/SheetTesting.h"
 #include "support/TraceReplay.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
@@ -185,15 +186,190 @@ TEST_P(FoundTrace, ReplaysAsItWasRecorded) {
     EXPECT_TRUE(problems.empty()) << Lines(problems);
 }
 
+INSTANTIATE_TEST_SUITE_P(Folder, FoundTrace,
+                         testing::Combine(testing::ValuesIn(TracesFound()),
+                                          testing::Values(FrontEnd::Tool, FrontEnd::Window)),
+                         [](const testing::TestParamInfo<FoundRow>& row) {
+                             std::string name = std::get<0>(row.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return (std::get<1>(row.param) == FrontEnd::Tool ? "Tool_"
+                                                                              : "Window_") +
+                                    name;
+                         });
+
+// ---- Recorded now from the virtual station, in each delivery and timing. ----
+
+struct LiveRow {
+    const char* name;
+    QStringList station;  // options of `de4tool simulate`
+    QStringList job;      // de4tool's command; "FILE" is the sample sheet, "OUT" a file
+};
+
+class LiveTrace : public testing::TestWithParam<LiveRow> {};
+
+// The run that records the trace prints what the trace says it showed, and the trace then
+// replays to both front ends as that run went.
+TEST_P(LiveTrace, ReplaysToBothFrontEndsAsTheRecordingRunWent) {
+    const LiveRow& row = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString memory = dir.filePath("memory.dat");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(kSample), memory));
+    test::StationProcess station;
+    std::string error;
+    std::vector<std::string> options = {"--memory", memory.toStdString()};
+    for (const QString& o : row.station) {
+        options.push_back(o.toStdString());
+    }
+    const QString link = dir.filePath("station");
+    ASSERT_TRUE(station.Start(kTool, link.toStdString(), options, {}, error)) << error;
+    QStringList args;
+    for (const QString& a : row.job) {
+        args << (a == "FILE"  ? QString::fromStdString(kSample)
+                 : a == "OUT" ? dir.filePath("o.dat")
+                              : a);
+    }
+    const QString trace = dir.filePath("live.jsonl");
+    const test::ProcessRun recorded = test::RunProcess(
+        QString::fromStdString(kTool), args + QStringList{"--port", link, "--trace-file", trace},
+        {{}, {{"DE4_JOURNAL", dir.filePath("journal.jsonl")}}});
+    station.Stop();
+    ASSERT_TRUE(recorded.problem.isEmpty()) << recorded.problem.toStdString();
+
+    const std::optional<Trace> read = test::TraceAt(trace, error);
+    ASSERT_TRUE(read) << error;
+    QStringList shown;
+    for (const test::TraceExchange& e : test::ExchangesOf(*read)) {
+        shown << QString::fromStdString(e.shown);
+    }
+    const QStringList printed = recorded.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(printed.mid(0, shown.size()), shown) << recorded.out.toStdString();
+    for (const FrontEnd frontEnd : {FrontEnd::Tool, FrontEnd::Window}) {
+        QTemporaryDir again;
+        ASSERT_TRUE(again.isValid());
+        const std::vector<std::string> problems = ReplayTo(frontEnd, trace, again.path());
+        EXPECT_TRUE(problems.empty())
+            << (frontEnd == FrontEnd::Tool ? "de4tool:" : "the window:") << Lines(problems);
+    }
+}
+
+const QStringList kRead = {"read", "-o", "OUT"};
+const QStringList kBare = {"program", "FILE", "--no-backup", "--no-verify"};
+const QStringList kSafe = {"program", "FILE"};
+
 INSTANTIATE_TEST_SUITE_P(
-    Folder, FoundTrace,
-    testing::Combine(testing::ValuesIn(TracesFound()),
-                     testing::Values(FrontEnd::Tool, FrontEnd::Window)),
-    [](const testing::TestParamInfo<FoundRow>& row) {
-        std::string name = std::get<0>(row.param);
-        std::replace(name.begin(), name.end(), '-', '_');
-        return (std::get<1>(row.param) == FrontEnd::Tool ? "Tool_" : "Window_") + name;
+    VirtualStation, LiveTrace,
+    testing::Values(
+        LiveRow{"ReadBurst", {}, kRead}, LiveRow{"ReadBytes", {"--delivery", "bytes"}, kRead},
+        LiveRow{"ReadUsb", {"--delivery", "usb"}, kRead},
+        LiveRow{"ReadBytesBlockAGlued", {"--delivery", "bytes", "--pause-a", "0"}, kRead},
+        LiveRow{"ReadUsbBlockAGlued", {"--delivery", "usb", "--pause-a", "0"}, kRead},
+        LiveRow{"ReadBytesBlockBLate", {"--delivery", "bytes", "--gap-b", "150"}, kRead},
+        LiveRow{"ReadSecondBlockA", {"--fault", "second-block-a"}, kRead},
+        LiveRow{"ReadLateBlockA", {"--fault", "late-block-a"}, kRead},
+        LiveRow{"ReadWrongEcho", {"--fault", "wrong-echo"}, kRead},
+        LiveRow{"ProgramBurst", {}, kBare}, LiveRow{"ProgramBytes", {"--delivery", "bytes"}, kBare},
+        LiveRow{"ProgramUsb", {"--delivery", "usb"}, kBare},
+        LiveRow{"ProgramSafeBytesBlockAGlued", {"--delivery", "bytes", "--pause-a", "0"}, kSafe},
+        LiveRow{
+            "ProgramSafeBadChecksum", {"--fault", "bad-checksum"}, kSafe + QStringList{"--force"}}),
+    test::RowName());
+
+// ---- Edited by hand. ----
+
+using Records = std::vector<TraceRecord>;
+
+// The first record of `kind` at or after the first command `command`.
+TraceRecord& After(Records& records, std::uint8_t command, TraceRecord::Kind kind) {
+    auto at = std::find_if(records.begin(), records.end(), [command](const TraceRecord& r) {
+        return r.kind == TraceRecord::Kind::Command &&
+               r.bytes == std::vector<std::uint8_t>{command};
     });
+    at = std::find_if(at, records.end(), [kind](const TraceRecord& r) { return r.kind == kind; });
+    EXPECT_NE(at, records.end());
+    return at == records.end() ? records.front() : *at;
+}
+
+// The record after that one.
+TraceRecord& Behind(Records& records, const TraceRecord& record) {
+    const auto at = static_cast<std::size_t>(&record - records.data()) + 1;
+    EXPECT_LT(at, records.size());
+    return at < records.size() ? records[at] : records.front();
+}
+
+struct EditRow {
+    const char* name;
+    std::function<void(Records&)> edit;
+    int status;                // de4tool read's
+    std::string_view message;  // what it prints
+    std::string replayEnd;     // what the replay says when it ends; "": played to its end
+};
+
+class EditedTrace : public testing::TestWithParam<EditRow> {};
+
+TEST_P(EditedTrace, GivesTheFailureItsEditMakes) {
+    const EditRow& row = GetParam();
+    std::string error;
+    std::optional<Trace> trace =
+        test::TraceAt(QString::fromStdString(kTraces + "/read-burst.jsonl"), error);
+    ASSERT_TRUE(trace) << error;
+    row.edit(trace->records);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString edited = dir.filePath("edited.jsonl");
+    {
+        std::ofstream out(edited.toStdString());
+        out << HeaderLine(trace->header) << '\n';
+        for (const TraceRecord& r : trace->records) {
+            out << RecordLine(r) << '\n';
+        }
+    }
+    test::TraceReplay replay(kTool, edited, dir.path());
+    ASSERT_TRUE(replay.Start(error)) << error;
+    const test::ProcessRun run =
+        test::RunProcess(QString::fromStdString(kTool),
+                         {"read", "--port", replay.Link(), "-o", dir.filePath("read.dat")},
+                         {{}, {{"DE4_JOURNAL", dir.filePath("journal.jsonl")}}});
+    EXPECT_EQ(run.exitCode, row.status) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(), std::string(row.message) + "\n");
+    EXPECT_EQ(QFile::exists(dir.filePath("read.dat")), row.status == 0);
+    const std::string end = replay.Finish();
+    if (row.replayEnd.empty()) {
+        EXPECT_EQ(end, "");
+    } else {
+        EXPECT_NE(end.find(row.replayEnd), std::string::npos) << end;
+    }
+}
+
+using Kind = TraceRecord::Kind;
+constexpr std::uint64_t kPastGiveUp = 3'200'000;  // the link gives up 3 s into a wait
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadOut, EditedTrace,
+    testing::Values(
+        EditRow{"Untouched", [](Records&) {}, 0, test::kReadDone, ""},
+        EditRow{"ChecksumAChanged",
+                [](Records& r) {
+                    std::uint8_t& checksum =
+                        Behind(r, After(r, CmdReadBlockA, Kind::In)).bytes.back();
+                    checksum = static_cast<std::uint8_t>(checksum + 1);
+                },
+                test::kExitBadChecksum, test::kBadChecksum, ""},
+        EditRow{"EchoChanged", [](Records& r) { After(r, CmdAttention, Kind::In).bytes = {0x2B}; },
+                test::kExitWrongEcho, test::kWrongAcknowledge,
+                "stopped before its end, at line 6: 1 of 3 bytes heard"},
+        EditRow{
+            "ToolByteChanged",
+            [](Records& r) { After(r, CmdReadBlockA, Kind::Command).bytes = {0x62}; },
+            test::kExitNoEcho, test::kStationUnavailable,
+            "the replay ends: byte 2 the station heard is 0x60 where the trace has 0x62 (line 6)"},
+        EditRow{"EchoPastTheGiveUp",
+                [](Records& r) { After(r, CmdAttention, Kind::In).t += kPastGiveUp; },
+                test::kExitNoEcho, test::kStationUnavailable, "stopped before its end"},
+        EditRow{"BlockAPastTheGiveUp",
+                [](Records& r) { Behind(r, After(r, CmdReadBlockA, Kind::In)).t += kPastGiveUp; },
+                test::kExitNoBlockA, test::kReadFailed, "stopped before its end"}),
+    test::RowName());
 
 }  // namespace
 }  // namespace de4
