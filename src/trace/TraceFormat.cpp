@@ -1,7 +1,9 @@
 #include "trace/TraceFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <variant>
 
@@ -314,16 +316,17 @@ class Fields {
         const std::string* s = String(key, false);
         return s != nullptr ? *s : std::string();
     }
-    std::optional<long long> Number(std::string_view key, bool required, long long min) {
+    // A whole number from `min` to `max`.
+    std::optional<long long> Number(std::string_view key, bool required, long long min,
+                                    long long max) {
         const auto it = object_.find(key);
         if (it == object_.end()) {
             Missing(key, required, "a whole number");
             return std::nullopt;
         }
         const auto* n = std::get_if<long long>(&it->second);
-        if (n == nullptr || *n < min) {
-            Wrong(key, min < 0 ? std::string("a whole number")
-                               : "a whole number of " + std::to_string(min) + " or more");
+        if (n == nullptr || *n < min || *n > max) {
+            Wrong(key, "a whole number from " + std::to_string(min) + " to " + std::to_string(max));
             return std::nullopt;
         }
         return *n;
@@ -411,7 +414,7 @@ void ReadKindFields(Fields& f, TraceRecord& record) {
             record.text = f.Text("error");
             [[fallthrough]];
         case Kind::Line:
-            record.result = static_cast<int>(f.Number("result", true, -32768).value_or(0));
+            record.result = static_cast<int>(f.Number("result", true, -32768, 32767).value_or(0));
             break;
         case Kind::Command:
         case Kind::Write:
@@ -422,10 +425,10 @@ void ReadKindFields(Fields& f, TraceRecord& record) {
             bytes();
             break;
         case Kind::Lost:
-            record.count = static_cast<std::size_t>(f.Number("count", true, 1).value_or(0));
+            record.count = static_cast<std::size_t>(f.Number("count", true, 1, 65535).value_or(0));
             break;
         case Kind::Error:
-            record.flags = static_cast<int>(f.Number("flags", true, 0).value_or(0));
+            record.flags = static_cast<int>(f.Number("flags", true, 0, 0xFFFF).value_or(0));
             break;
         case Kind::Shown:
             if (const std::string* shown = f.String("text", true)) {
@@ -441,7 +444,7 @@ void ReadKindFields(Fields& f, TraceRecord& record) {
 std::optional<TraceRecord> ReadRecord(const Object& object, std::string& error) {
     Fields f(object);
     TraceRecord record;
-    const std::optional<long long> t = f.Number("t", true, 0);
+    const std::optional<long long> t = f.Number("t", true, 0, kMaxTraceMicros);
     const std::string* ev = f.String("ev", true);
     if (ev != nullptr) {
         if (const auto kind = KindOf(*ev)) {
@@ -468,11 +471,13 @@ std::optional<TraceHeader> ReadHeader(const Object& object, std::string& error) 
         return std::nullopt;
     }
     TraceHeader header;
-    header.version = static_cast<int>(f.Number("version", true, 1).value_or(0));
-    if (header.version > kTraceVersion) {
-        f.Refuse("a trace of format version " + std::to_string(header.version) +
+    const long long version =
+        f.Number("version", true, 1, std::numeric_limits<long long>::max()).value_or(0);
+    if (version > kTraceVersion) {
+        f.Refuse("a trace of format version " + std::to_string(version) +
                  ", from a newer program; this one reads version " + std::to_string(kTraceVersion));
     }
+    header.version = static_cast<int>(std::min<long long>(version, kTraceVersion));
     header.program = f.Text("program");
     header.programVersion = f.Text("program_version");
     header.command = f.Text("command");

@@ -32,6 +32,8 @@ inline constexpr std::string_view kTraceFormat = "de4-wire-trace";
 // The version this program writes and the newest it reads. A reader ignores keys it does
 // not know; a change that an older reader would get wrong takes a new version.
 inline constexpr int kTraceVersion = 1;
+// The latest time a record may have: 2^50 microseconds, some 35 years.
+inline constexpr long long kMaxTraceMicros = 1LL << 50;
 
 struct TraceHeader {
     int version = kTraceVersion;

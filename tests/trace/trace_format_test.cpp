@@ -49,7 +49,7 @@ TEST(TraceFormat, EveryKindOfRecordReadsBackAsItWasWritten) {
         {.kind = Kind::Error, .t = 34'001, .flags = kCeRxParity | kCeFrame},
         {.kind = Kind::Shown, .t = 40'000, .text = "Невірна квитанція!\n\t\x01"},
         {.kind = Kind::Close, .t = 40'100},
-        {.kind = Kind::End, .t = 18'446'744'073'709'551},
+        {.kind = Kind::End, .t = 1ULL << 50},
     };
     const TraceRead read = ReadTrace(Text(header, records));
     ASSERT_TRUE(read.trace) << read.error;
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "string, a whole number or true/false"},
         RefusalRow{"NoTime", R"({"ev":"end"})", R"(line 2: no "t" (a whole number))"},
         RefusalRow{"NegativeTime", R"({"t":-1,"ev":"end"})",
-                   R"(line 2: "t" is not a whole number of 0 or more)"},
+                   R"(line 2: "t" is not a whole number from 0 to 1125899906842624)"},
         RefusalRow{"TimeInSeconds", R"({"t":0.5,"ev":"end"})",
                    R"(line 2: "t" is not a string, a whole number or true/false)"},
         RefusalRow{"UnknownRecord", R"({"t":1,"ev":"burst","bytes":"2A"})",
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"SentAsText", R"({"t":1,"ev":"write","bytes":"01","sent":"no"})",
                    R"(line 2: "sent" is not true or false)"},
         RefusalRow{"LostNone", R"({"t":1,"ev":"lost","count":0})",
-                   R"(line 2: "count" is not a whole number of 1 or more)"},
+                   R"(line 2: "count" is not a whole number from 1 to 65535)"},
         RefusalRow{"LaterLine",
                    R"({"t":1,"ev":"close"})"
                    "\n\n"
