@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/SteadyClock.h"
 #include "trace/TraceRecorder.h"
 
 namespace de4 {
@@ -34,6 +35,35 @@ class TraceFile final : public TraceSink {
 
     std::unique_ptr<Handle> handle_;
     int writeError_ = 0;
+};
+
+// A recording into a file, for any front end: the file, the system's clock and the
+// recorder that writes to it. The front end puts a RecordingCommPort around its port with
+// Recorder() and tells it the messages it shows (TraceRecorder::Shown).
+class TraceToFile {
+  public:
+    // Creates the file at `path` (readable by its owner alone when the header keeps the
+    // password) and writes the header. Nothing, with the system's error number in
+    // `error`, when the file cannot be made.
+    static std::unique_ptr<TraceToFile> Create(const std::string& path, const TraceHeader& header,
+                                               int& error);
+
+    TraceRecorder& Recorder() { return recorder_; }
+
+    // Ends the recording (the end record); the error number of the first write that
+    // failed, or 0. Going ends it too.
+    int Finish() {
+        recorder_.Finish();
+        return file_->WriteError();
+    }
+
+  private:
+    TraceToFile(std::unique_ptr<TraceFile> file, const TraceHeader& header)
+        : file_(std::move(file)), recorder_(*file_, clock_, header) {}
+
+    std::unique_ptr<TraceFile> file_;
+    SteadyClock clock_;
+    TraceRecorder recorder_;
 };
 
 }  // namespace de4

@@ -53,4 +53,10 @@ void TraceFile::Line(std::string_view line) {
     }
 }
 
+std::unique_ptr<TraceToFile> TraceToFile::Create(const std::string& path, const TraceHeader& header,
+                                                 int& error) {
+    std::unique_ptr<TraceFile> file = TraceFile::Create(path, header.passwordKept, error);
+    return file ? std::unique_ptr<TraceToFile>(new TraceToFile(std::move(file), header)) : nullptr;
+}
+
 }  // namespace de4

@@ -251,19 +251,11 @@ PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device) {
     return port;
 }
 
-WireTrace::WireTrace(QString command, QString name, std::unique_ptr<TraceFile> file,
-                     const TraceHeader& header)
-    : command_(std::move(command)),
-      name_(std::move(name)),
-      file_(std::move(file)),
-      recorder_(*file_, clock_, header) {}
-
 WireTrace::~WireTrace() {
-    recorder_.Finish();
-    if (file_->WriteError() != 0) {
+    if (const int error = file_->Finish(); error != 0) {
         const auto files = MakeSystemFileAccess();
         const FileResult failed =
-            ClassifyFileError(*files, FileStep::Write, file_->WriteError(), NativeName(name_));
+            ClassifyFileError(*files, FileStep::Write, error, NativeName(name_));
         PrintFileFailure(command_, name_, failed.Message(), ": the trace was not written whole.\n");
     }
 }
@@ -274,9 +266,16 @@ std::unique_ptr<WireTrace> WireTrace::Open(const QString& command, const TraceRe
     if (request.file.isEmpty()) {
         return nullptr;
     }
+    TraceHeader header;
+    header.program = "de4tool";
+    header.programVersion = kProgramVersion;
+    header.command = command.section(' ', -1).toStdString();
+    header.started = journal::TimeText(QDateTime::currentDateTime()).toStdString();
+    header.device = NativeName(device);
+    header.passwordKept = request.secrets;
     int error = 0;
     const std::string path = NativeName(request.file);
-    std::unique_ptr<TraceFile> file = TraceFile::Create(path, request.secrets, error);
+    std::unique_ptr<TraceToFile> file = TraceToFile::Create(path, header, error);
     if (!file) {
         const auto files = MakeSystemFileAccess();
         PrintFileFailure(
@@ -285,15 +284,7 @@ std::unique_ptr<WireTrace> WireTrace::Open(const QString& command, const TraceRe
         failed = true;
         return nullptr;
     }
-    TraceHeader header;
-    header.program = "de4tool";
-    header.programVersion = kProgramVersion;
-    header.command = command.section(' ', -1).toStdString();
-    header.started = journal::TimeText(QDateTime::currentDateTime()).toStdString();
-    header.device = NativeName(device);
-    header.passwordKept = request.secrets;
-    return std::unique_ptr<WireTrace>(
-        new WireTrace(command, request.file, std::move(file), header));
+    return std::unique_ptr<WireTrace>(new WireTrace(command, request.file, std::move(file)));
 }
 
 CliLink::CliLink(const std::string& device, const LinkTracing& tracing, std::FILE* messages)

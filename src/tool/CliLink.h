@@ -21,7 +21,6 @@
 #include "link/SerialCommPort.h"
 #include "link/TracingCommPort.h"
 #include "platform/Arguments.h"
-#include "platform/SteadyClock.h"
 #include "platform/TraceFile.h"
 #include "sheet/ParamSheet.h"
 #include "tool/CommandLine.h"
@@ -132,17 +131,15 @@ class WireTrace {
     WireTrace(const WireTrace&) = delete;
     WireTrace& operator=(const WireTrace&) = delete;
 
-    TraceRecorder& Recorder() { return recorder_; }
+    TraceRecorder& Recorder() { return file_->Recorder(); }
 
   private:
-    WireTrace(QString command, QString name, std::unique_ptr<TraceFile> file,
-              const TraceHeader& header);
+    WireTrace(QString command, QString name, std::unique_ptr<TraceToFile> file)
+        : command_(std::move(command)), name_(std::move(name)), file_(std::move(file)) {}
 
     QString command_;
     QString name_;
-    std::unique_ptr<TraceFile> file_;
-    SteadyClock clock_;
-    TraceRecorder recorder_;
+    std::unique_ptr<TraceToFile> file_;
 };
 
 // The port a device argument opens, and what messages call it: "com1"/"com2" (either

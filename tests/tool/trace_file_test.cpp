@@ -29,10 +29,10 @@ class TraceFile : public testing::Test {
         ASSERT_TRUE(dir_.isValid());
         std::string error;
         ASSERT_TRUE(QFile::copy(kSample, Path("memory.dat")));
-        ASSERT_TRUE(station_.Start(DE4_BIN_DIR "/de4tool", Link().toStdString(),
-                                   {"--memory", Path("memory.dat").toStdString(), "--trace",
-                                    "--trace-secrets"},
-                                   Path("station.log").toStdString(), error))
+        ASSERT_TRUE(station_.Start(
+            DE4_BIN_DIR "/de4tool", Link().toStdString(),
+            {"--memory", Path("memory.dat").toStdString(), "--trace", "--trace-secrets"},
+            Path("station.log").toStdString(), error))
             << error;
     }
     QString Path(const QString& name) const { return dir_.filePath(name); }
@@ -65,7 +65,8 @@ TEST_P(TraceFileRefused, BeforeTheStationIsTouched) {
     ASSERT_TRUE(test::WriteRecord(Path("r.dat"), test::SheetImage(1))) << "an -o already there";
     const test::ToolRun run = test::RunTool(args);
     EXPECT_EQ(run.exitCode, row.status) << run.err.toStdString();
-    const std::string said = QString::fromStdString(row.said).replace("DIR", dir_.path()).toStdString();
+    const std::string said =
+        QString::fromStdString(row.said).replace("DIR", dir_.path()).toStdString();
     EXPECT_NE(run.err.toStdString().find(said), std::string::npos) << run.err.toStdString();
     EXPECT_EQ(Heard(), "") << "the station heard something";
 }
@@ -79,19 +80,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "de4tool read: DIR/no/t.jsonl: Invalid filename."},
         RefusedRow{"SecretsWithoutATrace",
                    {"read", "--port", "LINK", "-o", "DIR/r.dat", "--trace-secrets"},
-                   test::kExitUsage, "--trace-secrets goes with --trace or --trace-file"},
+                   test::kExitUsage,
+                   "--trace-secrets goes with --trace or --trace-file"},
         RefusedRow{"OverTheOutput",
                    {"read", "--port", "LINK", "-o", "DIR/r.dat", "--trace-file", "DIR/r.dat"},
-                   test::kExitUsage, "is the same file as --trace-file"},
+                   test::kExitUsage,
+                   "is the same file as --trace-file"},
         RefusedRow{"OverTheFileProgrammed",
                    {"program", kSample, "--port", "LINK", "--trace-file", kSample},
-                   test::kExitUsage, "--trace-file (" + kSample.toStdString() + ") is the same "
-                   "file as FILE.dat"},
-        RefusedRow{"EmptyName", {"read", "--port", "LINK", "-o", "DIR/r.dat", "--trace-file="},
-                   test::kExitUsage, "--trace-file"},
+                   test::kExitUsage,
+                   "--trace-file (" + kSample.toStdString() +
+                       ") is the same "
+                       "file as FILE.dat"},
+        RefusedRow{"EmptyName",
+                   {"read", "--port", "LINK", "-o", "DIR/r.dat", "--trace-file="},
+                   test::kExitUsage,
+                   "--trace-file"},
         RefusedRow{"DoctorWithNothingToTrace",
                    {"doctor", "--port", "LINK", "--trace-file", "DIR/t.jsonl"},
-                   test::kExitUsage, "give one of them"}),
+                   test::kExitUsage,
+                   "give one of them"}),
     test::RowName());
 
 // The sample's password, 250417: its block A bytes are 17 04 25, its ChecksumA 87.
@@ -131,8 +139,8 @@ TEST_F(TraceFile, KeepsThePasswordOnlyWhenAskedAndThenOnlyForItsOwner) {
 
 // A trace that could not be written whole is said; the exchange's own status stands.
 TEST_F(TraceFile, ATraceCutShortIsSaidAndTheReadOutStands) {
-    const test::ToolRun run = test::RunTool(
-        {"read", "--port", Link(), "-o", Path("r.dat"), "--trace-file", "/dev/full"});
+    const test::ToolRun run =
+        test::RunTool({"read", "--port", Link(), "-o", Path("r.dat"), "--trace-file", "/dev/full"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QString::fromUtf8(test::kReadDone.data()) + "\n");
     EXPECT_EQ(run.err.toStdString(),
