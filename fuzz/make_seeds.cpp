@@ -229,6 +229,46 @@ void CsvSeeds() {
     WriteText("csv_table", "utf16", "\xFF\xFEl\0a\0b\0e\0l\0\r\0\n\0x\0\r\0\n\0"sv);
 }
 
+void TraceSeeds() {
+    const char* const header =
+        R"({"format":"de4-wire-trace","version":1,"program":"de4tool","program_version":"1.0.0",)"
+        R"("command":"read","device":"/dev/ttyUSB0","line":"4800,E,8,1","password":"masked"})"
+        "\n";
+    WriteText("trace_read", "read_out",
+              std::string(header) +
+                  R"({"t":30,"ev":"open","port":"com1","device":"/dev/ttyUSB0","result":0})"
+                  "\n"
+                  R"({"t":31,"ev":"line","result":-5})"
+                  "\n"
+                  R"({"t":40,"ev":"cmd","bytes":"2A"})"
+                  "\n"
+                  R"({"t":3100,"ev":"in","bytes":"2A"})"
+                  "\n"
+                  R"({"t":103000,"ev":"cmd","bytes":"60"})"
+                  "\n"
+                  R"({"t":105000,"ev":"in","bytes":"60"})"
+                  "\n"
+                  R"({"t":165000,"ev":"in","bytes":"04 04 0F 0F 21 35 3C 3C 69 7D 9D 9D 00 00 00 )"
+                  R"(03 05 04 0A 02 0C 09 06 47"})"
+                  "\n"
+                  R"({"t":165000,"ev":"lost","count":1})"
+                  "\n"
+                  R"({"t":265000,"ev":"close"})"
+                  "\n"
+                  R"({"t":270000,"ev":"error","flags":4,"what":"parity error"})"
+                  "\n"
+                  R"({"t":280000,"ev":"shown","text":"\u0420\u041f\u0417\u0423 зчитано"})"
+                  "\n"
+                  R"({"t":290000,"ev":"end"})"
+                  "\n");
+    WriteText("trace_read", "programming",
+              std::string(header) + R"({"t":1,"ev":"cmd","bytes":"E8"})"
+                                    "\n"
+                                    R"({"t":2,"ev":"write","bytes":"01","sent":false})"
+                                    "\n");
+    WriteText("trace_read", "header_only", header);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: de4fuzz_seeds OUTDIR\n");
@@ -240,5 +280,6 @@ int main(int argc, char** argv) {
     ParamFileSeeds();
     LinkSeeds();
     CsvSeeds();
+    TraceSeeds();
     return 0;
 }

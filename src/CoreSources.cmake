@@ -1,7 +1,7 @@
 # The sources of the core, for the program's build (src/CMakeLists.txt) and the fuzz build
 # (fuzz/CMakeLists.txt) alike: DE4_CORE_SOURCES (text, sheet, image, files),
-# DE4_LINK_SOURCES (link) and DE4_COMMANDS_SOURCES (commands, a library of its own above
-# the core). The core is the same on every system: what differs between them is the
+# DE4_LINK_SOURCES (link), DE4_COMMANDS_SOURCES (commands, a library of its own above
+# the core) and DE4_TRACE_SOURCES (trace, another). The core is the same on every system: what differs between them is the
 # platform's (src/platform). A new source file is added here by name.
 set(DE4_CORE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -28,3 +28,9 @@ set(DE4_COMMANDS_SOURCES
   ${DE4_CORE_DIR}/commands/RecordCheck.cpp
   ${DE4_CORE_DIR}/commands/RecordDiff.cpp
   ${DE4_CORE_DIR}/commands/StationJobs.cpp)
+
+set(DE4_TRACE_SOURCES
+  ${DE4_CORE_DIR}/trace/ReplayScript.cpp
+  ${DE4_CORE_DIR}/trace/TraceFormat.cpp
+  ${DE4_CORE_DIR}/trace/TraceRecorder.cpp
+  ${DE4_CORE_DIR}/trace/WireMask.cpp)

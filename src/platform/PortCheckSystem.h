@@ -9,6 +9,8 @@
 
 namespace de4 {
 
+class TraceRecorder;
+
 // What the file system says of a device path.
 struct DeviceFile {
     bool found = false;  // something is there (a link followed to its end)
@@ -73,8 +75,11 @@ struct EchoRun {
     std::chrono::microseconds firstByte{-1};   // since the send; -1: nothing came
     std::chrono::microseconds expectedIn{-1};  // when the expected count was complete
 };
+// With `trace`, the open, the bytes sent (a single byte as a command, more as data), each
+// piece that came and the close are recorded there.
 EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                       std::size_t expected, std::chrono::milliseconds timeout);
+                       std::size_t expected, std::chrono::milliseconds timeout,
+                       TraceRecorder* trace = nullptr);
 
 // The bookkeeping of SendAndCollect, the same on every system: adds `count` bytes that
 // came `at` after the send to `run`. Once `expected` bytes are in, the collection ends a

@@ -15,11 +15,12 @@
 #include "platform/PortCheckSystem.h"
 #include "platform/PtyDevices_unix.h"
 #include "platform/SerialSystem.h"
+#include "trace/TraceRecorder.h"
 
 namespace de4 {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 std::string ModeText(mode_t mode) {
     std::string text = S_ISCHR(mode) ? "c" : S_ISDIR(mode) ? "d" : S_ISBLK(mode) ? "b" : "-";
@@ -200,24 +201,35 @@ LineReadBack SetStationLineAndReadBack(const std::string& path) {
 }
 
 EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                       std::size_t expected, std::chrono::milliseconds timeout) {
+                       std::size_t expected, std::chrono::milliseconds timeout,
+                       TraceRecorder* trace) {
     using namespace std::chrono;
     EchoRun run;
     const int fd = OpenDevice(path);
     if (fd < 0) {
         run.error = std::strerror(errno);
+        if (trace != nullptr) {
+            trace->Opened(path, path, kIeHardware, run.error);
+        }
         return run;
     }
     run.opened = true;
+    if (trace != nullptr) {
+        trace->Opened(path, path, 0, "");
+    }
     termios before{};
     const bool terminal = ::tcgetattr(fd, &before) == 0;
     if (terminal) {
         termios line = before;
         StationLine(line);
-        ::tcsetattr(fd, TCSANOW, &line);  // a pty keeps what it can; the bytes tell the rest
+        // A pty keeps what it can; the bytes tell the rest.
+        const int set = ::tcsetattr(fd, TCSANOW, &line);
         ::tcflush(fd, TCIOFLUSH);
+        if (trace != nullptr) {
+            trace->LineSet(set == 0 ? 0 : kIeDefault);
+        }
     }
-    const auto start = Clock::now();
+    const auto start = Steady::now();
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
@@ -230,14 +242,17 @@ EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>&
             pollfd p{fd, POLLOUT, 0};
             ::poll(&p, 1, 10);
         }
-        if (Clock::now() - start > timeout) {
+        if (Steady::now() - start > timeout) {
             run.error = "the bytes could not all be sent";
             break;
         }
     }
+    if (trace != nullptr) {
+        trace->Sent(bytes, bytes.size() == 1, sent == bytes.size());
+    }
     auto deadline = start + timeout;
     while (run.error.empty()) {
-        const auto now = Clock::now();
+        const auto now = Steady::now();
         if (now >= deadline) {
             break;
         }
@@ -260,12 +275,18 @@ EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>&
             }
             continue;
         }
+        if (trace != nullptr) {
+            trace->Came({buffer, static_cast<std::size_t>(n)});
+        }
         TakeEchoBytes(run, buffer, static_cast<std::size_t>(n), expected, start, deadline);
     }
     if (terminal) {
         ::tcsetattr(fd, TCSANOW, &before);
     }
     ::close(fd);
+    if (trace != nullptr) {
+        trace->Closed();
+    }
     return run;
 }
 

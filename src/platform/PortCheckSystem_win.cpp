@@ -12,6 +12,7 @@
 #include "platform/PortCheckSystem.h"
 #include "platform/PortChecks.h"
 #include "platform/SerialDevices.h"
+#include "trace/TraceRecorder.h"
 
 namespace de4 {
 
@@ -224,21 +225,38 @@ LineReadBack SetStationLineAndReadBack(const std::string& path) {
 
 // Over the program's own serial device, as the link uses it.
 EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                       std::size_t expected, std::chrono::milliseconds timeout) {
+                       std::size_t expected, std::chrono::milliseconds timeout,
+                       TraceRecorder* trace) {
     using namespace std::chrono;
     using Clock = steady_clock;
     EchoRun run;
     const std::unique_ptr<SerialDevice> device = MakeSerialDevice();
     if (!device->Open(path)) {
         run.error = device->OpenError();
+        if (trace != nullptr) {
+            trace->Opened(path, path, kIeHardware, run.error);
+        }
         return run;
     }
     run.opened = true;
-    device->Apply(LineSettings{4800, 'E', 8, StopBits::One});
+    if (trace != nullptr) {
+        trace->Opened(path, path, 0, "");
+    }
+    const bool applied = device->Apply(LineSettings{4800, 'E', 8, StopBits::One});
+    if (trace != nullptr) {
+        trace->LineSet(applied ? 0 : kIeDefault);
+    }
     device->Clear();
     const auto start = Clock::now();
-    if (!device->Write(bytes.data(), bytes.size())) {
+    const bool written = device->Write(bytes.data(), bytes.size());
+    if (trace != nullptr) {
+        trace->Sent(bytes, bytes.size() == 1, written);
+    }
+    if (!written) {
         run.error = "the bytes could not all be sent";
+        if (trace != nullptr) {
+            trace->Closed();
+        }
         return run;
     }
     auto deadline = start + timeout;
@@ -261,7 +279,13 @@ EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>&
         if (n == 0) {
             continue;
         }
+        if (trace != nullptr) {
+            trace->Came({buffer, n});
+        }
         TakeEchoBytes(run, buffer, n, expected, start, deadline);
+    }
+    if (trace != nullptr) {
+        trace->Closed();
     }
     return run;
 }

@@ -397,10 +397,11 @@ microseconds LineTime(std::size_t chars) {
     return microseconds(static_cast<std::int64_t>(chars) * 11 * 1000000 / 4800);
 }
 
-PortCheck LoopbackCheck(const std::string& device) {
+PortCheck LoopbackCheck(const std::string& device, TraceRecorder* trace) {
     // The line's own time and half a second for an adapter's buffering.
     const auto limit = duration_cast<milliseconds>(LineTime(kLoopbackPattern.size())) + 500ms;
-    const EchoRun run = SendAndCollect(device, kLoopbackPattern, kLoopbackPattern.size(), limit);
+    const EchoRun run =
+        SendAndCollect(device, kLoopbackPattern, kLoopbackPattern.size(), limit, trace);
     const std::string count = std::to_string(kLoopbackPattern.size());
     if (!run.opened || (!run.error.empty() && run.received.empty())) {
         return Failed("loopback", device + ": " + run.error, kListPorts);
@@ -425,8 +426,8 @@ PortCheck LoopbackCheck(const std::string& device) {
                   "parity");
 }
 
-PortCheck StationCheck(const std::string& device, milliseconds timeout) {
-    const EchoRun run = SendAndCollect(device, {0x2A}, 1, timeout);
+PortCheck StationCheck(const std::string& device, milliseconds timeout, TraceRecorder* trace) {
+    const EchoRun run = SendAndCollect(device, {0x2A}, 1, timeout, trace);
     if (!run.opened || (!run.error.empty() && run.received.empty())) {
         return Failed("station", device + ": " + run.error, kListPorts);
     }
@@ -508,11 +509,11 @@ std::vector<PortCheck> RunPortChecks(const PortCheckOptions& options) {
         return checks;
     }
     checks.push_back(LineCheck(device, file));
-    checks.push_back(options.loopback ? LoopbackCheck(device)
+    checks.push_back(options.loopback ? LoopbackCheck(device, options.trace)
                                       : NotApplicable("loopback",
                                                       "not asked for (--loopback, with receive "
                                                       "and transmit joined by a jumper)"));
-    checks.push_back(options.station ? StationCheck(device, options.stationTimeout)
+    checks.push_back(options.station ? StationCheck(device, options.stationTimeout, options.trace)
                                      : NotApplicable("station",
                                                      "not asked for (--station, with the "
                                                      "station on the line)"));

@@ -13,6 +13,8 @@
 
 namespace de4 {
 
+class TraceRecorder;
+
 // Where the checks look at the system. Tests point them at a tree of their own.
 struct SystemPaths {
     std::string proc = "/proc";  // the processes (<pid>/comm, <pid>/fd)
@@ -49,6 +51,9 @@ struct PortCheckOptions {
     bool station = false;   // a station is on the line: send 0x2A and expect its echo
     SystemPaths paths = SystemPathsOfThisMachine();
     std::chrono::milliseconds stationTimeout{1000};
+    // Where what the loopback and the station checks send and receive is recorded; none
+    // when null.
+    TraceRecorder* trace = nullptr;
 };
 
 // Runs every check in order; one that cannot apply (no device, so no line) says why.

@@ -14,6 +14,7 @@
 #include "files/ParamFile.h"
 #include "sheet/ParamSheet.h"
 #include "text/Hex.h"
+#include "trace/WireMask.h"
 
 namespace de4 {
 namespace {
@@ -75,20 +76,26 @@ class StopSignals {
     struct sigaction previousPipe_ {};
 };
 
-// The trace's lines, stamped with the milliseconds since the start.
+// The trace's lines, stamped with the milliseconds since the start, the password hidden
+// unless the options keep it.
 class Tracer {
   public:
-    Tracer(StationReport& report, bool on) : report_(report), on_(on) {}
+    Tracer(StationReport& report, const StationServeOptions& options)
+        : report_(report), on_(options.trace), keep_(options.traceSecrets) {}
 
-    void Byte(const char* direction, std::uint8_t byte, StationTime at) {
-        if (!on_) {
-            return;
-        }
-        char line[48];
-        const auto digits = HexDigits(byte);
-        std::snprintf(line, sizeof line, "%10.3f ms %s %c%c", Ms(at), direction, digits[0],
-                      digits[1]);
-        report_.Traced(line);
+    // A byte heard; `blockA` its offset in the block A of an image being written.
+    void In(std::uint8_t byte, std::optional<std::size_t> blockA, StationTime at) {
+        Byte("in ", blockA && !keep_ ? heard_.Show(*blockA, byte) : byte, at);
+    }
+    // A byte sent (`lost` when the line did not take it).
+    void Out(const StationOutput& o, bool lost, StationTime at) {
+        const bool hide = o.blockA >= 0 && !keep_;
+        Byte(lost ? "lost" : "out",
+             hide ? said_.Show(static_cast<std::size_t>(o.blockA), o.byte) : o.byte, at);
+    }
+    // The memory as the trace may show it.
+    std::string Memory(const TParamImage& memory) const {
+        return HexBytes((keep_ ? memory : WithPasswordMasked(memory)).bytes);
     }
     void Note(const std::string& text, StationTime at) {
         if (!on_) {
@@ -100,10 +107,23 @@ class Tracer {
     }
 
   private:
+    void Byte(const char* direction, std::uint8_t byte, StationTime at) {
+        if (!on_) {
+            return;
+        }
+        char line[48];
+        const auto digits = HexDigits(byte);
+        std::snprintf(line, sizeof line, "%10.3f ms %s %c%c", Ms(at), direction, digits[0],
+                      digits[1]);
+        report_.Traced(line);
+    }
     static double Ms(StationTime t) { return static_cast<double>(t.count()) / 1000.0; }
 
     StationReport& report_;
     bool on_;
+    bool keep_;
+    BlockAHider heard_;
+    BlockAHider said_;
 };
 
 // The memory the station starts with: from the file, or an empty sheet's image with the
@@ -129,17 +149,9 @@ struct timespec Timespec(StationTime t) {
 // waits for the next thing to happen and takes what came.
 class Server {
   public:
-    Server(StationLine& line, FileAccess& files, const StationServeOptions& options,
-           StationReport& report, TParamFileRecord record)
-        : line_(line),
-          files_(files),
-          options_(options),
-          report_(report),
-          trace_(report, options.trace),
-          record_(record),
-          station_(record.Image(), options.station) {
-        station_.onProgrammed = [this](const TParamImage& memory) { KeepMemory(memory); };
-    }
+    Server(StationLine& line, StationMachine& machine, const StationServeOptions& options,
+           StationReport& report)
+        : line_(line), report_(report), trace_(report, options), station_(machine) {}
 
     StationEnd Run() {
         StopSignals signals;
@@ -151,6 +163,10 @@ class Server {
         trace_.Note("serving on " + line_.Device(), Now());
         StationEnd end;
         while (!signals.Stopped()) {
+            if (station_.Ended()) {
+                end.reason = StationEnd::Reason::Ended;
+                break;
+            }
             const StationTime t = Now();
             SendDue(t);
             WatchLine(t);
@@ -164,39 +180,34 @@ class Server {
         return end;
     }
 
+    // A note in the trace, now.
+    void Note(const std::string& text) { trace_.Note(text, Now()); }
+    const Tracer& Trace() const { return trace_; }
+
   private:
     StationTime Now() const {
         return std::chrono::duration_cast<StationTime>(Clock::now() - start_);
     }
 
-    void KeepMemory(const TParamImage& memory) {
-        trace_.Note("programmed: " + HexBytes(memory.bytes), Now());
-        if (options_.memoryPath.empty()) {
-            return;
-        }
-        record_.SetImage(memory);
-        const FileResult written = WriteParamFile(files_, options_.memoryPath, record_);
-        if (!written.Succeeded()) {
-            report_.MemoryNotKept(options_.memoryPath, written);
-        }
-    }
-
     // What has fallen due goes out, bytes due together in one write; a hang-up takes the
     // line down until its pause is over.
     void SendDue(StationTime t) {
-        std::vector<std::uint8_t> batch;
+        std::vector<StationOutput> batch;
+        std::vector<std::uint8_t> bytes;
         const auto flush = [&] {
             if (!batch.empty()) {
-                const std::size_t sent = line_.Write(batch.data(), batch.size());
+                const std::size_t sent = line_.Write(bytes.data(), bytes.size());
                 for (std::size_t i = 0; i < batch.size(); ++i) {
-                    trace_.Byte(i < sent ? "out" : "lost", batch[i], t);
+                    trace_.Out(batch[i], i >= sent, t);
                 }
                 batch.clear();
+                bytes.clear();
             }
         };
         for (const StationOutput& o : station_.TakeDue(t)) {
             if (o.kind == StationOutput::Kind::Byte) {
-                batch.push_back(o.byte);
+                batch.push_back(o);
+                bytes.push_back(o.byte);
                 continue;
             }
             flush();
@@ -279,19 +290,16 @@ class Server {
         std::uint8_t input[256];
         for (std::size_t n; (n = line_.Read(input, sizeof input)) > 0;) {
             for (std::size_t i = 0; i < n; ++i) {
-                trace_.Byte("in ", input[i], arrived);
+                trace_.In(input[i], station_.BlockAOffsetOfNext(arrived), arrived);
                 station_.Receive(input[i], arrived);
             }
         }
     }
 
     StationLine& line_;
-    FileAccess& files_;
-    const StationServeOptions& options_;
     StationReport& report_;
     Tracer trace_;
-    TParamFileRecord record_;
-    VirtualStation station_;
+    StationMachine& station_;
     const Clock::time_point start_ = Clock::now();
     std::optional<StationTime> reopenAt_;
 };
@@ -310,7 +318,26 @@ StationEnd ServeStation(StationLine& line, FileAccess& files, const StationServe
     if (const FileResult read = LoadMemory(files, options.memoryPath, record); !read.Succeeded()) {
         return {StationEnd::Reason::MemoryUnreadable, read, {}, 0};
     }
-    return Server(line, files, options, report, record).Run();
+    VirtualStation station(record.Image(), options.station);
+    Server server(line, station, options, report);
+    // Every programming taken in is noted, and kept in the memory file (its band byte kept).
+    station.onProgrammed = [&](const TParamImage& memory) {
+        server.Note("programmed: " + server.Trace().Memory(memory));
+        if (options.memoryPath.empty()) {
+            return;
+        }
+        record.SetImage(memory);
+        const FileResult written = WriteParamFile(files, options.memoryPath, record);
+        if (!written.Succeeded()) {
+            report.MemoryNotKept(options.memoryPath, written);
+        }
+    };
+    return server.Run();
+}
+
+StationEnd ServeMachine(StationLine& line, StationMachine& machine,
+                        const StationServeOptions& options, StationReport& report) {
+    return Server(line, machine, options, report).Run();
 }
 
 }  // namespace de4

@@ -6,6 +6,7 @@
 
 #include "files/FileAccess.h"
 #include "station/StationLine.h"
+#include "station/StationMachine.h"
 #include "station/VirtualStation.h"
 
 namespace de4 {
@@ -17,8 +18,10 @@ struct StationServeOptions {
     std::string memoryPath;
     StationConfig station;
     // Every byte in and out, with the time in milliseconds since the start, told as
-    // StationReport::Traced.
+    // StationReport::Traced; the password hidden, unless `traceSecrets`, wherever a block
+    // A goes by: its three bytes as 00 and ChecksumA less what they held.
     bool trace = false;
+    bool traceSecrets = false;
 };
 
 // What a station being served tells its caller, at the moment it happens. The words are
@@ -50,6 +53,8 @@ struct StationEnd {
         MemoryUnreadable,  // the memory file could not be read (`file`); nothing was served
         LineFailed,        // the line did not come up (`error`); nothing was served
         WaitFailed,        // waiting on the line failed (`osError`); the line was taken down
+        Ended,             // the machine ended on its own (StationMachine::Ended); the line
+                           // was taken down
     };
     Reason reason = Reason::Stopped;
     FileResult file;    // MemoryUnreadable: why
@@ -69,5 +74,11 @@ TParamImage EmptySheetImage();
 // the line is taken down and brought up again after VirtualStation::kHangUpPause.
 StationEnd ServeStation(StationLine& line, FileAccess& files, const StationServeOptions& options,
                         StationReport& report);
+
+// Serves `machine` as ServeStation serves the virtual station, with no memory file
+// (`options.memoryPath` and `options.station` play no part), until a stop signal comes
+// or the machine has ended.
+StationEnd ServeMachine(StationLine& line, StationMachine& machine,
+                        const StationServeOptions& options, StationReport& report);
 
 }  // namespace de4

@@ -73,14 +73,24 @@ bool VirtualStation::FaultActive(std::uint8_t command) const {
     return config_.faultTimes < 0 || std::max(exchanges_, 1) <= config_.faultTimes;
 }
 
+bool VirtualStation::WritingAt(StationTime now) const {
+    // A writer that went away gave the write up: the next byte is a command again.
+    return writing_ && now - lastWriteByte_ <= kWriteTimeout;
+}
+
+std::optional<std::size_t> VirtualStation::BlockAOffsetOfNext(StationTime now) const {
+    if (config_.loopback || !WritingAt(now) || written_ >= kBlockASize) {
+        return std::nullopt;
+    }
+    return written_;
+}
+
 void VirtualStation::Receive(std::uint8_t byte, StationTime now) {
     if (config_.loopback) {
         Send({byte}, now);
         return;
     }
-    if (writing_ && now - lastWriteByte_ > kWriteTimeout) {
-        writing_ = false;  // the writer went away; this byte is a command again
-    }
+    writing_ = WritingAt(now);
     if (writing_) {
         TakeImageByte(byte, now);
         return;
@@ -115,6 +125,15 @@ void VirtualStation::TakeImageByte(std::uint8_t byte, StationTime now) {
     }
 }
 
+// A reply in its parts: the echo, and the block that follows it (block A after 0x60, block
+// B behind the echo of 0x61). `blockAAt` is where the memory's block A starts in `block`.
+struct VirtualStation::Reply {
+    std::vector<std::uint8_t> echo;
+    std::vector<std::uint8_t> block;
+    std::optional<std::size_t> hangUpAfter;
+    std::optional<std::size_t> blockAAt;
+};
+
 void VirtualStation::Answer(std::uint8_t command, StationTime now) {
     const bool faulty = FaultActive(command);
     const StationFault fault = faulty ? config_.fault : StationFault::None;
@@ -129,31 +148,58 @@ void VirtualStation::Answer(std::uint8_t command, StationTime now) {
         return;
     }
 
-    Reply reply{{command}, {}, std::nullopt};
+    // The reply in its parts, as a well-behaved station gives them.
+    Reply reply{{command}, {}, std::nullopt, std::nullopt};
     if (command == CmdReadBlockA) {
         reply.block.assign(memory_.bytes.begin(), memory_.bytes.begin() + kBlockASize);
+        reply.blockAAt = 0;
     } else if (command == CmdReadBlockB) {
         reply.block.assign(memory_.bytes.begin() + kBlockBOffset, memory_.bytes.end());
     }
-    Spoil(reply, fault, command);
-    SendReply(reply, fault, command, now);
+    Spoil(fault, command, reply);
+    const StationTime pauseA = fault == StationFault::LateBlockA ? kLateBlockA : config_.pauseA;
+    std::vector<std::uint8_t>& echo = reply.echo;
+    const std::vector<std::uint8_t>& block = reply.block;
+
+    if (command == CmdReadBlockA && pauseA <= StationTime{0}) {
+        // No pause: block A follows its echo as one reply, sharing a USB packet with it.
+        const std::size_t echoBytes = echo.size();
+        echo.insert(echo.end(), block.begin(), block.end());
+        const auto shifted = [echoBytes](std::optional<std::size_t> at) {
+            return at ? std::optional<std::size_t>(*at + echoBytes) : std::nullopt;
+        };
+        Send(echo, now, shifted(reply.hangUpAfter), shifted(reply.blockAAt));
+    } else if (command == CmdReadBlockA) {
+        Send(echo, now);
+        if (!block.empty()) {
+            // The pause counts from the command's arrival; block A never starts before the
+            // echo has gone out.
+            Send(block, now + pauseA, reply.hangUpAfter, reply.blockAAt);
+        }
+    } else if (command == CmdReadBlockB && config_.gapB > StationTime{0}) {
+        Send(echo, now);
+        if (!block.empty()) {
+            Send(block, now + config_.gapB);
+        }
+    } else {
+        // For 0x61 the echo and block B are one frame.
+        echo.insert(echo.end(), block.begin(), block.end());
+        Send(echo, now);
+    }
 }
 
-void VirtualStation::Spoil(Reply& reply, StationFault fault, std::uint8_t command) {
+void VirtualStation::Spoil(StationFault fault, std::uint8_t command, Reply& reply) {
     std::vector<std::uint8_t>& echo = reply.echo;
     std::vector<std::uint8_t>& block = reply.block;
+    const bool blockA = command == CmdReadBlockA;
     switch (fault) {
         case StationFault::WrongEcho:
             echo[0] = static_cast<std::uint8_t>(~command);
             break;
         case StationFault::NoBlockA:
-            if (command == CmdReadBlockA) {
-                block.clear();
-            }
-            break;
         case StationFault::LoneByte:
-            if (command == CmdReadBlockA) {
-                block.resize(1);
+            if (blockA) {
+                block.resize(fault == StationFault::LoneByte ? 1 : 0);
             }
             break;
         case StationFault::NoBlockB:
@@ -169,32 +215,33 @@ void VirtualStation::Spoil(Reply& reply, StationFault fault, std::uint8_t comman
         case StationFault::Garbage:
             echo = NoiseLike(echo.size(), command);
             block = NoiseLike(block.size(), command);
+            reply.blockAAt.reset();
             break;
-        case StationFault::Noise: {
+        case StationFault::Noise:
             // Block A is a reply of its own; block B rides in the echo's frame.
             echo.insert(echo.begin(), NoiseLike(1, command)[0]);
-            if (command == CmdReadBlockA && !block.empty()) {
+            if (blockA && !block.empty()) {
                 block.insert(block.begin(), NoiseLike(1, command)[0]);
+                reply.blockAAt = 1;
             }
             break;
-        }
         case StationFault::HangUp:
-            if (command == CmdReadBlockA) {
+            if (blockA) {
                 reply.hangUpAfter = kHangUpAfter;
             }
             break;
         case StationFault::ShortBlockA:
-            if (command == CmdReadBlockA) {
+            if (blockA) {
                 block.pop_back();
             }
             break;
         case StationFault::LongBlockA:
-            if (command == CmdReadBlockA) {
+            if (blockA) {
                 block.push_back(NoiseLike(1, 0)[0]);
             }
             break;
         case StationFault::SecondBlockA:
-            if (command == CmdReadBlockA) {
+            if (blockA) {
                 const std::vector<std::uint8_t> first = block;
                 block.insert(block.end(), first.begin(), first.end());
             }
@@ -207,40 +254,9 @@ void VirtualStation::Spoil(Reply& reply, StationFault fault, std::uint8_t comman
     }
 }
 
-void VirtualStation::SendReply(Reply& reply, StationFault fault, std::uint8_t command,
-                               StationTime now) {
-    std::vector<std::uint8_t>& echo = reply.echo;
-    const std::vector<std::uint8_t>& block = reply.block;
-    const std::optional<std::size_t> hangUpAfter = reply.hangUpAfter;
-    const StationTime pauseA = fault == StationFault::LateBlockA ? kLateBlockA : config_.pauseA;
-
-    if (command == CmdReadBlockA && pauseA <= StationTime{0}) {
-        // No pause: block A follows its echo as one reply, sharing a USB packet with it.
-        const std::size_t echoBytes = echo.size();
-        echo.insert(echo.end(), block.begin(), block.end());
-        Send(echo, now,
-             hangUpAfter ? std::optional<std::size_t>(*hangUpAfter + echoBytes) : std::nullopt);
-    } else if (command == CmdReadBlockA) {
-        Send(echo, now);
-        if (!block.empty()) {
-            // The pause counts from the command's arrival; block A never starts before the
-            // echo has gone out.
-            Send(block, now + pauseA, hangUpAfter);
-        }
-    } else if (command == CmdReadBlockB && config_.gapB > StationTime{0}) {
-        Send(echo, now);
-        if (!block.empty()) {
-            Send(block, now + config_.gapB);
-        }
-    } else {
-        // For 0x61 the echo and block B are one frame.
-        echo.insert(echo.end(), block.begin(), block.end());
-        Send(echo, now);
-    }
-}
-
 void VirtualStation::Send(const std::vector<std::uint8_t>& bytes, StationTime earliest,
-                          std::optional<std::size_t> hangUpAfter) {
+                          std::optional<std::size_t> hangUpAfter,
+                          std::optional<std::size_t> blockAAt) {
     const StationTime start = std::max(earliest, lineFree_);
     const std::size_t count = std::min(bytes.size(), hangUpAfter.value_or(bytes.size()));
     StationTime due = start;
@@ -257,7 +273,10 @@ void VirtualStation::Send(const std::vector<std::uint8_t>& bytes, StationTime ea
                     start + kUsbPacketInterval * static_cast<std::int64_t>(i / kUsbPacketBytes + 1);
                 break;
         }
-        pending_.push_back({StationOutput::Kind::Byte, bytes[i], due});
+        const bool inBlockA = blockAAt && i >= *blockAAt;
+        pending_.push_back(
+            {StationOutput::Kind::Byte, bytes[i], due,
+             static_cast<std::int8_t>(inBlockA ? (i - *blockAAt) % kBlockASize : -1)});
     }
     lineFree_ = due;
     if (hangUpAfter && *hangUpAfter < bytes.size()) {

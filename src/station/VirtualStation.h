@@ -26,11 +26,9 @@
 
 #include "image/ParamImage.h"
 #include "link/WireCommands.h"
+#include "station/StationMachine.h"
 
 namespace de4 {
-
-// Time on the station's clock, counted from whatever origin its driver chose.
-using StationTime = std::chrono::microseconds;
 
 // How the bytes of a reply reach the other end.
 enum class StationDelivery : std::uint8_t {
@@ -89,19 +87,7 @@ struct StationConfig {
     StationTime gapB{0};
 };
 
-struct StationOutput {
-    enum class Kind : std::uint8_t {
-        Byte,    // send `byte`
-        HangUp,  // close the line; the driver brings it back after kHangUpPause
-    };
-    Kind kind = Kind::Byte;
-    std::uint8_t byte = 0;
-    StationTime due{};
-
-    friend bool operator==(const StationOutput&, const StationOutput&) = default;
-};
-
-class VirtualStation {
+class VirtualStation final : public StationMachine {
   public:
     static constexpr std::uint8_t CmdAttention = de4::CmdAttention;
     static constexpr std::uint8_t CmdWriteImage = de4::CmdWriteImage;
@@ -131,17 +117,19 @@ class VirtualStation {
     explicit VirtualStation(const TParamImage& memory, StationConfig config = {});
 
     // A byte from the line, and when it arrived. Times never go backwards.
-    void Receive(std::uint8_t byte, StationTime now);
+    void Receive(std::uint8_t byte, StationTime now) override;
 
     // When the earliest output still waiting is due; nothing when none is waiting.
-    std::optional<StationTime> NextDue() const;
+    std::optional<StationTime> NextDue() const override;
 
     // Removes and returns, in order, every output due at or before `now`.
-    std::vector<StationOutput> TakeDue(StationTime now);
+    std::vector<StationOutput> TakeDue(StationTime now) override;
 
     // The line went down at `now`: what was still to be sent is lost, and an image write
     // under way is given up.
-    void LineDropped(StationTime now);
+    void LineDropped(StationTime now) override;
+
+    std::optional<std::size_t> BlockAOffsetOfNext(StationTime now) const override;
 
     const TParamImage& Memory() const { return memory_; }
 
@@ -155,20 +143,19 @@ class VirtualStation {
     static StationTime CharTimes(std::int64_t n);
 
   private:
+    struct Reply;
+
     bool FaultActive(std::uint8_t command) const;
     void Answer(std::uint8_t command, StationTime now);
-    // A command's reply in its parts, as a well-behaved station gives them, before a fault
-    // spoils them and they are sent.
-    struct Reply {
-        std::vector<std::uint8_t> echo;
-        std::vector<std::uint8_t> block;  // block A after 0x60, block B behind 0x61's echo
-        std::optional<std::size_t> hangUpAfter;
-    };
-    void Spoil(Reply& reply, StationFault fault, std::uint8_t command);
-    void SendReply(Reply& reply, StationFault fault, std::uint8_t command, StationTime now);
+    // The reply as `fault` spoils it.
+    void Spoil(StationFault fault, std::uint8_t command, Reply& reply);
     // Schedules a reply that may start at `earliest`, after whatever is still going out.
+    // From `blockAAt` on, the bytes are the memory's block A (once or more), which a trace
+    // must know to hide the password.
     void Send(const std::vector<std::uint8_t>& bytes, StationTime earliest,
-              std::optional<std::size_t> hangUpAfter = std::nullopt);
+              std::optional<std::size_t> hangUpAfter = std::nullopt,
+              std::optional<std::size_t> blockAAt = std::nullopt);
+    bool WritingAt(StationTime now) const;
     std::vector<std::uint8_t> NoiseLike(std::size_t count, std::uint8_t avoidFirst);
     void TakeImageByte(std::uint8_t byte, StationTime now);
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QTextStream>
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <span>
 #include <thread>
 
+#include "ProgramVersion.h"
 #include "files/ParamFile.h"
 #include "journal/Journal.h"
 #include "platform/SameFile.h"
@@ -119,7 +121,8 @@ std::string TraceLine(const TraceEvent& event, std::uint32_t startMs) {
     return what.empty() ? what : Stamp(event.tickMs, startMs) + what;
 }
 
-TraceWriter::TraceWriter(std::FILE* out, std::uint32_t startMs) : out_(out), startMs_(startMs) {}
+TraceWriter::TraceWriter(std::FILE* out, std::uint32_t startMs, bool secrets)
+    : out_(out), startMs_(startMs), mask_(secrets) {}
 
 TraceWriter::~TraceWriter() {
     EndRun();
@@ -131,7 +134,18 @@ void TraceWriter::Write(std::uint32_t tickMs, const std::string& text) {
     std::fflush(out_);
 }
 
-void TraceWriter::Event(const TraceEvent& event) {
+void TraceWriter::Event(const TraceEvent& original) {
+    using Kind = TraceEvent::Kind;
+    TraceEvent event = original;
+    if (event.kind == Kind::Command || event.kind == Kind::Write || event.kind == Kind::Read) {
+        shown_.clear();
+        for (const std::uint8_t byte : event.bytes) {
+            shown_.push_back(event.kind == Kind::Read
+                                 ? mask_.Received(byte)
+                                 : mask_.Sent(byte, event.kind == Kind::Command));
+        }
+        event.bytes = shown_;
+    }
     if (!Foldable(event.kind)) {
         const std::string text = TraceText(event);
         if (!text.empty()) {
@@ -196,6 +210,9 @@ void ConsoleLinkHost::ShowInformation(std::string_view text) {
     if (trace_ != nullptr) {
         trace_->EndRun();
     }
+    if (wire_ != nullptr) {
+        wire_->Shown(text);
+    }
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fputc('\n', out_);
     std::fflush(out_);
@@ -234,14 +251,55 @@ PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device) {
     return port;
 }
 
-CliLink::CliLink(const std::string& device, bool trace, std::FILE* messages)
-    : serial_(MakeSystemCommPort()), host_(messages, stderr, !trace && ::isatty(2) == 1) {
+WireTrace::~WireTrace() {
+    if (const int error = file_->Finish(); error != 0) {
+        const auto files = MakeSystemFileAccess();
+        const FileResult failed =
+            ClassifyFileError(*files, FileStep::Write, error, NativeName(name_));
+        PrintFileFailure(command_, name_, failed.Message(), ": the trace was not written whole.\n");
+    }
+}
+
+std::unique_ptr<WireTrace> WireTrace::Open(const QString& command, const TraceRequest& request,
+                                           const QString& device, bool& failed) {
+    failed = false;
+    if (request.file.isEmpty()) {
+        return nullptr;
+    }
+    TraceHeader header;
+    header.program = "de4tool";
+    header.programVersion = kProgramVersion;
+    header.command = command.section(' ', -1).toStdString();
+    header.started = journal::TimeText(QDateTime::currentDateTime()).toStdString();
+    header.device = NativeName(device);
+    header.passwordKept = request.secrets;
+    int error = 0;
+    const std::string path = NativeName(request.file);
+    std::unique_ptr<TraceToFile> file = TraceToFile::Create(path, header, error);
+    if (!file) {
+        const auto files = MakeSystemFileAccess();
+        PrintFileFailure(
+            command, request.file,
+            ClassifyFileError(*files, FileStep::OpenForWriting, error, path).Message());
+        failed = true;
+        return nullptr;
+    }
+    return std::unique_ptr<WireTrace>(new WireTrace(command, request.file, std::move(file)));
+}
+
+CliLink::CliLink(const std::string& device, const LinkTracing& tracing, std::FILE* messages)
+    : serial_(MakeSystemCommPort()), host_(messages, stderr, !tracing.text && ::isatty(2) == 1) {
     const PortOfDevice mapped = MapDevice(*serial_, device);
     CommPort* port = serial_.get();
-    if (trace) {
-        trace_ = std::make_unique<TraceWriter>(stderr, serial_->GetTickCount());
+    if (tracing.wire != nullptr) {
+        recording_ = std::make_unique<RecordingCommPort>(*port, *tracing.wire);
+        host_.RecordShown(tracing.wire);
+        port = recording_.get();
+    }
+    if (tracing.text) {
+        trace_ = std::make_unique<TraceWriter>(stderr, serial_->GetTickCount(), tracing.secrets);
         tracing_ = std::make_unique<TracingCommPort>(
-            *serial_, [writer = trace_.get()](const TraceEvent& e) { writer->Event(e); });
+            *port, [writer = trace_.get()](const TraceEvent& e) { writer->Event(e); });
         host_.TraceSteps(serial_.get(), trace_.get());
         port = tracing_.get();
     }

@@ -1,6 +1,7 @@
 // The link as de4tool drives it: the system's serial port with "com1" mapped to the
-// device the technician named, an optional trace of the exchange on standard error, and a
-// console host that prints the window's information boxes on standard output.
+// device the technician named, an optional trace of the exchange on standard error (for
+// people) and an optional wire trace in a file (for replaying), and a console host that
+// prints the window's information boxes on standard output.
 //
 // `program` and `read` each build one CliLink and run the window's exchanges on it, so
 // what goes over the line is what de4prog sends for the same sheet.
@@ -20,7 +21,11 @@
 #include "link/SerialCommPort.h"
 #include "link/TracingCommPort.h"
 #include "platform/Arguments.h"
+#include "platform/TraceFile.h"
 #include "sheet/ParamSheet.h"
+#include "tool/CommandLine.h"
+#include "trace/TraceRecorder.h"
+#include "trace/WireMask.h"
 
 namespace de4::tool {
 
@@ -46,10 +51,11 @@ std::string TraceLine(const TraceEvent& event, std::uint32_t startMs);
 //      12 ms  -- open   com1 (/dev/ttyUSB0): failed (-10)
 //    3012 ms  -- again  !! error  0x8000 (port not open)  (999998 more times)
 //    ...
-// Bytes, replies and steps are never folded, and end a run.
+// Bytes, replies and steps are never folded, and end a run. The password is hidden,
+// unless `secrets`, wherever a block A goes by (trace/WireMask.h).
 class TraceWriter {
   public:
-    TraceWriter(std::FILE* out, std::uint32_t startMs);
+    TraceWriter(std::FILE* out, std::uint32_t startMs, bool secrets = false);
     ~TraceWriter();
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
@@ -75,6 +81,8 @@ class TraceWriter {
 
     std::FILE* out_;
     std::uint32_t startMs_;
+    WireMask mask_;
+    std::vector<std::uint8_t> shown_;  // the bytes of the event being written, as shown
     std::vector<Repeated> run_;
 };
 
@@ -89,6 +97,8 @@ class ConsoleLinkHost final : public MessageLinkHost {
 
     // Turns the steps into lines of `trace`, stamped with `ticks`.
     void TraceSteps(CommPort* ticks, TraceWriter* trace);
+    // Records each message shown in `wire`.
+    void RecordShown(TraceRecorder* wire) { wire_ = wire; }
 
     void ShowInformation(std::string_view text) override;
     void ProcessMessages(std::uint32_t waitMs) override;
@@ -105,6 +115,31 @@ class ConsoleLinkHost final : public MessageLinkHost {
     bool statusShown_ = false;
     CommPort* ticks_ = nullptr;
     TraceWriter* trace_ = nullptr;
+    TraceRecorder* wire_ = nullptr;
+};
+
+// The wire trace of one command (--trace-file): the file and the recorder that writes it,
+// ended when this goes.
+class WireTrace {
+  public:
+    // Opens the file named in `request` for `command` ("read") on `device` (as given).
+    // Nothing when the request names no file; when the file cannot be made, says why on
+    // standard error ("de4tool read: t.jsonl: File access denied.") and sets `failed`.
+    static std::unique_ptr<WireTrace> Open(const QString& command, const TraceRequest& request,
+                                           const QString& device, bool& failed);
+    ~WireTrace();
+    WireTrace(const WireTrace&) = delete;
+    WireTrace& operator=(const WireTrace&) = delete;
+
+    TraceRecorder& Recorder() { return file_->Recorder(); }
+
+  private:
+    WireTrace(QString command, QString name, std::unique_ptr<TraceToFile> file)
+        : command_(std::move(command)), name_(std::move(name)), file_(std::move(file)) {}
+
+    QString command_;
+    QString name_;
+    std::unique_ptr<TraceToFile> file_;
 };
 
 // The port a device argument opens, and what messages call it: "com1"/"com2" (either
@@ -117,14 +152,23 @@ struct PortOfDevice {
 };
 PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device);
 
-// The port, the optional trace and the host, and a RadioLink on them with PortName "com1"
-// mapped to the device ("com2" for com2). Nothing is opened until an exchange runs.
+// How a link is traced: the text on standard error, the wire trace, or neither.
+struct LinkTracing {
+    bool text = false;
+    bool secrets = false;
+    TraceRecorder* wire = nullptr;  // not owned
+};
+
+// The port, the optional traces and the host, and a RadioLink on them with PortName
+// "com1" mapped to the device ("com2" for com2). Nothing is opened until an exchange runs.
 class CliLink {
   public:
     // `device` is a path (/dev/ttyUSB0, /dev/serial/by-id/..., a pty) or "com1"/"com2"
     // for the platform's own port of that name. The window's messages go to `messages`
     // (standard error when standard output is kept for --json).
-    CliLink(const std::string& device, bool trace, std::FILE* messages = stdout);
+    CliLink(const std::string& device, const LinkTracing& tracing, std::FILE* messages = stdout);
+    CliLink(const std::string& device, bool trace, std::FILE* messages = stdout)
+        : CliLink(device, LinkTracing{trace, false, nullptr}, messages) {}
     ~CliLink();
     CliLink(const CliLink&) = delete;
     CliLink& operator=(const CliLink&) = delete;
@@ -137,6 +181,7 @@ class CliLink {
 
   private:
     std::unique_ptr<SerialCommPort> serial_;
+    std::unique_ptr<RecordingCommPort> recording_;
     std::unique_ptr<TraceWriter> trace_;
     std::unique_ptr<TracingCommPort> tracing_;
     ConsoleLinkHost host_;

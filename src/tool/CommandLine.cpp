@@ -75,6 +75,13 @@ NamedFile JournalFile() {
     return {QStringLiteral("the journal"), journal::JournalPath()};
 }
 
+std::vector<NamedFile> WithTraceFile(std::vector<NamedFile> files, const TraceRequest& trace) {
+    if (!trace.file.isEmpty()) {
+        files.push_back({QStringLiteral("--trace-file"), trace.file});
+    }
+    return files;
+}
+
 QString ExitStatusTable(const std::vector<std::pair<QString, QString>>& rows) {
     TextTable table(QStringLiteral(" "));
     table.AlignRight(0);
@@ -94,12 +101,16 @@ QString ExitStatusHelp(StatusHelp statuses) {
         row(1, "they differ");
         row(kExitUsage, "the command line was wrong");
         row(3, "a file or the station could not be read");
+    } else if (statuses == StatusHelp::Station) {
+        row(kExitOk, "the job succeeded");
+        row(kExitFailure, "the line could not be served, the memory file or the trace not read,");
+        rows.emplace_back(QString(), QStringLiteral("or a replay went off its trace or stopped "
+                                                    "before its end (the message says why)"));
+        row(kExitUsage, "the command line was wrong");
     } else {
         row(kExitOk, "the job succeeded");
         row(kExitFailure,
-            statuses == StatusHelp::Station
-                ? "the line could not be served, or the memory file not read (the message says why)"
-            : statuses == StatusHelp::Restore
+            statuses == StatusHelp::Restore
                 ? "nothing was programmed: the journal could not be read or knows no image of "
                   "the label then, the backup behind it is missing or differs, or what the station "
                   "held could not be kept (the message says why)"
@@ -150,8 +161,48 @@ QCommandLineOption PortOption() {
 QCommandLineOption TraceOption() {
     return QCommandLineOption(
         QStringLiteral("trace"),
-        QStringLiteral("Show the exchange on standard error, one line per byte or block, "
-                       "with milliseconds since the start."));
+        QStringLiteral("Show the exchange on standard error for people to read, one line per "
+                       "byte or block, with milliseconds since the start."));
+}
+
+QCommandLineOption TraceFileOption() {
+    return QCommandLineOption(
+        QStringLiteral("trace-file"),
+        QStringLiteral("Record the exchange in FILE as a wire trace (JSON Lines, every byte "
+                       "with its time in microseconds) to keep or send in; `de4tool simulate "
+                       "--replay FILE` plays it back."),
+        QStringLiteral("FILE"));
+}
+
+QCommandLineOption TraceSecretsOption() {
+    return QCommandLineOption(
+        QStringLiteral("trace-secrets"),
+        QStringLiteral("Keep the station's password in the traces. Without it --trace and "
+                       "--trace-file show its three bytes as 00 and ChecksumA less what they "
+                       "held."));
+}
+
+QList<QCommandLineOption> TraceOptions(bool text) {
+    QList<QCommandLineOption> options;
+    if (text) {
+        options << TraceOption();
+    }
+    return options << TraceFileOption() << TraceSecretsOption();
+}
+
+std::optional<QString> ReadTraceRequest(const QCommandLineParser& parser, bool text,
+                                        TraceRequest& request) {
+    request.text = text && parser.isSet(QStringLiteral("trace"));
+    request.file = parser.value(QStringLiteral("trace-file"));
+    request.secrets = parser.isSet(QStringLiteral("trace-secrets"));
+    if (parser.isSet(QStringLiteral("trace-file")) && request.file.isEmpty()) {
+        return QStringLiteral("--trace-file needs a file name");
+    }
+    if (request.secrets && !request.text && request.file.isEmpty()) {
+        return text ? QStringLiteral("--trace-secrets goes with --trace or --trace-file")
+                    : QStringLiteral("--trace-secrets goes with --trace-file");
+    }
+    return std::nullopt;
 }
 
 QCommandLineOption BandOption(const QString& description) {

@@ -54,6 +54,11 @@ std::optional<int> RefuseOutputOverInput(const QString& command, const QString& 
 // The journal as an input and output of a command that journals its exchanges.
 NamedFile JournalFile();
 
+struct TraceRequest;
+// `files` and the wire trace's file, when one is asked for: for RefuseOutputOverInput,
+// among the outputs (it must be no input) and the inputs (no other output may be it).
+std::vector<NamedFile> WithTraceFile(std::vector<NamedFile> files, const TraceRequest& trace);
+
 // Which exit statuses a command's --help lists.
 enum class StatusHelp {
     Plain,          // 0 done, 1 a file failed, 2 the command line, 74 the output
@@ -76,7 +81,24 @@ QString ExitStatusTable(const std::vector<std::pair<QString, QString>>& rows);
 // The options the commands share.
 QCommandLineOption HelpOption();
 QCommandLineOption PortOption();
-QCommandLineOption TraceOption();
+QCommandLineOption TraceOption();         // --trace: the text on standard error
+QCommandLineOption TraceFileOption();     // --trace-file FILE: the wire trace
+QCommandLineOption TraceSecretsOption();  // --trace-secrets
+
+// What a command is asked to trace.
+struct TraceRequest {
+    bool text = false;     // --trace: the exchange on standard error, for people
+    QString file;          // --trace-file: the wire trace's file, as given; empty for none
+    bool secrets = false;  // --trace-secrets: the password kept in both
+};
+
+// The trace options as a command adds them: --trace (unless not `text`), --trace-file and
+// --trace-secrets.
+QList<QCommandLineOption> TraceOptions(bool text = true);
+// What a command line parsed with TraceOptions(text) asks for; the refusal's text when
+// --trace-secrets comes without a trace.
+std::optional<QString> ReadTraceRequest(const QCommandLineParser& parser, bool text,
+                                        TraceRequest& request);
 QCommandLineOption BandOption(const QString& description);
 // The options several commands take, each with the command's own description of it.
 QCommandLineOption JsonOption(const QString& description);          // --json

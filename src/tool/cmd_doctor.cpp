@@ -10,6 +10,7 @@
 #include "platform/Arguments.h"
 #include "platform/PortChecks.h"
 #include "platform/System.h"
+#include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
@@ -53,6 +54,37 @@ std::string DevicePath(const QString& argument) {
     return device;
 }
 
+// The findings, as one JSON object or as lines for people; the exit status.
+int PrintChecks(const QString& command, const PortCheckOptions& options, bool json,
+                bool portGiven) {
+    const std::vector<PortCheck> checks = RunPortChecks(options);
+    const bool ok = AllApplicablePassed(checks);
+    if (json) {
+        QJsonArray list;
+        for (const PortCheck& c : checks) {
+            list.append(QJsonObject{{QStringLiteral("name"), Utf8Text(c.name)},
+                                    {QStringLiteral("outcome"), OutcomeWord(c.outcome)},
+                                    {QStringLiteral("finding"), Utf8Text(c.finding)},
+                                    {QStringLiteral("remedy"), Utf8Text(c.remedy)}});
+        }
+        QJsonObject o = SuccessJson(command);
+        o.insert(QStringLiteral("ok"), ok);
+        o.insert(QStringLiteral("device"), NameText(options.device));
+        o.insert(QStringLiteral("checks"), list);
+        PrintJson(o);
+        return ok ? kExitOk : kExitFailure;
+    }
+    QTextStream out(stdout);
+    out << "Checking " << NameText(options.device)
+        << (portGiven ? QString() : QStringLiteral(" (com1; name another with --port)")) << ":\n";
+    for (const PortCheck& c : checks) {
+        out << Utf8Text(PortCheckText(c)) << '\n';
+    }
+    out << (ok ? "Every check that applies passed.\n"
+               : "A check failed: do what it says under it, then run de4tool doctor again.\n");
+    return ok ? kExitOk : kExitFailure;
+}
+
 int RunDoctor(const QStringList& args) {
     const QString command = args.value(0);
     QCommandLineParser parser;
@@ -68,7 +100,8 @@ int RunDoctor(const QStringList& args) {
         "                and reads them back (a pseudo-terminal has no such settings)\n"
         "  loopback      with --loopback: bytes sent come back unchanged and in time\n"
         "  station       with --station: the station echoes 0x2A (which changes nothing in\n"
-        "                it); the reply time is printed");
+        "                it); the reply time is printed\n"
+        "--trace-file records what --loopback and --station send and receive.");
     const QCommandLineOption helpOption = HelpOption();
     parser.addOption(helpOption);
     QCommandLineOption portOption = PortOption();
@@ -89,9 +122,11 @@ int RunDoctor(const QStringList& args) {
                        "with name, outcome: passed, failed or not-applicable, finding and "
                        "remedy)."));
     parser.addOption(jsonOption);
-    const QString usage =
-        QStringLiteral("Usage: %1 [--port DEVICE] [--loopback] [--station] [--json]\n")
-            .arg(command);
+    parser.addOptions(TraceOptions(false));
+    const QString usage = QStringLiteral(
+                              "Usage: %1 [--port DEVICE] [--loopback] [--station] [--json]\n"
+                              "       [--trace-file FILE [--trace-secrets]]\n")
+                              .arg(command);
     CommandLineRules rules{usage, StatusHelp::Plain, 0};
     rules.valueRequired = {portOption};
     if (const auto status = ParseCommandLine(parser, args, helpOption, rules)) {
@@ -106,36 +141,28 @@ int RunDoctor(const QStringList& args) {
         parser.isSet(portOption) ? DevicePath(parser.value(portOption)) : SystemDeviceName("com1");
     options.loopback = parser.isSet(loopbackOption);
     options.station = parser.isSet(stationOption);
-    const std::vector<PortCheck> checks = RunPortChecks(options);
-    const bool ok = AllApplicablePassed(checks);
-
-    if (parser.isSet(jsonOption)) {
-        QJsonArray list;
-        for (const PortCheck& c : checks) {
-            list.append(QJsonObject{{QStringLiteral("name"), Utf8Text(c.name)},
-                                    {QStringLiteral("outcome"), OutcomeWord(c.outcome)},
-                                    {QStringLiteral("finding"), Utf8Text(c.finding)},
-                                    {QStringLiteral("remedy"), Utf8Text(c.remedy)}});
-        }
-        QJsonObject o = SuccessJson(command);
-        o.insert(QStringLiteral("ok"), ok);
-        o.insert(QStringLiteral("device"), NameText(options.device));
-        o.insert(QStringLiteral("checks"), list);
-        PrintJson(o);
-        return ok ? kExitOk : kExitFailure;
+    TraceRequest trace;
+    if (auto refused = ReadTraceRequest(parser, false, trace)) {
+        return UsageError(command, *refused, usage);
     }
-
-    QTextStream out(stdout);
-    out << "Checking " << NameText(options.device)
-        << (parser.isSet(portOption) ? QString()
-                                     : QStringLiteral(" (com1; name another with --port)"))
-        << ":\n";
-    for (const PortCheck& c : checks) {
-        out << Utf8Text(PortCheckText(c)) << '\n';
+    if (!trace.file.isEmpty() && !options.loopback && !options.station) {
+        return UsageError(command,
+                          QStringLiteral("--trace-file records what --loopback and --station "
+                                         "send: give one of them"),
+                          usage);
     }
-    out << (ok ? "Every check that applies passed.\n"
-               : "A check failed: do what it says under it, then run de4tool doctor again.\n");
-    return ok ? kExitOk : kExitFailure;
+    if (const auto refused =
+            RefuseOutputOverInput(command, usage, WithTraceFile({}, trace), {JournalFile()})) {
+        return *refused;
+    }
+    bool traceFailed = false;
+    const std::unique_ptr<WireTrace> wire =
+        WireTrace::Open(command, trace, NameText(options.device), traceFailed);
+    if (traceFailed) {
+        return kExitFailure;
+    }
+    options.trace = wire ? &wire->Recorder() : nullptr;
+    return PrintChecks(command, options, parser.isSet(jsonOption), parser.isSet(portOption));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct ProgramJob {
     bool verify = true;
     bool force = false;
     bool json = false;
-    bool trace = false;
+    TraceRequest trace{};
     bool showPassword = false;
 };
 
@@ -89,17 +89,19 @@ std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
                        "error)."));
     const QCommandLineOption showPasswordOption = ShowPasswordOption(
         QStringLiteral("Show the password's digits and the image's bytes that hold it."));
-    const QCommandLineOption traceOption = TraceOption();
-    parser.addOptions({helpOption, portOption, verifyOption, noVerifyOption, backupOption,
-                       noBackupOption, forceOption, labelOption, bandOption, jsonOption,
-                       showPasswordOption, traceOption});
+    parser.addOptions(QList<QCommandLineOption>{helpOption, portOption, verifyOption,
+                                                noVerifyOption, backupOption, noBackupOption,
+                                                forceOption, labelOption, bandOption, jsonOption,
+                                                showPasswordOption} +
+                      TraceOptions());
     parser.addPositionalArgument(QStringLiteral("FILE.dat"),
                                  QStringLiteral("The parameter file to program."));
 
     const QString usage = QStringLiteral(
                               "Usage: %1 FILE.dat --port DEVICE [--label TEXT] [--no-verify] "
                               "[--no-backup | --backup FILE.dat] [--band vhf|hf] [--force] "
-                              "[--json] [--show-password] [--trace]\n")
+                              "[--json] [--show-password]\n"
+                              "       [--trace] [--trace-file FILE] [--trace-secrets]\n")
                               .arg(command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::LinkAndVerify, 1)) {
@@ -131,20 +133,24 @@ std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
     if (const auto status = RefuseLabelOption(command, parser.value(labelOption), usage)) {
         return *status;
     }
-    std::vector<NamedFile> outputs = {JournalFile()};
+    TraceRequest trace;
+    if (const auto refused = ReadTraceRequest(parser, true, trace)) {
+        return UsageError(command, *refused, usage);
+    }
+    std::vector<NamedFile> outputs = WithTraceFile({JournalFile()}, trace);
     if (!backup.isEmpty()) {
         outputs.push_back({QStringLiteral("--backup"), backup});
     }
-    if (const auto refused =
-            RefuseOutputOverInput(command, usage, outputs,
-                                  {{QStringLiteral("FILE.dat"), files.front()}, JournalFile()})) {
+    if (const auto refused = RefuseOutputOverInput(
+            command, usage, outputs,
+            WithTraceFile({{QStringLiteral("FILE.dat"), files.front()}, JournalFile()}, trace))) {
         return refused;
     }
     job = {files.front(), device, backup, parser.value(labelOption), *band, readFirst};
+    job.trace = trace;
     job.verify = !parser.isSet(noVerifyOption);
     job.force = parser.isSet(forceOption);
     job.json = parser.isSet(jsonOption);
-    job.trace = parser.isSet(traceOption);
     job.showPassword = parser.isSet(showPasswordOption);
     return std::nullopt;
 }
@@ -189,8 +195,8 @@ std::optional<int> LoadFile(const QString& command, const ProgramJob& job, FileA
 // The sheet the window shows after "ЧИТАННЯ" of the file, programmed as "ПРОГРАМУВАННЯ"
 // does, safely unless the command line says otherwise (ProgramSheet,
 // commands/StationJobs.h), each exchange journalled.
-ProgramOutcome ProgramFile(const ProgramJob& job, const TParamFileRecord& record,
-                           FileAccess& files) {
+ProgramOutcome ProgramFile(const ProgramJob& job, const TParamFileRecord& record, FileAccess& files,
+                           TraceRecorder* wire) {
     ParamSheet sheet;
     ShowRecordOnSheet(sheet, record);
     ProgramOptions options;
@@ -205,7 +211,8 @@ ProgramOutcome ProgramFile(const ProgramJob& job, const TParamFileRecord& record
         options.extraBackup = NativeName(job.backup);
     }
     ToolJournal toolJournal(job.device);
-    CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
+    CliLink cli(NativeName(job.device), {job.trace.text, job.trace.secrets, wire},
+                job.json ? stderr : stdout);
     ProgramOutcome outcome = ProgramSheet(cli.link(), toolJournal.Observer(), sheet, options);
     cli.host().ClearStatus();
     return outcome;
@@ -222,9 +229,17 @@ int RunProgram(const QStringList& args) {
     if (const auto status = LoadFile(command, job, *fileAccess, loaded)) {
         return *status;
     }
+    bool traceFailed = false;
+    const std::unique_ptr<WireTrace> wire =
+        WireTrace::Open(command, job.trace, job.device, traceFailed);
+    if (traceFailed) {
+        return kExitFailure;
+    }
     const ProgramSaying saying{job.label, job.backup, job.showPassword, job.json};
-    return ReportProgramRun(command, saying, ProgramFile(job, loaded.record, *fileAccess),
-                            {{QStringLiteral("file"), QFileInfo(job.file).absoluteFilePath()}});
+    return ReportProgramRun(
+        command, saying,
+        ProgramFile(job, loaded.record, *fileAccess, wire ? &wire->Recorder() : nullptr),
+        {{QStringLiteral("file"), QFileInfo(job.file).absoluteFilePath()}});
 }
 
 }  // namespace

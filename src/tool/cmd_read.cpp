@@ -28,7 +28,7 @@ struct ReadJob {
     QString label;
     Band band = Band::VHF;
     bool json = false;
-    bool trace = false;
+    TraceRequest trace;
 };
 
 // Prints a failure to save the file, in --json or as a line on standard error.
@@ -80,9 +80,17 @@ int ReadAndSave(const QString& command, const ReadJob& job) {
     ToolJournal toolJournal(job.device);
     const auto files = MakeSystemFileAccess(NewFiles::OwnerOnly);
     const ReadSave save{*files, NativeName(job.output), job.band, NativeName(file)};
+    bool traceFailed = false;
+    const std::unique_ptr<WireTrace> wire =
+        WireTrace::Open(command, job.trace, job.device, traceFailed);
+    if (traceFailed) {
+        return kExitFailure;
+    }
     ReadOutcome read;
     {
-        CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
+        CliLink cli(NativeName(job.device),
+                    {job.trace.text, job.trace.secrets, wire ? &wire->Recorder() : nullptr},
+                    job.json ? stderr : stdout);
         read = ReadStation(cli.link(), toolJournal.Observer(), {job.label.toStdString(), &save});
         cli.host().ClearStatus();
     }
@@ -115,13 +123,14 @@ int RunRead(const QStringList& args) {
     const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object on standard output: the sheet by field key and "
                        "the image (the messages go to standard error)."));
-    const QCommandLineOption traceOption = TraceOption();
-    parser.addOptions(
-        {helpOption, portOption, outputOption, bandOption, labelOption, jsonOption, traceOption});
+    parser.addOptions(QList<QCommandLineOption>{helpOption, portOption, outputOption, bandOption,
+                                                labelOption, jsonOption} +
+                      TraceOptions());
 
     const QString usage = QStringLiteral(
                               "Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--label TEXT] "
-                              "[--json] [--trace]\n")
+                              "[--json]\n"
+                              "       [--trace] [--trace-file FILE] [--trace-secrets]\n")
                               .arg(command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Link, 0)) {
@@ -144,13 +153,17 @@ int RunRead(const QStringList& args) {
     if (const auto status = RefuseLabelOption(command, parser.value(labelOption), usage)) {
         return *status;
     }
+    ReadJob job{device, output, parser.value(labelOption), *band, parser.isSet(jsonOption), {}};
+    if (const auto refused = ReadTraceRequest(parser, true, job.trace)) {
+        return UsageError(command, *refused, usage);
+    }
     out.flush();
     if (const auto refused =
-            RefuseOutputOverInput(command, usage, {{"-o", output}}, {JournalFile()})) {
+            RefuseOutputOverInput(command, usage, WithTraceFile({{"-o", output}}, job.trace),
+                                  WithTraceFile({JournalFile()}, job.trace))) {
         return *refused;
     }
-    return ReadAndSave(command, {device, output, parser.value(labelOption), *band,
-                                 parser.isSet(jsonOption), parser.isSet(traceOption)});
+    return ReadAndSave(command, job);
 }
 
 }  // namespace

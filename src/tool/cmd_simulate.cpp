@@ -13,12 +13,16 @@
 #include "platform/Arguments.h"
 #include "platform/SerialDevices.h"
 #include "platform/System.h"
+#include "station/ReplayStation.h"
 #include "station/StationLine.h"
 #include "station/StationServer.h"
 #include "station/VirtualStation.h"
+#include "text/Hex.h"
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
 #include "tool/TextTable.h"
+#include "trace/ReplayScript.h"
+#include "trace/TraceFormat.h"
 
 namespace de4::tool {
 namespace {
@@ -64,7 +68,37 @@ int ReportEnd(const StationEnd& end, const std::string& memoryPath) {
         case StationEnd::Reason::WaitFailed:
             std::cerr << "de4tool simulate: poll: " << std::strerror(end.osError) << '\n';
             break;
+        case StationEnd::Reason::Ended:
+            break;  // only a replay ends by itself, and ReportReplay words it
     }
+    return kExitFailure;
+}
+
+// How a replay of `trace` went, on standard error; the exit status.
+int ReportReplay(const ReplayStation& replay, const StationEnd& end, const std::string& trace) {
+    if (!end.Stopped() && end.reason != StationEnd::Reason::Ended) {
+        return ReportEnd(end, {});
+    }
+    const std::string head = "de4tool simulate: " + trace;
+    if (const auto& d = replay.Diverged()) {
+        std::cerr << head << ": the replay ends: byte " << d->position << " the station heard is "
+                  << HexByte(d->heard)
+                  << (d->expected ? " where the trace has " + HexByte(*d->expected) + " (line " +
+                                        std::to_string(d->line) + ")"
+                                  : std::string(", after the last byte of the trace"))
+                  << '\n';
+        return kExitFailure;
+    }
+    const std::string tally = std::to_string(replay.Heard()) + " of " +
+                              std::to_string(replay.ToHear()) + " bytes heard as it has them, " +
+                              std::to_string(replay.AnswersSent()) + " of " +
+                              std::to_string(replay.Answers()) + " answers sent";
+    if (replay.Complete()) {
+        std::cerr << head << ": played to its end: " << tally << '\n';
+        return kExitOk;
+    }
+    std::cerr << head << ": the replay stopped before its end, at line " << replay.WaitingAtLine()
+              << ": " << tally << '\n';
     return kExitFailure;
 }
 
@@ -142,15 +176,37 @@ struct SimulateOptions {
         Option("loopback",
                "Be a jumper between receive and transmit instead of a station: every byte comes "
                "back unchanged (with --delivery).");
+    QCommandLineOption replay =
+        Option("replay",
+               "Play the station's side of a wire trace (de4tool ... --trace-file) instead: wait "
+               "for each byte the trace says the station heard and answer with the bytes it "
+               "recorded, as long after the tool's bytes as they came. A byte the trace does not "
+               "have there ends the replay, naming its place. Goes with none of --memory, "
+               "--delivery, --pause-a, --gap-b, --fault and --loopback: the trace is the station.",
+               "TRACE");
+    QCommandLineOption speed = Option(
+        "speed",
+        "With --replay: play the recorded delays X times as fast (2: each in half its time, 0.5: "
+        "each in twice its time; default 1).",
+        "X");
     QCommandLineOption trace = Option(
         "trace", "Every byte in and out, with milliseconds since the start, on standard error.");
+    QCommandLineOption traceSecrets =
+        Option("trace-secrets",
+               "Keep the password in the trace. Without it, wherever a block A goes by, its three "
+               "bytes show as 00 and ChecksumA less what they held.");
 
     QList<QCommandLineOption> All() const {
-        return {help, link,  port,       memory,  delivery, pauseA,
-                gapB, fault, faultTimes, faultOn, loopback, trace};
+        return {help,       link,    port,     memory, delivery, pauseA, gapB,        fault,
+                faultTimes, faultOn, loopback, replay, speed,    trace,  traceSecrets};
     }
     std::vector<QCommandLineOption> WithValues() const {
-        return {link, port, memory, delivery, pauseA, gapB, fault, faultTimes, faultOn};
+        return {link,  port,       memory,  delivery, pauseA, gapB,
+                fault, faultTimes, faultOn, replay,   speed};
+    }
+    // What a replay's trace takes the place of.
+    std::vector<QCommandLineOption> StationOptions() const {
+        return {memory, delivery, pauseA, gapB, fault, faultTimes, faultOn, loopback};
     }
 };
 
@@ -159,7 +215,36 @@ struct SimulateRequest {
     StationServeOptions serve;
     QString linkPath;
     QString portDevice;
+    QString replayPath;  // --replay: the trace; empty for the virtual station
+    double speed = 1.0;
 };
+
+// --replay and --speed into `request`; the refusal's text when they are wrong or come
+// with what a replay cannot take.
+std::optional<QString> ReadReplay(const QCommandLineParser& parser, const SimulateOptions& o,
+                                  SimulateRequest& request) {
+    request.replayPath = parser.value(o.replay);
+    if (parser.isSet(o.speed)) {
+        if (request.replayPath.isEmpty()) {
+            return QStringLiteral("--speed goes with --replay");
+        }
+        bool ok = false;
+        request.speed = parser.value(o.speed).toDouble(&ok);
+        if (!ok || !(request.speed >= 0.01 && request.speed <= 100)) {
+            return "--speed needs a factor from 0.01 to 100, not '" + parser.value(o.speed) + "'";
+        }
+    }
+    if (request.replayPath.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const QCommandLineOption& station : o.StationOptions()) {
+        if (parser.isSet(station)) {
+            return "--replay plays the trace's station: it goes with no --" +
+                   station.names().front();
+        }
+    }
+    return std::nullopt;
+}
 
 // --delivery, --pause-a and --gap-b into `station`; the refusal's text when one is wrong.
 std::optional<QString> ReadTiming(const QCommandLineParser& parser, const SimulateOptions& o,
@@ -224,6 +309,10 @@ std::optional<QString> ReadFault(const QCommandLineParser& parser, const Simulat
 std::optional<QString> ReadRequest(const QCommandLineParser& parser, const SimulateOptions& o,
                                    SimulateRequest& request) {
     request.serve.trace = parser.isSet(o.trace);
+    request.serve.traceSecrets = parser.isSet(o.traceSecrets);
+    if (request.serve.traceSecrets && !request.serve.trace) {
+        return QStringLiteral("--trace-secrets goes with --trace");
+    }
     request.serve.station.loopback = parser.isSet(o.loopback);
     if (parser.isSet(o.memory)) {
         request.serve.memoryPath = NativeName(parser.value(o.memory));
@@ -234,6 +323,9 @@ std::optional<QString> ReadRequest(const QCommandLineParser& parser, const Simul
     if (auto refused = ReadFault(parser, o, request.serve.station)) {
         return refused;
     }
+    if (auto refused = ReadReplay(parser, o, request)) {
+        return refused;
+    }
     request.linkPath = parser.value(o.link);
     request.portDevice = parser.value(o.port);
     if (request.linkPath.isEmpty() == request.portDevice.isEmpty()) {
@@ -242,14 +334,49 @@ std::optional<QString> ReadRequest(const QCommandLineParser& parser, const Simul
     return std::nullopt;
 }
 
-// Serves the station until it is told to stop; the exit status.
+// The largest trace --replay reads: hours of exchanges.
+constexpr std::size_t kMaxTraceBytes = 64u << 20;
+
+// The trace at `path`, read as the script of a replay; nothing, once the failure has been
+// said on standard error.
+std::optional<ReplayScript> ReadScript(FileAccess& files, const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (const FileResult read = files.ReadPrefix(path, kMaxTraceBytes + 1, bytes);
+        !read.Succeeded()) {
+        std::cerr << SimulateReport::FileFailureText(path, read);
+        return std::nullopt;
+    }
+    if (bytes.size() > kMaxTraceBytes) {
+        std::cerr << "de4tool simulate: " << path << ": longer than a trace can be ("
+                  << (kMaxTraceBytes >> 20) << " MiB)\n";
+        return std::nullopt;
+    }
+    const TraceRead trace = ReadTrace({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    if (!trace.trace) {
+        std::cerr << "de4tool simulate: " << path << ": not a wire trace: " << trace.error << '\n';
+        return std::nullopt;
+    }
+    return ScriptOf(*trace.trace);
+}
+
+// Serves the station, or the replay, until it is told to stop; the exit status.
 int Serve(const SimulateRequest& request) {
+    std::unique_ptr<FileAccess> files = MakeSystemFileAccess();
+    std::optional<ReplayScript> script;
+    const std::string tracePath = NativeName(request.replayPath);
+    if (!request.replayPath.isEmpty() && !(script = ReadScript(*files, tracePath))) {
+        return kExitFailure;
+    }
     std::unique_ptr<StationLine> line =
         request.linkPath.isEmpty()
             ? MakePortLine(NativeName(request.portDevice), MakeSerialDevice())
             : MakePtyLine(NativeName(request.linkPath));
-    std::unique_ptr<FileAccess> files = MakeSystemFileAccess();
     SimulateReport report;
+    if (script) {
+        ReplayStation replay(std::move(*script), request.speed);
+        const StationEnd end = ServeMachine(*line, replay, request.serve, report);
+        return ReportReplay(replay, end, tracePath);
+    }
     return ReportEnd(ServeStation(*line, *files, request.serve, report), request.serve.memoryPath);
 }
 
@@ -260,14 +387,19 @@ int RunSimulate(const QStringList& args) {
         "Plays a DE-4/ZE-4 station on a serial line: echoes 0x2A, takes an image after\n"
         "0xE8 (block A, 24 bytes, then block B, 6 bytes), answers 0x60 with its echo and,\n"
         "60 ms later, block A, and 0x61 with its echo and block B in one 7-byte frame\n"
-        "(timings set by --pause-a and --gap-b).\n"
+        "(timings set by --pause-a and --gap-b); or, with --replay, plays back what a\n"
+        "station did in a recorded wire trace.\n"
         "The line is one of --link (a pty of its own) and --port (a real serial port).\n"
-        "Runs until interrupted (SIGINT, SIGTERM, SIGHUP) and then removes its link.");
+        "Runs until interrupted (SIGINT, SIGTERM, SIGHUP), or until a replay goes off its\n"
+        "trace, and then removes its link.");
     const SimulateOptions options;
     parser.addOptions(options.All());
 
-    const QString usage =
-        QStringLiteral("Usage: %1 (--link PATH | --port DEVICE) [OPTIONS]\n").arg(command);
+    const QString usage = QStringLiteral(
+                              "Usage: %1 (--link PATH | --port DEVICE) [OPTIONS]\n"
+                              "       %1 (--link PATH | --port DEVICE) --replay TRACE [--speed X] "
+                              "[--trace]\n")
+                              .arg(command);
     CommandLineRules rules{usage, StatusHelp::Station, 0};
     rules.valueRequired = options.WithValues();
     rules.moreHelp = FaultHelp();

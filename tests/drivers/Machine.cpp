@@ -296,6 +296,8 @@ std::map<std::string, GuestRun> Machine::Runs() const {
             std::istringstream(rest) >> run.status >> run.ms;
         } else if (what == "file") {
             run.file = rest;
+        } else if (what == "line") {
+            run.lines.push_back(rest);
         }
     }
     return runs;

@@ -38,6 +38,7 @@ struct GuestRun {
     int status = -1;                  // its exit status; -1 when it never ended
     long ms = -1;                     // how long it took, on the guest's clock
     std::optional<std::string> file;  // `file NAME PATH`: the bytes in hex, or "none"
+    std::vector<std::string> lines;   // `lines NAME PATH`: the file's lines
 };
 
 class Machine {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iomanip>
@@ -22,6 +23,7 @@
 #include "drivers/Machine.h"
 #include "faults/StationRig.h"
 #include "link/Link.h"
+#include "support/TraceReplay.h"
 #include "support/UserWords.h"
 
 namespace de4::drivers {
@@ -207,14 +209,18 @@ std::string Script(const Row& row) {
     switch (row.job) {
         case Job::ProgramThenRead:
             return wait + "run program de4tool program /data/sample.dat" + port +
-                   " --verify --trace\n" + kFileBackup + "run read de4tool read" + port +
-                   " -o /tmp/read.dat --trace\n"
-                   "file read /tmp/read.dat\n";
+                   " --verify --trace --trace-file /tmp/program.jsonl\n" + kFileBackup +
+                   "run read de4tool read" + port +
+                   " -o /tmp/read.dat --trace --trace-file /tmp/read.jsonl\n"
+                   "file read /tmp/read.dat\n"
+                   "lines program-trace /tmp/program.jsonl\n"
+                   "lines read-trace /tmp/read.jsonl\n";
         case Job::BadChecksum:
         case Job::Silent:
             return wait + "run read de4tool read" + port +
-                   " -o /tmp/read.dat\n"
-                   "file read /tmp/read.dat\n";
+                   " -o /tmp/read.dat --trace-file /tmp/read.jsonl\n"
+                   "file read /tmp/read.dat\n"
+                   "lines read-trace /tmp/read.jsonl\n";
         case Job::PulledOutInRead:
             // No trace in the first read: its give-up is timed, and a trace of a wait on a
             // device that has gone, which tries to open it at every poll, slows each poll
@@ -293,8 +299,8 @@ class RowRun {
             return Problem("cannot write " + memory_);
         }
         initialFile_ = ReadFile(memory_);
-        std::vector<std::string> options = {"--delivery", row_.delivery, "--memory", memory_,
-                                            "--trace"};
+        std::vector<std::string> options = {"--delivery", row_.delivery, "--memory",
+                                            memory_,      "--trace",     "--trace-secrets"};
         options.insert(options.end(), row_.station.begin(), row_.station.end());
         const std::string link = faults::StationLinkPath(dir_, index_);
         std::string error;
@@ -490,6 +496,34 @@ class RowRun {
         }
     }
 
+    // The wire trace the guest's command `name` recorded (--trace-file) replays to de4tool
+    // here as it went there. With DE4_DRIVERS_TRACES set, it is kept in that folder as
+    // ROW-NAME.jsonl.
+    void ExpectTraceReplays(const std::string& name) {
+        const std::vector<std::string>& lines = runs_[name + "-trace"].lines;
+        if (lines.empty()) {
+            return Problem("'" + name + "' left no trace");
+        }
+        const std::string path = dir_.Path() + "/" + name + ".jsonl";
+        {
+            std::ofstream out(path);
+            for (const std::string& line : lines) {
+                out << line << '\n';
+            }
+        }
+        if (const char* keep = std::getenv("DE4_DRIVERS_TRACES"); keep != nullptr && *keep) {
+            std::filesystem::copy_file(path,
+                                       std::string(keep) + "/" + row_.name + "-" + name + ".jsonl",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        const std::string replayDir = dir_.Path() + "/replay-" + name;
+        std::filesystem::create_directory(replayDir);
+        for (const std::string& p : test::ReplayToTool(faults::kTool, QString::fromStdString(path),
+                                                       QString::fromStdString(replayDir))) {
+            Problem("the trace of '" + name + "' replayed here: " + p);
+        }
+    }
+
     void Check() {
         const std::string done(test::kProgrammingDone);
         const std::string readDone(test::kReadDone);
@@ -507,18 +541,22 @@ class RowRun {
                 ExpectMemory(sample_, "programming put");
                 ExpectHeard(
                     Concat({kReadHeard, ProgrammingHeard(sample_), kReadHeard, kReadHeard}));
+                ExpectTraceReplays("program");
+                ExpectTraceReplays("read");
                 break;
             case Job::BadChecksum:
                 ExpectRun("read", test::kExitBadChecksum, {std::string(test::kBadChecksum)});
                 ExpectNoFile("read");
                 ExpectMemory(initial_, "it should still hold");
                 ExpectHeard(kReadHeard);
+                ExpectTraceReplays("read");
                 break;
             case Job::Silent:
                 ExpectRun("read", test::kExitNoEcho, {std::string(test::kStationUnavailable)});
                 ExpectNoFile("read");
                 ExpectGaveUpInTime("read");
                 ExpectHeard({CmdAttention});
+                ExpectTraceReplays("read");
                 break;
             case Job::PulledOutInRead:
                 // The echo of 0x2A may be lost with the adapter or reach the tool just

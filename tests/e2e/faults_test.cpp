@@ -126,7 +126,8 @@ class FaultsTest : public QObject {
         const QString log = station.dir.filePath("station.log");
         station.station.LogTo(log);
         QString error;
-        QVERIFY2(station.Start(30, {"--delivery", delivery, "--trace"}, error), qPrintable(error));
+        QVERIFY2(station.Start(30, {"--delivery", delivery, "--trace", "--trace-secrets"}, error),
+                 qPrintable(error));
 
         WindowRig rig(station.link);
         QVERIFY(test::ShowActive(rig.window));

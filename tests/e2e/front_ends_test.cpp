@@ -245,7 +245,9 @@ class FrontEndsTest : public QObject {
         QFile::remove(Out());
         QFile::remove(journal);
         station.LogTo(trace);
-        return station.Start(link_, options + QStringList{"--memory", Memory(), "--trace"}, error_);
+        return station.Start(
+            link_, options + QStringList{"--memory", Memory(), "--trace", "--trace-secrets"},
+            error_);
     }
 
     bool RunWindow(bool program, const QStringList& options, Run& run) {

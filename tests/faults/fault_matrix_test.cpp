@@ -285,7 +285,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
     }
     const std::string link = StationLinkPath(dir, index);
     std::vector<std::string> options = {"--delivery",    c.delivery, "--memory", memory,
-                                        "--fault-times", "1",        "--trace"};
+                                        "--fault-times", "1",        "--trace",  "--trace-secrets"};
     options.insert(options.end(), c.row->station.begin(), c.row->station.end());
 
     test::StationProcess station;

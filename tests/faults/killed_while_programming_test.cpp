@@ -50,7 +50,8 @@ TEST_P(KilledWhileProgramming, IsNeverReportedAsProgrammed) {
     test::StationProcess station;
     std::string error;
     ASSERT_TRUE(station.Start(
-        kTool, link, {"--memory", memory, "--delivery", row.delivery, "--trace"}, log, error))
+        kTool, link, {"--memory", memory, "--delivery", row.delivery, "--trace", "--trace-secrets"},
+        log, error))
         << error;
     ASSERT_TRUE(std::filesystem::is_symlink(link));
 

@@ -43,7 +43,7 @@ class VanishingStation : public ::testing::Test {
 
     // Station 0 vanishes, station 1 comes back on the same link.
     void StartStation(int i, std::vector<std::string> options = {}) {
-        options.insert(options.end(), {"--memory", memory_[i], "--trace"});
+        options.insert(options.end(), {"--memory", memory_[i], "--trace", "--trace-secrets"});
         std::string error;
         ASSERT_TRUE(station_[i].Start(kTool, link_, options,
                                       dir_.Path() + "/station" + std::to_string(i) + ".log", error))

@@ -37,13 +37,16 @@ const std::vector<Layer>& Layers() {
         {"link", {"image", "text"}, false, false},
         {"files", {"image", "sheet", "text"}, false, false},
         {"commands", {"core"}, false, false},
+        {"trace", {"core"}, false, false},
         {"csv", {"core", "commands"}, false},
-        {"station", {"core", "commands"}, false},
-        {"platform", {"core"}, true},
+        {"station", {"core", "commands", "trace"}, false},
+        {"platform", {"core", "trace"}, true},
         {"journal", {"core", "commands", "platform"}, true},
         {"card", {"core", "commands", "journal", "platform"}, true},
-        {"ui", {"core", "commands", "csv", "journal", "platform", "card"}, true},
-        {"tool", {"core", "commands", "csv", "journal", "platform", "station", "card"}, true},
+        {"ui", {"core", "commands", "csv", "journal", "platform", "card", "trace"}, true},
+        {"tool",
+         {"core", "commands", "csv", "journal", "platform", "station", "card", "trace"},
+         true},
     };
     return layers;
 }

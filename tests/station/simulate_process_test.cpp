@@ -25,6 +25,7 @@
 #include "station/StationServer.h"
 #include "support/Matchers.h"
 #include "support/Spawn.h"
+#include "text/Hex.h"
 
 namespace de4 {
 namespace {
@@ -265,6 +266,58 @@ TEST_F(SimulateProcess, ServesProgrammingAndReadOutAndRemovesItsLinkOnSigterm) {
     EXPECT_NE(trace.find(" out 61\n"), std::string::npos) << trace;
 }
 
+// The bytes of the trace's lines " in  XX" (`in`) or " out XX", in order.
+Bytes TracedBytes(const std::string& trace, bool in) {
+    Bytes bytes;
+    const std::string mark = in ? " ms in  " : " ms out ";
+    for (std::size_t at = 0; (at = trace.find(mark, at)) != std::string::npos; at += mark.size()) {
+        bytes.push_back(
+            static_cast<std::uint8_t>(std::stoul(trace.substr(at + mark.size(), 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+// The station's --trace shows the password only when asked to: the image it hears after
+// 0xE8, the block A it sends after 0x60 and the memory it notes, each with the password's
+// bytes 00 and ChecksumA less what they held, so that the blocks still sum right.
+class SimulateTraceSecrets : public SimulateProcess, public testing::WithParamInterface<bool> {};
+
+TEST_P(SimulateTraceSecrets, HidesThePasswordUnlessKept) {
+    const bool keep = GetParam();
+    WriteFile(memory_, RecordBytes(EmptySheetImage(), 1));
+    std::vector<std::string> args = {"--link", link_, "--memory", memory_, "--trace"};
+    if (keep) {
+        args.push_back("--trace-secrets");
+    }
+    ASSERT_TRUE(Start(args));
+    ASSERT_FALSE(FirstLine().empty());
+    fd_ = OpenRaw(link_);
+    ASSERT_GE(fd_, 0);
+    const TParamImage image = SampleImage(0x41);
+    Program(fd_, image);
+    EXPECT_THAT(ReadBack(fd_), test::SameImage(image)) << "the line carries the real bytes";
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    ASSERT_TRUE(WaitExit());
+
+    const TParamImage shown = keep ? image : WithPasswordMasked(image);
+    ASSERT_NE(image.bytes, WithPasswordMasked(image).bytes) << "the sample has a password";
+    const std::string trace = Stderr();
+    Bytes heard = {0x2A, 0xE8};
+    heard.insert(heard.end(), shown.bytes.begin(), shown.bytes.end());
+    heard.insert(heard.end(), {0x2A, 0x60, 0x61});
+    EXPECT_EQ(TracedBytes(trace, true), heard);
+    Bytes said = {0x2A, 0xE8, 0x2A, 0x60};
+    said.insert(said.end(), shown.bytes.begin(), shown.bytes.begin() + kBlockASize);
+    said.push_back(0x61);
+    said.insert(said.end(), shown.bytes.begin() + kBlockBOffset, shown.bytes.end());
+    EXPECT_EQ(TracedBytes(trace, false), said);
+    EXPECT_NE(trace.find("-- programmed: " + HexBytes(shown.bytes) + "\n"), std::string::npos)
+        << trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(Trace, SimulateTraceSecrets, testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "Kept" : "Hidden"; });
+
 TEST_F(SimulateProcess, HangsUpInBlockAAndComesBackOnTheSameLink) {
     ASSERT_TRUE(
         Start({"--link", link_, "--memory", memory_, "--fault", "hang-up", "--fault-times", "1"}));
@@ -421,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SimulateRefuses,
     testing::Values(
         RefusalCase{"NoLine", {}, 2, "--link PATH or --port DEVICE"},
-        RefusalCase{"UnknownOption", {"--link", "LINK", "--speed", "9600"}, 2, "'speed'"},
+        RefusalCase{"UnknownOption", {"--link", "LINK", "--baud", "9600"}, 2, "'baud'"},
         RefusalCase{"MissingValue", {"--link", "LINK", "--memory"}, 2, "'--memory'"},
         RefusalCase{"EmptyValue", {"--link", "LINK", "--memory="}, 2, "--memory needs a value"},
         RefusalCase{"ValueOfAFlag", {"--link", "LINK", "--loopback=yes"}, 2, "'--loopback'"},
@@ -441,7 +494,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PauseATwice",
                     {"--link", "LINK", "--pause-a", "0", "--pause-a", "5"},
                     2,
-                    "more than once"}),
+                    "more than once"},
+        RefusalCase{"SpeedWithoutReplay", {"--link", "LINK", "--speed", "2"}, 2, "with --replay"},
+        RefusalCase{"SpeedZero",
+                    {"--link", "LINK", "--replay", "t.jsonl", "--speed", "0"},
+                    2,
+                    "from 0.01 to 100, not '0'"},
+        RefusalCase{"ReplayWithAMemory",
+                    {"--link", "LINK", "--replay", "t.jsonl", "--memory", "m.dat"},
+                    2,
+                    "no --memory"},
+        RefusalCase{"ReplayWithAFault",
+                    {"--link", "LINK", "--replay", "t.jsonl", "--fault", "silent"},
+                    2,
+                    "no --fault"},
+        RefusalCase{"SecretsWithoutTrace", {"--link", "LINK", "--trace-secrets"}, 2, "--trace"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // What the station could not do, word for word: all it says on standard error, status 1.
@@ -458,6 +525,11 @@ TEST_P(SimulateFails, SaysWhyAndEndsWithStatus1) {
     WriteFile(dir_ + "/short.dat", Bytes(10, 0));
     WriteFile(dir_ + "/taken", Bytes{'x'});
     std::filesystem::create_directory(dir_ + "/folder.dat");
+    const std::string edited =
+        "{\"format\":\"de4-wire-trace\",\"version\":1,\"password\":\"masked\"}\n"
+        "{\"t\":10,\"ev\":\"cmd\",\"bytes\":\"2A\"}\n"
+        "{\"t\":90,\"ev\":\"in\",\"bytes\":\"2AA\"}\n";
+    WriteFile(dir_ + "/edited.jsonl", Bytes(edited.begin(), edited.end()));
     const auto inDir = [this](std::string text) {
         for (std::size_t at; (at = text.find("DIR")) != std::string::npos;) {
             text.replace(at, 3, dir_);
@@ -490,7 +562,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "LinkPathTaken",
                         {"--link", "DIR/taken"},
                         "de4tool simulate: DIR/taken: exists and is not a symbolic link; not "
-                        "replacing it\n"}),
+                        "replacing it\n"},
+                    FailureCase{"NoSuchTrace",
+                                {"--link", "DIR/st", "--replay", "DIR/none.jsonl"},
+                                "de4tool simulate: DIR/none.jsonl: File not found.\n"},
+                    FailureCase{"TraceIsAMemoryFile",
+                                {"--link", "DIR/st", "--replay", "DIR/short.dat"},
+                                "de4tool simulate: DIR/short.dat: not a wire trace: line 1: not "
+                                "a JSON object\n"},
+                    FailureCase{"TraceEditedWrong",
+                                {"--link", "DIR/st", "--replay", "DIR/edited.jsonl"},
+                                "de4tool simulate: DIR/edited.jsonl: not a wire trace: line 3: "
+                                "\"bytes\" is not hexadecimal bytes (\"2A 60\")\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A memory file that can no longer be written is said, and the station serves on with

@@ -68,14 +68,16 @@ void StationProcess::Reap(int signal) {
     if (pid_ > 0) {
         ::kill(pid_, signal);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() >= deadline) {
                 ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, nullptr, 0);
+                ::waitpid(pid_, &status, 0);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         pid_ = -1;
     }
     if (stdout_ >= 0) {

@@ -37,6 +37,10 @@ class StationProcess {
     // The station's process id while it runs, -1 otherwise.
     pid_t Pid() const { return pid_; }
 
+    // How the station that was stopped or killed ended: its exit status, or -1 when a
+    // signal ended it (or none has ended yet).
+    int ExitStatus() const { return exitStatus_; }
+
     // The pty device the station printed.
     const std::string& Device() const { return device_; }
 
@@ -49,6 +53,7 @@ class StationProcess {
     std::string FirstLine(std::chrono::milliseconds timeout);
 
     pid_t pid_ = -1;
+    int exitStatus_ = -1;
     int stdout_ = -1;
     std::string device_;
     std::string logPath_;

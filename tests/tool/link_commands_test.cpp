@@ -138,9 +138,9 @@ class Station {
 
     // Starts the station; true once it serves (it prints its device first).
     bool Start(const QStringList& extra = {}) {
-        process_.start(
-            kTool,
-            QStringList{"simulate", "--link", link_, "--memory", memory_, "--trace"} + extra);
+        process_.start(kTool, QStringList{"simulate", "--link", link_, "--memory", memory_,
+                                          "--trace", "--trace-secrets"} +
+                                  extra);
         if (!process_.waitForStarted(10000)) {
             return false;
         }
@@ -192,8 +192,8 @@ TEST_P(Delivery, ProgramVerifyAndReadSendWhatTheWindowSendsAndSaveWhatCameBack) 
     ASSERT_EQ(file.size(), kRecordSize);
     const Bytes image = ImageBytes(WindowImage(file));
 
-    const ToolRun program =
-        RunTool({"program", kSample, "--port", station_.Link(), "--no-backup", "--trace"});
+    const ToolRun program = RunTool({"program", kSample, "--port", station_.Link(), "--no-backup",
+                                     "--trace", "--trace-secrets"});
     EXPECT_EQ(program.exitCode, 0) << S(program.err);
     EXPECT_EQ(S(program.out),
               "Програмування завершено\nРПЗУ зчитано\nVerified: the station holds the image "
@@ -624,7 +624,8 @@ TEST(LinkExitStatus, EveryOneIsListedInTheHelp) {
         {{"simulate", "--help"},
          "Exit status:\n"
          "  0  the job succeeded\n"
-         "  1  the line could not be served, or the memory file not read (the message says "
+         "  1  the line could not be served, the memory file or the trace not read,\n"
+         "     or a replay went off its trace or stopped before its end (the message says "
          "why)\n"
          "  2  the command line was wrong\n"
          " 74  what it printed could not be written (standard output)\n"},

@@ -368,7 +368,7 @@ TEST_P(OutputOverInput, IsRefusedBeforeTheStationIsTouched) {
     if (c.journalIsFile) {
         qputenv("DE4_JOURNAL", QFile::encodeName(file));
     }
-    const QString link = StartStation(EarlierMemory(sample_), {"--trace"});
+    const QString link = StartStation(EarlierMemory(sample_), {"--trace", "--trace-secrets"});
     for (const bool json : {false, true}) {
         SCOPED_TRACE(json ? "--json" : "text");
         QStringList args = c.args;
