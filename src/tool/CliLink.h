@@ -120,6 +120,7 @@ struct PortOfDevice {
     std::string portName;  // RadioLink::PortName
     std::string caption;   // RadioLink::PortCaption
 };
+PortOfDevice PortNames(const std::string& device);
 PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device);
 
 // The port, the optional trace and the host, and a RadioLink on them with PortName "com1"
@@ -217,6 +218,8 @@ struct CommandLineRules {
     std::vector<QCommandLineOption> valueRequired = {};
     // Paragraphs --help prints after the options, before the exit statuses.
     QString moreHelp = {};
+    // Options that may be given more than once (fleet's --port).
+    QStringList repeatable = {};
 };
 
 // Parses `args` with `parser` (which already holds its options, `help` among them). On a

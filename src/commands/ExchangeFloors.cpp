@@ -1,0 +1,45 @@
+#include "commands/ExchangeFloors.h"
+
+#include <algorithm>
+
+#include "image/ParamImage.h"
+#include "link/Link.h"
+
+namespace de4 {
+
+double LineTiming::ReplyMs(std::size_t bytes) const {
+    switch (replies) {
+        case Replies::Paced:
+            return static_cast<double>(bytes) * kCharMs;
+        case Replies::Packets:
+            return static_cast<double>((bytes + packetBytes - 1) / packetBytes) * packetMs;
+        case Replies::AtOnce:
+            return 0.0;
+    }
+    return 0.0;
+}
+
+LineTiming SerialLine() {
+    return {};
+}
+
+double ReadOutFloorMs(const LineTiming& line) {
+    const double attention = line.toolCharMs + line.ReplyMs(kEchoSize);
+    const double blockA =
+        line.toolCharMs + std::max(line.stationPauseMs, line.ReplyMs(kEchoSize)) +
+        line.ReplyMs(kBlockASize);
+    const double blockB = line.toolCharMs + line.ReplyMs(kBlockBReplySize);
+    return attention + kReadPauseMs + blockA + kReadPauseMs + blockB;
+}
+
+double ProgrammingFloorMs(const LineTiming& line) {
+    const double command = line.toolCharMs + line.ReplyMs(kEchoSize);
+    return command + kCommandPauseMs + command + kCommandPauseMs + kBlockPauseMs +
+           kCommandPauseMs;
+}
+
+double SafeProgrammingFloorMs(const LineTiming& line) {
+    return ReadOutFloorMs(line) + ProgrammingFloorMs(line) + ReadOutFloorMs(line);
+}
+
+}  // namespace de4
