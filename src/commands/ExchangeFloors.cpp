@@ -25,17 +25,20 @@ LineTiming SerialLine() {
 
 double ReadOutFloorMs(const LineTiming& line) {
     const double attention = line.toolCharMs + line.ReplyMs(kEchoSize);
+    // Block A follows the echo once the station's pause is over; with no pause the two
+    // are one reply.
     const double blockA =
-        line.toolCharMs + std::max(line.stationPauseMs, line.ReplyMs(kEchoSize)) +
-        line.ReplyMs(kBlockASize);
+        line.toolCharMs +
+        (line.stationPauseMs <= 0.0
+             ? line.ReplyMs(kEchoSize + kBlockASize)
+             : std::max(line.stationPauseMs, line.ReplyMs(kEchoSize)) + line.ReplyMs(kBlockASize));
     const double blockB = line.toolCharMs + line.ReplyMs(kBlockBReplySize);
     return attention + kReadPauseMs + blockA + kReadPauseMs + blockB;
 }
 
 double ProgrammingFloorMs(const LineTiming& line) {
     const double command = line.toolCharMs + line.ReplyMs(kEchoSize);
-    return command + kCommandPauseMs + command + kCommandPauseMs + kBlockPauseMs +
-           kCommandPauseMs;
+    return command + kCommandPauseMs + command + kCommandPauseMs + kBlockPauseMs + kCommandPauseMs;
 }
 
 double SafeProgrammingFloorMs(const LineTiming& line) {

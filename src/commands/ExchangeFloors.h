@@ -32,7 +32,7 @@ struct LineTiming {
     std::size_t packetBytes = 7;
     double packetMs = 16.0;
     // From the arrival of 0x60 to the start of block A (block A never starts before the
-    // echo of 0x60 has gone out).
+    // echo of 0x60 has gone out; with no pause at all the two go as one reply).
     double stationPauseMs = kNominalStationPauseMs;
 
     // From the start of a reply of `bytes` bytes to its last byte's arrival.

@@ -16,6 +16,8 @@ using std::chrono::milliseconds;
 // second of being connected; each probe gives the echo this long.
 constexpr milliseconds kProbeEvery{800};
 constexpr std::uint32_t kEchoWaitMs = 300;
+// After the device failed during an exchange, the port is tried again this much later.
+constexpr std::uint32_t kReopenAfterMs = 200;
 // A device that is not there is told again this often while it is waited for.
 constexpr milliseconds kMissingTold{5000};
 
@@ -112,10 +114,10 @@ class FleetRun::Worker {
         explicit Recorder(Worker& worker) : worker_(worker) {}
         void ExchangeBegins(StationExchange exchange) override {
             if (worker_.row_) {
-                worker_.run_.SetPhase(*worker_.row_, exchange == StationExchange::Program ? Phase::Writing
-                                                     : exchange == StationExchange::Verify
-                                                         ? Phase::Verifying
-                                                         : Phase::Reading);
+                worker_.run_.SetPhase(*worker_.row_,
+                                      exchange == StationExchange::Program  ? Phase::Writing
+                                      : exchange == StationExchange::Verify ? Phase::Verifying
+                                                                            : Phase::Reading);
             }
             const std::lock_guard lock(worker_.run_.RecordLock());
             began_ = std::chrono::system_clock::now();
@@ -244,7 +246,8 @@ class FleetRun::Worker {
                 }
                 if (stat.cbInQue > 0) {
                     std::uint8_t bytes[kQueueSize];
-                    answered = port.ReadComm(id, bytes, std::min<int>(stat.cbInQue, kQueueSize)) > 0;
+                    answered =
+                        port.ReadComm(id, bytes, std::min<int>(stat.cbInQue, kQueueSize)) > 0;
                     break;
                 }
                 port.WaitForInput(id, kEchoWaitMs + 1 - elapsed);
@@ -361,8 +364,8 @@ class FleetRun::Worker {
         }
         {
             const std::lock_guard lock(run_.RecordLock());
-            w.again = run_.History().OtherLabelVerifiedWith(*before.received,
-                                                            run_.rows_[row].label);
+            w.again =
+                run_.History().OtherLabelVerifiedWith(*before.received, run_.rows_[row].label);
         }
         if (!w.again) {
             return true;
@@ -386,10 +389,9 @@ class FleetRun::Worker {
             run_.SetPhase(row, Phase::Reading);
             Withholding w;
             const std::uint32_t start = cable_.Port().GetTickCount();
-            const ProgramOutcome outcome =
-                ProgramStation(*link_, recorder_, run_.rows_[row].image,
-                               StationOptions(run_.rows_[row]),
-                               [&](const ReadOutcome& before) { return MayWrite(row, before, w); });
+            const ProgramOutcome outcome = ProgramStation(
+                *link_, recorder_, run_.rows_[row].image, StationOptions(run_.rows_[row]),
+                [&](const ReadOutcome& before) { return MayWrite(row, before, w); });
             link_->ClosePortOnExit();  // the probe opens the port next
             const milliseconds took{cable_.Port().GetTickCount() - start};
             run_.ChangeRow(row, [&](RowStatus& r) {
@@ -419,6 +421,9 @@ class FleetRun::Worker {
             return Withheld(row, w);
         }
         if (PortTrouble(outcome)) {
+            // The port layer does not try again at once a device that failed to open while
+            // a wait polled it: the next open, after this moment, tries the device.
+            cable_.Pause(kReopenAfterMs);
             // A device that has come back since opens now: it was away, and may go again.
             const bool unopenable = !cable_.DeviceMissing() && !PortOpensNow();
             const std::string reason = outcome.result.failure == LinkFailure::OpenFailed
@@ -427,8 +432,10 @@ class FleetRun::Worker {
             run_.ChangeRow(row, [&reason](RowStatus& r) { r.portTrouble = reason; });
             run_.GiveBack(row, Cause::PortTrouble);
             cableOn_ = false;
-            if (unopenable && run_.options_.arrival == Arrival::Wait) {
-                Leave(reason.empty() ? OpenReason() : reason);  // waiting does not cure it
+            // Waiting does not cure a port that is there and does not open; at a prompt the
+            // technician may mend it.
+            if (unopenable && run_.options_.arrival != Arrival::Prompt) {
+                Leave(reason.empty() ? OpenReason() : reason);
                 return false;
             }
             return true;
@@ -601,8 +608,7 @@ std::optional<std::size_t> FleetRun::TakeRow(std::size_t port, std::stop_token s
     std::unique_lock lock(mutex_);
     // A row held by another port may come back to the queue: wait for it, or for every
     // row to settle.
-    const bool got =
-        changed_.wait(lock, stop, [this] { return !queue_.empty() || AllSettled(); });
+    const bool got = changed_.wait(lock, stop, [this] { return !queue_.empty() || AllSettled(); });
     if (!got || queue_.empty()) {
         return std::nullopt;
     }

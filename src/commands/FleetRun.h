@@ -82,9 +82,9 @@ class Cable {
 };
 
 struct PortSetup {
-    std::string name;      // what the words call the port (as --port gave it)
-    std::string portName;  // RadioLink::PortName
-    std::string caption;   // RadioLink::PortCaption
+    std::string name;                      // what the words call the port (as --port gave it)
+    std::string portName;                  // RadioLink::PortName
+    std::string caption;                   // RadioLink::PortCaption
     Cable* cable = nullptr;                // outlives the run
     ExchangeObserver* observer = nullptr;  // this port's record; outlives the run
 };
@@ -129,8 +129,8 @@ enum class Cause : std::uint8_t {
 
 struct RowStatus {
     Phase phase = Phase::Queued;
-    Cause cause = Cause::None;  // the latest cause: why it went back, or why it ended so
-    std::optional<std::size_t> port;        // the port that holds it, or took it last
+    Cause cause = Cause::None;        // the latest cause: why it went back, or why it ended so
+    std::optional<std::size_t> port;  // the port that holds it, or took it last
     std::optional<ProgramOutcome> outcome;  // of its latest programming
     std::optional<LabelHistory::Holder> again;
     std::string portTrouble;  // Cause::PortTrouble: what the port said (the open's reason)
@@ -154,9 +154,9 @@ enum class PortPhase : std::uint8_t {
 
 struct PortStatus {
     PortPhase phase = PortPhase::Idle;
-    std::string reason;  // Left: the open's failure; Missing: the device
-    std::optional<std::size_t> row;       // the row it holds
-    std::optional<std::size_t> next;      // the row the queue gives next, when one is queued
+    std::string reason;                    // Left: the open's failure; Missing: the device
+    std::optional<std::size_t> row;        // the row it holds
+    std::optional<std::size_t> next;       // the row the queue gives next, when one is queued
     std::chrono::milliseconds missing{0};  // Missing: for how long, so far
     std::chrono::milliseconds waited{0};   // for stations, in all
     int stations = 0;                      // rows done on it

@@ -187,8 +187,9 @@ QString FleetConsole::RowLine(std::size_t row, const fleet::RowStatus& status) c
     switch (status.phase) {
         case Phase::Done: {
             if (dryRun_) {
-                return prefix + QStringLiteral("done (a dry run: nothing was written to a port "
-                                               "or journalled)");
+                return prefix + QStringLiteral(
+                                    "done (a dry run: nothing was written to a port "
+                                    "or journalled)");
             }
             const std::string& backup = status.outcome ? status.outcome->backup.path : "";
             return prefix + QStringLiteral("done; what it held is kept in ") +
@@ -209,8 +210,8 @@ QString FleetConsole::RowLine(std::size_t row, const fleet::RowStatus& status) c
                            .arg(label);
             }
             if (status.cause == Cause::PortTrouble) {
-                const QString port = status.port ? ports_[static_cast<qsizetype>(*status.port)]
-                                                 : QString();
+                const QString port =
+                    status.port ? ports_[static_cast<qsizetype>(*status.port)] : QString();
                 return prefix +
                        (status.portTrouble.empty()
                             ? QStringLiteral("%1 went away during the exchanges").arg(port)
@@ -285,7 +286,8 @@ QString FleetConsole::PortLine(std::size_t port, const fleet::PortStatus& status
             }
             return {};
         case PortPhase::Leaving:
-            ShowStep(port, prefix + QStringLiteral("waiting until the last station is disconnected"),
+            ShowStep(port,
+                     prefix + QStringLiteral("waiting until the last station is disconnected"),
                      false);
             return {};
         case PortPhase::Busy:
@@ -374,9 +376,9 @@ QString AtStationText(const fleet::RowStatus& row, double floorMs) {
     if (row.phase != Phase::Done && row.phase != Phase::Failed) {
         return QStringLiteral("-");
     }
-    return Seconds(row.atStation) + QStringLiteral(" = %1 x floor")
-                                        .arg(static_cast<double>(row.atStation.count()) / floorMs,
-                                             0, 'f', 2);
+    return Seconds(row.atStation) +
+           QStringLiteral(" = %1 x floor")
+               .arg(static_cast<double>(row.atStation.count()) / floorMs, 0, 'f', 2);
 }
 
 void PrintFigures(QTextStream& out, const fleet::RunSummary& s, const FleetFigures& f,
@@ -419,8 +421,8 @@ QString ExpectedTime(std::size_t rows, std::size_t ports) {
         .arg(ports)
         .arg(ports == 1 ? QStringLiteral("port") : QStringLiteral("ports"))
         .arg(rounds)
-        .arg(Seconds(std::chrono::milliseconds(
-            std::llround(floorMs * static_cast<double>(rounds)))))
+        .arg(
+            Seconds(std::chrono::milliseconds(std::llround(floorMs * static_cast<double>(rounds)))))
         .arg(floorMs / 1000.0, 0, 'f', 2);
 }
 

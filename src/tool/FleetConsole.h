@@ -24,8 +24,8 @@ std::string LocalTime(std::chrono::system_clock::time_point time);
 class FleetConsole final : public fleet::RunListener {
   public:
     // `rows` and `ports` are the run's; `terminal`: standard output is one.
-    FleetConsole(const std::vector<fleet::PlanRow>& rows, QStringList ports,
-                 fleet::Arrival arrival, bool terminal, bool dryRun);
+    FleetConsole(const std::vector<fleet::PlanRow>& rows, QStringList ports, fleet::Arrival arrival,
+                 bool terminal, bool dryRun);
     ~FleetConsole() override;
     FleetConsole(const FleetConsole&) = delete;
     FleetConsole& operator=(const FleetConsole&) = delete;
@@ -71,8 +71,8 @@ class FleetConsole final : public fleet::RunListener {
     std::mutex mutex_;  // what is printed
     std::vector<fleet::RowStatus> rowShown_;
     std::vector<fleet::PortPhase> portShown_;  // Finished: nothing shown yet
-    std::vector<QString> rowPhase_;  // the phase each port's row is in, for its steps
-    std::vector<QString> steps_;     // each port's part of the step line
+    std::vector<QString> rowPhase_;            // the phase each port's row is in, for its steps
+    std::vector<QString> steps_;               // each port's part of the step line
     bool stepShown_ = false;
 
     std::shared_ptr<Input> input_;

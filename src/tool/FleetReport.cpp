@@ -24,11 +24,13 @@ QString FailureWords(const ProgramOutcome& o) {
     const QString message = Q(FailureMessage(o.result));
     switch (o.end) {
         case ProgramEnd::ReadFirstFailed:
-            return message + QStringLiteral(" (станцію не зчитано перед записом; нічого не "
-                                            "записано)");
+            return message + QStringLiteral(
+                                 " (станцію не зчитано перед записом; нічого не "
+                                 "записано)");
         case ProgramEnd::BackupFailed:
-            return QStringLiteral("не вдалося зберегти те, що тримала станція (нічого не "
-                                  "записано): ") +
+            return QStringLiteral(
+                       "не вдалося зберегти те, що тримала станція (нічого не "
+                       "записано): ") +
                    Q(o.backup.error);
         case ProgramEnd::VerifyReadFailed:
             return QStringLiteral("записано, але зчитування для перевірки не вдалося: ") + message;
@@ -67,8 +69,9 @@ QString OutcomeWords(const fleet::RowStatus& row) {
         case Phase::Failed:
             return row.outcome ? FailureWords(*row.outcome) : QStringLiteral("не вдалося");
         case Phase::Skipped:
-            return row.again ? QStringLiteral("пропущено (станція тримає те, що перевірено для "
-                                              "%1: чи це не %1?)")
+            return row.again ? QStringLiteral(
+                                   "пропущено (станція тримає те, що перевірено для "
+                                   "%1: чи це не %1?)")
                                    .arg(Q(row.again->label))
                              : QStringLiteral("пропущено");
         default:
@@ -91,8 +94,12 @@ const journal::Entry* VerifyBefore(const FleetReportFacts& f, const fleet::PlanR
 card::FleetRow SummaryRow(const FleetReportFacts& f, std::size_t i) {
     const fleet::PlanRow& row = f.rows[i];
     const fleet::RowStatus& status = f.summary.rows[i];
-    card::FleetRow out{card::Printable(Q(row.label)), OutcomeWords(status), card::Mark::Plain,
-                       kNone, kNone, kNone};
+    card::FleetRow out{card::Printable(Q(row.label)),
+                       OutcomeWords(status),
+                       card::Mark::Plain,
+                       kNone,
+                       kNone,
+                       kNone};
     const bool done = status.phase == Phase::Done || status.phase == Phase::DoneBefore;
     if (!done && status.phase != Phase::Skipped) {
         out.mark = card::Mark::Bad;
@@ -106,9 +113,9 @@ card::FleetRow SummaryRow(const FleetReportFacts& f, std::size_t i) {
             out.who = card::Printable(verify->context.user);
         }
     } else if (status.taken > 0) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            status.ended.time_since_epoch())
-                            .count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(status.ended.time_since_epoch())
+                .count();
         out.time = TimeOf(QDateTime::fromMSecsSinceEpoch(ms));
         out.who = card::Printable(f.here.user);
     }
@@ -164,7 +171,8 @@ std::optional<std::size_t> ProgramLine(const std::vector<journal::Entry>& lines,
 
 card::CardDocument FleetReportDocument(const FleetReportFacts& f) {
     card::CardDocument document;
-    document.title = QStringLiteral("ЗВІТ ПРО ПРОГРАМУВАННЯ СТАНЦІЙ ") + QFileInfo(f.plan).fileName();
+    document.title =
+        QStringLiteral("ЗВІТ ПРО ПРОГРАМУВАННЯ СТАНЦІЙ ") + QFileInfo(f.plan).fileName();
     document.creator = QStringLiteral("de4tool ") + QString::fromLatin1(kProgramVersion);
     document.summary = Summary(f);
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
