@@ -25,6 +25,51 @@ milliseconds Since(SteadyClock::time_point start) {
     return std::chrono::duration_cast<milliseconds>(SteadyClock::now() - start);
 }
 
+// The cable's port as the link sees it, noting when the device is found gone during an
+// exchange: an adapter pulled out and put back before the link gives up is there again
+// when the exchange ends, and its row must go back all the same.
+class WatchedPort final : public CommPort {
+  public:
+    explicit WatchedPort(CommPort& port) : port_(port) {}
+    // Whether the device was found gone since the last call.
+    bool WentAway() { return std::exchange(wentAway_, false); }
+
+    std::int16_t OpenComm(std::string_view name, std::uint16_t receiveQueue,
+                          std::uint16_t transmitQueue) override {
+        return port_.OpenComm(name, receiveQueue, transmitQueue);
+    }
+    int SetCommState(const TDCB& dcb) override { return port_.SetCommState(dcb); }
+    int GetCommError(std::int16_t id, TComStat& stat) override {
+        const int flags = port_.GetCommError(id, stat);
+        wentAway_ = wentAway_ || (flags & kCeIoe) != 0;
+        return flags;
+    }
+    void WaitForInput(std::int16_t id, std::uint32_t maxMs) override {
+        port_.WaitForInput(id, maxMs);
+    }
+    int ReadComm(std::int16_t id, std::uint8_t* buffer, int count) override {
+        return port_.ReadComm(id, buffer, count);
+    }
+    int WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) override {
+        return port_.WriteComm(id, buffer, count);
+    }
+    int TransmitCommChar(std::int16_t id, std::uint8_t byte) override {
+        return port_.TransmitCommChar(id, byte);
+    }
+    int CloseComm(std::int16_t id) override { return port_.CloseComm(id); }
+    std::uint32_t GetTickCount() override { return port_.GetTickCount(); }
+    std::string DeviceName(std::string_view portName) const override {
+        return port_.DeviceName(portName);
+    }
+    std::string LastOpenError() const override { return port_.LastOpenError(); }
+    bool LastOpenAccessDenied() const override { return port_.LastOpenAccessDenied(); }
+    bool CloseIfGone() override { return port_.CloseIfGone(); }
+
+  private:
+    CommPort& port_;
+    bool wentAway_ = false;
+};
+
 }  // namespace
 
 bool Settled(Phase phase) {
@@ -72,13 +117,15 @@ class FleetRun::Worker {
           recorder_(*this) {}
 
     void Run() {
-        link_ = std::make_unique<RadioLink>(cable_.Port(), host_);
+        watched_ = std::make_unique<WatchedPort>(cable_.Port());
+        link_ = std::make_unique<RadioLink>(*watched_, host_);
         link_->PortName = setup_.portName;
         link_->PortCaption = setup_.caption;
         freeSince_ = SteadyClock::now();
         while (!stop_.stop_requested() && NextStation()) {
         }
         link_.reset();
+        watched_.reset();
         cable_.Release();
         run_.ChangePort(index_, [](PortStatus& p) {
             if (p.phase != PortPhase::Left) {
@@ -388,6 +435,7 @@ class FleetRun::Worker {
             });
             run_.SetPhase(row, Phase::Reading);
             Withholding w;
+            watched_->WentAway();  // from now on
             const std::uint32_t start = cable_.Port().GetTickCount();
             const ProgramOutcome outcome = ProgramStation(
                 *link_, recorder_, run_.rows_[row].image, StationOptions(run_.rows_[row]),
@@ -473,12 +521,14 @@ class FleetRun::Worker {
     }
 
     // The exchanges failed because of the port, not the station: it did not open, or its
-    // device has gone (an adapter pulled out, a station's link gone).
+    // device went away during them (an adapter pulled out, a station's link gone), whether
+    // or not it has come back since.
     bool PortTrouble(const ProgramOutcome& outcome) {
         if (outcome.end == ProgramEnd::VerifyDiffers || outcome.end == ProgramEnd::BackupFailed) {
             return false;
         }
-        return outcome.result.failure == LinkFailure::OpenFailed || cable_.DeviceMissing();
+        return outcome.result.failure == LinkFailure::OpenFailed || watched_->WentAway() ||
+               cable_.DeviceMissing();
     }
 
     FleetRun& run_;
@@ -488,6 +538,7 @@ class FleetRun::Worker {
     Cable& cable_;
     Host host_;
     Recorder recorder_;
+    std::unique_ptr<WatchedPort> watched_;
     std::unique_ptr<RadioLink> link_;
     std::optional<std::size_t> row_;  // the row this port holds
     bool cableOn_ = false;            // Wait: the station last seen may still be connected

@@ -86,9 +86,7 @@ class TestListener final : public RunListener {
             givenBack.push_back({row, status.cause});
         }
     }
-    void PortChanged(std::size_t port, const PortStatus& status) override {
-        ports[port] = status;
-    }
+    void PortChanged(std::size_t port, const PortStatus& status) override { ports[port] = status; }
     Answer AskToConnect(std::size_t port, std::size_t row, std::stop_token /*stop*/) override {
         const std::lock_guard lock(mutex);
         asked.push_back(row);
@@ -103,7 +101,8 @@ class TestListener final : public RunListener {
         return answer;
     }
     Answer AskAboutAgain(std::size_t /*port*/, std::size_t /*row*/,
-                         const LabelHistory::Holder& /*holder*/, std::stop_token /*stop*/) override {
+                         const LabelHistory::Holder& /*holder*/,
+                         std::stop_token /*stop*/) override {
         return Answer::Skip;
     }
 
@@ -130,8 +129,8 @@ class FleetRunTest : public ::testing::Test {
     // A plan of `rows` rows, labels "r1" ...; images from SheetImage(10 + i).
     void Plan(int rows) {
         for (int i = 0; i < rows; ++i) {
-            plan_.push_back({i + 2, "r" + std::to_string(i + 1), test::SheetImage(10 + i),
-                             kBandByteVHF});
+            plan_.push_back(
+                {i + 2, "r" + std::to_string(i + 1), test::SheetImage(10 + i), kBandByteVHF});
         }
     }
     TestCable& AddPort() {
@@ -142,8 +141,8 @@ class FleetRunTest : public ::testing::Test {
     RunSummary Run(RunOptions options = Options(Arrival::Ready), LabelHistory history = {}) {
         std::vector<PortSetup> ports;
         for (std::size_t i = 0; i < cables_.size(); ++i) {
-            ports.push_back({"port-" + std::to_string(i), "com1", "", cables_[i].get(),
-                             logs_[i].get()});
+            ports.push_back(
+                {"port-" + std::to_string(i), "com1", "", cables_[i].get(), logs_[i].get()});
         }
         run_ = std::make_unique<FleetRun>(plan_, ports, options, std::move(history), listener_);
         run_->Start();
@@ -284,7 +283,6 @@ TEST_F(FleetRunTest, AStationHoldingWhatAnotherRowWasVerifiedWithIsPassedOverNot
     EXPECT_EQ(listener_.givenBack[0], std::make_pair(std::size_t{1}, Cause::PresentedAgain));
     EXPECT_EQ(LinesOf("r2"), (std::vector<std::string>{"read", "read", "program", "verify"}))
         << "nothing written into r1's station";
-
 }
 
 TEST_F(FleetRunTest, AStationHoldingWhatAnotherRowWasVerifiedWithIsWrittenWhenForced) {
@@ -320,8 +318,8 @@ TEST_F(FleetRunTest, ResumeCountsRowsTheHistoryShowsVerifiedWithTheirImage) {
 
 struct StopMoment {
     const char* name;
-    int pause;       // of the first row's station
-    Phase first;     // what the first row ends as
+    int pause;                       // of the first row's station
+    Phase first;                     // what the first row ends as
     std::vector<std::string> lines;  // its lines
 };
 
@@ -375,7 +373,6 @@ TEST_F(FleetRunTest, APortThatIsThereAndNeverOpensLeavesItsRowToTheOthers) {
     EXPECT_EQ(listener_.givenBack[0].second, Cause::PortTrouble);
     const std::string& label = plan_[listener_.givenBack[0].first].label;
     EXPECT_EQ(LinesOf(label), (std::vector<std::string>{"read!", "read", "program", "verify"}));
-
 }
 
 TEST_F(FleetRunTest, WithNoPortLeftTheRowsAreNotDoneAndSayWhy) {
@@ -458,13 +455,13 @@ TEST_P(FleetRunFloor, AStationTakesItsLinesFloorToTheMillisecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     Deliveries, FleetRunFloor,
-    ::testing::Values(FloorRow{"Bytes", StationDelivery::Bytes, 60, LineTiming::Replies::Paced},
-                      FloorRow{"BytesNoPause", StationDelivery::Bytes, 0, LineTiming::Replies::Paced},
-                      FloorRow{"BytesLongPause", StationDelivery::Bytes, 250,
-                               LineTiming::Replies::Paced},
-                      FloorRow{"Burst", StationDelivery::Burst, 60, LineTiming::Replies::AtOnce},
-                      FloorRow{"Usb", StationDelivery::Usb, 60, LineTiming::Replies::Packets},
-                      FloorRow{"UsbNoPause", StationDelivery::Usb, 0, LineTiming::Replies::Packets}),
+    ::testing::Values(
+        FloorRow{"Bytes", StationDelivery::Bytes, 60, LineTiming::Replies::Paced},
+        FloorRow{"BytesNoPause", StationDelivery::Bytes, 0, LineTiming::Replies::Paced},
+        FloorRow{"BytesLongPause", StationDelivery::Bytes, 250, LineTiming::Replies::Paced},
+        FloorRow{"Burst", StationDelivery::Burst, 60, LineTiming::Replies::AtOnce},
+        FloorRow{"Usb", StationDelivery::Usb, 60, LineTiming::Replies::Packets},
+        FloorRow{"UsbNoPause", StationDelivery::Usb, 0, LineTiming::Replies::Packets}),
     test::RowName());
 
 TEST(ExchangeFloors, ASerialLineCountsEveryCharacterBothWays) {

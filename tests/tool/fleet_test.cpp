@@ -13,6 +13,7 @@
 #include "image/ParamImage.h"
 #include "sheet/SheetTesting.h"
 #include "support/TerminalRun.h"
+#include "tool/FleetProcess.h"
 #include "tool/RecordsFixture.h"
 
 namespace de4 {
@@ -31,63 +32,6 @@ constexpr std::size_t kOkNumber = OffsetOf("OkNumber");
 constexpr std::size_t kPasswordDigits56 = OffsetOf("Password[5..6]");
 constexpr std::size_t kPasswordDigits34 = OffsetOf("Password[3..4]");
 constexpr std::size_t kPasswordDigits12 = OffsetOf("Password[1..2]");
-
-// de4tool fleet as a process whose standard output is read as it comes.
-class FleetProcess {
-  public:
-    explicit FleetProcess(const QStringList& args) {
-        process_.start(QStringLiteral(DE4_BIN_DIR "/de4tool"), QStringList{"fleet"} + args);
-        EXPECT_TRUE(process_.waitForStarted(10000));
-    }
-    ~FleetProcess() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-    // Waits until standard output holds `text`; false after `ms`.
-    bool WaitFor(const QString& text, int ms = 20000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!Out().contains(text)) {
-            if (timer.elapsed() > ms || process_.state() == QProcess::NotRunning) {
-                return Out().contains(text);
-            }
-            process_.waitForReadyRead(50);
-        }
-        return true;
-    }
-    void Type(const QByteArray& line) { process_.write(line + "\n"); }
-    int Finish() {
-        process_.closeWriteChannel();
-        EXPECT_TRUE(process_.waitForFinished(30000));
-        Out();
-        err_ += QString::fromUtf8(process_.readAllStandardError());
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    const QString& Out() {
-        out_ += QString::fromUtf8(process_.readAllStandardOutput());
-        return out_;
-    }
-    const QString& Err() const { return err_; }
-
-  private:
-    QProcess process_;
-    QString out_;
-    QString err_;
-};
-
-// The summary's rows as their label and result (the columns after them are the times),
-// the heading first.
-std::vector<QStringList> Results(const QString& out) {
-    std::vector<QStringList> rows;
-    const qsizetype summary = out.lastIndexOf(QStringLiteral("\nSummary:\n"));
-    for (const QStringList& row : TableRows(summary < 0 ? out : out.mid(summary))) {
-        rows.push_back(row.mid(0, 2));
-    }
-    return rows;
-}
 
 // Five stations: what each row changes in the sample, and what each held before.
 struct Row {
