@@ -210,11 +210,9 @@ QString FleetConsole::RowLine(std::size_t row, const fleet::RowStatus& status) c
                            .arg(label);
             }
             if (status.cause == Cause::PortTrouble) {
-                const QString port =
-                    status.port ? ports_[static_cast<qsizetype>(*status.port)] : QString();
                 return prefix +
                        (status.portTrouble.empty()
-                            ? QStringLiteral("%1 went away during the exchanges").arg(port)
+                            ? QStringLiteral("the device went away during the exchanges")
                             : Q(status.portTrouble)) +
                        QStringLiteral("; %1 goes back to the queue").arg(label);
             }

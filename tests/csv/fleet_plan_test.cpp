@@ -76,11 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "forbids it",
                     "line 4, column 2 (ok_number): '2' (ok_number) is that of line 3 already, "
                     "and --unique ok_number forbids it"}},
-        UniqueCase{"RepeatsAllowedWithoutUnique",
-                   "label,password\na,111111\nb,111111\n",
-                   {},
-                   false,
-                   {}}),
+        UniqueCase{
+            "RepeatsAllowedWithoutUnique", "label,password\na,111111\nb,111111\n", {}, false, {}}),
     test::RowName());
 
 TEST(PlanUnique, TakesFieldKeysOnly) {

@@ -79,10 +79,11 @@ class FleetBench : public RecordsTest {
         std::vector<std::string> options = {"--memory", S(memory)};
         options.insert(options.end(), c.timing.begin(), c.timing.end());
         std::string error;
-        ASSERT_TRUE(c.station.Start(DE4_BIN_DIR "/de4tool", S(c.link), options,
-                                    S(memory + ".log"), error))
+        ASSERT_TRUE(
+            c.station.Start(DE4_BIN_DIR "/de4tool", S(c.link), options, S(memory + ".log"), error))
             << error;
     }
+
   protected:
     std::vector<QJsonObject> Lines(const QString& exchange) const {
         std::vector<QJsonObject> found;
@@ -98,8 +99,7 @@ class FleetBench : public RecordsTest {
         std::map<QString, std::vector<QString>> verified;
         for (const QJsonObject& line : Lines("verify")) {
             if (line.value("matches").toBool()) {
-                verified[line.value("label").toString()].push_back(
-                    line.value("image").toString());
+                verified[line.value("label").toString()].push_back(line.value("image").toString());
             }
         }
         return verified;
@@ -147,7 +147,8 @@ class Hands {
     milliseconds Random(int from, int to) {
         return milliseconds(std::uniform_int_distribution<int>(from, to)(random_));
     }
-    void Plan(Cable& c, Cable::Next next, milliseconds in, Cable::Next after = Cable::Next::Connect) {
+    void Plan(Cable& c, Cable::Next next, milliseconds in,
+              Cable::Next after = Cable::Next::Connect) {
         c.next = next;
         c.after = after;
         c.at = SteadyClock::now() + in;
@@ -177,9 +178,9 @@ class Hands {
         switch (next) {
             case Cable::Next::Connect:
                 ++c.started;
-                bench_.Start(c, bench_.FreshMemory(
-                                    QStringLiteral("cable-%1-%2.dat").arg(i).arg(c.started),
-                                    static_cast<int>(i * 10) + c.started));
+                bench_.Start(
+                    c, bench_.FreshMemory(QStringLiteral("cable-%1-%2.dat").arg(i).arg(c.started),
+                                          static_cast<int>(i * 10) + c.started));
                 break;
             case Cable::Next::Reconnect:
                 bench_.Start(c, c.memory);  // the same station, holding what it holds
@@ -189,7 +190,8 @@ class Hands {
                 c.station.Stop();
                 // Off for longer than the tool's probe takes to come round, so that it sees
                 // the swap; an adapter pulled out comes back sooner than the link gives up.
-                Plan(c, c.after, next == Cable::Next::Pull ? milliseconds(400) : Random(1000, 1600));
+                Plan(c, c.after,
+                     next == Cable::Next::Pull ? milliseconds(400) : Random(1000, 1600));
                 break;
             case Cable::Next::Kill:
                 c.station.Kill();
@@ -224,7 +226,8 @@ TEST_F(FleetBench, TwelveRowsOverFourComingAndGoingStationsEndDoneOnceOrFailedWi
     std::mt19937 first(seed + 1);
     for (Cable& c : cables) {  // the first stations come at any moment
         c.next = Cable::Next::Connect;
-        c.at = SteadyClock::now() + milliseconds(std::uniform_int_distribution<int>(0, 1500)(first));
+        c.at =
+            SteadyClock::now() + milliseconds(std::uniform_int_distribution<int>(0, 1500)(first));
     }
     FleetProcess fleet(args);
     QElapsedTimer timer;
@@ -300,7 +303,8 @@ TEST_F(FleetBench, TwelveRowsOverFourComingAndGoingStationsEndDoneOnceOrFailedWi
         links << c.link;
     }
     for (const QJsonObject& line : JournalLines()) {
-        EXPECT_TRUE(links.contains(line.value("device").toString())) << S(line.value("device").toString());
+        EXPECT_TRUE(links.contains(line.value("device").toString()))
+            << S(line.value("device").toString());
     }
 }
 
