@@ -113,10 +113,33 @@ class FleetBench : public RecordsTest {
 // What the technician does on the bench, from what the tool prints: moves the cable on
 // once a station is done or passed over, kills one station while it is written, pulls one
 // out during its read-back and puts it back, and presents one station done again.
+// The cables on which the hands kill a station, pull one out and put a done one back; -1
+// for none.
+struct Mishaps {
+    int kill = -1;
+    int pull = -1;
+    int again = -1;
+};
+
 class Hands {
   public:
-    Hands(FleetBench& bench, std::vector<Cable>& cables, unsigned seed)
-        : bench_(bench), cables_(cables), random_(seed) {}
+    Hands(FleetBench& bench, std::vector<Cable>& cables, unsigned seed, Mishaps mishaps = {})
+        : bench_(bench), cables_(cables), random_(seed), mishaps_(mishaps) {}
+
+    // Follows the tool's output until it ends (or `ms` have passed).
+    void Follow(FleetProcess& fleet, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (fleet.Running() && timer.elapsed() < ms) {
+            for (const QString& line : fleet.NewLines()) {
+                Line(line);
+            }
+            Act();
+        }
+        for (const QString& line : fleet.NewLines()) {
+            Line(line);
+        }
+    }
 
     void Line(const QString& line) {
         for (std::size_t i = 0; i < cables_.size(); ++i) {
@@ -155,18 +178,20 @@ class Hands {
     }
     void OnLine(std::size_t i, const QString& line) {
         Cable& c = cables_[i];
+        const int cable = static_cast<int>(i);
         if (line.contains(": done;") || line.contains(": failed: ")) {
-            // Cable 3's first station is put back by mistake once it is done.
-            const bool mistake = i == 3 && again == 0;
+            // The first station done on this cable is put back by mistake.
+            const bool mistake = cable == mishaps_.again && again == 0;
             again += mistake ? 1 : 0;
             Plan(c, Cable::Next::Disconnect, Random(0, 700),
                  mistake ? Cable::Next::Reconnect : Cable::Next::Connect);
         } else if (line.contains(": this station is passed over: ")) {
             Plan(c, Cable::Next::Disconnect, Random(100, 500));
-        } else if (i == 1 && kills == 0 && c.started == 2 && line.endsWith(": programming")) {
+        } else if (cable == mishaps_.kill && kills == 0 && c.started == 2 &&
+                   line.endsWith(": programming")) {
             ++kills;  // in the 500 ms between block A and block B
             Plan(c, Cable::Next::Kill, milliseconds(650), Cable::Next::Reconnect);
-        } else if (i == 2 && pulls == 0 && line.endsWith(": reading back")) {
+        } else if (cable == mishaps_.pull && pulls == 0 && line.endsWith(": reading back")) {
             ++pulls;
             Plan(c, Cable::Next::Pull, milliseconds(120), Cable::Next::Reconnect);
         }
@@ -206,6 +231,7 @@ class Hands {
     FleetBench& bench_;
     std::vector<Cable>& cables_;
     std::mt19937 random_;
+    Mishaps mishaps_;
 };
 
 TEST_F(FleetBench, TwelveRowsOverFourComingAndGoingStationsEndDoneOnceOrFailedWithTheReason) {
@@ -222,7 +248,7 @@ TEST_F(FleetBench, TwelveRowsOverFourComingAndGoingStationsEndDoneOnceOrFailedWi
         args << "--port" << cables[i].link;
     }
     const unsigned seed = 20261223;
-    Hands hands(*this, cables, seed);
+    Hands hands(*this, cables, seed, {1, 2, 3});
     std::mt19937 first(seed + 1);
     for (Cable& c : cables) {  // the first stations come at any moment
         c.next = Cable::Next::Connect;
@@ -230,17 +256,7 @@ TEST_F(FleetBench, TwelveRowsOverFourComingAndGoingStationsEndDoneOnceOrFailedWi
             SteadyClock::now() + milliseconds(std::uniform_int_distribution<int>(0, 1500)(first));
     }
     FleetProcess fleet(args);
-    QElapsedTimer timer;
-    timer.start();
-    while (fleet.Running() && timer.elapsed() < 150000) {
-        for (const QString& line : fleet.NewLines()) {
-            hands.Line(line);
-        }
-        hands.Act();
-    }
-    for (const QString& line : fleet.NewLines()) {
-        hands.Line(line);
-    }
+    hands.Follow(fleet, 150000);
     hands.Stop();
     const int status = fleet.Finish();
     const QString out = fleet.Out();
@@ -306,6 +322,197 @@ TEST_F(FleetBench, TwelveRowsOverFourComingAndGoingStationsEndDoneOnceOrFailedWi
         EXPECT_TRUE(links.contains(line.value("device").toString()))
             << S(line.value("device").toString());
     }
+}
+
+// ---- Ctrl-C and SIGTERM. ----
+
+struct StopSignal {
+    const char* name;
+    int signal;
+};
+
+class FleetStop : public FleetBench, public ::testing::WithParamInterface<StopSignal> {
+  protected:
+    // Two cables with a station on each; the plan's four rows.
+    QStringList TwoCables(std::vector<Cable>& cables, const QString& round) {
+        QStringList args = {Path("plan.csv"), "--base", kSample, "--wait"};
+        for (std::size_t i = 0; i < cables.size(); ++i) {
+            cables[i].link = Path(QStringLiteral("link-%1").arg(i));
+            cables[i].timing = {"--delivery", i == 0 ? "bytes" : "usb"};
+            Start(cables[i], FreshMemory(QStringLiteral("%1-%2.dat").arg(round).arg(i),
+                                         static_cast<int>(i) + 1));
+            args << "--port" << cables[i].link;
+        }
+        return args;
+    }
+};
+
+TEST_P(FleetStop, EndsWithTheStationsUnderWayDoneOrUntouchedAndResumeDoesTheRest) {
+    WritePlan(4);
+    {
+        std::vector<Cable> cables(2);
+        FleetProcess fleet(TwoCables(cables, "first"));
+        ASSERT_TRUE(fleet.WaitFor(": programming")) << S(fleet.Out());
+        ::kill(static_cast<pid_t>(fleet.Pid()), GetParam().signal);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(fleet.Finish(10000), 1) << S(fleet.Out()) << S(fleet.Err());
+        EXPECT_LT(timer.elapsed(), 5000) << "the exchanges under way end, and nothing more";
+        const QString out = fleet.Out();
+        EXPECT_TRUE(
+            out.contains("Stopping: no new station is taken; the stations under way are "
+                         "finished."))
+            << S(out);
+        const std::vector<QStringList> summary = Results(out);
+        ASSERT_EQ(summary.size(), 5u) << S(out);
+        int done = 0;
+        for (std::size_t i = 1; i < summary.size(); ++i) {
+            if (summary[i].value(1) == "done") {
+                ++done;
+            } else {
+                EXPECT_EQ(summary[i].value(1), "not done (the run was stopped)") << S(out);
+            }
+        }
+        EXPECT_GE(done, 1) << "the station being written was finished";
+        EXPECT_LE(done, 2);
+        // Each station holds what its row's verify saw, or what it held before.
+        const auto verified = MatchedVerifies();
+        EXPECT_EQ(static_cast<int>(verified.size()), done);
+        EXPECT_EQ(Lines("program").size(), verified.size()) << "every programming was verified";
+        for (Cable& c : cables) {
+            c.station.Stop();
+            const QByteArray held = ReadAll(c.memory).left(kImageBytes);
+            bool known = held == initial_[c.memory];
+            for (const auto& [label, images] : verified) {
+                known = known || QString::fromLatin1(held.toHex().toUpper()) == images.front();
+            }
+            EXPECT_TRUE(known) << S(c.memory);
+        }
+    }
+    std::vector<Cable> cables(2);
+    FleetProcess resumed(TwoCables(cables, "second") << "--resume");
+    Hands hands(*this, cables, 7);
+    hands.Follow(resumed, 60000);
+    hands.Stop();
+    EXPECT_EQ(resumed.Finish(), 0) << S(resumed.Out());
+    EXPECT_TRUE(resumed.Out().contains(": done before, as the journal shows")) << S(resumed.Out());
+    const auto verified = MatchedVerifies();
+    EXPECT_EQ(verified.size(), 4u);
+    for (const auto& [label, images] : verified) {
+        EXPECT_EQ(images.size(), 1u) << S(label) << " programmed once over both runs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FleetStop,
+                         ::testing::Values(StopSignal{"Sigterm", SIGTERM},
+                                           StopSignal{"Sigint", SIGINT}),
+                         test::RowName());
+
+TEST_F(FleetBench, CtrlCAtAPromptEndsTheRunAtOnceWithItsSummary) {
+    FleetProcess fleet({WritePlan(2), "--port", Path("none"), "--port", Path("nothing")});
+    ASSERT_TRUE(fleet.WaitFor("connect the station and press Enter")) << S(fleet.Out());
+    ::kill(static_cast<pid_t>(fleet.Pid()), SIGINT);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(fleet.Finish(5000), 1) << S(fleet.Out());
+    EXPECT_LT(timer.elapsed(), 2000);
+    const std::vector<QStringList> summary = Results(fleet.Out());
+    ASSERT_EQ(summary.size(), 3u) << S(fleet.Out());
+    EXPECT_EQ(summary[1].value(1), "not done (the run was stopped)");
+    EXPECT_EQ(summary[2].value(1), "not done (the run was stopped)");
+    EXPECT_TRUE(JournalLines().empty());
+}
+
+// ---- A dry run. ----
+
+TEST_F(FleetBench, ADryRunPlaysThePlanOnStationsOfItsOwnAndTouchesNoPort) {
+    // A station on the port given: it must hear nothing.
+    const QString link = StartStation(sample_, {"--trace"});
+    const ToolRun run = RunTool({"fleet", WritePlan(5), "--base", kSample, "--port", link, "--port",
+                                 Path("elsewhere"), "--dry-run", "--unique", "password"});
+    EXPECT_EQ(run.exitCode, 0) << S(run.out) << S(run.err);
+    EXPECT_TRUE(run.out.contains("Each row against the base sheet:\n")) << S(run.out);
+    // st-1: squelch 1, password 410001, power 4, over the sample's 3, 250417 and 5.
+    EXPECT_TRUE(
+        run.out.contains("  [1/5] st-1 (line 2): squelch 3→1, power 5→4, password "
+                         "changed\n"))
+        << S(run.out);
+    EXPECT_TRUE(run.out.contains("  [2/5] st-2 (line 3): squelch 3→2, password changed\n"))
+        << "the sample's power 5 is no change: " << S(run.out);
+    EXPECT_TRUE(run.out.contains("done (a dry run: nothing was written to a port or journalled)"));
+    EXPECT_TRUE(run.out.contains("5 stations: 5 done, 0 failed, 0 skipped, 0 not done."));
+    EXPECT_TRUE(
+        run.out.contains("Expected time: 5 stations over 2 ports, 3 a port: 5.37 s at the "
+                         "stations (3 x the floor of 1.79 s)"))
+        << S(run.out);
+    EXPECT_FALSE(QFile::exists(Journal())) << "nothing journalled";
+    station_.Stop();
+    EXPECT_EQ(ReadAll(Path("memory.dat")), sample_);
+    EXPECT_FALSE(QString::fromUtf8(ReadAll(Path("station.log"))).contains(" ms in "))
+        << "the station heard nothing";
+}
+
+TEST_F(FleetBench, ADryRunFailsAPlanThatRepeatsAPasswordWithItsLineAndColumn) {
+    WriteAll(Path("plan.csv"), "label,password\r\na,111111\r\nb,222222\r\nc,111111\r\n");
+    const ToolRun run = RunTool(
+        {"fleet", Path("plan.csv"), "--dry-run", "--unique", "password", "--base", kSample});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(
+        run.err.contains("plan.csv: line 4, column 2 (password): the password is that of "
+                         "line 2 already, and --unique password forbids it"))
+        << S(run.err);
+    EXPECT_TRUE(run.err.contains("no station was touched"));
+    EXPECT_FALSE(run.out.contains("Each row")) << S(run.out);
+    const ToolRun key = RunTool({"fleet", Path("plan.csv"), "--dry-run", "--unique", "colour"});
+    EXPECT_EQ(key.exitCode, 2);
+    EXPECT_TRUE(key.err.contains("--unique: 'colour' is no field key")) << S(key.err);
+}
+
+// ---- The printed report. ----
+
+TEST_F(FleetBench, TheReportHasARowForEachStationAndACardForEachDone) {
+    std::vector<Cable> cables(3);
+    QStringList args = {WritePlan(3), "--base", kSample, "--wait", "--report", Path("run.pdf")};
+    for (std::size_t i = 0; i < cables.size(); ++i) {
+        cables[i].link = Path(QStringLiteral("link-%1").arg(i));
+        if (i == 1) {  // takes the image, answers 0xE8 with another byte
+            cables[i].timing = {"--fault", "wrong-echo", "--fault-on", "E8"};
+        }
+        Start(cables[i], FreshMemory(QStringLiteral("report-%1.dat").arg(i), static_cast<int>(i)));
+        args << "--port" << cables[i].link;
+    }
+    FleetProcess fleet(args);
+    EXPECT_EQ(fleet.Finish(30000), 1) << S(fleet.Out()) << S(fleet.Err());
+    EXPECT_TRUE(fleet.Out().contains("Report written to " + Path("run.pdf") + " (3 pages)."))
+        << S(fleet.Out());
+    const QString text = Flattened(PdfText(Path("run.pdf")));
+    EXPECT_TRUE(text.contains("ЗВІТ ПРО ПРОГРАМУВАННЯ СТАНЦІЙ")) << S(text);
+    for (const char* label : {"st-1", "st-2", "st-3"}) {
+        EXPECT_TRUE(text.contains(label)) << label;
+    }
+    EXPECT_TRUE(text.contains("Невірна квитанція!")) << S(text);
+    EXPECT_EQ(text.count("КАРТКА РАДІОСТАНЦІЇ"), 2) << "a card for each station done";
+    for (std::size_t i = 0; i < cables.size(); ++i) {
+        cables[i].station.Stop();
+        if (i == 1) {
+            continue;
+        }
+        const QJsonObject shown = ParseJson(RunTool({"show", "--json", cables[i].memory}));
+        const QString prefix = shown.value("masked_sha256").toString().left(8);
+        EXPECT_GE(text.count(prefix), 2)
+            << "on the summary and on the card of " << S(cables[i].memory);
+    }
+}
+
+TEST_F(FleetBench, AReportOverAnInputIsRefusedBeforeAnyStationIsTouched) {
+    const QString plan = WritePlan(1);
+    const ToolRun run = RunTool({"fleet", plan, "--port", Path("none"), "--report", plan});
+    EXPECT_EQ(run.exitCode, 2) << S(run.err);
+    EXPECT_TRUE(run.err.contains("--report")) << S(run.err);
+    EXPECT_TRUE(JournalLines().empty());
+    const ToolRun dry = RunTool({"fleet", plan, "--dry-run", "--report", Path("r.pdf")});
+    EXPECT_EQ(dry.exitCode, 2);
+    EXPECT_FALSE(QFile::exists(Path("r.pdf")));
 }
 
 }  // namespace
