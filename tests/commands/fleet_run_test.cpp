@@ -31,6 +31,23 @@ using namespace fleet;
 // station holding `held` unless `present` puts another there; `onPause` sees each of the
 // link's pauses (counted from 1 for each station presented), where a test pulls the
 // station out or stops the run.
+// A clock that jumps, and calls `at` once when a wait first reaches `when`.
+class HookedClock final : public Clock {
+  public:
+    std::uint64_t NowMicros() override { return clock_.NowMicros(); }
+    void WaitUntil(std::uint64_t micros) override {
+        clock_.WaitUntil(micros);
+        if (at && micros >= when) {
+            std::exchange(at, nullptr)();
+        }
+    }
+    std::function<void()> at;
+    std::uint64_t when = 0;
+
+  private:
+    JumpingClock clock_;
+};
+
 class TestCable final : public Cable {
   public:
     explicit TestCable(TParamImage held) : held_(held) {}
@@ -57,7 +74,7 @@ class TestCable final : public Cable {
         stations.push_back(row.label);
     }
 
-    JumpingClock clock;
+    HookedClock clock;
     StationDevice device{clock};
     StationConfig config;
     bool never = false;
@@ -225,19 +242,27 @@ struct PullOut {
     int pause;  // of the link's pauses for the row's first station: 1 and 2 in the read first,
                 // 3..6 in the programming (5: between block A and block B), 7, 8 the read-back
     std::vector<std::string> lines;  // the row's lines, over both its stations
+    int backAfterMs = 0;             // when set, the station is put back this long after, as it was
 };
 
 class FleetRunPullOut : public FleetRunTest, public ::testing::WithParamInterface<PullOut> {};
 
 TEST_P(FleetRunPullOut, TheRowGoesBackAndIsDoneOnceWhileTheOtherPortGoesOn) {
     Plan(4);
+    std::latch together(2);
     TestCable& pulled = AddPort();
-    AddPort();
+    AddPort().together = &together;
+    pulled.together = &together;
     bool once = false;
     pulled.onPause = [&](int pause, std::uint32_t /*ms*/) {
         if (!once && pause == GetParam().pause) {
             once = true;
+            const std::optional<TParamImage> held = pulled.device.Memory();
             pulled.device.Remove();
+            if (GetParam().backAfterMs > 0) {  // before the link gives up its wait
+                pulled.clock.when = pulled.clock.NowMicros() + GetParam().backAfterMs * 1000ULL;
+                pulled.clock.at = [&pulled, held] { pulled.device.Present(*held); };
+            }
         }
     };
     const RunSummary summary = Run();
@@ -263,7 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
         PullOut{"InTheReadFirst", 1, {"read!", "read", "program", "verify"}},
         PullOut{"BeforeTheWriteCommand", 3, {"read", "program!", "read", "program", "verify"}},
         PullOut{"BetweenTheBlocks", 5, {"read", "program!", "read", "program", "verify"}},
-        PullOut{"InTheReadBack", 7, {"read", "program", "verify!", "read", "program", "verify"}}),
+        PullOut{"InTheReadBack", 7, {"read", "program", "verify!", "read", "program", "verify"}},
+        PullOut{"AndPutBackBeforeTheLinkGivesUp",
+                7,
+                {"read", "program", "verify!", "read", "program", "verify"},
+                500}),
     test::RowName());
 
 // ---- The same station again under another label. ----
