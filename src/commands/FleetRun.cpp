@@ -127,7 +127,9 @@ class FleetRun::Worker {
         link_.reset();
         watched_.reset();
         cable_.Release();
-        run_.ChangePort(index_, [](PortStatus& p) {
+        const milliseconds waited = Since(freeSince_);  // for a station that did not come
+        run_.ChangePort(index_, [waited](PortStatus& p) {
+            p.waited += waited;
             if (p.phase != PortPhase::Left) {
                 p.phase = PortPhase::Finished;
             }
