@@ -29,18 +29,21 @@ class FleetProcess {
     FleetProcess(const FleetProcess&) = delete;
     FleetProcess& operator=(const FleetProcess&) = delete;
 
-    // Waits until standard output holds `text`; false after `ms`.
-    bool WaitFor(const QString& text, int ms = 20000) {
+    // Waits until standard output holds `text` (after the first `from` characters); false
+    // after `ms`.
+    bool WaitFor(const QString& text, int ms = 20000, qsizetype from = 0) {
         QElapsedTimer timer;
         timer.start();
-        while (!Out().contains(text)) {
+        while (Out().indexOf(text, from) < 0) {
             if (timer.elapsed() > ms || process_.state() == QProcess::NotRunning) {
-                return Out().contains(text);
+                return Out().indexOf(text, from) >= 0;
             }
             process_.waitForReadyRead(50);
         }
         return true;
     }
+    // How much standard output there is so far, for a WaitFor of what comes after it.
+    qsizetype Mark() { return Out().size(); }
     // The lines printed since the last call, whole lines only; waits up to `ms` for one.
     QStringList NewLines(int ms = 20) {
         process_.waitForReadyRead(ms);

@@ -414,6 +414,8 @@ TEST_F(FleetBench, CtrlCAtAPromptEndsTheRunAtOnceWithItsSummary) {
     ::kill(static_cast<pid_t>(fleet.Pid()), SIGINT);
     QElapsedTimer timer;
     timer.start();
+    // Standard input stays open: its end would answer the prompt as q does.
+    EXPECT_TRUE(fleet.WaitFor("\nSummary:\n", 5000)) << S(fleet.Out());
     EXPECT_EQ(fleet.Finish(5000), 1) << S(fleet.Out());
     EXPECT_LT(timer.elapsed(), 2000);
     const std::vector<QStringList> summary = Results(fleet.Out());
