@@ -1,6 +1,7 @@
 #include "tool/FleetConsole.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,9 @@ void Print(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }
+
+// The step line with several ports is cut to this many characters.
+constexpr qsizetype kStepWidth = 79;
 
 QString Seconds(std::chrono::milliseconds time) {
     return QString::number(static_cast<double>(time.count()) / 1000.0, 'f', 2) +
@@ -162,22 +166,39 @@ void FleetConsole::Wipe() {
     WipeLocked();
 }
 
-void FleetConsole::ShowStep(std::size_t port, const QString& text, bool detail) {
+void FleetConsole::ShowStep(std::size_t port, const QString& text, bool detail,
+                            const QString& brief) {
     if (!terminal_) {
         if (!detail && !dryRun_) {  // a dry run's steps take no time
             LineLocked(text);
         }
         return;
     }
-    steps_[port] = text;
+    if (ports_.size() == 1) {
+        Print("\r\033[K" + text.toUtf8());
+        stepShown_ = true;
+        return;
+    }
+    // One short part for each port, on one line that must not wrap (a wrapped line would
+    // not be wiped whole).
+    steps_[port] = brief;
     QStringList parts;
     for (const QString& part : steps_) {
         if (!part.isEmpty()) {
             parts << part;
         }
     }
-    Print("\r\033[K" + parts.join(QStringLiteral(" | ")).toUtf8());
+    QString line = parts.join(QStringLiteral(" | "));
+    if (line.size() > kStepWidth) {
+        line = line.left(kStepWidth - 1) + QChar(0x2026);
+    }
+    Print("\r\033[K" + line.toUtf8());
     stepShown_ = true;
+}
+
+// A port in the step line: its device's last name (ttyUSB0, link-1, com1).
+QString FleetConsole::ShortName(std::size_t port) const {
+    return QFileInfo(ports_[static_cast<qsizetype>(port)]).fileName();
 }
 
 // The line a row's change is told with; "" when it is told by no line of its own.
@@ -236,7 +257,8 @@ void FleetConsole::RowChanged(std::size_t row, const fleet::RowStatus& status) {
     if (status.port && (status.phase == Phase::Reading || status.phase == Phase::Writing ||
                         status.phase == Phase::Verifying)) {
         rowPhase_[*status.port] = Prefix(row, status.port) + PhaseText(status.phase, dryRun_);
-        ShowStep(*status.port, rowPhase_[*status.port], false);
+        ShowStep(*status.port, rowPhase_[*status.port], false,
+                 labels_[static_cast<qsizetype>(row)] + ' ' + PhaseText(status.phase, dryRun_));
         return;
     }
     if (status.port && Settled(status.phase)) {
@@ -250,8 +272,8 @@ void FleetConsole::RowChanged(std::size_t row, const fleet::RowStatus& status) {
 
 void FleetConsole::Step(std::size_t port, std::string_view step) {
     const std::lock_guard lock(mutex_);
-    if (!rowPhase_[port].isEmpty()) {
-        ShowStep(port, rowPhase_[port] + QStringLiteral(" (") + Q(step) + ')', true);
+    if (!rowPhase_[port].isEmpty() && ports_.size() == 1) {
+        ShowStep(port, rowPhase_[port] + QStringLiteral(" (") + Q(step) + ')', true, {});
     }
 }
 
@@ -270,7 +292,7 @@ QString FleetConsole::PortLine(std::size_t port, const fleet::PortStatus& status
                      prefix + QStringLiteral("%1 is still not there after %2 s; waiting")
                                   .arg(name)
                                   .arg(status.missing.count() / 1000),
-                     false);
+                     false, ShortName(port) + QStringLiteral(" not there"));
             return {};
         case PortPhase::Idle:
             if (arrival_ == fleet::Arrival::Wait && before != PortPhase::Idle) {
@@ -280,13 +302,13 @@ QString FleetConsole::PortLine(std::size_t port, const fleet::PortStatus& status
                                                                "waiting for it to answer")
                                        : QStringLiteral(
                                              "connect the station; waiting for it to answer")),
-                         false);
+                         false, ShortName(port) + QStringLiteral(" waits"));
             }
             return {};
         case PortPhase::Leaving:
             ShowStep(port,
                      prefix + QStringLiteral("waiting until the last station is disconnected"),
-                     false);
+                     false, ShortName(port) + QStringLiteral(" done"));
             return {};
         case PortPhase::Busy:
             if (arrival_ == fleet::Arrival::Wait && before != PortPhase::Busy && status.row) {

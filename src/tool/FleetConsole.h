@@ -51,11 +51,13 @@ class FleetConsole final : public fleet::RunListener {
 
     QString PortPrefix(std::size_t port, const fleet::PortStatus& status) const;
     QString DeviceAfter(std::size_t port, const fleet::PortStatus& status) const;
+    QString ShortName(std::size_t port) const;
     QString RowLine(std::size_t row, const fleet::RowStatus& status) const;
     QString PortLine(std::size_t port, const fleet::PortStatus& status, fleet::PortPhase before);
-    // The port's part of the step line: on a terminal redrawn, through a pipe a line of its
-    // own unless `detail`.
-    void ShowStep(std::size_t port, const QString& text, bool detail);
+    // The step under way on `port`: on a terminal on the line that is redrawn (with several
+    // ports, `brief` is the port's part of it), through a pipe a line of its own unless
+    // `detail`.
+    void ShowStep(std::size_t port, const QString& text, bool detail, const QString& brief);
     void LineLocked(const QString& text);
     void WipeLocked();
     Answer Ask(const QString& question, std::stop_token stop,

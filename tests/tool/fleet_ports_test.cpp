@@ -21,6 +21,7 @@
 #include "image/ParamImage.h"
 #include "sheet/SheetTesting.h"
 #include "support/Poppler.h"
+#include "support/TerminalRun.h"
 #include "tool/FleetProcess.h"
 #include "tool/RecordsFixture.h"
 
@@ -321,6 +322,36 @@ TEST_F(FleetBench, TwelveRowsOverFourComingAndGoingStationsEndDoneOnceOrFailedWi
     for (const QJsonObject& line : JournalLines()) {
         EXPECT_TRUE(links.contains(line.value("device").toString()))
             << S(line.value("device").toString());
+    }
+}
+
+TEST_F(FleetBench, OnATerminalSeveralPortsShareOneStepLineThatNeverWraps) {
+    std::vector<Cable> cables(3);
+    std::vector<std::string> argv = {DE4_BIN_DIR "/de4tool", "fleet", S(WritePlan(3)), "--wait"};
+    for (std::size_t i = 0; i < cables.size(); ++i) {
+        cables[i].link = Path(QStringLiteral("a-rather-long-name-for-link-%1").arg(i));
+        Start(cables[i],
+              FreshMemory(QStringLiteral("terminal-%1.dat").arg(i), static_cast<int>(i)));
+        argv.insert(argv.end(), {"--port", S(cables[i].link)});
+    }
+    const auto [output, status] = RunOnTerminal(argv);
+    EXPECT_EQ(status, 0) << output;
+    const QString text = QString::fromStdString(output);
+    int redrawn = 0;
+    // What follows each wipe is the redrawn line, unless a line of its own ends there.
+    for (const QString& piece : text.split(QStringLiteral("\r\x1b[K"))) {
+        if (!piece.isEmpty() && !piece.contains('\n')) {
+            ++redrawn;
+            EXPECT_LE(piece.size(), 79) << S(piece);
+        }
+    }
+    EXPECT_GT(redrawn, 3) << output;
+    EXPECT_TRUE(text.contains(" | ")) << "one part for each port: " << output;
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(text.contains(QStringLiteral("[%1/3] st-%1 on ").arg(i))) << output;
+    }
+    for (Cable& c : cables) {
+        c.station.Stop();
     }
 }
 
