@@ -432,12 +432,16 @@ TEST_P(FleetWaitAgain, TheStationJustProgrammedIsPassedOverAndItsRowWaitsForAnot
         fleet.WaitFor(": is it st-1 again? (--force programs it); st-2 waits for another "
                       "station"))
         << S(fleet.Out());
+    qsizetype mark = fleet.Mark();
     Disconnect();
     for (int i = 1; i <= 2; ++i) {
+        // The next station only once the tool has seen this one go: one swapped faster than
+        // its probe comes round would be taken for the same station.
         const QString prefix = QStringLiteral("[%1/3] st-%1: ").arg(i + 1);
-        ASSERT_TRUE(fleet.WaitFor(prefix + "connect the station")) << S(fleet.Out());
+        ASSERT_TRUE(fleet.WaitFor(prefix + "connect the station", 20000, mark)) << S(fleet.Out());
         Connect(i, GetParam());
         ASSERT_TRUE(fleet.WaitFor(prefix + "done")) << S(fleet.Out());
+        mark = fleet.Mark();
         Disconnect();
     }
     EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out());
