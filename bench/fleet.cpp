@@ -41,8 +41,8 @@
 #include <vector>
 
 #include "commands/ExchangeFloors.h"
-#include "station/StationProcess.h"
 #include "station/VirtualStation.h"
+#include "support/StationProcess.h"
 
 namespace de4::bench {
 namespace {
@@ -183,14 +183,14 @@ struct Bench {
     QTemporaryDir dir;
     std::string folder = dir.path().toStdString();
     std::vector<std::string> links;
-    std::vector<std::unique_ptr<StationProcess>> stations;
+    std::vector<std::unique_ptr<test::StationProcess>> stations;
     int started = 0;
 
     explicit Bench(const Options& o) : options(o) {
         qputenv("DE4_JOURNAL", QFile::encodeName(dir.filePath("journal.jsonl")));
         for (int p = 0; p < o.ports; ++p) {
             links.push_back(folder + "/link-" + std::to_string(p));
-            stations.push_back(std::make_unique<StationProcess>());
+            stations.push_back(std::make_unique<test::StationProcess>());
         }
     }
     // A fresh station on port `p`'s cable; false (said) when it did not start.

@@ -47,9 +47,10 @@ ToneGroup TonesOf(const ParamSheet& sheet, int firstBox) {
     ToneGroup group;
     group.title = Q(firstBox == 1 ? kTxToneGroup : kRxToneGroup);
     for (int i = 0; i < 4; ++i) {
-        const auto box = static_cast<std::size_t>(firstBox + i);
-        group.boxes[static_cast<std::size_t>(i)] = {Q(kToneCaptions[box]), Q(kToneLabels[box]),
-                                                    sheet.Checked(firstBox + i)};
+        const int box = firstBox + i;
+        const auto at = static_cast<std::size_t>(box);
+        group.boxes[static_cast<std::size_t>(i)] = {Q(kToneCaptions[at]), Q(kToneLabels[at]),
+                                                    sheet.Checked(box)};
     }
     return group;
 }

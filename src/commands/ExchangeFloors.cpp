@@ -11,8 +11,10 @@ double LineTiming::ReplyMs(std::size_t bytes) const {
     switch (replies) {
         case Replies::Paced:
             return static_cast<double>(bytes) * kCharMs;
-        case Replies::Packets:
-            return static_cast<double>((bytes + packetBytes - 1) / packetBytes) * packetMs;
+        case Replies::Packets: {
+            const std::size_t packets = (bytes + packetBytes - 1) / packetBytes;  // rounded up
+            return static_cast<double>(packets) * packetMs;
+        }
         case Replies::AtOnce:
             return 0.0;
     }

@@ -63,6 +63,7 @@ class WatchedPort final : public CommPort {
     }
     std::string LastOpenError() const override { return port_.LastOpenError(); }
     bool LastOpenAccessDenied() const override { return port_.LastOpenAccessDenied(); }
+    bool AccessByDialoutGroup() const override { return port_.AccessByDialoutGroup(); }
     bool CloseIfGone() override { return port_.CloseIfGone(); }
 
   private:
@@ -374,7 +375,7 @@ class FleetRun::Worker {
         CommPort& port = cable_.Port();
         return OpenFailureText(setup_.caption.empty() ? setup_.portName : setup_.caption,
                                port.DeviceName(setup_.portName), port.LastOpenError(),
-                               port.LastOpenAccessDenied());
+                               port.LastOpenAccessDenied(), port.AccessByDialoutGroup());
     }
 
     void Leave(const std::string& reason) {
@@ -593,9 +594,6 @@ void FleetRun::Start() {
         };
         if (options_.startThread) {
             workers_.push_back(options_.startThread(std::move(work)));
-        } else {
-            auto thread = std::make_shared<std::thread>(std::move(work));
-            workers_.push_back([thread] { thread->join(); });
         }
     }
 }

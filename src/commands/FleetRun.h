@@ -24,7 +24,8 @@
 // read first is not written (its row is not done), a station being written is read back
 // and compared. So the records say what each station holds.
 //
-// No Qt: std::thread, a condition variable and std::stop_token.
+// No Qt and no system: a condition variable and std::stop_token; the threads themselves
+// are the front end's to start (RunOptions::startThread), as the port layer's kind wants.
 #pragma once
 
 #include <chrono>
@@ -37,7 +38,6 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "commands/ExchangeObserver.h"
@@ -94,9 +94,10 @@ struct RunOptions {
     bool resume = false;  // rows the history shows verified with their image are done before
     bool force = false;   // program stations not read first, or holding another label's image
     std::string file;     // the plan, as the records' lines name it
-    // Starts `work` on a thread of its own and returns what waits for it to end; unset, a
-    // std::thread. A front end whose ports want threads of another kind gives its own (Qt's
-    // serial device wants a QThread, with its event dispatcher).
+    // Starts `work` on a thread of its own and returns what waits for it to end: each port's
+    // worker runs on one. Needed: without it no port works, and every row is not done. (A
+    // QThread for Qt's serial device, which wants its event dispatcher; a std::thread for a
+    // port of the core's.)
     std::function<std::function<void()>(std::function<void()> work)> startThread;
 };
 

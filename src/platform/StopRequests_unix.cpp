@@ -9,7 +9,8 @@
 namespace de4 {
 
 // A thread that takes the stop signals with sigwait: no handler runs inside another
-// thread's work, and the call `stop` makes may take locks.
+// thread's work, and the call `stop` makes may take locks. SIGUSR1, blocked with them,
+// wakes it to end.
 struct StopRequests::Watch {
     sigset_t signals{};
     sigset_t previous{};
@@ -20,7 +21,7 @@ struct StopRequests::Watch {
 StopRequests::StopRequests(std::function<void()> stop) : watch_(std::make_unique<Watch>()) {
     Watch& w = *watch_;
     sigemptyset(&w.signals);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
         sigaddset(&w.signals, s);
     }
     ::pthread_sigmask(SIG_BLOCK, &w.signals, &w.previous);
@@ -30,7 +31,9 @@ StopRequests::StopRequests(std::function<void()> stop) : watch_(std::make_unique
             if (::sigwait(&w.signals, &taken) != 0 || w.ending) {
                 return;
             }
-            stop();
+            if (taken != SIGUSR1) {
+                stop();
+            }
         }
     });
 }
@@ -38,13 +41,13 @@ StopRequests::StopRequests(std::function<void()> stop) : watch_(std::make_unique
 StopRequests::~StopRequests() {
     Watch& w = *watch_;
     w.ending = true;
-    ::pthread_kill(w.thread.native_handle(), SIGTERM);  // wakes the sigwait
+    ::pthread_kill(w.thread.native_handle(), SIGUSR1);  // wakes the sigwait
     w.thread.join();
     // A stop signal that came meanwhile stays pending: taken at the unblocking, it would end
     // the program after all.
     sigset_t pending;
     sigpending(&pending);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
         if (sigismember(&pending, s) == 1) {
             sigset_t one;
             sigemptyset(&one);

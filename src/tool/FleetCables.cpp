@@ -5,6 +5,7 @@
 #include "platform/SerialSystem.h"
 #include "platform/System.h"
 #include "tool/CliLink.h"
+#include "tool/CommandLine.h"
 
 namespace de4::tool {
 

@@ -46,7 +46,7 @@ class DryCable final : public fleet::Cable {
     TParamImage memory_;
     JumpingClock clock_;
     StationDevice device_{clock_};
-    SerialCommPort port_{device_, clock_};
+    SerialCommPort port_{device_, clock_, SystemPorts{"virtual station", "virtual station", false}};
 };
 
 // The record of a dry run: nothing is journalled, and what a station held is kept nowhere.

@@ -13,6 +13,7 @@
 #include "commands/ExchangeFloors.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/TextTable.h"
 
 namespace de4::tool {
@@ -111,7 +112,7 @@ FleetConsole::FleetConsole(const std::vector<fleet::PlanRow>& rows, QStringList 
       rowPhase_(static_cast<std::size_t>(ports_.size())),
       steps_(static_cast<std::size_t>(ports_.size())) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const QString label = Q(rows[i].label);
+        const QString label = Utf8Text(rows[i].label);
         labels_ << label;
         rows_ << QStringLiteral("[%1/%2] %3").arg(i + 1).arg(rows.size()).arg(label);
     }
@@ -220,13 +221,13 @@ QString FleetConsole::RowLine(std::size_t row, const fleet::RowStatus& status) c
             return prefix + QStringLiteral("done before, as the journal shows");
         case Phase::Failed:
             return prefix + QStringLiteral("failed: ") +
-                   Q(status.outcome ? fleet::ProgramFailureText(*status.outcome) : "");
+                   Utf8Text(status.outcome ? fleet::ProgramFailureText(*status.outcome) : "");
         case Phase::Skipped:
             return prefix + QStringLiteral("skipped");
         case Phase::Queued:
             if (status.cause == Cause::PresentedAgain && status.again) {
                 return prefix + QStringLiteral("this station is passed over: ") +
-                       Q(fleet::AgainText(*status.again, LocalTime)) +
+                       Utf8Text(fleet::AgainText(*status.again, LocalTime)) +
                        QStringLiteral(" (--force programs it); %1 waits for another station")
                            .arg(label);
             }
@@ -234,7 +235,7 @@ QString FleetConsole::RowLine(std::size_t row, const fleet::RowStatus& status) c
                 return prefix +
                        (status.portTrouble.empty()
                             ? QStringLiteral("the device went away during the exchanges")
-                            : Q(status.portTrouble)) +
+                            : Utf8Text(status.portTrouble)) +
                        QStringLiteral("; %1 goes back to the queue").arg(label);
             }
             if (status.cause == Cause::Stopped && status.taken > 0) {
@@ -273,7 +274,7 @@ void FleetConsole::RowChanged(std::size_t row, const fleet::RowStatus& status) {
 void FleetConsole::Step(std::size_t port, std::string_view step) {
     const std::lock_guard lock(mutex_);
     if (!rowPhase_[port].isEmpty() && ports_.size() == 1) {
-        ShowStep(port, rowPhase_[port] + QStringLiteral(" (") + Q(step) + ')', true, {});
+        ShowStep(port, rowPhase_[port] + QStringLiteral(" (") + Utf8Text(step) + ')', true, {});
     }
 }
 
@@ -319,8 +320,8 @@ QString FleetConsole::PortLine(std::size_t port, const fleet::PortStatus& status
             if (before == PortPhase::Left) {
                 return {};
             }
-            return (ports_.size() == 1 && status.next ? prefix : QString()) + Q(status.reason) +
-                   QStringLiteral("; the port leaves the run");
+            return (ports_.size() == 1 && status.next ? prefix : QString()) +
+                   Utf8Text(status.reason) + QStringLiteral("; the port leaves the run");
         case PortPhase::Finished:
             steps_[port].clear();
             return {};
@@ -372,7 +373,7 @@ fleet::RunListener::Answer FleetConsole::AskAboutAgain(std::size_t port, std::si
                                                        const LabelHistory::Holder& holder,
                                                        std::stop_token stop) {
     const QString label = labels_[static_cast<qsizetype>(row)];
-    return Ask(Prefix(row, port) + Q(fleet::AgainText(holder, LocalTime)) +
+    return Ask(Prefix(row, port) + Utf8Text(fleet::AgainText(holder, LocalTime)) +
                    QStringLiteral(" Connect %1 and press Enter (p programs this one as %1, s "
                                   "skips it, q ends the run)")
                        .arg(label),
@@ -461,7 +462,8 @@ int PrintFleetSummary(const fleet::RunSummary& summary, const std::vector<fleet:
     table.Add(heading);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const fleet::RowStatus& row = summary.rows[i];
-        QStringList cells = {Q(rows[i].label), Q(fleet::RowResultText(row, LocalTime))};
+        QStringList cells = {Utf8Text(rows[i].label),
+                             Utf8Text(fleet::RowResultText(row, LocalTime))};
         if (several) {
             cells << (row.port ? ports[static_cast<qsizetype>(*row.port)] : QStringLiteral("-"));
         }

@@ -6,6 +6,7 @@
 #include "card/CardContent.h"
 #include "commands/LinkMessages.h"
 #include "tool/CliLink.h"
+#include "tool/CommandLine.h"
 #include "tool/FleetConsole.h"
 
 namespace de4::tool {
@@ -21,7 +22,7 @@ QString TimeOf(const QDateTime& time) {
 }
 
 QString FailureWords(const ProgramOutcome& o) {
-    const QString message = Q(FailureMessage(o.result));
+    const QString message = Utf8Text(FailureMessage(o.result));
     switch (o.end) {
         case ProgramEnd::ReadFirstFailed:
             return message + QStringLiteral(
@@ -31,13 +32,13 @@ QString FailureWords(const ProgramOutcome& o) {
             return QStringLiteral(
                        "не вдалося зберегти те, що тримала станція (нічого не "
                        "записано): ") +
-                   Q(o.backup.error);
+                   Utf8Text(o.backup.error);
         case ProgramEnd::VerifyReadFailed:
             return QStringLiteral("записано, але зчитування для перевірки не вдалося: ") + message;
         case ProgramEnd::VerifyDiffers: {
             QStringList keys;
             for (const std::string& name : DifferingNames(o.differences)) {
-                keys << Q(name);
+                keys << Utf8Text(name);
             }
             return QStringLiteral("станція тримає інші значення, ніж надіслано: ") +
                    keys.join(QStringLiteral(", "));
@@ -72,7 +73,7 @@ QString OutcomeWords(const fleet::RowStatus& row) {
             return row.again ? QStringLiteral(
                                    "пропущено (станція тримає те, що перевірено для "
                                    "%1: чи це не %1?)")
-                                   .arg(Q(row.again->label))
+                                   .arg(Utf8Text(row.again->label))
                              : QStringLiteral("пропущено");
         default:
             return NotDoneWords(row.cause);
@@ -83,7 +84,7 @@ QString OutcomeWords(const fleet::RowStatus& row) {
 const journal::Entry* VerifyBefore(const FleetReportFacts& f, const fleet::PlanRow& row) {
     const journal::Entry* found = nullptr;
     for (const journal::Entry& e : f.earlier) {
-        if (e.exchange == journal::Exchange::Verify && e.label == Q(row.label) &&
+        if (e.exchange == journal::Exchange::Verify && e.label == Utf8Text(row.label) &&
             e.matches.value_or(false) && e.image == row.image) {
             found = &e;
         }
@@ -94,7 +95,7 @@ const journal::Entry* VerifyBefore(const FleetReportFacts& f, const fleet::PlanR
 card::FleetRow SummaryRow(const FleetReportFacts& f, std::size_t i) {
     const fleet::PlanRow& row = f.rows[i];
     const fleet::RowStatus& status = f.summary.rows[i];
-    card::FleetRow out{card::Printable(Q(row.label)),
+    card::FleetRow out{card::Printable(Utf8Text(row.label)),
                        OutcomeWords(status),
                        card::Mark::Plain,
                        kNone,
@@ -159,8 +160,8 @@ std::optional<std::size_t> ProgramLine(const std::vector<journal::Entry>& lines,
                                        const fleet::PlanRow& row) {
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].exchange == journal::Exchange::Program && lines[i].label == Q(row.label) &&
-            lines[i].Succeeded()) {
+        if (lines[i].exchange == journal::Exchange::Program &&
+            lines[i].label == Utf8Text(row.label) && lines[i].Succeeded()) {
             found = i;
         }
     }

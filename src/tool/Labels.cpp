@@ -1,6 +1,6 @@
 #include "tool/Labels.h"
 
-#include "tool/CliLink.h"
+#include "tool/CommandLine.h"
 
 namespace de4::tool {
 
@@ -10,7 +10,7 @@ std::optional<int> RefuseLabelOption(const QString& command, const QString& labe
     if (problem.empty()) {
         return std::nullopt;
     }
-    return UsageError(command, QStringLiteral("--label: ") + Q(problem), usage);
+    return UsageError(command, QStringLiteral("--label: ") + Utf8Text(problem), usage);
 }
 
 }  // namespace de4::tool

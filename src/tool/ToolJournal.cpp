@@ -2,15 +2,16 @@
 
 #include <QTextStream>
 
-#include "link/SerialCommPort.h"
-#include "tool/CliLink.h"
+#include "platform/Arguments.h"
+#include "platform/System.h"
+#include "tool/CommandLine.h"
 
 namespace de4::tool {
 namespace {
 
 journal::Context ToolContext(const QString& device) {
     journal::Context context = journal::CurrentContext();
-    context.device = Q(SerialCommPort::DeviceForArgument(device.toStdString()));
+    context.device = NameText(DeviceForArgument(NativeName(device)));
     context.serial = journal::AdapterSerial(context.device);
     return context;
 }

@@ -17,11 +17,13 @@
 #include "files/ParamFile.h"
 #include "journal/LineLookup.h"
 #include "journal/LinkOutcome.h"
+#include "platform/Arguments.h"
 #include "platform/SameFile.h"
 #include "platform/System.h"
 #include "text/Text.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/ToolJournal.h"
 
@@ -71,7 +73,7 @@ SourceResult FromFile(const CardOptions& o) {
     const FileResult read = ReadParamFile(*files, NativeName(o.source), record);
     if (!read.Succeeded()) {
         return Failed(kExitFailure, FileFailureKind(read.failure),
-                      o.source + QStringLiteral(": ") + Q(read.Message()) + '.');
+                      o.source + QStringLiteral(": ") + Utf8Text(read.Message()) + '.');
     }
     card::CardFacts facts = FactsHere(o);
     facts.image = record.Image();
@@ -93,7 +95,7 @@ SourceResult FromStation(const CardOptions& o, const QString& device) {
     if (!read.Succeeded()) {
         return Failed(ExitStatusOf(read.result),
                       journal::OutcomeText(journal::OutcomeOf(read.result)),
-                      Q(FailureMessage(read.result)));
+                      Utf8Text(FailureMessage(read.result)));
     }
     card::CardFacts facts = FactsHere(o);
     facts.image = *read.received;
@@ -227,15 +229,13 @@ std::optional<int> ParseCard(const QStringList& args, CardOptions& o) {
         "on it masked; --show-password shows both whole. The file is written whole or not at\n"
         "all, never over an input or the journal.");
     const QCommandLineOption helpOption = HelpOption();
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("The PDF file to write; - for standard "
-                                                         "output."),
-                                          QStringLiteral("FILE.pdf"));
-    const QCommandLineOption showPasswordOption(
-        QStringLiteral("show-password"),
+    const QCommandLineOption outputOption =
+        OutputOption(QStringLiteral("The PDF file to write; - for standard "
+                                    "output."),
+                     QStringLiteral("FILE.pdf"));
+    const QCommandLineOption showPasswordOption = ShowPasswordOption(
         QStringLiteral("Print the password's digits and the SHA-256 of the whole image."));
-    const QCommandLineOption labelOption(
-        QStringLiteral("label"),
+    const QCommandLineOption labelOption = LabelOption(
         QStringLiteral("The station's name on the card (and in the journal, for a station); a "
                        "journal line has its own."),
         QStringLiteral("TEXT"));
@@ -243,8 +243,7 @@ std::optional<int> ParseCard(const QStringList& args, CardOptions& o) {
         "The band of a station's or a journal line's image, which carries none: vhf (УКХ) or "
         "hf (КХ). By default a journal line's is that of its file while the file holds its "
         "image, else VHF; a .dat file has its own."));
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"),
+    const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object on standard output: what was written, the hash "
                        "on the card and the sheet by field key."));
     parser.addOptions(
@@ -300,7 +299,7 @@ Outcome WriteCard(const CardOptions& o, const QByteArray& pdf) {
                                         static_cast<std::size_t>(pdf.size())));
     if (!written.Succeeded()) {
         return {kExitFailure, FileFailureKind(written.failure),
-                o.output + QStringLiteral(": ") + Q(written.Message()) + '.'};
+                o.output + QStringLiteral(": ") + Utf8Text(written.Message()) + '.'};
     }
     return {};
 }

@@ -26,6 +26,7 @@
 #include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/FleetCables.h"
 #include "tool/FleetConsole.h"
 #include "tool/FleetReport.h"
@@ -159,13 +160,13 @@ QString WhyWrong(const FleetOptions& o) {
     }
     for (const std::string& key : o.unique) {
         if (const std::string problem = csv::UniqueKeyProblem(key); !problem.empty()) {
-            return QStringLiteral("--unique: ") + Q(problem);
+            return QStringLiteral("--unique: ") + Utf8Text(problem);
         }
     }
     for (qsizetype i = 0; i < o.ports.size(); ++i) {
         for (qsizetype j = 0; j < i; ++j) {
-            const QString a = Q(SerialCommPort::DeviceForArgument(NativeName(o.ports[i])));
-            const QString b = Q(SerialCommPort::DeviceForArgument(NativeName(o.ports[j])));
+            const QString a = Utf8Text(DeviceForArgument(NativeName(o.ports[i])));
+            const QString b = Utf8Text(DeviceForArgument(NativeName(o.ports[j])));
             if (a == b || SameFile(o.ports[i], o.ports[j])) {
                 return QStringLiteral("the port %1 is given twice (as %2 and %1)")
                     .arg(o.ports[i], o.ports[j]);
@@ -210,7 +211,7 @@ std::optional<int> LoadPlan(const FleetOptions& o, Plan& plan) {
     plan.rows = csv::CheckPlan(table, plan.base ? &*plan.base : nullptr, o.unique, errors);
     if (!errors.empty()) {
         for (const csv::CellError& e : errors) {
-            err << o.command << ": " << o.planPath << ": " << Q(csv::ErrorText(e)) << '\n';
+            err << o.command << ": " << o.planPath << ": " << Utf8Text(csv::ErrorText(e)) << '\n';
         }
         err << o.command << ": the plan is not right; no station was touched.\n";
         return kExitFailure;
@@ -250,9 +251,10 @@ void PrintChanges(const Plan& plan) {
         out << QStringLiteral("  [%1/%2] %3 (line %4): ")
                    .arg(i + 1)
                    .arg(plan.rows.size())
-                   .arg(Q(plan.rows[i].label))
+                   .arg(Utf8Text(plan.rows[i].label))
                    .arg(plan.rows[i].line)
-            << (changes.Identical() ? QStringLiteral("no change") : Q(ChangeList(changes))) << '\n';
+            << (changes.Identical() ? QStringLiteral("no change") : Utf8Text(ChangeList(changes)))
+            << '\n';
     }
     out << '\n';
     out.flush();

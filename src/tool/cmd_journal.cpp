@@ -8,9 +8,10 @@
 
 #include "commands/RecordDiff.h"
 #include "journal/Journal.h"
-#include "link/SerialCommPort.h"
-#include "tool/CliLink.h"
+#include "platform/Arguments.h"
+#include "platform/System.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
 
@@ -88,7 +89,7 @@ QString ChangesText(const Row& row) {
     if (diff.Identical()) {
         return QStringLiteral("no change");
     }
-    return Q(ChangeList(diff));
+    return Utf8Text(ChangeList(diff));
 }
 
 QString OutcomeText(const journal::Entry& e) {
@@ -141,7 +142,7 @@ QJsonObject RowJson(const Row& row, bool showPassword) {
         QJsonArray changes;
         for (const FieldChange& c : Changes(row).fields) {
             changes.append(
-                QJsonObject{{QStringLiteral("key"), Q(c.field->key)},
+                QJsonObject{{QStringLiteral("key"), Utf8Text(c.field->key)},
                             {QStringLiteral("before"), FieldJson(*c.field, c.before, showPassword)},
                             {QStringLiteral("after"), FieldJson(*c.field, c.after, showPassword)}});
         }
@@ -228,7 +229,7 @@ std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request
     request.label = parser.value(labelOption);
     request.device = parser.value(deviceOption);
     if (!request.device.isEmpty()) {
-        request.deviceName = Q(SerialCommPort::DeviceForArgument(request.device.toStdString()));
+        request.deviceName = NameText(DeviceForArgument(NativeName(request.device)));
     }
     return std::nullopt;
 }

@@ -24,6 +24,7 @@
 #include "text/Hex.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/Labels.h"
 #include "tool/RecordFindings.h"
@@ -36,7 +37,7 @@ namespace {
 // A byte of the tables, "**" where it would give the password away.
 QString ShownHex(const TParamImage& image, std::size_t offset, bool showPassword) {
     const std::optional<std::uint8_t> byte = ShownByte(image, offset, showPassword);
-    return byte ? Q(HexByte(*byte)) : QStringLiteral("**");
+    return byte ? Utf8Text(HexByte(*byte)) : QStringLiteral("**");
 }
 
 // Prints the fields in which the image read back differs from the one sent; returns
@@ -58,7 +59,7 @@ bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamIm
     TextTable table(QStringLiteral("  "));
     table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
     for (const ImageField* f : differing) {
-        table.Add({Q(f->name), ShownHex(sent, f->offset, showPassword),
+        table.Add({Utf8Text(f->name), ShownHex(sent, f->offset, showPassword),
                    ShownHex(read, f->offset, showPassword)});
     }
     table.Print(out);
@@ -74,8 +75,9 @@ void ReportSheetDifferences(QTextStream& out, const RecordComparison& diff, bool
     TextTable table(QStringLiteral("  "));
     table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
     for (const FieldChange& c : diff.fields) {
-        table.Add({Q(SheetFieldTitle(*c.field)), Q(ShownValue(*c.field, c.before, showPassword)),
-                   Q(ShownValue(*c.field, c.after, showPassword))});
+        table.Add({Utf8Text(SheetFieldTitle(*c.field)),
+                   Utf8Text(ShownValue(*c.field, c.before, showPassword)),
+                   Utf8Text(ShownValue(*c.field, c.after, showPassword))});
     }
     table.Print(out);
 }
@@ -91,14 +93,14 @@ QJsonArray DifferencesJson(const RecordComparison& diff, const TParamImage& sent
     QJsonArray list;
     for (const FieldChange& c : diff.fields) {
         list.append(
-            QJsonObject{{QStringLiteral("key"), Q(c.field->key)},
-                        {QStringLiteral("title"), Q(SheetFieldTitle(*c.field))},
+            QJsonObject{{QStringLiteral("key"), Utf8Text(c.field->key)},
+                        {QStringLiteral("title"), Utf8Text(SheetFieldTitle(*c.field))},
                         {QStringLiteral("sent"), FieldJson(*c.field, c.before, showPassword)},
                         {QStringLiteral("read"), FieldJson(*c.field, c.after, showPassword)}});
     }
     for (const ByteChange& c : diff.bytes) {
         const std::size_t at = c.field->offset;
-        list.append(QJsonObject{{QStringLiteral("field"), Q(c.field->name)},
+        list.append(QJsonObject{{QStringLiteral("field"), Utf8Text(c.field->name)},
                                 {QStringLiteral("offset"), c.field->offset},
                                 {QStringLiteral("sent"), ShownByteJson(sent, at, showPassword)},
                                 {QStringLiteral("read"), ShownByteJson(read, at, showPassword)}});
@@ -157,22 +159,18 @@ std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
     const QCommandLineOption noBackupOption(
         QStringLiteral("no-backup"),
         QStringLiteral("Do not read the station first: program it straight away."));
-    const QCommandLineOption forceOption(
-        QStringLiteral("force"),
+    const QCommandLineOption forceOption = ForceOption(
         QStringLiteral("Program even a station that could not be read first, and a file that "
                        "is no parameter file as de4prog saves one."));
-    const QCommandLineOption labelOption(
-        QStringLiteral("label"),
+    const QCommandLineOption labelOption = LabelOption(
         QStringLiteral("The station's name in the journal and in the backup's file name."),
         QStringLiteral("TEXT"));
     const QCommandLineOption bandOption = BandOption(
         QStringLiteral("The band saved in the backup: vhf (УКХ, the default) or hf (КХ)."));
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"),
+    const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object on standard output (the messages go to standard "
                        "error)."));
-    const QCommandLineOption showPasswordOption(
-        QStringLiteral("show-password"),
+    const QCommandLineOption showPasswordOption = ShowPasswordOption(
         QStringLiteral("Show the password's digits and the image's bytes that hold it."));
     const QCommandLineOption traceOption = TraceOption();
     parser.addOptions({helpOption, portOption, verifyOption, noVerifyOption, backupOption,
@@ -242,7 +240,7 @@ std::optional<int> LoadFile(const QString& command, const ProgramJob& job, FileA
     if (!result.Succeeded()) {
         if (job.json) {
             QJsonObject o =
-                FailureJson(command, FileFailureKind(result.failure), Q(result.Message()));
+                FailureJson(command, FileFailureKind(result.failure), Utf8Text(result.Message()));
             o.insert(QStringLiteral("file"), job.file);
             PrintJson(o);
         } else {
@@ -281,7 +279,7 @@ struct ProgramEndText {
 // The kind --json gives a failed exchange, and its message.
 void SayLinkFailure(const LinkResult& result, ProgramEndText& end) {
     end.failure = journal::OutcomeText(journal::OutcomeOf(result));
-    end.message = Q(FailureMessage(result));
+    end.message = Utf8Text(FailureMessage(result));
 }
 
 // A backup's name as the user reads it: in the system's own way of writing paths.
@@ -308,10 +306,10 @@ QString ReadFirstNote(const ProgramOutcome& outcome) {
 // What could not keep what the station held, "" when both backups were kept.
 QString BackupError(const ProgramJob& job, const ProgramOutcome& outcome) {
     if (!outcome.backup.Succeeded()) {
-        return Q(outcome.backup.error);
+        return Utf8Text(outcome.backup.error);
     }
     if (!outcome.extraBackup.Succeeded()) {
-        return job.backup + ": " + Q(outcome.extraBackup.Message());
+        return job.backup + ": " + Utf8Text(outcome.extraBackup.Message());
     }
     return {};
 }

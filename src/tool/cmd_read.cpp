@@ -9,9 +9,11 @@
 #include "commands/StationJobs.h"
 #include "files/ParamFile.h"
 #include "journal/LinkOutcome.h"
+#include "platform/Arguments.h"
 #include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/Labels.h"
 #include "tool/ToolJournal.h"
@@ -33,7 +35,7 @@ struct ReadJob {
 void ReportSaveFailure(const QString& command, const ReadJob& job, const FileResult& written) {
     if (job.json) {
         QJsonObject o =
-            FailureJson(command, FileFailureKind(written.failure), Q(written.Message()));
+            FailureJson(command, FileFailureKind(written.failure), Utf8Text(written.Message()));
         o.insert(QStringLiteral("file"), job.output);
         PrintJson(o);
     } else {
@@ -48,7 +50,7 @@ int ReportRead(const QString& command, const ReadJob& job, const QString& file,
     if (!read.Succeeded()) {
         if (job.json) {
             PrintJson(FailureJson(command, journal::OutcomeText(journal::OutcomeOf(read.result)),
-                                  Q(FailureMessage(read.result))));
+                                  Utf8Text(FailureMessage(read.result))));
         }
         return ExitStatusOf(read.result);
     }
@@ -103,17 +105,14 @@ int RunRead(const QStringList& args) {
         "Messages go to standard output, file failures and the trace to standard error.");
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("The .dat file to write."),
-                                          QStringLiteral("FILE.dat"));
+    const QCommandLineOption outputOption =
+        OutputOption(QStringLiteral("The .dat file to write."), QStringLiteral("FILE.dat"));
     const QCommandLineOption bandOption =
         BandOption(QStringLiteral("The band saved with the image (the image itself has none): "
                                   "vhf (УКХ, the default) or hf (КХ)."));
-    const QCommandLineOption labelOption(QStringLiteral("label"),
-                                         QStringLiteral("The station's name in the journal."),
-                                         QStringLiteral("TEXT"));
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"),
+    const QCommandLineOption labelOption =
+        LabelOption(QStringLiteral("The station's name in the journal."), QStringLiteral("TEXT"));
+    const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object on standard output: the sheet by field key and "
                        "the image (the messages go to standard error)."));
     const QCommandLineOption traceOption = TraceOption();

@@ -11,8 +11,9 @@
 
 #include "ProgramVersion.h"
 #include "card/PaintingApplication.h"
-#include "tool/CliLink.h"
+#include "platform/Arguments.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/TextTable.h"
 
 namespace de4::tool {

@@ -14,9 +14,9 @@
 #include <chrono>
 #include <utility>
 
-#include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
 #include "platform/PortChecks.h"
+#include "platform/System.h"
 #include "ui/AboutForm.h"
 #include "ui/CheckHints.h"
 #include "ui/FrameFit.h"
@@ -475,7 +475,7 @@ void TMainForm::PickPortDevice(PortButton button, const QString& device) {
         return;
     }
     // As the command line names a device: "com1", a relative path, "ttyUSB0".
-    const QString path = NameText(SerialCommPort::DeviceForArgument(NativeName(device)));
+    const QString path = NameText(DeviceForArgument(NativeName(device)));
     commands_->SetPortDevice(button, NativeName(path));
     RememberAdapter(button, AdapterOf(path, PresentPorts()), path);
     SetPortNote(button, {});

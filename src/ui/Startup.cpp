@@ -28,7 +28,7 @@ const QString kCom2Option = QStringLiteral("com2");
 const char* const kUsage = "Usage: de4prog [--com1 DEVICE] [--com2 DEVICE] [FILE.dat]\n";
 
 QString DeviceArgument(const QString& device) {
-    return NameText(SerialCommPort::DeviceForArgument(NativeName(device)));
+    return NameText(DeviceForArgument(NativeName(device)));
 }
 
 std::unique_ptr<CommPort> SystemPort(const StartOptions& options) {
@@ -78,24 +78,24 @@ bool IsToolkitOption(const QString& argument) {
 }  // namespace
 
 void AddStartOptions(QCommandLineParser& parser) {
+#ifdef _WIN32
+    const QString com1Help = QStringLiteral(
+        "The port the \"Com1\" button opens (default %1): COM3, \\\\.\\COM12 (de4tool ports "
+        "lists them).");
+#else
+    const QString com1Help = QStringLiteral(
+        "The device the \"Com1\" button opens (default %1): a serial port such as /dev/ttyUSB0 "
+        "or /dev/serial/by-id/..., or the link of a virtual station (de4tool simulate --link "
+        "PATH).");
+#endif
+    const QString com2Help = QStringLiteral("The device the \"Com2\" button opens (default %1).");
     parser.addOption(QCommandLineOption(
         kCom1Option,
-#ifdef _WIN32
-        QStringLiteral("The port the \"Com1\" button opens (default %1): COM3, "
-                       "\\\\.\\COM12 (de4tool ports lists them).")
-#else
-        QStringLiteral("The device the \"Com1\" button opens (default %1): a serial port such "
-                       "as /dev/ttyUSB0 or /dev/serial/by-id/..., or the link of a virtual "
-                       "station (de4tool simulate --link PATH).")
-#endif
-            .arg(QString::fromStdString(
-                SerialCommPort::DefaultDeviceName(PortNameOf(PortButton::Com1)))),
+        com1Help.arg(QString::fromStdString(SystemDeviceName(PortNameOf(PortButton::Com1)))),
         QStringLiteral("DEVICE")));
     parser.addOption(QCommandLineOption(
         kCom2Option,
-        QStringLiteral("The device the \"Com2\" button opens (default %1).")
-            .arg(QString::fromStdString(
-                SerialCommPort::DefaultDeviceName(PortNameOf(PortButton::Com2)))),
+        com2Help.arg(QString::fromStdString(SystemDeviceName(PortNameOf(PortButton::Com2)))),
         QStringLiteral("DEVICE")));
     parser.addPositionalArgument(
         QStringLiteral("FILE.dat"),

@@ -12,6 +12,7 @@
 
 #include "commands/ExchangeObserver.h"
 #include "files/FileAccess.h"
+#include "support/MemoryFiles.h"
 
 namespace de4::test {
 
@@ -73,33 +74,6 @@ class ExchangeLog final : public ExchangeObserver {
     std::function<void(StationExchange exchange, int n)> onBegin;
     std::function<void(const ExchangeLine& line)> onDone;
     int begun = 0;
-};
-
-// Files in memory, each read up to the length asked for; `refuse` fails every write.
-class MemoryFiles final : public FileAccess {
-  public:
-    using Bytes = std::vector<std::uint8_t>;
-
-    FileResult ReadPrefix(const std::string& path, std::size_t maxBytes, Bytes& out) override {
-        const auto it = files.find(path);
-        if (it == files.end()) {
-            return FileResult::Fail(FileFailure::FileNotFound);
-        }
-        const std::size_t n = std::min(maxBytes, it->second.size());
-        out.assign(it->second.begin(), it->second.begin() + static_cast<std::ptrdiff_t>(n));
-        return FileResult::Ok();
-    }
-    FileResult ReplaceContent(const std::string& path,
-                              std::span<const std::uint8_t> bytes) override {
-        if (refuse.failure != FileFailure::None) {
-            return refuse;
-        }
-        files[path].assign(bytes.begin(), bytes.end());
-        return FileResult::Ok();
-    }
-
-    std::map<std::string, Bytes> files;
-    FileResult refuse = FileResult::Ok();
 };
 
 }  // namespace de4::test

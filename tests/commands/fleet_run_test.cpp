@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands/CommandsTesting.h"
@@ -87,7 +88,7 @@ class TestCable final : public Cable {
   private:
     TParamImage held_;
     bool first_ = true;
-    SerialCommPort port_{device, clock};
+    SerialCommPort port_{device, clock, SystemPorts{}};
 };
 
 // Keeps every row's latest status and the order of the results; answers prompts from a
@@ -138,6 +139,10 @@ RunOptions Options(Arrival arrival, bool resume = false, bool force = false) {
     options.arrival = arrival;
     options.resume = resume;
     options.force = force;
+    options.startThread = [](std::function<void()> work) -> std::function<void()> {
+        auto thread = std::make_shared<std::thread>(std::move(work));
+        return [thread] { thread->join(); };
+    };
     return options;
 }
 

@@ -2,13 +2,12 @@
 // fault, and what the file layer refuses stays refused as it is.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "commands/Commands.h"
 #include "commands/CommandsTesting.h"
 #include "commands/RecordCheck.h"
 #include "image/Codec.h"
 #include "sheet/SheetTesting.h"
+#include "support/MemoryFiles.h"
 #include "support/SheetFilling.h"
 
 namespace de4 {

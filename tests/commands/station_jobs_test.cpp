@@ -17,6 +17,7 @@
 #include "support/FakeLinkBench.h"
 #include "support/Matchers.h"
 #include "support/SheetSnapshot.h"
+#include "support/UserWords.h"
 
 namespace de4 {
 namespace {
@@ -95,8 +96,8 @@ TEST_F(StationJobs, SafeProgrammingKeepsWhatWasHeldWritesVerifiesAndTellsEachLin
     EXPECT_THAT(bench.station.Memory(), test::SameImage(sent));
     EXPECT_EQ(Sent(), Wire({kReadWire, ProgrammingWire(sent), kReadWire}));
     EXPECT_EQ(bench.host.Texts(),
-              Names({std::string(kMsgReadDone), std::string(kMsgProgrammingDone),
-                     std::string(kMsgReadDone)}));
+              Names({std::string(test::kReadDone), std::string(test::kProgrammingDone),
+                     std::string(test::kReadDone)}));
 
     EXPECT_EQ(log.events, Names({"begin read", "backup", "done read", "begin program",
                                  "done program", "begin verify", "done verify"}));
@@ -304,7 +305,7 @@ TEST_F(StationJobs, BareIsTheWindowsDesignedSequence) {
     EXPECT_THAT(outcome.image, test::SameImage(BuildImage(sheet)));
     EXPECT_EQ(Sent(), ProgrammingWire(outcome.image));
     EXPECT_EQ(log.Exchanges(), Names{"program"});
-    EXPECT_EQ(bench.host.Texts(), Names{std::string(kMsgProgrammingDone)});
+    EXPECT_EQ(bench.host.Texts(), Names{std::string(test::kProgrammingDone)});
 }
 
 TEST_F(StationJobs, AnExtraBackupIsSavedBeforeWritingAndAFailedOneWritesNothing) {

@@ -34,9 +34,9 @@
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "sheet/ParamSheet.h"
-#include "station/StationProcess.h"
 #include "support/SheetFilling.h"
 #include "support/SheetSnapshot.h"
+#include "support/StationProcess.h"
 
 namespace de4::faults {
 

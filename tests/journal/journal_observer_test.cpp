@@ -14,6 +14,7 @@
 #include "journal/JournalObserver.h"
 #include "journal/LinkOutcome.h"
 #include "sheet/SheetTesting.h"
+#include "support/UserWords.h"
 
 namespace de4::journal {
 namespace {
@@ -128,7 +129,7 @@ TEST_F(Observer, KeepsTheBackupUnderTheReadsTimeAndWritesTheLineOnceItIsDone) {
     EXPECT_EQ(o.value("label").toString(), "7");
     EXPECT_EQ(o.value("backup").toString(), QString::fromStdString(kept.path));
     EXPECT_EQ(o.value("outcome").toString(), "bad-checksum");
-    EXPECT_EQ(o.value("message").toString().toStdString(), kMsgBadChecksum);
+    EXPECT_EQ(o.value("message").toString().toStdString(), test::kBadChecksum);
     EXPECT_EQ(o.value("image").toString(), ImageHex(image));
     EXPECT_EQ(o.value("device").toString(), "/dev/ttyUSB0");
     EXPECT_EQ(o.value("serial").toString(), "A50285BI");

@@ -400,9 +400,12 @@ TEST_F(CardTool, OnlyTheCardStartsAWindowSystemAndWithoutADisplayItNeedsNone) {
         EXPECT_EQ(RunTool({"show", kSample}).exitCode, 0);
         EXPECT_EQ(RunTool({"--version"}).exitCode, 0);
         EXPECT_EQ(RunTool({"card", "--help"}).exitCode, 0);
-        const ToolRun card = RunTool({"card", kSample, "-o", Path("w.pdf")});
+        // Qt stops a program whose platform cannot be loaded: it ends, but not normally.
+        const ProcessRun card = RunProcess(QStringLiteral(DE4_BIN_DIR "/de4tool"),
+                                           {"card", kSample, "-o", Path("w.pdf")}, {});
         EXPECT_NE(card.exitCode, 0) << "the card did not start one";
         EXPECT_TRUE(card.err.contains("no-such-platform")) << S(card.err);
+        EXPECT_FALSE(QFile::exists(Path("w.pdf")));
     }
     const EnvironmentScope platform("QT_QPA_PLATFORM", QByteArray());
     const EnvironmentScope display("DISPLAY", ":97");  // no server there

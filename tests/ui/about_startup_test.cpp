@@ -5,8 +5,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -23,6 +21,7 @@
 #include "ProgramVersion.h"
 #include "UiTestSupport.h"
 #include "files/ParamFile.h"
+#include "support/ProcessRun.h"
 #include "support/WindowStartup.h"
 #include "ui/AboutForm.h"
 #include "ui/FileDialogs.h"
@@ -196,11 +195,9 @@ class AboutStartupTest : public QObject {
         const QString missing = dir.filePath(QStringLiteral("no-adapter"));
         QString box;
         QVERIFY(RunWithWindow({missing, ""}, [&](TMainForm& main) {
-            test::WhenModal([&box](QWidget* modal) {
-                if (auto* m = qobject_cast<QMessageBox*>(modal)) {
-                    box = m->text();
-                }
-                modal->close();
+            test::WhenMessageBox([&box](QMessageBox* m) {
+                box = m->text();
+                m->close();
             });
             main.findChild<QRadioButton*>("com1")->click();
         }));
@@ -252,18 +249,15 @@ class AboutStartupTest : public QObject {
         QFETCH(int, exitCode);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-            env.remove(QString::fromLatin1(name));
-        }
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(DE4_BIN_DIR "/de4prog"), args);
-        QVERIFY(program.waitForFinished(20000));
-        const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
-        const QString stdErr = QString::fromUtf8(program.readAllStandardError());
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(program.exitCode() == exitCode, qPrintable(stdErr));
+        test::ProcessSetUp setUp;
+        setUp.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+        setUp.timeoutMs = 20000;
+        const test::ProcessRun program =
+            test::RunProcess(QStringLiteral(DE4_BIN_DIR "/de4prog"), args, setUp);
+        const QString& stdOut = program.out;
+        const QString& stdErr = program.err;
+        QVERIFY2(program.problem.isEmpty(), qPrintable(program.problem));
+        QVERIFY2(program.exitCode == exitCode, qPrintable(stdErr));
         QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
         QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
         if (exitCode == 0 && !args.contains("-platform")) {

@@ -398,26 +398,13 @@ class MainFormTest : public QObject {
     }
 
     void information_box() {
-        QString title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        WhenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (box == nullptr) {
-                modal->close();
-                return;
-            }
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            box->button(QMessageBox::Ok)->click();
-        });
+        MessageBoxShown box;
+        AnswerBoxWithOk(box);
         window->ShowInformation("Програмування завершено");
-        QCOMPARE(title, "Information");
-        QCOMPARE(text, "Програмування завершено");
-        QCOMPARE(icon, QMessageBox::Information);
-        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.title, "Information");
+        QCOMPARE(box.text, "Програмування завершено");
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
     // The link shows its boxes in the middle of an exchange: the box gets the normal
