@@ -1,6 +1,7 @@
 #include "commands/Commands.h"
 
 #include "image/Codec.h"
+#include "text/Text.h"
 
 namespace de4 {
 
@@ -36,6 +37,13 @@ FileResult SaveRecord(FileAccess& files, const std::string& path, const TParamFi
 FileResult SaveImage(FileAccess& files, const std::string& path, const TParamImage& image,
                      Band band) {
     return SaveRecord(files, path, RecordOfImage(image, band));
+}
+
+std::string LabelProblem(std::string_view label) {
+    if (HasControlCharacter(label)) {
+        return "a label may not hold a control character (a line break, a tab, a NUL, ...)";
+    }
+    return {};
 }
 
 }  // namespace de4

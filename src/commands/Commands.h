@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "files/FileAccess.h"
 #include "files/ParamFile.h"
@@ -36,6 +37,12 @@ TParamFileRecord RecordOfImage(const TParamImage& image, Band band);
 // The sheet a record shows: headings and titles written, the record's image loaded and
 // its band set, as loading the file onto a fresh window leaves it.
 void ShowRecordOnSheet(ParamSheet& sheet, const TParamFileRecord& record);
+
+// Why `label` (UTF-8) cannot name a station; "" when it can. A label names a station on
+// one line of output, in a cell of the journal's table and in a backup's file name, so
+// it may hold no control character: a line break would forge a row of the journal's
+// table, a NUL would be printed raw.
+std::string LabelProblem(std::string_view label);
 
 // Saving a record: the file replaced whole (WriteParamFile).
 FileResult SaveRecord(FileAccess& files, const std::string& path, const TParamFileRecord& record);

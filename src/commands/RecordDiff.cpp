@@ -1,6 +1,7 @@
 #include "commands/RecordDiff.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "files/ParamFile.h"
 #include "image/Codec.h"
@@ -98,6 +99,26 @@ std::vector<std::string> DifferingNames(const RecordComparison& differences) {
         names.emplace_back(change.field->name);
     }
     return names;
+}
+
+std::string ChangeList(const RecordComparison& differences) {
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        text += (text.empty() ? "" : ", ") + part;
+    };
+    for (const FieldChange& c : differences.fields) {
+        if (c.field->place == FieldPlace::Setting && c.field->row == kRowPassword) {
+            add("password changed");
+        } else {
+            add(std::string(c.field->key) + " " + c.before + "\u2192" + c.after);
+        }
+    }
+    for (const ByteChange& c : differences.bytes) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, " %02x\u2192%02x", c.before, c.after);
+        add(std::string(c.field->name) + hex);
+    }
+    return text;
 }
 
 std::string ShownValue(const SheetField& field, const std::string& value, bool showPassword) {

@@ -47,6 +47,10 @@ RecordComparison CompareRecords(const ComparedRecord& before, const ComparedReco
 // kSheetFields), then the names of the bytes (ImageField::name, in offset order).
 std::vector<std::string> DifferingNames(const RecordComparison& differences);
 
+// The changes on one line, as the journal's table says them: "squelch 6→3, password
+// changed, ch1_rx 152000→151825" (the password's value never shown); "" when none.
+std::string ChangeList(const RecordComparison& differences);
+
 // The sheet's values of a record by field (the band only when it has one).
 std::vector<std::pair<const SheetField*, std::string>> RecordValues(const ComparedRecord& record);
 

@@ -240,13 +240,17 @@ void ConsoleLinkHost::Progress(std::string_view step) {
     statusShown_ = true;
 }
 
-PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device) {
+PortOfDevice PortNames(const std::string& device) {
     std::string lower = device;
     for (char& c : lower) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     const bool named = lower == "com1" || lower == "com2";
-    PortOfDevice port{named ? lower : "com1", named ? std::string() : device};
+    return {named ? lower : "com1", named ? std::string() : device};
+}
+
+PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device) {
+    const PortOfDevice port = PortNames(device);
     serial.SetDevice(port.portName, DeviceForArgument(device));
     return port;
 }

@@ -150,6 +150,7 @@ struct PortOfDevice {
     std::string portName;  // RadioLink::PortName
     std::string caption;   // RadioLink::PortCaption
 };
+PortOfDevice PortNames(const std::string& device);
 PortOfDevice MapDevice(SerialCommPort& serial, const std::string& device);
 
 // How a link is traced: the text on standard error, the wire trace, or neither.

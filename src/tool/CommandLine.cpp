@@ -258,7 +258,7 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
         return kExitOk;
     }
     for (const QString& name : parser.optionNames()) {
-        if (parser.values(name).size() > 1) {
+        if (parser.values(name).size() > 1 && !rules.repeatable.contains(name)) {
             return UsageError(command, QStringLiteral("%1 given more than once").arg(Dashed(name)),
                               usage);
         }

@@ -119,6 +119,8 @@ struct CommandLineRules {
     std::vector<QCommandLineOption> valueRequired = {};
     // Paragraphs --help prints after the options, before the exit statuses.
     QString moreHelp = {};
+    // Options that may be given more than once (fleet's --port).
+    QStringList repeatable = {};
 };
 
 // Parses `args` with `parser` (which already holds its options, `help` among them). On a

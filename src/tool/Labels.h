@@ -1,7 +1,5 @@
-// Station labels, from the command line (--label) and from the fleet's plans. A label
-// names a station on one line of output, in a cell of the journal's table and in a
-// backup's file name, so it may hold no control character: a line break would forge a
-// row of the journal's table, a NUL would be printed raw.
+// Station labels from the command line (--label), held to the rule of every label
+// (LabelProblem, commands/Commands.h).
 #pragma once
 
 #include <QString>
@@ -9,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "commands/Commands.h"
+
 namespace de4::tool {
 
-// Why `label` (UTF-8) cannot name a station; "" when it can.
-std::string LabelProblem(std::string_view label);
+using de4::LabelProblem;
 
 // For a --label option: prints "<command>: --label: <problem>" and the usage line and
 // returns kExitUsage when `label` cannot name a station; nothing when it can.

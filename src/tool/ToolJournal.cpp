@@ -23,4 +23,8 @@ ToolJournal::ToolJournal(const QString& device)
                [](const QString& text) { QTextStream(stderr) << "de4tool: " << text << ".\n"; }),
       observer_(journal_, ToolContext(device)) {}
 
+std::unique_ptr<journal::JournalObserver> ToolJournal::ObserverFor(const QString& device) {
+    return std::make_unique<journal::JournalObserver>(journal_, ToolContext(device));
+}
+
 }  // namespace de4::tool

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <chrono>
+#include <memory>
 
 #include "journal/Journal.h"
 #include "journal/JournalObserver.h"
@@ -26,6 +27,10 @@ class ToolJournal {
 
     const QString& Path() const { return journal_.Path(); }
     journal::JournalObserver& Observer() { return observer_; }
+    // One more observer of the same journal, for a station on another device (a fleet run
+    // over several ports): its lines name that device. Calls into the observers of one
+    // journal must come one at a time.
+    std::unique_ptr<journal::JournalObserver> ObserverFor(const QString& device);
 
   private:
     journal::Journal journal_;

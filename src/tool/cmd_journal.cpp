@@ -54,22 +54,7 @@ QString ChangesText(const Row& row) {
     if (diff.Identical()) {
         return QStringLiteral("no change");
     }
-    QStringList parts;
-    for (const FieldChange& c : diff.fields) {
-        if (c.field->place == FieldPlace::Setting && c.field->row == kRowPassword) {
-            parts << QStringLiteral("password changed");
-        } else {
-            parts << QStringLiteral("%1 %2→%3")
-                         .arg(Utf8Text(c.field->key), Utf8Text(c.before), Utf8Text(c.after));
-        }
-    }
-    for (const ByteChange& c : diff.bytes) {
-        parts << QStringLiteral("%1 %2→%3")
-                     .arg(Utf8Text(c.field->name))
-                     .arg(c.before, 2, 16, QChar('0'))
-                     .arg(c.after, 2, 16, QChar('0'));
-    }
-    return parts.join(QStringLiteral(", "));
+    return Utf8Text(ChangeList(diff));
 }
 
 QString OutcomeText(const journal::Entry& e) {

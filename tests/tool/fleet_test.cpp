@@ -13,6 +13,7 @@
 #include "image/ParamImage.h"
 #include "sheet/SheetTesting.h"
 #include "support/TerminalRun.h"
+#include "tool/FleetProcess.h"
 #include "tool/RecordsFixture.h"
 
 namespace de4 {
@@ -31,52 +32,6 @@ constexpr std::size_t kOkNumber = OffsetOf("OkNumber");
 constexpr std::size_t kPasswordDigits56 = OffsetOf("Password[5..6]");
 constexpr std::size_t kPasswordDigits34 = OffsetOf("Password[3..4]");
 constexpr std::size_t kPasswordDigits12 = OffsetOf("Password[1..2]");
-
-// de4tool fleet as a process whose standard output is read as it comes.
-class FleetProcess {
-  public:
-    explicit FleetProcess(const QStringList& args) {
-        process_.start(QStringLiteral(DE4_BIN_DIR "/de4tool"), QStringList{"fleet"} + args);
-        EXPECT_TRUE(process_.waitForStarted(10000));
-    }
-    ~FleetProcess() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-    // Waits until standard output holds `text`; false after `ms`.
-    bool WaitFor(const QString& text, int ms = 20000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!Out().contains(text)) {
-            if (timer.elapsed() > ms || process_.state() == QProcess::NotRunning) {
-                return Out().contains(text);
-            }
-            process_.waitForReadyRead(50);
-        }
-        return true;
-    }
-    void Type(const QByteArray& line) { process_.write(line + "\n"); }
-    int Finish() {
-        process_.closeWriteChannel();
-        EXPECT_TRUE(process_.waitForFinished(30000));
-        Out();
-        err_ += QString::fromUtf8(process_.readAllStandardError());
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    const QString& Out() {
-        out_ += QString::fromUtf8(process_.readAllStandardOutput());
-        return out_;
-    }
-    const QString& Err() const { return err_; }
-
-  private:
-    QProcess process_;
-    QString out_;
-    QString err_;
-};
 
 // Five stations: what each row changes in the sample, and what each held before.
 struct Row {
@@ -196,13 +151,13 @@ TEST_F(Fleet, FiveStationsWithWaitEachHoldTheBaseWithItsRow) {
             << "station " << i + 1;
     }
     EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out()) << S(fleet.Err());
-    const std::vector<QStringList> summary = TableRows(fleet.Out());
+    const std::vector<QStringList> summary = Results(fleet.Out());
     ASSERT_EQ(summary.size(), 6u) << S(fleet.Out());
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(summary[static_cast<std::size_t>(i) + 1],
                   QStringList({rows_[static_cast<std::size_t>(i)].label, "done"}));
     }
-    EXPECT_TRUE(fleet.Out().contains("5 stations: 5 done, 0 failed, 0 skipped."));
+    EXPECT_TRUE(fleet.Out().contains("5 stations: 5 done, 0 failed, 0 skipped, 0 not done."));
     EXPECT_FALSE(fleet.Out().contains('\r') || fleet.Out().contains('\x1b'))
         << "plain lines when standard output is no terminal: " << S(fleet.Out());
 
@@ -272,7 +227,7 @@ TEST_F(Fleet, TheSamplePlanProgramsItsStations) {
         Disconnect();
     }
     EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out()) << S(fleet.Err());
-    EXPECT_TRUE(fleet.Out().contains("4 stations: 4 done, 0 failed, 0 skipped."));
+    EXPECT_TRUE(fleet.Out().contains("4 stations: 4 done, 0 failed, 0 skipped, 0 not done."));
     // The last row: the password 310199 and no "OK" number.
     QByteArray relay = sample_;
     relay[kPasswordDigits12] = 0x31;
@@ -297,12 +252,12 @@ TEST_F(Fleet, AStationThatFailsLeavesTheOthersDoneAndTheRunFailed) {
         Disconnect();
     }
     EXPECT_EQ(fleet.Finish(), 1);
-    const std::vector<QStringList> summary = TableRows(fleet.Out());
+    const std::vector<QStringList> summary = Results(fleet.Out());
     ASSERT_EQ(summary.size(), 4u) << S(fleet.Out());
     EXPECT_EQ(summary[1], QStringList({"st-1", "done"}));
     EXPECT_EQ(summary[2], QStringList({"st-2", "failed: Невірна квитанція!"}));
     EXPECT_EQ(summary[3], QStringList({"st-3", "done"}));
-    EXPECT_TRUE(fleet.Out().contains("3 stations: 2 done, 1 failed, 0 skipped."));
+    EXPECT_TRUE(fleet.Out().contains("3 stations: 2 done, 1 failed, 0 skipped, 0 not done."));
     EXPECT_EQ(ReadAll(Memory(0)).left(kImageBytes).toHex(), Expected(0).toHex());
     EXPECT_EQ(ReadAll(Memory(2)).left(kImageBytes).toHex(), Expected(2).toHex());
     const std::vector<QJsonObject> programmed = Lines("program");
@@ -321,11 +276,11 @@ TEST_F(Fleet, ResumePassesOverWhatTheJournalShowsDone) {
         ASSERT_TRUE(fleet.WaitFor("[2/3] st-2: connect")) << S(fleet.Out());
         fleet.Type("q");
         EXPECT_EQ(fleet.Finish(), 1);
-        const std::vector<QStringList> summary = TableRows(fleet.Out());
+        const std::vector<QStringList> summary = Results(fleet.Out());
         ASSERT_EQ(summary.size(), 4u) << S(fleet.Out());
         EXPECT_EQ(summary[1], QStringList({"st-1", "done"}));
-        EXPECT_EQ(summary[2], QStringList({"st-2", "skipped (the run was ended)"}));
-        EXPECT_EQ(summary[3], QStringList({"st-3", "skipped (the run was ended)"}));
+        EXPECT_EQ(summary[2], QStringList({"st-2", "not done (the run was ended)"}));
+        EXPECT_EQ(summary[3], QStringList({"st-3", "not done (the run was ended)"}));
     }
     Disconnect();
     QByteArray text = ReadAll(plan);
@@ -338,7 +293,7 @@ TEST_F(Fleet, ResumePassesOverWhatTheJournalShowsDone) {
     again.Type("");
     ASSERT_TRUE(again.WaitFor("[3/3] st-3: done")) << S(again.Out());
     EXPECT_EQ(again.Finish(), 1);
-    const std::vector<QStringList> summary = TableRows(again.Out());
+    const std::vector<QStringList> summary = Results(again.Out());
     ASSERT_EQ(summary.size(), 4u) << S(again.Out());
     EXPECT_EQ(summary[1], QStringList({"st-1", "done (before, by the journal)"}));
     EXPECT_EQ(summary[2], QStringList({"st-2", "skipped"}));
@@ -384,7 +339,9 @@ TEST_F(Fleet, OnATerminalTheStepIsOneRedrawnLine) {
          at = output.find('\n', at + 1)) {
         ++lines;
     }
-    EXPECT_EQ(lines, 7u) << "answers, done, a blank, Summary:, two rows, the count: " << output;
+    EXPECT_EQ(lines, 10u) << "answers, done, a blank, Summary:, two rows, the count, three "
+                             "lines of figures: "
+                          << output;
 }
 
 // ---- --resume: only each label's latest programming and its verify count. ----
@@ -459,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
 class FleetWaitAgain : public Fleet,
                        public ::testing::WithParamInterface<std::vector<std::string>> {};
 
-TEST_P(FleetWaitAgain, TheStationJustProgrammedIsPassedOverWithTheReason) {
+TEST_P(FleetWaitAgain, TheStationJustProgrammedIsPassedOverAndItsRowWaitsForAnother) {
     FleetProcess fleet({WritePlan(3), "--port", Path("station"), "--base", kSample, "--wait"});
     ASSERT_TRUE(fleet.WaitFor("[1/3] st-1: connect the station")) << S(fleet.Out());
     Connect(0, GetParam());
@@ -467,32 +424,44 @@ TEST_P(FleetWaitAgain, TheStationJustProgrammedIsPassedOverWithTheReason) {
     Disconnect();
     ASSERT_TRUE(fleet.WaitFor("[2/3] st-2: connect the station")) << S(fleet.Out());
     Reconnect(0, GetParam());  // the first station again, by mistake
-    ASSERT_TRUE(fleet.WaitFor("[2/3] st-2: skipped: it holds exactly what st-1 was verified with"))
+    ASSERT_TRUE(
+        fleet.WaitFor("[2/3] st-2: this station is passed over: it holds exactly what "
+                      "st-1 was verified with at "))
         << S(fleet.Out());
+    ASSERT_TRUE(
+        fleet.WaitFor(": is it st-1 again? (--force programs it); st-2 waits for another "
+                      "station"))
+        << S(fleet.Out());
+    qsizetype mark = fleet.Mark();
     Disconnect();
-    ASSERT_TRUE(fleet.WaitFor("[3/3] st-3: connect the station")) << S(fleet.Out());
-    Connect(1, GetParam());
-    ASSERT_TRUE(fleet.WaitFor("[3/3] st-3: done")) << S(fleet.Out());
-    Disconnect();
-    EXPECT_EQ(fleet.Finish(), 1);
+    for (int i = 1; i <= 2; ++i) {
+        // The next station only once the tool has seen this one go: one swapped faster than
+        // its probe comes round would be taken for the same station.
+        const QString prefix = QStringLiteral("[%1/3] st-%1: ").arg(i + 1);
+        ASSERT_TRUE(fleet.WaitFor(prefix + "connect the station", 20000, mark)) << S(fleet.Out());
+        Connect(i, GetParam());
+        ASSERT_TRUE(fleet.WaitFor(prefix + "done")) << S(fleet.Out());
+        mark = fleet.Mark();
+        Disconnect();
+    }
+    EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out());
 
     EXPECT_EQ(ReadAll(Memory(0)).left(kImageBytes).toHex(), Expected(0).toHex())
         << "the first station keeps its own row";
-    EXPECT_EQ(ReadAll(Memory(1)).left(kImageBytes).toHex(), Expected(2).toHex());
-    const std::vector<QStringList> summary = TableRows(fleet.Out());
+    EXPECT_EQ(ReadAll(Memory(1)).left(kImageBytes).toHex(), Expected(1).toHex());
+    EXPECT_EQ(ReadAll(Memory(2)).left(kImageBytes).toHex(), Expected(2).toHex());
+    const std::vector<QStringList> summary = Results(fleet.Out());
     ASSERT_EQ(summary.size(), 4u) << S(fleet.Out());
-    EXPECT_EQ(summary[1], QStringList({"st-1", "done"}));
-    EXPECT_TRUE(
-        summary[2].value(1).startsWith("skipped (it holds exactly what st-1 was verified with at "))
-        << S(summary[2].join('|'));
-    EXPECT_TRUE(summary[2].value(1).endsWith(": is it st-1 again?)")) << S(summary[2].join('|'));
-    EXPECT_EQ(summary[3], QStringList({"st-3", "done"}));
-    EXPECT_TRUE(fleet.Out().contains("3 stations: 2 done, 0 failed, 1 skipped."));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(summary[static_cast<std::size_t>(i) + 1],
+                  QStringList({QStringLiteral("st-%1").arg(i + 1), "done"}));
+    }
     QStringList labels;
     for (const QJsonObject& line : Lines("program")) {
         labels << line.value("label").toString();
     }
-    EXPECT_EQ(labels, QStringList({"st-1", "st-3"}));
+    EXPECT_EQ(labels, QStringList({"st-1", "st-2", "st-3"})) << "nothing written into st-1 again";
+    EXPECT_EQ(Lines("read").size(), 4u) << "st-1 read again as st-2, then the other two";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -578,7 +547,7 @@ struct UnopenablePort {
 
 class FleetWaitPort : public Fleet, public ::testing::WithParamInterface<UnopenablePort> {};
 
-TEST_P(FleetWaitPort, APortThatIsThereButDoesNotOpenEndsTheRunAtOnce) {
+TEST_P(FleetWaitPort, APortThatIsThereButDoesNotOpenLeavesTheRunAtOnce) {
     const QString port = Path(QStringLiteral("port"));
     GetParam().make(port);
     QElapsedTimer timer;
@@ -587,13 +556,13 @@ TEST_P(FleetWaitPort, APortThatIsThereButDoesNotOpenEndsTheRunAtOnce) {
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(run.exitCode, 1);
     const QString message =
-        QStringLiteral("[1/2] st-1: Не вдалося відкрити порт %1: %2; the run ends.")
+        QStringLiteral("[1/2] st-1: Не вдалося відкрити порт %1: %2; the port leaves the run")
             .arg(port, QString::fromUtf8(GetParam().reason));
     EXPECT_TRUE(run.out.contains(message)) << S(run.out);
-    const std::vector<QStringList> summary = TableRows(run.out);
+    const std::vector<QStringList> summary = Results(run.out);
     ASSERT_EQ(summary.size(), 3u) << S(run.out);
-    EXPECT_EQ(summary[1], QStringList({"st-1", "skipped (the port did not open)"}));
-    EXPECT_EQ(summary[2], QStringList({"st-2", "skipped (the run was ended)"}));
+    EXPECT_EQ(summary[1], QStringList({"st-1", "not done (no port was left to take it)"}));
+    EXPECT_EQ(summary[2], QStringList({"st-2", "not done (no port was left to take it)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -625,9 +594,9 @@ TEST_F(Fleet, APortGivenByPathIsNamedAsGiven) {
     ASSERT_TRUE(fleet.WaitFor("[1/1] st-1: connect"));
     fleet.Type("");
     EXPECT_EQ(fleet.Finish(), 1);
-    EXPECT_TRUE(
-        fleet.Out().contains("[1/1] st-1: failed: Не вдалося відкрити порт " + Path("none") + ": "))
+    EXPECT_TRUE(fleet.Out().contains("[1/1] st-1: Не вдалося відкрити порт " + Path("none") + ": "))
         << S(fleet.Out());
+    EXPECT_TRUE(fleet.Out().contains("; st-1 goes back to the queue")) << S(fleet.Out());
     EXPECT_FALSE(fleet.Out().contains("com1")) << S(fleet.Out());
 }
 

@@ -3,17 +3,15 @@
 // with is known as that label's.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "commands/LabelHistory.h"
 #include "sheet/SheetTesting.h"
-#include "tool/LabelHistory.h"
 
-namespace de4::tool {
+namespace de4 {
 namespace {
-
-// Named rows print as their name (sheet/SheetTesting.h).
-using de4::PrintTo;
 
 // Image n: n in its first byte, the rest alike.
 TParamImage Image(int n) {
@@ -26,30 +24,28 @@ TParamImage Image(int n) {
 // One journal line: "p st-1 1" programs st-1 with image 1, "p! ..." fails to; "v st-1 1"
 // reads image 1 back and matches, "v~ st-1 2" reads image 2 and differs, "v! st-1" fails
 // to read; "r st-1 2" reads image 2; "- 1" is a programming without a label.
-journal::Entry Line(const std::string& text) {
-    journal::Entry e;
+HistoryLine Line(const std::string& text) {
+    HistoryLine e;
     const std::size_t space = text.find(' ');
     const std::string kind = text.substr(0, space);
     std::string rest = text.substr(space + 1);
     const std::size_t second = rest.find(' ');
-    e.label = kind == "-" ? QString() : QString::fromStdString(rest.substr(0, second));
+    e.label = kind == "-" ? std::string() : rest.substr(0, second);
     const std::string image = kind == "-"                   ? rest
                               : second == std::string::npos ? ""
                                                             : rest.substr(second + 1);
     if (!image.empty()) {
         e.image = Image(std::stoi(image));
     }
-    e.exchange = kind[0] == 'v'   ? journal::Exchange::Verify
-                 : kind[0] == 'r' ? journal::Exchange::Read
-                                  : journal::Exchange::Program;
-    if (kind.size() > 1 && kind[1] == '!') {
-        e.outcome = journal::Outcome::StationUnavailable;
-    }
-    if (e.exchange == journal::Exchange::Verify && e.Succeeded()) {
+    e.exchange = kind[0] == 'v'   ? StationExchange::Verify
+                 : kind[0] == 'r' ? StationExchange::Read
+                                  : StationExchange::Program;
+    e.succeeded = kind.size() == 1 || kind[1] != '!';
+    if (e.exchange == StationExchange::Verify && e.succeeded) {
         e.matches = kind.size() == 1;
     }
     static int minute = 0;
-    e.time = QDateTime(QDate(2026, 12, 23), QTime(10, 0).addSecs(60 * ++minute));
+    e.time = std::chrono::system_clock::time_point(std::chrono::minutes(29'000'000 + ++minute));
     return e;
 }
 
@@ -71,7 +67,7 @@ class ResumeCounts : public ::testing::TestWithParam<DoneCase> {};
 
 TEST_P(ResumeCounts, OnlyTheLatestProgrammingAndItsVerify) {
     const DoneCase& c = GetParam();
-    EXPECT_EQ(HistoryOf(c.lines).Verified(QStringLiteral("st-1"), Image(1)), c.done);
+    EXPECT_EQ(HistoryOf(c.lines).Verified("st-1", Image(1)), c.done);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,35 +96,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LabelHistory, AStationIsKnownByTheImageLastVerifiedIntoAnotherLabel) {
     LabelHistory history;
-    const journal::Entry verified = Line("v st-1 1");
-    for (const journal::Entry& e :
-         {Line("p st-1 1"), verified, Line("p st-2 2"), Line("v st-2 2")}) {
+    const HistoryLine verified = Line("v st-1 1");
+    for (const HistoryLine& e : {Line("p st-1 1"), verified, Line("p st-2 2"), Line("v st-2 2")}) {
         history.Add(e);
     }
-    const auto holder = history.OtherLabelVerifiedWith(Image(1), QStringLiteral("st-3"));
+    const auto holder = history.OtherLabelVerifiedWith(Image(1), "st-3");
     ASSERT_TRUE(holder.has_value());
-    EXPECT_EQ(holder->label, QStringLiteral("st-1"));
+    EXPECT_EQ(holder->label, "st-1");
     EXPECT_EQ(holder->verifiedAt, verified.time);
 
-    EXPECT_FALSE(history.OtherLabelVerifiedWith(Image(1), QStringLiteral("st-1")))
-        << "its own image";
-    EXPECT_FALSE(history.OtherLabelVerifiedWith(Image(3), QStringLiteral("st-3")));
+    EXPECT_FALSE(history.OtherLabelVerifiedWith(Image(1), "st-1")) << "its own image";
+    EXPECT_FALSE(history.OtherLabelVerifiedWith(Image(3), "st-3"));
 
     // Two rows of one image: the latest verify names the station.
     history.Add(Line("p st-4 1"));
     history.Add(Line("v st-4 1"));
-    EXPECT_EQ(history.OtherLabelVerifiedWith(Image(1), QStringLiteral("st-3"))->label,
-              QStringLiteral("st-4"));
-    EXPECT_FALSE(history.OtherLabelVerifiedWith(Image(1), QStringLiteral("st-1")))
+    EXPECT_EQ(history.OtherLabelVerifiedWith(Image(1), "st-3")->label, "st-4");
+    EXPECT_FALSE(history.OtherLabelVerifiedWith(Image(1), "st-1"))
         << "a label that stands verified with the image may hold it";
 
     // A station programmed since with something else no longer holds it.
     history.Add(Line("p st-4 6"));
     history.Add(Line("p! st-1 1"));
-    EXPECT_FALSE(history.OtherLabelVerifiedWith(Image(1), QStringLiteral("st-3")));
-    EXPECT_EQ(history.OtherLabelVerifiedWith(Image(2), QStringLiteral("st-3"))->label,
-              QStringLiteral("st-2"));
+    EXPECT_FALSE(history.OtherLabelVerifiedWith(Image(1), "st-3"));
+    EXPECT_EQ(history.OtherLabelVerifiedWith(Image(2), "st-3")->label, "st-2");
 }
 
 }  // namespace
-}  // namespace de4::tool
+}  // namespace de4
