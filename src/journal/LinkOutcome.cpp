@@ -17,6 +17,8 @@ QString LinkFailureKind(LinkFailure failure) {
             return QStringLiteral("bad-checksum");
         case LinkFailure::OpenFailed:
             return QStringLiteral("port-not-opened");
+        case LinkFailure::Cancelled:
+            return QStringLiteral("cancelled");
         case LinkFailure::Busy:
             break;
     }

@@ -14,8 +14,7 @@ namespace de4::journal {
 // The kind the journal writes for a failure: "station-unavailable" (NoEcho, and
 // BytesRefused, which shows the same message), "wrong-acknowledge" (WrongEcho),
 // "no-block-a" (NoBlockA), "no-block-b" (NoBlockB), "bad-checksum", "port-not-opened"
-// (OpenFailed);
-// "link-failed" for Busy.
+// (OpenFailed), "cancelled"; "link-failed" for Busy.
 QString LinkFailureKind(LinkFailure failure);
 
 // Passes everything on to another host and keeps the first failure the link reported
@@ -33,7 +32,8 @@ class RecordingHost final : public LinkHost {
     void ShowPortChosen() override { inner_.ShowPortChosen(); }
     void ExchangeStarted() override { inner_.ExchangeStarted(); }
     void ExchangeFinished() override { inner_.ExchangeFinished(); }
-    void Progress(std::string_view step) override { inner_.Progress(step); }
+    void Progress(const LinkStep& step) override { inner_.Progress(step); }
+    bool CancelAsked() override { return inner_.CancelAsked(); }
     std::string PortOpenFindings(std::string_view device) override {
         return inner_.PortOpenFindings(device);
     }

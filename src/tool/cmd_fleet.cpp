@@ -125,8 +125,8 @@ class FleetHost final : public LinkHost {
         ++exchanges_;
         output_.Step(prefix_ + phase_, false);
     }
-    void Progress(std::string_view step) override {
-        output_.Step(prefix_ + phase_ + QStringLiteral(" (") + Q(step) + ')', true);
+    void Progress(const LinkStep& step) override {
+        output_.Step(prefix_ + phase_ + QStringLiteral(" (") + Q(step.text) + ')', true);
     }
 
   private:

@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MessageRow{"NoBlockB", LinkFailure::NoBlockB, kMsgReadFailed},
                     MessageRow{"BadChecksum", LinkFailure::BadChecksum, kMsgBadChecksum},
                     // The image did not all go out: the station cannot have it.
-                    MessageRow{"BytesRefused", LinkFailure::BytesRefused, kMsgStationUnavailable}),
+                    MessageRow{"BytesRefused", LinkFailure::BytesRefused, kMsgStationUnavailable},
+                    MessageRow{"Cancelled", LinkFailure::Cancelled, "Обмін зі станцією скасовано"}),
     [](const testing::TestParamInfo<MessageRow>& row) { return row.param.name; });
 
 TEST(FailureWords, AnOpenFailureNamesThePortTheDeviceAndTheSystemsReason) {

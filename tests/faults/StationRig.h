@@ -97,9 +97,9 @@ class RecordingHost final : public MessageLinkHost {
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
     }
     void ShowPortChosen() override {}
-    void Progress(std::string_view step) override {
+    void Progress(const LinkStep& step) override {
         if (onProgress) {
-            onProgress(step);
+            onProgress(step.text);
         }
     }
 
