@@ -1,5 +1,6 @@
 #include "ui/WindowCommands.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "journal/RecordedExchanges.h"
 #include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
+#include "platform/SameFile.h"
 #include "text/Hex.h"
 #include "ui/MainForm.h"
 
@@ -125,7 +127,7 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
       link_(*port_, recording_),
       journal_(journal::JournalPath(),
                [this](const QString& text) {
-                   form_.ShowMessage(QMessageBox::Warning, form_.windowTitle(), text + '.');
+                   form_.ShowMessage(QMessageBox::Warning, TMainForm::Caption(), text + '.');
                }),
       context_(journal::CurrentContext()) {
     form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
@@ -143,20 +145,21 @@ journal::Context WindowCommands::ExchangeContext() const {
     return context;
 }
 
-void WindowCommands::Program() {
+bool WindowCommands::Program() {
     if (link_.ExchangeRunning()) {
-        return;
+        return false;
     }
     // ProgramSheet (commands/Commands.h), with the image kept for the journal.
     const TParamImage image = CheckedImage(form_.Sheet());
     journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
-    journal::ProgramRecorded(recorder, image, {}, sheetFile_);
+    const LinkResult programmed = journal::ProgramRecorded(recorder, image, {}, sheetFile_);
     WatchPort();
+    return programmed.Succeeded();
 }
 
-void WindowCommands::ReadMemory() {
+bool WindowCommands::ReadMemory() {
     if (link_.ExchangeRunning()) {
-        return;
+        return false;
     }
     // ReadStationOntoSheet, journalled: the sheet changes only on success, after the box.
     journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
@@ -167,6 +170,7 @@ void WindowCommands::ReadMemory() {
     }
     journal_.Append(read.entry);
     WatchPort();
+    return read.ok;
 }
 
 void WindowCommands::ChoosePort(std::string_view portName) {
@@ -206,11 +210,11 @@ void WindowCommands::ClosePort() {
     link_.ClosePortOnExit();
 }
 
-void WindowCommands::SaveFile() {
+std::optional<QString> WindowCommands::SaveFile() {
     const TParamFileRecord record = RecordFromSheet(form_.Sheet());
     const std::optional<QString> name = dialogs_->AskSaveName();
-    if (!name) {
-        return;
+    if (!name || !MayReplace(*name)) {
+        return std::nullopt;
     }
     FileResult result;
     if (IsSheetTable(*name)) {
@@ -222,16 +226,27 @@ void WindowCommands::SaveFile() {
     }
     if (!result.Succeeded()) {
         form_.ShowError(result.Message());
-        return;
+        return std::nullopt;
     }
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
     dialogs_->FileUsed(*name);
+    return sheetFile_;
 }
 
-void WindowCommands::LoadFile() {
+bool WindowCommands::MayReplace(const QString& name) const {
+    const QString from = form_.SheetFile();
+    if (!QFileInfo::exists(name) || (!from.isEmpty() && SameFile(name, from))) {
+        return true;
+    }
+    return form_.AskToGoOn(QStringLiteral("Файл %1 уже існує, і аркуш узято не з нього. "
+                                          "Замінити його?")
+                               .arg(QDir::toNativeSeparators(name)));
+}
+
+std::optional<QString> WindowCommands::LoadFile() {
     const std::optional<QString> name = dialogs_->AskOpenName();
     if (!name) {
-        return;
+        return std::nullopt;
     }
     TParamFileRecord record;
     if (IsSheetTable(*name)) {
@@ -239,14 +254,14 @@ void WindowCommands::LoadFile() {
         const FileResult result = files_->ReadPrefix(FileName(*name), kMaxTableBytes, bytes);
         if (!result.Succeeded()) {
             form_.ShowError(result.Message());
-            return;
+            return std::nullopt;
         }
         std::string error;
         const std::optional<TParamFileRecord> fromTable =
             RecordOfTable({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
         if (!fromTable) {
             form_.ShowError(error);
-            return;
+            return std::nullopt;
         }
         record = *fromTable;
     } else {
@@ -254,16 +269,17 @@ void WindowCommands::LoadFile() {
         const FileResult result = LoadCheckedRecord(*files_, FileName(*name), loaded);
         if (!result.Succeeded()) {
             form_.ShowError(result.Message());
-            return;
+            return std::nullopt;
         }
         if (!loaded.Sound() && !form_.AskToGoOn(RecordFaultsQuestion(*name, loaded))) {
-            return;
+            return std::nullopt;
         }
         record = loaded.record;
     }
     dialogs_->FileUsed(*name);
     SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
+    return sheetFile_;
 }
 
 void WindowCommands::SwitchBand(Band band) {

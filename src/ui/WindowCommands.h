@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "files/FileAccess.h"
@@ -34,8 +35,8 @@ class WindowCommands final : public MainCommands {
     // and read-out onto it (commands/Commands.h), each followed by its line in the journal (the
     // file last loaded or saved is named as the sheet's). A journal that cannot be written is said
     // so once, in a box after the exchange; nothing on the wire changes.
-    void Program() override;
-    void ReadMemory() override;
+    bool Program() override;
+    bool ReadMemory() override;
     void SetPortDevice(std::string_view portName, const std::string& device) override;
 
     // N3 "ЧИТАННЯ": OpenDialog1, the record read, LoadImage, then the band switch: the
@@ -44,12 +45,14 @@ class WindowCommands final : public MainCommands {
     // error box and changes nothing. A file that is no record as "ЗАПИС" saves one
     // (commands/RecordCheck.h) is loaded only when the question that says why is answered
     // Yes; No changes nothing.
-    void LoadFile() override;
+    std::optional<QString> LoadFile() override;
 
     // N4 "ЗАПИС": the range checks, BuildImage and the band byte, then SaveDialog1, then
-    // the file replaced whole. A cancelled dialog writes nothing but keeps what the checks
-    // changed; a failure is shown in an error box.
-    void SaveFile() override;
+    // the file replaced whole. An existing file other than the one the sheet came from
+    // (TMainForm::SheetFile) is replaced only when the question is answered Yes. A
+    // cancelled dialog or a No writes nothing but keeps what the checks changed; a failure
+    // is shown in an error box.
+    std::optional<QString> SaveFile() override;
 
     // com1 / com2: the link's com1Click / com2Click.
     void ChoosePort(std::string_view portName) override;
@@ -72,6 +75,8 @@ class WindowCommands final : public MainCommands {
     void LookAtPort();
 
     void SwitchBand(Band band);
+    // Whether saving may write `name`: a new file, the sheet's own, or another after Yes.
+    bool MayReplace(const QString& name) const;
     journal::Context ExchangeContext() const;
 
     TMainForm& form_;

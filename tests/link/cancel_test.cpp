@@ -59,8 +59,8 @@ TEST_P(CancelledExchange, StopsWhereTheCancelIsSeenAndReportsNothingAsDone) {
     const TParamImage before = bench.station.Memory();
     const TParamImage untouched = SampleImage(77);
     TParamImage out = untouched;
-    const LinkResult result = row.programming ? bench.link.ProgramImage(SampleImage(9))
-                                              : bench.link.ReadImage(out);
+    const LinkResult result =
+        row.programming ? bench.link.ProgramImage(SampleImage(9)) : bench.link.ReadImage(out);
 
     EXPECT_EQ(Sent(), row.sent);
     EXPECT_EQ(bench.host.depth, 0);
@@ -80,49 +80,45 @@ TEST_P(CancelledExchange, StopsWhereTheCancelIsSeenAndReportsNothingAsDone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, CancelledExchange,
-    testing::Values(
-        CancelRow{"ProgrammingAtTheOpen", true, Kind::OpeningPort, 0, {}, true},
-        CancelRow{"ProgrammingWaitingForTheFirstEcho",
-                  true,
-                  Kind::SendingCommand,
-                  CmdAttention,
-                  {CmdAttention},
-                  true},
-        CancelRow{"ProgrammingWaitingForTheEchoOfTheWrite",
-                  true,
-                  Kind::SendingCommand,
-                  CmdWriteImage,
-                  {CmdAttention, CmdWriteImage},
-                  true},
-        CancelRow{"ProgrammingOnceTheImageGoesOut",
-                  true,
-                  Kind::WritingBlockA,
-                  0,
-                  [] {
-                      Bytes all{CmdAttention, CmdWriteImage};
-                      const TParamImage image = SampleImage(9);
-                      all.insert(all.end(), image.bytes.begin(), image.bytes.end());
-                      return all;
-                  }(),
-                  false},
-        CancelRow{"ReadOutWaitingForBlockA",
-                  false,
-                  Kind::WaitingForBlockA,
-                  0,
-                  {CmdAttention, CmdReadBlockA},
-                  true},
-        CancelRow{"ReadOutBeforeTheReopen",
-                  false,
-                  Kind::ReopeningPort,
-                  0,
-                  {CmdAttention, CmdReadBlockA},
-                  true},
-        CancelRow{"ReadOutWaitingForTheEchoOfBlockB",
-                  false,
-                  Kind::SendingCommand,
-                  CmdReadBlockB,
-                  {CmdAttention, CmdReadBlockA, CmdReadBlockB},
-                  true}),
+    testing::Values(CancelRow{"ProgrammingAtTheOpen", true, Kind::OpeningPort, 0, {}, true},
+                    CancelRow{"ProgrammingWaitingForTheFirstEcho",
+                              true,
+                              Kind::SendingCommand,
+                              CmdAttention,
+                              {CmdAttention},
+                              true},
+                    CancelRow{"ProgrammingWaitingForTheEchoOfTheWrite",
+                              true,
+                              Kind::SendingCommand,
+                              CmdWriteImage,
+                              {CmdAttention, CmdWriteImage},
+                              true},
+                    CancelRow{"ProgrammingOnceTheImageGoesOut", true, Kind::WritingBlockA, 0,
+                              [] {
+                                  Bytes all{CmdAttention, CmdWriteImage};
+                                  const TParamImage image = SampleImage(9);
+                                  all.insert(all.end(), image.bytes.begin(), image.bytes.end());
+                                  return all;
+                              }(),
+                              false},
+                    CancelRow{"ReadOutWaitingForBlockA",
+                              false,
+                              Kind::WaitingForBlockA,
+                              0,
+                              {CmdAttention, CmdReadBlockA},
+                              true},
+                    CancelRow{"ReadOutBeforeTheReopen",
+                              false,
+                              Kind::ReopeningPort,
+                              0,
+                              {CmdAttention, CmdReadBlockA},
+                              true},
+                    CancelRow{"ReadOutWaitingForTheEchoOfBlockB",
+                              false,
+                              Kind::SendingCommand,
+                              CmdReadBlockB,
+                              {CmdAttention, CmdReadBlockA, CmdReadBlockB},
+                              true}),
     test::RowName());
 
 // The steps say what they wait for and whether they can still be cancelled.
@@ -133,10 +129,12 @@ TEST(LinkSteps, NameTheirGiveUpAndWhetherACancelIsTaken) {
     TParamImage out;
     ASSERT_TRUE(bench.link.ReadImage(out));
     for (const LinkStep& step : bench.host.reported) {
-        const bool waits = step.kind == Kind::SendingCommand || step.kind == Kind::WaitingForBlockA ||
+        const bool waits = step.kind == Kind::SendingCommand ||
+                           step.kind == Kind::WaitingForBlockA ||
                            step.kind == Kind::WaitingForBlockB;
         EXPECT_EQ(step.giveUpMs, waits ? kReplyGiveUpMs : 0u) << static_cast<int>(step.kind);
-        EXPECT_EQ(step.cancellable, step.kind != Kind::WritingBlockA && step.kind != Kind::WritingBlockB)
+        EXPECT_EQ(step.cancellable,
+                  step.kind != Kind::WritingBlockA && step.kind != Kind::WritingBlockB)
             << static_cast<int>(step.kind);
     }
     EXPECT_EQ(bench.host.steps.front(), "opening port com1");

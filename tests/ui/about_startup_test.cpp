@@ -195,15 +195,25 @@ class AboutStartupTest : public QObject {
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("no-adapter"));
         QString box;
+        bool lookedReady = true;
+        int boxes = 0;
         QVERIFY(RunWithWindow({missing, ""}, [&](TMainForm& main) {
-            test::WhenModal([&box](QWidget* modal) {
-                if (auto* m = qobject_cast<QMessageBox*>(modal)) {
-                    box = m->text();
-                }
-                modal->close();
-            });
-            main.findChild<QRadioButton*>("com1")->click();
+            main.onMessageBox = [&](const MessageBoxShown& shown) {
+                box = shown.text;
+                ++boxes;
+            };
+            auto* com1 = main.findChild<QRadioButton*>("com1");
+            com1->click();
+            // Once the message is closed: the port as not open, and a click tries again.
+            auto* ports = main.findChild<QWidget*>("GroupBox2");
+            lookedReady = com1->isChecked() || main.findChild<QAction*>("N1")->isVisible() ||
+                          main.findChild<QAction*>("N2")->isVisible() ||
+                          ports->palette().color(QPalette::Window) != QColor(0, 128, 128);
+            com1->click();
+            main.onMessageBox = nullptr;
         }));
+        QVERIFY2(!lookedReady, "a port that did not open looks ready");
+        QCOMPARE(boxes, 2);
         const QString message = QStringLiteral("Не вдалося відкрити порт com1 (%1): ").arg(missing);
         QVERIFY2(box.startsWith(message), qPrintable(box));
         QVERIFY2(box.contains(
