@@ -23,9 +23,8 @@ enum ExitStatus : int {
     kExitNoBlockB = 8,
     kExitBadChecksum = 9,
     kExitBytesRefused = 10,
-    // de4tool asks no cancel of its own: Ctrl-C ends it, which a shell reports as 130.
-    kExitCancelled = 130,
-    kExitOutput = 74,  // what the command printed could not be written (EX_IOERR)
+    kExitCancelled = 11,  // the window's Escape; de4tool asks none (Ctrl-C ends it)
+    kExitOutput = 74,     // what the command printed could not be written (EX_IOERR)
 };
 
 struct LinkExit {
@@ -44,7 +43,7 @@ inline constexpr std::array<LinkExit, 8> kLinkExits = {{
     {LinkFailure::BadChecksum, kExitBadChecksum, "the memory read has a wrong checksum"},
     {LinkFailure::BytesRefused, kExitBytesRefused,
      "the image did not all reach the line (bytes refused, the device gone)"},
-    {LinkFailure::Cancelled, kExitCancelled, "the exchange was cancelled (as Ctrl-C ends it)"},
+    {LinkFailure::Cancelled, kExitCancelled, "the exchange was cancelled"},
 }};
 
 // The status a failed exchange exits with (kExitFailure for an exchange refused as busy,

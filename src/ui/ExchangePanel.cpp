@@ -18,7 +18,8 @@ QString CommandText(std::uint8_t command) {
 }  // namespace
 
 QString StepWords(const LinkStep& step) {
-    const QString port = QString::fromUtf8(step.port.data(), static_cast<qsizetype>(step.port.size()));
+    const QString port =
+        QString::fromUtf8(step.port.data(), static_cast<qsizetype>(step.port.size()));
     switch (step.kind) {
         case LinkStep::Kind::OpeningPort:
             return QStringLiteral("відкриваю порт %1").arg(port);
@@ -39,10 +40,7 @@ QString StepWords(const LinkStep& step) {
 }
 
 ExchangePanel::ExchangePanel(QWidget* parent)
-    : BevelPanel(parent),
-      job_(new QLabel(this)),
-      step_(new QLabel(this)),
-      time_(new QLabel(this)) {
+    : BevelPanel(parent), job_(new QLabel(this)), step_(new QLabel(this)), time_(new QLabel(this)) {
     setObjectName(QStringLiteral("ExchangePanel"));
     SetBevelOuter(Raised);
     SetBevelInner(Lowered);
@@ -104,7 +102,7 @@ void ExchangePanel::ShowTimeLeft() {
         const qint64 leftMs = std::max<qint64>(0, qint64{giveUpMs_} - since_.elapsed());
         text = QStringLiteral("ще до %1 с").arg((leftMs + 999) / 1000);
     }
-    const QString cancel = cancelling_      ? QStringLiteral("скасовую...")
+    const QString cancel = cancelling_    ? QStringLiteral("скасовую...")
                            : cancellable_ ? QStringLiteral("Esc - скасувати")
                                           : QStringLiteral("образ передається повністю");
     time_->setText(text.isEmpty() ? cancel : text + QStringLiteral(" · ") + cancel);

@@ -21,8 +21,8 @@ SettingsDialog::SettingsDialog(QWidget* parent)
       backup_(new QCheckBox(QStringLiteral("Перед програмуванням зчитати станцію і зберегти "
                                            "резервну копію"),
                             this)),
-      verify_(new QCheckBox(QStringLiteral("Після програмування зчитати станцію і порівняти"),
-                            this)),
+      verify_(
+          new QCheckBox(QStringLiteral("Після програмування зчитати станцію і порівняти"), this)),
       folder_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("Налаштування"));

@@ -9,7 +9,8 @@ namespace {
 // sheet ("5 " is 5, "   " nothing).
 std::string_view Reading(const std::string& text) {
     const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string_view() : std::string_view(text).substr(0, end + 1);
+    return end == std::string::npos ? std::string_view()
+                                    : std::string_view(text).substr(0, end + 1);
 }
 
 // The two states differ only in blanks at the ends of texts.
@@ -23,6 +24,23 @@ bool SameReading(const SheetState& a, const SheetState& b) {
         }
     }
     return true;
+}
+
+// The one cell the step from `a` to `b` changed, or -1 when it changed anything else.
+int OnlyCellChanged(const SheetState& a, const SheetState& b) {
+    if (a.band != b.band || a.checks != b.checks || a.cells.size() != b.cells.size()) {
+        return -1;
+    }
+    int changed = -1;
+    for (std::size_t i = 0; i < a.cells.size(); ++i) {
+        if (a.cells[i] != b.cells[i]) {
+            if (changed >= 0) {
+                return -1;
+            }
+            changed = static_cast<int>(i);
+        }
+    }
+    return changed;
 }
 
 }  // namespace
@@ -73,16 +91,17 @@ class SheetHistory::Step final : public QUndoCommand {
           history_(history),
           kind_(kind),
           editor_(editor),
+          cell_(OnlyCellChanged(before, after)),
           before_(std::move(before)),
           after_(std::move(after)),
           originBefore_(history.origin_),
           originAfter_(history.origin_) {}
 
-    // The keystrokes of one editor are one step.
+    // The keystrokes of one editor into its cell are one step.
     int id() const override { return kind_ == SheetChange::Typing ? 1 : -1; }
     bool mergeWith(const QUndoCommand* other) override {
         const auto* next = static_cast<const Step*>(other);  // the same id: a Step
-        if (next->editor_ != editor_) {
+        if (next->editor_ != editor_ || cell_ < 0 || next->cell_ != cell_) {
             return false;
         }
         after_ = next->after_;
@@ -106,6 +125,7 @@ class SheetHistory::Step final : public QUndoCommand {
     SheetHistory& history_;
     SheetChange kind_;
     int editor_;
+    int cell_;  // the one cell it changed, or -1
     SheetState before_;
     SheetState after_;
     SheetOrigin originBefore_;
@@ -115,10 +135,27 @@ class SheetHistory::Step final : public QUndoCommand {
 
 SheetHistory::SheetHistory(ParamSheet& sheet, QObject* parent)
     : QObject(parent), sheet_(sheet), recorded_(StateOf(sheet)) {
-    connect(&stack_, &QUndoStack::cleanChanged, this, &SheetHistory::TitleChanged);
+    unchangedAt_[Key(origin_)] = 0;
+    connect(&stack_, &QUndoStack::indexChanged, this, &SheetHistory::TitleChanged);
 }
 
-SheetHistory::~SheetHistory() = default;
+QString SheetHistory::Key(const SheetOrigin& origin) {
+    return QString::number(static_cast<int>(origin.kind)) + QLatin1Char(':') + origin.name;
+}
+
+bool SheetHistory::Modified() const {
+    const auto at = unchangedAt_.find(Key(origin_));
+    return at == unchangedAt_.end() || at->second != stack_.index();
+}
+
+void SheetHistory::ForgetStepsAbove(int index) {
+    std::erase_if(unchangedAt_, [index](const auto& entry) { return entry.second > index; });
+}
+
+SheetHistory::~SheetHistory() {
+    // The stack clears itself as it goes, and tells of it: nobody is to hear.
+    stack_.blockSignals(true);
+}
 
 QString SheetHistory::ChangeText(SheetChange kind) {
     switch (kind) {
@@ -172,7 +209,11 @@ void SheetHistory::Record(SheetChange kind) {
     }
     auto* step = new Step(*this, kind, editor_, recorded_, now);
     recorded_ = std::move(now);
+    // The steps undone so far go: so does being unchanged at one of them.
+    ForgetStepsAbove(stack_.index());
     stack_.push(step);
+    ForgetStepsAbove(stack_.index());  // a merge may have taken the latest step back
+    emit TitleChanged();
 }
 
 void SheetHistory::Apply(const SheetState& state, const SheetOrigin& origin) {
@@ -190,7 +231,8 @@ void SheetHistory::MarkUnchanged(const SheetOrigin& origin) {
         auto* latest = static_cast<const Step*>(stack_.command(stack_.index() - 1));
         const_cast<Step*>(latest)->AmendOrigin(origin);
     }
-    stack_.setClean();
+    unchangedAt_[Key(origin)] = stack_.index();
+    stack_.setClean();  // and no keystroke merges into the step the file holds
     emit TitleChanged();
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QUndoStack>
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,12 @@ struct SheetOrigin {
 
 // What a step did, as the undo and redo commands name it.
 enum class SheetChange : std::uint8_t {
-    Typing,     // an editor's keystrokes, Delete and Backspace
-    ToneBox,    // a tone-call check box
-    Band,       // "УКХ" / "КХ"
-    Checks,     // the range checks wiped values
-    Load,       // "ЧИТАННЯ"
-    ReadOut,    // "ЗЧИТУВАННЯ РПЗУ"
+    Typing,   // an editor's keystrokes, Delete and Backspace
+    ToneBox,  // a tone-call check box
+    Band,     // "УКХ" / "КХ"
+    Checks,   // the range checks wiped values
+    Load,     // "ЧИТАННЯ"
+    ReadOut,  // "ЗЧИТУВАННЯ РПЗУ"
 };
 
 class SheetHistory final : public QObject {
@@ -90,7 +91,10 @@ class SheetHistory final : public QObject {
     void MarkUnchanged(const SheetOrigin& origin);
 
     const SheetOrigin& Origin() const { return origin_; }
-    bool Modified() const { return !stack_.isClean(); }
+    // The sheet differs from what its origin holds: it is not at the step where the
+    // origin was last loaded, saved, read or programmed (each origin has its own such
+    // step, so that undoing a load gives back the earlier file's sheet unchanged).
+    bool Modified() const;
 
     // The words of each change, as "Скасувати" and "Повторити" name them.
     static QString ChangeText(SheetChange kind);
@@ -106,8 +110,13 @@ class SheetHistory final : public QObject {
     void Record(SheetChange kind);
     void Apply(const SheetState& state, const SheetOrigin& origin);
 
+    // The step (the stack's index) at which the origin of that key was last unchanged.
+    static QString Key(const SheetOrigin& origin);
+    void ForgetStepsAbove(int index);
+
     ParamSheet& sheet_;
     QUndoStack stack_;
+    std::map<QString, int> unchangedAt_;
     SheetState recorded_;  // the sheet as the latest step left it
     SheetOrigin origin_;
     int changeDepth_ = 0;

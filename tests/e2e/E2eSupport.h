@@ -135,10 +135,15 @@ class WindowRig {
                 onBox(box);
             }
         };
+        window.onChoice = [this](const MessageBoxShown& box) {
+            choices << box.text;
+            return choice;
+        };
     }
     ~WindowRig() {
         window.SetCommands(nullptr);
         window.onMessageBox = nullptr;
+        window.onChoice = nullptr;
     }
     WindowRig(const WindowRig&) = delete;
     WindowRig& operator=(const WindowRig&) = delete;
@@ -159,6 +164,9 @@ class WindowRig {
     ParamSheet sheet;
     TMainForm window{&sheet};
     std::function<void(const MessageBoxShown&)> onBox;
+    // The questions before unsaved changes of the sheet would be lost, and their answer.
+    QStringList choices;
+    QMessageBox::StandardButton choice = QMessageBox::Discard;
 
   private:
     Outcome Timed(const std::function<void()>& act) {

@@ -32,31 +32,6 @@ Q_DECLARE_METATYPE(de4::Band)
 
 namespace {
 
-// Answers each dialog with the next name queued for it, or a cancel when none is.
-class ScriptedDialogs : public FileDialogs {
-  public:
-    std::deque<QString> saveNames;
-    std::deque<QString> openNames;
-    int asked = 0;
-
-    QStringList used;
-
-    std::optional<QString> AskSaveName() override { return Next(saveNames); }
-    std::optional<QString> AskOpenName() override { return Next(openNames); }
-    void FileUsed(const QString& name) override { used << name; }
-
-  private:
-    std::optional<QString> Next(std::deque<QString>& names) {
-        ++asked;
-        if (names.empty()) {
-            return std::nullopt;
-        }
-        const QString name = names.front();
-        names.pop_front();
-        return name;
-    }
-};
-
 // "0x3F".
 QString Hex(char byte) {
     return QStringLiteral("0x") +
