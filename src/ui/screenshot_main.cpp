@@ -72,7 +72,7 @@ bool SaveAbout(const char* path) {
     de4::TMainForm window;
     window.show();
     Settle(window);
-    de4::TAboutForm about;
+    de4::TAboutForm about(&window);
     about.show();
     Settle(about);
     // The window manager frames and places it within a moment.

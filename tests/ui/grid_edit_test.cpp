@@ -575,6 +575,33 @@ class GridEditTest : public QObject {
         QVERIFY(cell.data(Qt::ToolTipRole).toString().isEmpty());
     }
 
+    // A password of fewer than six digits is marked as the checks mark a value, though
+    // they never wipe it: programming and saving refuse it. Six digits are not marked.
+    void a_short_password_is_marked() {
+        SheetGridView* view = window->StringGrid2();
+        const QModelIndex cell = CellIndex(view, 1, kRowPassword);
+        ClickCell(view, 1, kRowPassword);
+        Type("12345");
+        QLineEdit* editor = OpenEditor(view);
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->palette().color(QPalette::Text), QColor(Qt::red));
+        QVERIFY(editor->toolTip().contains("шість цифр"));
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(!view->IsEditing());
+        QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QVERIFY(RedPixels(view, cell) > 20);
+        sheet->ValidateSettings(1, 10);
+        QCOMPARE(Text(sheet->StringGrid2, 1, kRowPassword), "12345 ");  // not the checks'
+
+        Press(Qt::Key_F2);
+        Type("123456");
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(!view->IsEditing());
+        QCOMPARE(Text(sheet->StringGrid2, 1, kRowPassword), "123456");
+        QVERIFY(!cell.data(Qt::ForegroundRole).isValid());
+        QVERIFY(cell.data(Qt::ToolTipRole).toString().isEmpty());
+    }
+
     void only_the_remembered_channel_cell_is_marked() {
         // A loaded frequency out of the band is checked only once it is the remembered
         // cell again: it is marked from then on.

@@ -6,8 +6,8 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -141,8 +141,8 @@ class UnsavedWorkTest : public QObject {
     // it, Ctrl+Shift+Z and Ctrl+Y as it was after; the title follows.
     void every_change_is_undone_and_redone_data() {
         QTest::addColumn<QString>("kind");
-        for (const char* kind : {"typing", "checks' wipe", "checks' wipe under its editor", "Delete",
-                                 "band", "tone box", "load"}) {
+        for (const char* kind : {"typing", "checks' wipe", "checks' wipe under its editor",
+                                 "Delete", "band", "tone box", "load"}) {
             QTest::newRow(kind) << kind;
         }
     }
