@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "commands/Commands.h"
 #include "files/FileAccess.h"
@@ -182,6 +185,39 @@ class WindowRig {
 };
 
 using test::SheetImage;
+
+// The journal's lines, each a JSON object.
+inline std::vector<QJsonObject> JournalLines(const QString& path) {
+    std::vector<QJsonObject> lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return lines;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.isEmpty()) {
+            lines.push_back(QJsonDocument::fromJson(line).object());
+        }
+    }
+    return lines;
+}
+
+// Points the journal at `path` for the window made while it lives.
+class JournalAt {
+  public:
+    explicit JournalAt(const QString& path) : earlier_(qgetenv("DE4_JOURNAL")) {
+        qputenv("DE4_JOURNAL", QFile::encodeName(path));
+    }
+    ~JournalAt() {
+        if (earlier_.isEmpty()) {
+            qunsetenv("DE4_JOURNAL");
+        } else {
+            qputenv("DE4_JOURNAL", earlier_);
+        }
+    }
+
+  private:
+    QByteArray earlier_;
+};
 
 inline QByteArray Bytes(const TParamImage& image) {
     return QByteArray(reinterpret_cast<const char*>(image.bytes.data()),

@@ -2,8 +2,6 @@
 // the virtual station over a real pty, with the port button, the device, the image and
 // the outcome (a port that is gone among them); and a journal that cannot be written said once, the
 // exchanges going on.
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QtTest>
 
 #include "E2eSupport.h"
@@ -14,41 +12,9 @@ using namespace de4::e2e;
 
 namespace {
 
-std::vector<QJsonObject> JournalLines(const QString& path) {
-    std::vector<QJsonObject> lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return lines;
-    }
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (!line.isEmpty()) {
-            lines.push_back(QJsonDocument::fromJson(line).object());
-        }
-    }
-    return lines;
-}
-
 QString Hex(const TParamImage& image) {
     return QString::fromLatin1(Bytes(image).toHex().toUpper());
 }
-
-// Points the journal at `path` for the window made while it lives.
-class JournalAt {
-  public:
-    explicit JournalAt(const QString& path) : earlier_(qgetenv("DE4_JOURNAL")) {
-        qputenv("DE4_JOURNAL", QFile::encodeName(path));
-    }
-    ~JournalAt() {
-        if (earlier_.isEmpty()) {
-            qunsetenv("DE4_JOURNAL");
-        } else {
-            qputenv("DE4_JOURNAL", earlier_);
-        }
-    }
-
-  private:
-    QByteArray earlier_;
-};
 
 }  // namespace
 
