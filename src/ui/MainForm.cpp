@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -84,6 +83,26 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
         label->setTextFormat(Qt::PlainText);
     }
 
+    ConnectGrids();
+    SetPortGroupColour(kTeal);
+
+    // Show the sheet as it is, then follow it.
+    for (int box = 1; box <= 8; ++box) {
+        CheckBox(box)->setChecked(sheet_->Checked(box));
+    }
+    (sheet_->RadioButton2Checked() ? ui_->RadioButton2 : ui_->RadioButton1)->setChecked(true);
+    sheet_->SetObserver(this);
+    ConnectControls();
+
+    FormCreate();
+    history_ = new SheetHistory(*sheet_, this);
+    connect(history_, &SheetHistory::TitleChanged, this, &TMainForm::UpdateTitle);
+    panel_ = new ExchangePanel(ui_->ClientArea);
+    BuildServiceMenu();
+}
+
+// The grids show the sheet's two grids and hand their events to the window's handlers.
+void TMainForm::ConnectGrids() {
     StringGrid2()->SetGrid(sheet_->StringGrid2);
     StringGrid2()->SetDefaultSizes(267, kSettingsRowHeight);
     StringGrid2()->onGetEditMask = [this](int c, int r, std::string& v) {
@@ -107,16 +126,10 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
     StringGrid1()->onCheckHint = [this](int c, int r) {
         return CheckHint(*sheet_, GridId::StringGrid1, c, r);
     };
+}
 
-    SetPortGroupColour(kTeal);
-
-    // Show the sheet as it is, then follow it.
-    for (int box = 1; box <= 8; ++box) {
-        CheckBox(box)->setChecked(sheet_->Checked(box));
-    }
-    (sheet_->RadioButton2Checked() ? ui_->RadioButton2 : ui_->RadioButton1)->setChecked(true);
-    sheet_->SetObserver(this);
-
+// The boxes, the buttons and the menu run their handlers.
+void TMainForm::ConnectControls() {
     for (int box = 1; box <= 8; ++box) {
         connect(CheckBox(box), &QCheckBox::toggled, this,
                 [this, box](bool on) { sheet_->SetChecked(box, on); });
@@ -165,12 +178,6 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
     connect(ui_->N4, &QAction::triggered, this, &TMainForm::N4Click);
     connect(ui_->N5, &QAction::triggered, this, &TMainForm::N5Click);
     connect(ui_->N6, &QAction::triggered, this, &TMainForm::N6Click);
-
-    FormCreate();
-    history_ = new SheetHistory(*sheet_, this);
-    connect(history_, &SheetHistory::TitleChanged, this, &TMainForm::UpdateTitle);
-    panel_ = new ExchangePanel(ui_->ClientArea);
-    BuildServiceMenu();
 }
 
 // The undo and redo commands, the settings and the cancel of an exchange. The window

@@ -168,6 +168,8 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void ConnectGrids();
+    void ConnectControls();
     void BuildServiceMenu();
     void UpdateTitle();
     void UpdateUndoActions();
