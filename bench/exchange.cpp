@@ -44,14 +44,15 @@
 #include "commands/Commands.h"
 #include "commands/LinkMessages.h"
 #include "image/Codec.h"
-#include "link/Clock.h"
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
 #include "link/TracingCommPort.h"
 #include "platform/SerialDevices.h"
+#include "platform/SteadyClock.h"
+#include "platform/System.h"
 #include "sheet/ParamSheet.h"
-#include "station/StationProcess.h"
 #include "station/VirtualStation.h"
+#include "support/StationProcess.h"
 #include "text/Hex.h"
 
 namespace de4::bench {
@@ -479,7 +480,7 @@ struct Options {
 // timeline.
 struct BenchLink {
     BenchLink(const std::string& stationDevice, bool trace)
-        : port(device, clock),
+        : port(device, clock, SystemSerialPorts()),
           tracing(port, [this](const TraceEvent& e) { timeline.Note(Describe(e)); }),
           host(timeline),
           link(trace ? static_cast<CommPort&>(tracing) : port, host) {
@@ -529,7 +530,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
     const std::string pause = std::to_string(read.pauseAMs);
     const std::string linkPath =
         (dir / (std::string("station-") + delivery.name + "-" + pause)).string();
-    StationProcess station;
+    test::StationProcess station;
     std::string error;
     if (!station.Start(options.tool, linkPath, {"--delivery", delivery.name, "--pause-a", pause},
                        "", error)) {
@@ -577,7 +578,7 @@ void BenchExchanges(const Options& options, const Delivery& delivery, const fs::
 // Programming against a station that answers nothing: 0x2A, then the wait gives up.
 void BenchGiveUp(const Options& options, const Delivery& delivery, const fs::path& dir, Row& row) {
     const std::string linkPath = (dir / (std::string("silent-") + delivery.name)).string();
-    StationProcess station;
+    test::StationProcess station;
     std::string error;
     if (!station.Start(options.tool, linkPath, {"--delivery", delivery.name, "--fault", "silent"},
                        "", error)) {

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,8 +34,8 @@
 
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
-#include "station/StationProcess.h"
 #include "station/VirtualStation.h"
+#include "support/StationProcess.h"
 
 namespace de4::bench {
 namespace {
@@ -140,53 +141,130 @@ const char* Met(bool met) {
     return met ? "met" : "NOT MET";
 }
 
-int Run(int argc, char** argv) {
+struct FleetOptions {
     int stations = 5;
     std::string delivery = "bytes";
     double idleSeconds = 5.0;
     std::string tool;
+};
+
+// The command line into `o`; false, with the usage printed, when it is wrong.
+bool ParseOptions(int argc, char** argv, FleetOptions& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--stations" && hasValue) {
-            stations = std::max(2, std::atoi(argv[++i]));
+            o.stations = std::max(2, std::atoi(argv[++i]));
         } else if (arg == "--delivery" && hasValue) {
-            delivery = argv[++i];
+            o.delivery = argv[++i];
         } else if (arg == "--idle" && hasValue) {
-            idleSeconds = std::max(1.0, std::atof(argv[++i]));
+            o.idleSeconds = std::max(1.0, std::atof(argv[++i]));
         } else if (arg == "--tool" && hasValue) {
-            tool = argv[++i];
+            o.tool = argv[++i];
         } else {
             std::fprintf(stderr,
                          "Usage: bench_fleet [--stations N] [--delivery burst|bytes|usb] "
                          "[--idle SECONDS] [--tool PATH]\n");
-            return 2;
+            return false;
         }
     }
-    if (tool.empty()) {
-        tool = QCoreApplication::applicationDirPath().toStdString() + "/de4tool";
+    if (o.tool.empty()) {
+        o.tool = QCoreApplication::applicationDirPath().toStdString() + "/de4tool";
     }
+    return true;
+}
 
+void WritePlan(const std::string& path, int stations) {
+    std::ofstream plan(path, std::ios::binary);
+    plan << "label,squelch,password,ch1_rx\r\n";
+    for (int i = 1; i <= stations; ++i) {
+        plan << "st-" << i << ',' << i % 8 << ",1000" << (10 + i) << ',' << 151725 + 25 * i
+             << "\r\n";
+    }
+}
+
+// The fleet run under measure, with the station the cable moves on to.
+struct FleetRun {
+    const FleetOptions& options;
+    QProcess& fleet;
+    LineReader& lines;
+    std::string link;
+    std::string folder;
+    test::StationProcess station;
+};
+
+// Station `i` of the run, connected once the tool has waited a while for it, and its row
+// of the table. Whether it met its goals; nothing when the run cannot go on.
+std::optional<bool> MeasureStation(FleetRun& run, int i) {
+    const FleetOptions& o = run.options;
+    const std::string prefix = "[" + std::to_string(i) + "/" + std::to_string(o.stations) +
+                               "] st-" + std::to_string(i) + ": ";
+    if (run.lines.WaitFor(prefix + "connect the station") < 0) {
+        std::fprintf(stderr, "bench_fleet: the tool did not wait for station %d: %s\n", i,
+                     run.lines.Last().c_str());
+        return std::nullopt;
+    }
+    // The tool now probes for a station that is not there: its processor time while it
+    // waits, over a few seconds, the moment of connecting varied against its probes.
+    const double idleMs = 1000.0 * o.idleSeconds + 137.0 * i;
+    const double cpuStart = CpuMs(run.fleet.processId());
+    const double idleStart = NowMs();
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(idleMs * 1000)));
+    const double idleShare = (CpuMs(run.fleet.processId()) - cpuStart) / (NowMs() - idleStart);
+
+    const double connected = NowMs();
+    std::string error;
+    if (!run.station.Start(o.tool, run.link, {"--delivery", o.delivery},
+                           run.folder + "/station.log", error)) {
+        std::fprintf(stderr, "bench_fleet: the station did not start: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    const double answered = run.lines.WaitFor(prefix + "the station answers");
+    const double result = run.lines.WaitFor(prefix + "done", prefix + "failed");
+    if (answered < 0 || result < 0 ||
+        run.lines.Matched().find(prefix + "done") == std::string::npos) {
+        std::fprintf(stderr, "bench_fleet: station %d: %s\n", i, run.lines.Matched().c_str());
+        return std::nullopt;
+    }
+    run.station.Stop();  // the cable moves on
+
+    const double noticed = answered - connected;
+    const double took = result - answered;
+    const bool noticeMet = noticed <= kNoticeGoalMs;
+    const bool timeMet = took <= kTimeGoal * kStationFloorMs;
+    const bool idleMet = idleShare <= kIdleCpuGoal;
+    char noticeText[64];
+    char timeText[64];
+    char idleText[64];
+    std::snprintf(noticeText, sizeof noticeText, "%6.0f ms  %s", noticed, Met(noticeMet));
+    std::snprintf(timeText, sizeof timeText, "%6.0f ms = %.3f x floor  %s", took,
+                  took / kStationFloorMs, Met(timeMet));
+    std::snprintf(idleText, sizeof idleText, "%.2f %% of %.1f s  %s", 100.0 * idleShare,
+                  idleMs / 1000.0, Met(idleMet));
+    std::printf("  %-6s %-22s %-34s %s\n", ("st-" + std::to_string(i)).c_str(), noticeText,
+                timeText, idleText);
+    std::fflush(stdout);
+    return noticeMet && timeMet && idleMet;
+}
+
+int Run(int argc, char** argv) {
+    FleetOptions options;
+    if (!ParseOptions(argc, argv, options)) {
+        return 2;
+    }
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    const std::string link = folder + "/station";
     qputenv("DE4_JOURNAL", QFile::encodeName(dir.filePath("journal.jsonl")));
-    {
-        std::ofstream plan(folder + "/plan.csv", std::ios::binary);
-        plan << "label,squelch,password,ch1_rx\r\n";
-        for (int i = 1; i <= stations; ++i) {
-            plan << "st-" << i << ',' << i % 8 << ",1000" << (10 + i) << ',' << 151725 + 25 * i
-                 << "\r\n";
-        }
-    }
+    WritePlan(folder + "/plan.csv", options.stations);
 
     QProcess fleet;
     fleet.setProcessChannelMode(QProcess::SeparateChannels);
     fleet.setStandardErrorFile(dir.filePath("fleet.log"));
-    fleet.start(QString::fromStdString(tool), {"fleet", dir.filePath("plan.csv"), "--port",
-                                               QString::fromStdString(link), "--wait"});
+    const std::string link = folder + "/station";
+    fleet.start(QString::fromStdString(options.tool), {"fleet", dir.filePath("plan.csv"), "--port",
+                                                       QString::fromStdString(link), "--wait"});
     if (!fleet.waitForStarted(10000)) {
-        std::fprintf(stderr, "bench_fleet: %s did not start\n", tool.c_str());
+        std::fprintf(stderr, "bench_fleet: %s did not start\n", options.tool.c_str());
         return 1;
     }
     LineReader lines(fleet);
@@ -200,8 +278,8 @@ int Run(int argc, char** argv) {
         }
     } killOnReturn{fleet};
 
-    std::printf("de4tool fleet --wait, %d stations swapped on one link, delivery %s\n", stations,
-                delivery.c_str());
+    std::printf("de4tool fleet --wait, %d stations swapped on one link, delivery %s\n",
+                options.stations, options.delivery.c_str());
     std::printf(
         "floor per station: read-out %.1f ms + programming %.1f ms + read-back %.1f ms "
         "= %.1f ms\n\n",
@@ -209,56 +287,14 @@ int Run(int argc, char** argv) {
     std::printf("  %-6s %-22s %-34s %s\n", "label", "noticed (goal 1000 ms)",
                 "time (goal 1.05 x floor)", "idle CPU before it (goal 2 %)");
 
+    FleetRun run{options, fleet, lines, link, folder, {}};
     bool allMet = true;
-    StationProcess station;
-    for (int i = 1; i <= stations; ++i) {
-        const std::string prefix = "[" + std::to_string(i) + "/" + std::to_string(stations) +
-                                   "] st-" + std::to_string(i) + ": ";
-        if (lines.WaitFor(prefix + "connect the station") < 0) {
-            std::fprintf(stderr, "bench_fleet: the tool did not wait for station %d: %s\n", i,
-                         lines.Last().c_str());
+    for (int i = 1; i <= options.stations; ++i) {
+        const std::optional<bool> met = MeasureStation(run, i);
+        if (!met) {
             return 1;
         }
-        // The tool now probes for a station that is not there: its processor time while it
-        // waits, over a few seconds, the moment of connecting varied against its probes.
-        const double idleMs = 1000.0 * idleSeconds + 137.0 * i;
-        const double cpuStart = CpuMs(fleet.processId());
-        const double idleStart = NowMs();
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(idleMs * 1000)));
-        const double idleShare = (CpuMs(fleet.processId()) - cpuStart) / (NowMs() - idleStart);
-
-        const double connected = NowMs();
-        std::string error;
-        if (!station.Start(tool, link, {"--delivery", delivery}, folder + "/station.log", error)) {
-            std::fprintf(stderr, "bench_fleet: the station did not start: %s\n", error.c_str());
-            return 1;
-        }
-        const double answered = lines.WaitFor(prefix + "the station answers");
-        const double result = lines.WaitFor(prefix + "done", prefix + "failed");
-        if (answered < 0 || result < 0 ||
-            lines.Matched().find(prefix + "done") == std::string::npos) {
-            std::fprintf(stderr, "bench_fleet: station %d: %s\n", i, lines.Matched().c_str());
-            return 1;
-        }
-        station.Stop();  // the cable moves on
-
-        const double noticed = answered - connected;
-        const double took = result - answered;
-        const bool noticeMet = noticed <= kNoticeGoalMs;
-        const bool timeMet = took <= kTimeGoal * kStationFloorMs;
-        const bool idleMet = idleShare <= kIdleCpuGoal;
-        allMet = allMet && noticeMet && timeMet && idleMet;
-        char noticeText[64];
-        char timeText[64];
-        char idleText[64];
-        std::snprintf(noticeText, sizeof noticeText, "%6.0f ms  %s", noticed, Met(noticeMet));
-        std::snprintf(timeText, sizeof timeText, "%6.0f ms = %.3f x floor  %s", took,
-                      took / kStationFloorMs, Met(timeMet));
-        std::snprintf(idleText, sizeof idleText, "%.2f %% of %.1f s  %s", 100.0 * idleShare,
-                      idleMs / 1000.0, Met(idleMet));
-        std::printf("  %-6s %-22s %-34s %s\n", ("st-" + std::to_string(i)).c_str(), noticeText,
-                    timeText, idleText);
-        std::fflush(stdout);
+        allMet = allMet && *met;
     }
     fleet.waitForFinished(30000);
     const bool exitMet = fleet.exitStatus() == QProcess::NormalExit && fleet.exitCode() == 0;

@@ -43,7 +43,7 @@
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "sheet/ParamSheet.h"
-#include "station/StationProcess.h"
+#include "support/StationProcess.h"
 #include "text/Hex.h"
 
 namespace de4::bench {
@@ -164,7 +164,7 @@ std::string Quoted(const std::vector<std::string>& texts) {
 void RunSlot(int slot, const Options& options, const fs::path& dir, std::atomic<int>& next,
              Totals& totals, std::atomic<bool>& failed) {
     std::string links[kDeliveryCount][kTimingCount];
-    StationProcess stations[kDeliveryCount][kTimingCount];
+    test::StationProcess stations[kDeliveryCount][kTimingCount];
     for (int d = 0; d < kDeliveryCount; ++d) {
         for (int t = 0; t < kTimingCount; ++t) {
             // Qt locks a device by the last part of its path, so every link has a name of

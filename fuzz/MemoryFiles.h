@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ class MemoryFiles : public FileAccess {
                               std::span<const std::uint8_t> bytes) override {
         files[path].assign(bytes.begin(), bytes.end());
         return FileResult::Ok();
+    }
+
+    PathState StateOf(const std::string& path) const override {
+        PathState state;
+        if (files.count(path) != 0) {
+            state.kind = PathState::Kind::File;
+        } else {
+            state.error = ENOENT;
+        }
+        return state;
     }
 };
 

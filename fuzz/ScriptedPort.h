@@ -194,6 +194,7 @@ class ScriptedPort final : public CommPort {
     }
     std::string LastOpenError() const override { return lastOpenError_; }
     bool LastOpenAccessDenied() const override { return false; }
+    bool AccessByDialoutGroup() const override { return false; }
     bool CloseIfGone() override { return open_; }  // a scripted station never goes
 
   private:

@@ -28,6 +28,7 @@
 #include "ScriptedPort.h"
 #include "WorkedExample.h"
 #include "commands/Commands.h"
+#include "commands/StationJobs.h"
 #include "link/Link.h"
 
 namespace {
@@ -39,6 +40,17 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint64_t kTickWrapMicros = (std::uint64_t{1} << 32) * 1000;
 
 // What one exchange did, cut out of the port's and the host's logs.
+// The read-out's observer: the lines are not what this target checks.
+class NoRecord final : public de4::ExchangeObserver {
+  public:
+    void ExchangeBegins(de4::StationExchange /*exchange*/) override {}
+    void ExchangeDone(const de4::ExchangeLine& /*line*/) override {}
+    de4::BackupKept KeepBackup(const de4::TParamFileRecord& /*held*/,
+                               const std::string& /*label*/) override {
+        return {{}, "no backups here"};
+    }
+};
+
 struct ExchangeLog {
     std::vector<ScriptedPort::Command> commands;
     std::vector<ScriptedPort::Read> reads;
@@ -268,7 +280,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         de4::fuzz::FillWithMarkers(sheet);
         const de4::fuzz::SheetSnapshot before = de4::fuzz::SheetSnapshot::Of(sheet);
         recorder.Start();
-        const bool ok = de4::ReadStationOntoSheet(link, sheet).Succeeded();
+        NoRecord noRecord;
+        const bool ok = de4::ReadStationOntoSheet(link, noRecord, sheet).Succeeded();
         const ExchangeLog log = recorder.Finish();
         Trace("read-out", ok, log);
         CheckReadOut(ok, log, sheet, before, input);

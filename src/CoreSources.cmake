@@ -1,15 +1,9 @@
 # The sources of the core, for the program's build (src/CMakeLists.txt) and the fuzz build
 # (fuzz/CMakeLists.txt) alike: DE4_CORE_SOURCES (text, sheet, image, files),
 # DE4_LINK_SOURCES (link) and DE4_COMMANDS_SOURCES (commands, a library of its own above
-# the core). A file whose name ends in _unix or _win holds what differs between the
-# systems; the running system's one is taken. A new source file is added here by name.
+# the core). The core is the same on every system: what differs between them is the
+# platform's (src/platform). A new source file is added here by name.
 set(DE4_CORE_DIR ${CMAKE_CURRENT_LIST_DIR})
-
-if(WIN32)
-  set(DE4_SYSTEM win)
-else()
-  set(DE4_SYSTEM unix)
-endif()
 
 set(DE4_CORE_SOURCES
   ${DE4_CORE_DIR}/text/Hex.cpp
@@ -20,18 +14,17 @@ set(DE4_CORE_SOURCES
   ${DE4_CORE_DIR}/image/Codec.cpp
   ${DE4_CORE_DIR}/files/FileErrors.cpp
   ${DE4_CORE_DIR}/files/FileNames.cpp
-  ${DE4_CORE_DIR}/files/FileSystem_${DE4_SYSTEM}.cpp
   ${DE4_CORE_DIR}/files/ParamFile.cpp)
 
 set(DE4_LINK_SOURCES
-  ${DE4_CORE_DIR}/link/Clock.cpp
   ${DE4_CORE_DIR}/link/CommPort.cpp
   ${DE4_CORE_DIR}/link/Link.cpp
   ${DE4_CORE_DIR}/link/SerialCommPort.cpp
-  ${DE4_CORE_DIR}/link/SystemNames_${DE4_SYSTEM}.cpp
   ${DE4_CORE_DIR}/link/TracingCommPort.cpp)
 
 set(DE4_COMMANDS_SOURCES
   ${DE4_CORE_DIR}/commands/Commands.cpp
   ${DE4_CORE_DIR}/commands/LinkMessages.cpp
-  ${DE4_CORE_DIR}/commands/RecordCheck.cpp)
+  ${DE4_CORE_DIR}/commands/RecordCheck.cpp
+  ${DE4_CORE_DIR}/commands/RecordDiff.cpp
+  ${DE4_CORE_DIR}/commands/StationJobs.cpp)

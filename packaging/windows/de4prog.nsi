@@ -1,6 +1,9 @@
 ; The installer of de4prog for 64-bit Windows, built by scripts/windows with makensis:
-;   makensis -DVERSION=1.0.0 -DSTAGE=<the zip's folder> -DFILES=<files.nsh> -DICON=<.ico>
+;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DSTAGE=<the zip's folder>
+;            -DFILES=<files.nsh> -DICON=<.ico> -DWIZARD=<164x314 .bmp>
 ;            -DOUTFILE=<setup.exe> de4prog.nsi
+; Its pages are in Ukrainian, as the program is; WIZARD is the picture of the first and
+; the last page, the program's icon.
 ; FILES lists what is installed: "File" lines for the installer and "Delete" lines for the
 ; uninstaller (uninstall_files), so that the uninstaller removes exactly what was put
 ; there and nothing the user keeps: the journal, the backups and the settings live in the
@@ -34,6 +37,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 the de4prog develop
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\de4prog.exe"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README-windows.txt"
@@ -45,13 +49,12 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 the de4prog develop
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Ukrainian"
-!insertmacro MUI_LANGUAGE "English"
 
 !include "${FILES}"
 
 Function .onInit
   ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "de4prog needs 64-bit Windows 10 or 11."
+    MessageBox MB_ICONSTOP "de4prog потребує 64-розрядної Windows 10 або 11."
     Abort
   ${EndIf}
   SetRegView 64

@@ -40,29 +40,6 @@ void ShowRecordOnSheet(ParamSheet& sheet, const TParamFileRecord& record) {
     sheet.SetBand(LoadRecordIntoSheet(sheet, record));
 }
 
-ProgramRun ProgramSheet(RadioLink& link, ParamSheet& sheet) {
-    if (link.ExchangeRunning()) {
-        return {LinkResult::Fail(LinkFailure::Busy), {}};
-    }
-    ProgramRun run;
-    run.image = CheckedImage(sheet);
-    run.result = link.ProgramImage(run.image);
-    return run;
-}
-
-LinkResult ReadStation(RadioLink& link, TParamImage& out) {
-    return link.ReadImage(out);
-}
-
-LinkResult ReadStationOntoSheet(RadioLink& link, ParamSheet& sheet) {
-    TParamImage image;
-    LinkResult read = ReadStation(link, image);
-    if (read) {
-        LoadImage(sheet, image);
-    }
-    return read;
-}
-
 FileResult SaveRecord(FileAccess& files, const std::string& path, const TParamFileRecord& record) {
     return WriteParamFile(files, path, record);
 }

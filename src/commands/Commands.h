@@ -1,11 +1,10 @@
-// What the front ends do with the core, written once for the window's handlers and for
-// de4tool alike: check the sheet and build its image, program it, read a station onto a
-// sheet, and make or save a record.
+// What the front ends do with the core besides the station's exchanges
+// (commands/StationJobs.h), written once for the window's handlers and for de4tool alike:
+// check the sheet and build its image, and make, show or save a record.
 //
-// The window's N1Click ("ПРОГРАМУВАННЯ") is ProgramSheet on the window's sheet, its N2Click
-// ("ЗЧИТУВАННЯ РПЗУ") ReadStationOntoSheet, its N4Click ("ЗАПИС") RecordFromSheet and
-// SaveRecord around the save dialog; `de4tool program` runs ProgramSheet on the sheet a
-// file loads onto, `de4tool read` saves what ReadStation brought with SaveImage.
+// The window's N4Click ("ЗАПИС") is RecordFromSheet and SaveRecord around the save dialog;
+// `de4tool program` shows the file's record on a fresh sheet (ShowRecordOnSheet) and
+// programs that sheet.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +13,6 @@
 #include "files/FileAccess.h"
 #include "files/ParamFile.h"
 #include "image/ParamImage.h"
-#include "link/Link.h"
-#include "link/LinkResult.h"
 #include "sheet/ParamSheet.h"
 
 namespace de4 {
@@ -46,23 +43,6 @@ TParamFileRecord RecordOfImage(const TParamImage& image, Band band);
 // The sheet a record shows: headings and titles written, the record's image loaded and
 // its band set, as loading the file onto a fresh window leaves it.
 void ShowRecordOnSheet(ParamSheet& sheet, const TParamFileRecord& record);
-
-struct ProgramRun {
-    LinkResult result;
-    TParamImage image;  // what was (or would have been) sent; empty when refused as Busy
-};
-
-// Programming the sheet: CheckedImage, then the link's ProgramImage. While an exchange
-// runs (a menu command chosen during one of its pauses) it is refused with Busy before
-// the sheet is touched.
-ProgramRun ProgramSheet(RadioLink& link, ParamSheet& sheet);
-
-// Reading a station: the link's ReadImage. On success `out` is the station's image.
-LinkResult ReadStation(RadioLink& link, TParamImage& out);
-
-// Reading a station onto a sheet: ReadStation, then - once the success was shown, and only
-// on success - LoadImage. The band is not touched.
-LinkResult ReadStationOntoSheet(RadioLink& link, ParamSheet& sheet);
 
 // Saving a record: the file replaced whole (WriteParamFile).
 FileResult SaveRecord(FileAccess& files, const std::string& path, const TParamFileRecord& record);

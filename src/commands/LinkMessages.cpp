@@ -1,18 +1,16 @@
 #include "commands/LinkMessages.h"
 
-#include "link/SystemNames.h"
-
 namespace de4 {
 
 std::string OpenFailureText(std::string_view portName, std::string_view device,
-                            std::string_view reason, bool accessDenied) {
+                            std::string_view reason, bool accessDenied, bool accessByDialoutGroup) {
     std::string text(kMsgOpenFailed);
     text.append(portName);
     if (device != portName) {
         text.append(" (").append(device).append(")");
     }
     text.append(": ").append(reason);
-    if (accessDenied && SerialAccessByDialoutGroup()) {
+    if (accessDenied && accessByDialoutGroup) {
         text.append("\n").append(kMsgDialoutHint);
     }
     return text;
@@ -24,8 +22,9 @@ std::string FailureMessage(const LinkResult& result) {
     }
     switch (*result.failure) {
         case LinkFailure::OpenFailed: {
-            std::string text = OpenFailureText(result.open.portName, result.open.device,
-                                               result.open.reason, result.open.accessDenied);
+            std::string text =
+                OpenFailureText(result.open.portName, result.open.device, result.open.reason,
+                                result.open.accessDenied, result.open.accessByDialoutGroup);
             if (!result.open.findings.empty()) {
                 text.append("\n\n").append(result.open.findings);
             }

@@ -23,10 +23,11 @@ inline constexpr std::string_view kMsgDialoutHint =
     "Додайте користувача до групи dialout (sudo usermod -aG dialout $USER) і увійдіть знову.";
 
 // "Не вдалося відкрити порт com1 (/dev/ttyS0): <reason>", with the dialout hint on a
-// second line when access was refused where the group dialout grants it (Linux). A port
-// named by its device is named once: "Не вдалося відкрити порт /dev/ttyUSB0: <reason>".
+// second line when access was refused (`accessDenied`) where the group dialout grants it
+// (`accessByDialoutGroup`, CommPort::AccessByDialoutGroup). A port named by its device is
+// named once: "Не вдалося відкрити порт /dev/ttyUSB0: <reason>".
 std::string OpenFailureText(std::string_view portName, std::string_view device,
-                            std::string_view reason, bool accessDenied);
+                            std::string_view reason, bool accessDenied, bool accessByDialoutGroup);
 
 // The message of a failed exchange: a missing or refused reply is "Радіостанція
 // недоступна!", a wrong echo "Невірна квитанція!", a missing block "Зчитування РПЗУ

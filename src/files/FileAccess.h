@@ -4,8 +4,8 @@
 // The window shows a failure as its Message() followed by "." in an error box; de4tool
 // prints the same text on standard error. Nothing else about a failure is shown, so the
 // set is closed: every platform error is sorted into one of these conditions by what is
-// true of the path (ClassifyFileError below), never by the platform's own message text,
-// which may be in the user's language.
+// true of the path (ClassifyFileError below, which asks the FileAccess), never by the
+// platform's own message text, which may be in the user's language.
 #pragma once
 
 #include <cstddef>
@@ -51,10 +51,12 @@ enum class FileStep : std::uint8_t {
     Write,           // writing, flushing or putting the new content in place
 };
 
+class FileAccess;
+
 // Sorts a platform error into the failure set. `osError` is the errno the failing call
-// left (0 when the platform gave none); `path` is the file the user chose, which is
-// examined as it is now: whether it exists, is a folder or is read-only, and whether its
-// folder exists. The conditions are tried in this order:
+// left (0 when the platform gave none); `path` is the file the user chose, which `files`
+// is asked about as it is now (FileAccess::StateOf): whether it exists, is a folder or is
+// read-only, and whether its folder exists. The conditions are tried in this order:
 //   empty name, ENAMETOOLONG                      -> InvalidFilename
 //   EMFILE, ENFILE                                -> TooManyOpenFiles
 //   ENOSPC, EDQUOT, EFBIG                         -> DiskFull
@@ -67,12 +69,31 @@ enum class FileStep : std::uint8_t {
 //   EACCES, EPERM, EROFS, ETXTBSY                 -> AccessDenied
 //   Write with no error number (a short write)    -> DiskFull
 //   anything else                                 -> IoError with osError
-FileResult ClassifyFileError(FileStep step, int osError, const std::string& path);
+FileResult ClassifyFileError(const FileAccess& files, FileStep step, int osError,
+                             const std::string& path);
 
-// True when the path names an existing file that must not be written over: no write
-// permission bit is set (the file is marked read-only), or the system refuses write
-// access to it. A missing path is not read-only.
-bool IsReadOnlyFile(const std::string& path);
+// What is true of a path as it is now, symbolic links followed: what a platform's error
+// is sorted by, and whether a save may write over what is there.
+struct PathState {
+    enum class Kind : std::uint8_t {
+        Missing,  // nothing there, or the name cannot lead anywhere (see `error`)
+        Folder,
+        File,  // anything else: a regular file, a FIFO, a device
+    };
+    Kind kind = Kind::Missing;
+    // For a missing path, why it could not be looked at: ENOENT, or ENOTDIR,
+    // ENAMETOOLONG, ELOOP for a name that cannot name a file. 0 when the path is there.
+    int error = 0;
+    // A path that is there and must not be written over: no write permission bit is set
+    // (marked read-only, which binds whoever runs the program), or the system refuses
+    // this user write access (write bits for others only, a read-only medium).
+    bool readOnly = false;
+    // A missing path whose folder is missing too, or is no folder.
+    bool folderMissing = false;
+    // A path such as "Q:\sheet.dat" whose drive is not there (only Windows has drive
+    // letters; elsewhere "Q:" is an ordinary folder name).
+    bool driveMissing = false;
+};
 
 // The platform's file operations. Both work on a whole file in one call; nothing stays
 // open between calls. A path is the bytes the file system takes, used as they are.
@@ -102,6 +123,9 @@ class FileAccess {
     // symbolic links is an invalid name.
     virtual FileResult ReplaceContent(const std::string& path,
                                       std::span<const std::uint8_t> bytes) = 0;
+
+    // What is true of `path` now. Looking opens nothing, so it never waits.
+    virtual PathState StateOf(const std::string& path) const = 0;
 };
 
 }  // namespace de4

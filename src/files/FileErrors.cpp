@@ -1,22 +1,53 @@
 // Sorting the platform's file errors into the failure set, by what is true of the path.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <string>
 
 #include "files/FileAccess.h"
-#include "files/FileSystem.h"
 
 namespace de4 {
 namespace {
 
-bool IsFolder(const std::string& path) {
-    unsigned mode = 0;
-    return PathMode(path, mode) == 0 && S_ISDIR(mode);
-}
-
 bool IsWriting(FileStep step) {
     return step == FileStep::OpenForWriting || step == FileStep::Write;
+}
+
+// ENOSPC and EFBIG, and EDQUOT where the system has disk quotas (Windows has none).
+bool OutOfSpaceError(int osError) {
+#ifdef EDQUOT
+    if (osError == EDQUOT) {
+        return true;
+    }
+#endif
+    return osError == ENOSPC || osError == EFBIG;
+}
+
+// What the state of the path says, before the error number is looked at; None when it
+// says nothing.
+FileFailure FailureOfPath(const PathState& state, FileStep step, int osError) {
+    using F = FileFailure;
+    using Kind = PathState::Kind;
+    if (state.driveMissing) {
+        return F::InvalidDrive;
+    }
+    if (state.kind == Kind::Folder) {
+        return F::AccessDenied;
+    }
+    if (state.kind == Kind::File) {
+        return IsWriting(step) && state.readOnly ? F::AccessDenied : F::None;
+    }
+    if (state.error == ENOTDIR || state.error == ENAMETOOLONG || state.error == ELOOP ||
+        osError == ENOTDIR) {
+        return F::InvalidFilename;
+    }
+    if (state.error == ENOENT) {
+        if (state.folderMissing) {
+            return F::InvalidFilename;
+        }
+        if (!IsWriting(step)) {
+            return F::FileNotFound;
+        }
+    }
+    return F::None;
 }
 
 }  // namespace
@@ -45,21 +76,8 @@ std::string FileResult::Message() const {
     return "I/O error " + std::to_string(osError);
 }
 
-bool IsReadOnlyFile(const std::string& path) {
-    unsigned mode = 0;
-    if (path.empty() || PathMode(path, mode) != 0) {
-        return false;
-    }
-    // The mode bits say what the file is marked as, whoever runs the program: a
-    // privileged user may write anything, but a file nobody may write stays read-only.
-    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        return true;
-    }
-    // Write bits for others only, or a read-only medium.
-    return WriteAccessRefused(path);
-}
-
-FileResult ClassifyFileError(FileStep step, int osError, const std::string& path) {
+FileResult ClassifyFileError(const FileAccess& files, FileStep step, int osError,
+                             const std::string& path) {
     using F = FileFailure;
     if (path.empty() || osError == ENAMETOOLONG) {
         return FileResult::Fail(F::InvalidFilename, osError);
@@ -70,32 +88,8 @@ FileResult ClassifyFileError(FileStep step, int osError, const std::string& path
     if (OutOfSpaceError(osError)) {
         return FileResult::Fail(F::DiskFull, osError);
     }
-    if (OnMissingDrive(path)) {
-        return FileResult::Fail(F::InvalidDrive, osError);
-    }
-
-    unsigned mode = 0;
-    const int statError = PathMode(path, mode);
-    if (statError == 0) {
-        if (S_ISDIR(mode)) {
-            return FileResult::Fail(F::AccessDenied, osError);
-        }
-        if (IsWriting(step) && IsReadOnlyFile(path)) {
-            return FileResult::Fail(F::AccessDenied, osError);
-        }
-    } else {
-        if (statError == ENOTDIR || statError == ENAMETOOLONG || statError == ELOOP ||
-            osError == ENOTDIR) {
-            return FileResult::Fail(F::InvalidFilename, osError);
-        }
-        if (statError == ENOENT) {
-            if (!IsFolder(FolderOfPath(path))) {
-                return FileResult::Fail(F::InvalidFilename, osError);
-            }
-            if (!IsWriting(step)) {
-                return FileResult::Fail(F::FileNotFound, osError);
-            }
-        }
+    if (const F failure = FailureOfPath(files.StateOf(path), step, osError); failure != F::None) {
+        return FileResult::Fail(failure, osError);
     }
 
     switch (osError) {

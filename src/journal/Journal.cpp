@@ -228,6 +228,11 @@ QString MaskedImageSha256(const TParamImage& image) {
     return ImageSha256(WithPasswordMasked(image));
 }
 
+bool ImageIntact(const Entry& entry) {
+    return entry.image && !entry.recordedSha256.isEmpty() &&
+           entry.recordedSha256.compare(ImageSha256(*entry.image), Qt::CaseInsensitive) == 0;
+}
+
 QString NewLineId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
@@ -257,7 +262,7 @@ QJsonObject EntryToJson(const Entry& entry) {
         o.insert(QLatin1String("image"), ImageHex(*entry.image));
         o.insert(QLatin1String("sha256"), ImageSha256(*entry.image));
     }
-    o.insert(QLatin1String("outcome"), entry.outcome);
+    o.insert(QLatin1String("outcome"), OutcomeText(entry.outcome));
     Put(o, "message", entry.message);
     if (entry.matches) {
         o.insert(QLatin1String("matches"), *entry.matches);
@@ -270,10 +275,12 @@ std::optional<Entry> EntryFromJson(const QJsonObject& o) {
     Entry e;
     e.time = QDateTime::fromString(o.value(QLatin1String("time")).toString(), Qt::ISODateWithMs);
     const auto exchange = ExchangeFromName(o.value(QLatin1String("exchange")).toString());
-    if (!e.time.isValid() || !exchange) {
+    const auto outcome = OutcomeFromText(o.value(QLatin1String("outcome")).toString());
+    if (!e.time.isValid() || !exchange || !outcome) {
         return std::nullopt;
     }
     e.exchange = *exchange;
+    e.outcome = *outcome;
     const auto text = [&](const char* key) { return o.value(QLatin1String(key)).toString(); };
     e.id = text("id");
     e.context = {text("program"), text("version"), text("user"),  text("host"),
@@ -284,7 +291,7 @@ std::optional<Entry> EntryFromJson(const QJsonObject& o) {
     if (o.contains(QLatin1String("image"))) {
         e.image = ImageFromHex(text("image"));
     }
-    e.outcome = text("outcome");
+    e.recordedSha256 = text("sha256");
     e.message = text("message");
     if (o.contains(QLatin1String("matches"))) {
         e.matches = o.value(QLatin1String("matches")).toBool();

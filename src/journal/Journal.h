@@ -15,8 +15,10 @@
 #include <optional>
 #include <vector>
 
+#include "commands/ExchangeObserver.h"
 #include "files/ParamFile.h"
 #include "image/ParamImage.h"
+#include "journal/LinkOutcome.h"
 
 namespace de4::journal {
 
@@ -27,7 +29,7 @@ QString JournalPath();
 // The backups folder beside the journal at `journalPath`.
 QString BackupsFolder(const QString& journalPath);
 
-enum class Exchange : std::uint8_t { Program, Read, Verify };
+using Exchange = StationExchange;
 QString ExchangeName(Exchange exchange);  // "program", "read", "verify"
 std::optional<Exchange> ExchangeFromName(const QString& name);
 
@@ -61,14 +63,22 @@ struct Entry {
     QString label;   // the station's label, where one was given
     QString file;    // the .dat file the sheet came from (program) or went to (read)
     QString backup;  // read before programming: the backup file that holds what came back
-    std::optional<TParamImage> image;        // sent (program), received (read, verify)
-    QString outcome = QStringLiteral("ok");  // "ok" or the failure's kind
-    QString message;                         // the message shown, on failure
-    std::optional<bool> matches;             // verify: the station holds what was sent
-    QStringList differs;                     // verify: the keys of the fields that differ
+    std::optional<TParamImage> image;  // sent (program), received (read, verify)
+    // The SHA-256 the line was written with, as read back (EntryToJson writes that of
+    // `image`); empty for a line made here or one that records none.
+    QString recordedSha256;
+    Outcome outcome = Outcome::Ok;
+    QString message;              // the message shown, on failure
+    std::optional<bool> matches;  // verify: the station holds what was sent
+    QStringList differs;          // verify: the keys of the fields that differ
 
-    bool Succeeded() const { return outcome == QLatin1String("ok"); }
+    bool Succeeded() const { return outcome == Outcome::Ok; }
 };
+
+// Whether a line read from the journal holds an image and the SHA-256 it records is that
+// image's: false for a line whose image or hash was changed after it was written, or that
+// records an image without a hash.
+bool ImageIntact(const Entry& entry);
 
 // The 30 bytes as 60 hexadecimal digits, and their SHA-256 in hexadecimal.
 QString ImageHex(const TParamImage& image);
@@ -86,7 +96,7 @@ QString NewLineId();
 QString TimeText(const QDateTime& time);
 
 QJsonObject EntryToJson(const Entry& entry);
-// Nothing when the object is not a journal line (no time or exchange).
+// Nothing when the object is not a journal line (no time, exchange or outcome a line holds).
 std::optional<Entry> EntryFromJson(const QJsonObject& object);
 
 // Appends lines to the journal at a path. Each line goes to the end of the file in one

@@ -1,35 +1,68 @@
 #include "journal/LinkOutcome.h"
 
-namespace de4::journal {
+#include <array>
+#include <utility>
 
-QString LinkFailureKind(LinkFailure failure) {
-    switch (failure) {
+namespace de4::journal {
+namespace {
+
+constexpr std::array<std::pair<Outcome, const char*>, 10> kOutcomeTexts = {{
+    {Outcome::Ok, "ok"},
+    {Outcome::StationUnavailable, "station-unavailable"},
+    {Outcome::WrongAcknowledge, "wrong-acknowledge"},
+    {Outcome::NoBlockA, "no-block-a"},
+    {Outcome::NoBlockB, "no-block-b"},
+    {Outcome::BadChecksum, "bad-checksum"},
+    {Outcome::PortNotOpened, "port-not-opened"},
+    {Outcome::Cancelled, "cancelled"},
+    {Outcome::LinkFailed, "link-failed"},
+    {Outcome::ReadFailed, "read-failed"},
+}};
+
+}  // namespace
+
+Outcome OutcomeOf(const LinkResult& result) {
+    if (!result.failure) {
+        return Outcome::Ok;
+    }
+    switch (*result.failure) {
         case LinkFailure::NoEcho:
         case LinkFailure::BytesRefused:
-            return QStringLiteral("station-unavailable");
+            return Outcome::StationUnavailable;
         case LinkFailure::WrongEcho:
-            return QStringLiteral("wrong-acknowledge");
+            return Outcome::WrongAcknowledge;
         case LinkFailure::NoBlockA:
-            return QStringLiteral("no-block-a");
+            return Outcome::NoBlockA;
         case LinkFailure::NoBlockB:
-            return QStringLiteral("no-block-b");
+            return Outcome::NoBlockB;
         case LinkFailure::BadChecksum:
-            return QStringLiteral("bad-checksum");
+            return Outcome::BadChecksum;
         case LinkFailure::OpenFailed:
-            return QStringLiteral("port-not-opened");
+            return Outcome::PortNotOpened;
         case LinkFailure::Cancelled:
-            return QStringLiteral("cancelled");
+            return Outcome::Cancelled;
         case LinkFailure::Busy:
             break;
     }
-    return QStringLiteral("link-failed");
+    return Outcome::LinkFailed;
 }
 
-void RecordingHost::ShowFailure(const LinkResult& failure) {
-    if (!failure_) {
-        failure_ = failure;
+QString OutcomeText(Outcome outcome) {
+    for (const auto& [o, text] : kOutcomeTexts) {
+        if (o == outcome) {
+            return QString::fromLatin1(text);
+        }
     }
-    inner_.ShowFailure(failure);
+    return {};
+}
+
+std::optional<Outcome> OutcomeFromText(const QString& text) {
+    for (const auto& [o, t] : kOutcomeTexts) {
+        if (text == QLatin1String(t)) {
+            return o;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace de4::journal

@@ -1,46 +1,34 @@
-// What an exchange ended with, as the journal and --json name it: the kind of the link's
-// failure and the message the user was shown for it.
+// What an exchange ended with, as the journal keeps it: a closed set, written into a line
+// and read back from one by the texts below, which --json prints as the failure's kind.
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
-#include <string_view>
 
-#include "link/LinkHost.h"
 #include "link/LinkResult.h"
 
 namespace de4::journal {
 
-// The kind the journal writes for a failure: "station-unavailable" (NoEcho, and
-// BytesRefused, which shows the same message), "wrong-acknowledge" (WrongEcho),
-// "no-block-a" (NoBlockA), "no-block-b" (NoBlockB), "bad-checksum", "port-not-opened"
-// (OpenFailed), "cancelled"; "link-failed" for Busy.
-QString LinkFailureKind(LinkFailure failure);
-
-// Passes everything on to another host and keeps the first failure the link reported
-// since the last Reset().
-class RecordingHost final : public LinkHost {
-  public:
-    explicit RecordingHost(LinkHost& inner) : inner_(inner) {}
-
-    const std::optional<LinkResult>& Failure() const { return failure_; }
-    void Reset() { failure_.reset(); }
-
-    void ShowFailure(const LinkResult& failure) override;
-    void ShowDone(LinkExchange exchange) override { inner_.ShowDone(exchange); }
-    void ProcessMessages(std::uint32_t waitMs) override { inner_.ProcessMessages(waitMs); }
-    void ShowPortChosen() override { inner_.ShowPortChosen(); }
-    void ExchangeStarted() override { inner_.ExchangeStarted(); }
-    void ExchangeFinished() override { inner_.ExchangeFinished(); }
-    void Progress(const LinkStep& step) override { inner_.Progress(step); }
-    bool CancelAsked() override { return inner_.CancelAsked(); }
-    std::string PortOpenFindings(std::string_view device) override {
-        return inner_.PortOpenFindings(device);
-    }
-
-  private:
-    LinkHost& inner_;
-    std::optional<LinkResult> failure_;
+enum class Outcome : std::uint8_t {
+    Ok,                  // "ok"
+    StationUnavailable,  // "station-unavailable": NoEcho, and BytesRefused (the same message)
+    WrongAcknowledge,    // "wrong-acknowledge": WrongEcho
+    NoBlockA,            // "no-block-a"
+    NoBlockB,            // "no-block-b"
+    BadChecksum,         // "bad-checksum"
+    PortNotOpened,       // "port-not-opened": OpenFailed
+    Cancelled,           // "cancelled": the user cancelled the exchange
+    LinkFailed,          // "link-failed": Busy, which no line is written for
+    ReadFailed,          // "read-failed": a missing block, in lines written before block A
+                         // and block B were told apart
 };
+
+// The outcome of an exchange that ended with `result`.
+Outcome OutcomeOf(const LinkResult& result);
+
+// The text of a line's "outcome", and back (nothing for a text no line holds).
+QString OutcomeText(Outcome outcome);
+std::optional<Outcome> OutcomeFromText(const QString& text);
 
 }  // namespace de4::journal

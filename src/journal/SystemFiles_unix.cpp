@@ -126,7 +126,7 @@ int ReadPieces(const QString& name, const std::function<void(std::string_view)>&
     if (const int error = files::OpenForReading(path.toStdString(), file); error != 0) {
         return Translated(error);
     }
-    std::array<std::uint8_t, 64 * 1024> buffer{};
+    std::array<std::uint8_t, std::size_t{64} * 1024> buffer{};
     for (;;) {
         std::size_t got = 0;
         if (const int error = files::ReadSome(file, buffer.data(), buffer.size(), got);

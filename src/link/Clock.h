@@ -1,5 +1,6 @@
 // The monotonic clock of the port layer. GetTickCount and the port's waits read it, so a
-// test can drive both with a clock of its own.
+// test can drive both with a clock of its own; the program's is the platform's
+// (platform/SteadyClock.h).
 #pragma once
 
 #include <cstdint>
@@ -16,13 +17,6 @@ class Clock {
     // Returns once NowMicros() has reached `micros`, sleeping meanwhile; at once when it
     // already has.
     virtual void WaitUntil(std::uint64_t micros) = 0;
-};
-
-// std::chrono::steady_clock; WaitUntil sleeps.
-class SteadyClock final : public Clock {
-  public:
-    std::uint64_t NowMicros() override;
-    void WaitUntil(std::uint64_t micros) override;
 };
 
 }  // namespace de4

@@ -135,6 +135,10 @@ class CommPort {
     // True when the last failed OpenComm failed because access was refused.
     virtual bool LastOpenAccessDenied() const = 0;
 
+    // True where access to serial devices comes with membership of the group dialout, as
+    // the platform that made the port says (Linux): what a refused user is told to join.
+    virtual bool AccessByDialoutGroup() const = 0;
+
     // For a front end that keeps its port open between exchanges: when the device of the
     // open port has gone (unplugged, hung up), closes the port, as GetCommError would on
     // finding it gone, so that the system is free to give the device's name to the

@@ -123,7 +123,8 @@ LinkResult RadioLink::OpenPort() {
         const std::string device = port_.DeviceName(PortName);
         return Fail(LinkFailure::OpenFailed,
                     {PortCaption.empty() ? PortName : PortCaption, device, port_.LastOpenError(),
-                     port_.LastOpenAccessDenied(), host_.PortOpenFindings(device)});
+                     port_.LastOpenAccessDenied(), port_.AccessByDialoutGroup(),
+                     host_.PortOpenFindings(device)});
     }
     return LinkResult::Ok();
 }

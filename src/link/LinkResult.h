@@ -61,6 +61,7 @@ struct OpenError {
     std::string device;    // what the port layer opens for it
     std::string reason;    // the system's words
     bool accessDenied = false;
+    bool accessByDialoutGroup = false;  // where the group dialout grants access (CommPort)
     std::string findings;  // what the host found out about the device, told after the reason
 };
 

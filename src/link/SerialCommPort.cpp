@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <limits>
-
-#include "link/SystemNames.h"
+#include <utility>
 
 namespace de4 {
 namespace {
@@ -20,35 +18,24 @@ std::string Lower(std::string_view text) {
 
 }  // namespace
 
-SerialCommPort::SerialCommPort(SerialDevice& device, Clock& clock)
-    : device_(device), clock_(clock) {}
+bool IsSystemPortName(std::string_view name) {
+    const std::string lower = Lower(name);
+    return lower == "com1" || lower == "com2";
+}
 
-std::string SerialCommPort::DefaultDeviceName(std::string_view portName) {
+std::string DefaultDeviceName(const SystemPorts& ports, std::string_view portName) {
     const std::string name = Lower(portName);
     if (name == "com1") {
-        return SystemSerialPort(1);
+        return ports.com1;
     }
     if (name == "com2") {
-        return SystemSerialPort(2);
+        return ports.com2;
     }
     return std::string(portName);
 }
 
-std::string SerialCommPort::DeviceForArgument(std::string_view argument) {
-    const std::string name = Lower(argument);
-    if (name == "com1" || name == "com2") {
-        return DefaultDeviceName(name);
-    }
-    const std::filesystem::path path{std::string(argument)};
-    std::error_code error;
-    if (!argument.empty() && path.is_relative() && std::filesystem::exists(path, error)) {
-        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-        if (!error) {
-            return absolute.string();
-        }
-    }
-    return std::string(argument);
-}
+SerialCommPort::SerialCommPort(SerialDevice& device, Clock& clock, SystemPorts ports)
+    : device_(device), clock_(clock), ports_(std::move(ports)) {}
 
 void SerialCommPort::SetDevice(std::string portName, std::string device) {
     std::string key = Lower(portName);
@@ -61,7 +48,7 @@ void SerialCommPort::SetDevice(std::string portName, std::string device) {
 
 std::string SerialCommPort::DeviceName(std::string_view portName) const {
     const auto it = names_.find(Lower(portName));
-    return it != names_.end() ? it->second : DefaultDeviceName(portName);
+    return it != names_.end() ? it->second : DefaultDeviceName(ports_, portName);
 }
 
 std::int16_t SerialCommPort::OpenComm(std::string_view name, std::uint16_t /*receiveQueue*/,

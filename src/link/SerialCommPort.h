@@ -1,7 +1,8 @@
 // The comm operations over a raw SerialDevice and a Clock: the port layer proper.
 //
 // It owns the rules the link logic depends on and the device cannot give by itself:
-//   - the name map, "com1"/"com2" -> a device path, settable by a front end;
+//   - the name map, "com1"/"com2" -> a device path, settable by a front end, over the
+//     system's own names for them (SystemPorts, which the platform hands in);
 //   - waits that sleep: WaitForInput waits on the device itself, so a wait for a reply
 //     takes no processor time, and GetCommError reports what is queued now;
 //   - the reopen throttle: inside a wait (a GetCommError came after the failed open), an
@@ -21,27 +22,32 @@
 
 namespace de4 {
 
+// What the system calls its serial ports and how it grants access to them: the
+// platform's facts (platform/System.h: SystemSerialPorts), handed to the port layer.
+struct SystemPorts {
+    std::string com1;  // the device of "com1": "/dev/ttyS0" where ports are files, "COM1"
+    std::string com2;  // the device of "com2"
+    // Access to serial devices comes with membership of the group dialout (Linux): a port
+    // refused for want of access then tells the user to join it.
+    bool accessByDialoutGroup = false;
+};
+
+// True for "com1" and "com2", in either case: the names of the system's own ports.
+bool IsSystemPortName(std::string_view name);
+
+// The device `ports` give "com1" or "com2" (either case); any other name is its own device.
+std::string DefaultDeviceName(const SystemPorts& ports, std::string_view portName);
+
 class SerialCommPort : public CommPort {
   public:
     static constexpr std::uint64_t kRetryOpenMicros = 100'000;
 
-    // Neither is owned; both must outlive the port.
-    SerialCommPort(SerialDevice& device, Clock& clock);
+    // Neither the device nor the clock is owned; both must outlive the port.
+    SerialCommPort(SerialDevice& device, Clock& clock, SystemPorts ports);
 
     // Makes `portName` ("com1", "com2") open `device` from now on. An empty device
-    // restores the platform's default for that name.
+    // restores the system's device for that name.
     void SetDevice(std::string portName, std::string device);
-
-    // The platform's device for "com1" / "com2": COM1, COM2 on Windows, /dev/ttyS0,
-    // /dev/ttyS1 elsewhere. Any other name is its own device.
-    static std::string DefaultDeviceName(std::string_view portName);
-
-    // The device meant by a device argument of a front end (`--com1 DEVICE`, `--port
-    // DEVICE`): "com1"/"com2" (either case) give the platform's port of that name; a
-    // relative path to an existing file (a virtual station's link in the current
-    // folder) gives its absolute path, since the device layer reads a relative name as
-    // one under /dev; anything else is kept ("ttyUSB0" is /dev/ttyUSB0).
-    static std::string DeviceForArgument(std::string_view argument);
 
     std::int16_t OpenComm(std::string_view name, std::uint16_t receiveQueue,
                           std::uint16_t transmitQueue) override;
@@ -56,6 +62,7 @@ class SerialCommPort : public CommPort {
     std::string DeviceName(std::string_view portName) const override;
     std::string LastOpenError() const override { return lastOpenError_; }
     bool LastOpenAccessDenied() const override { return lastOpenAccessDenied_; }
+    bool AccessByDialoutGroup() const override { return ports_.accessByDialoutGroup; }
     bool CloseIfGone() override;
 
   private:
@@ -66,6 +73,7 @@ class SerialCommPort : public CommPort {
 
     SerialDevice& device_;
     Clock& clock_;
+    SystemPorts ports_;
     std::map<std::string, std::string> names_;      // lower-case port name -> device
     std::map<std::string, LineSettings> settings_;  // device -> last applied settings
 

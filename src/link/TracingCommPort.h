@@ -56,6 +56,7 @@ class TracingCommPort final : public CommPort {
     }
     std::string LastOpenError() const override { return inner_.LastOpenError(); }
     bool LastOpenAccessDenied() const override { return inner_.LastOpenAccessDenied(); }
+    bool AccessByDialoutGroup() const override { return inner_.AccessByDialoutGroup(); }
     // Not traced: nothing goes over the line, and only a window between exchanges asks.
     bool CloseIfGone() override { return inner_.CloseIfGone(); }
 

@@ -36,6 +36,10 @@ struct PathFacts {
 };
 PathFacts Examine(const std::string& path);
 
+// True when the system refuses this user write access to the existing `path`: write bits
+// for others only, or a read-only medium.
+bool WriteRefused(const std::string& path);
+
 // The file a save must replace: the end of a chain of symbolic links (the links stay, and
 // point at the new content), or the path itself when it is no link.
 std::string LinkTarget(const std::string& path);

@@ -93,6 +93,10 @@ PathFacts Examine(const std::string& path) {
     return facts;
 }
 
+bool WriteRefused(const std::string& path) {
+    return ::access(path.c_str(), W_OK) != 0;
+}
+
 std::string LinkTarget(const std::string& path) {
     std::string target = path;
     for (int depth = 0; depth < kMaxLinkDepth; ++depth) {

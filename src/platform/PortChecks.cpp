@@ -12,10 +12,10 @@
 #include <map>
 #include <sstream>
 
-#include "link/SystemNames.h"
 #include "platform/DeviceHolders.h"
 #include "platform/PortCheckSystem.h"
 #include "platform/SerialPortList.h"
+#include "platform/System.h"
 
 namespace de4 {
 namespace {
@@ -130,7 +130,7 @@ PortCheck DeviceCheck(const std::string& device, const DeviceFile& file) {
         std::string finding = device + " is not there";
         if (OtherSystemsComName(device)) {
             finding += " (COM names are Windows's; here com1 and com2 stand for " +
-                       SystemSerialPort(1) + " and " + SystemSerialPort(2) + ")";
+                       SystemSerialPorts().com1 + " and " + SystemSerialPorts().com2 + ")";
         }
         return Failed("device", finding + "; " + SerialDevicesHere(),
                       "plug the adapter in, or " + std::string(kListPorts));

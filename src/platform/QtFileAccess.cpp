@@ -3,11 +3,14 @@
 // Qt reports failures as its own error kinds and a text in the user's language; the
 // failure set needs the system's error number and the state of the path instead. Qt's
 // file engine leaves errno as the failing system call set it, so it is cleared before
-// each call and read right after a failure, then sorted by ClassifyFileError.
+// each call and read right after a failure, then sorted by ClassifyFileError, which asks
+// StateOf about the path: std::filesystem over the name in UTF-16.
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
 #include <cerrno>
+#include <filesystem>
+#include <string_view>
 
 #include "files/FileAccess.h"
 #include "platform/System.h"
@@ -22,6 +25,28 @@ QString NativeName(const std::string& path) {
 
 // The error number of a failed call on `file`, errno as the call left it. Qt's resource
 // error is the descriptor table being full even where errno was lost on the way.
+// The name as the system's UTF-16 path. A narrow std::filesystem::path would go through
+// the C library's code page instead, which cannot hold every name.
+std::filesystem::path SystemPath(const std::string& utf8) {
+    return std::filesystem::path(
+        std::u8string_view(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+// True for a path such as "Q:\sheet.dat" whose drive is not there.
+bool OnMissingDrive(const std::string& path) {
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (path.size() >= 2 && isLetter(path[0]) && path[1] == ':') {
+        std::error_code error;
+        return !std::filesystem::exists(std::string{path[0], ':', '\\'}, error);
+    }
+    return false;
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
 int LastError(const QFileDevice& file) {
     const int error = errno;
     if (error == 0 && file.error() == QFileDevice::ResourceError) {
@@ -41,7 +66,7 @@ class SystemFileAccess final : public FileAccess {
         errno = 0;
         // Reading only: a file marked read-only, or on a read-only medium, still loads.
         if (!file.open(QIODevice::ReadOnly)) {
-            return ClassifyFileError(FileStep::OpenForReading, LastError(file), path);
+            return ClassifyFileError(*this, FileStep::OpenForReading, LastError(file), path);
         }
         std::vector<std::uint8_t> data(maxBytes);
         std::size_t total = 0;
@@ -50,7 +75,7 @@ class SystemFileAccess final : public FileAccess {
             const qint64 n = file.read(reinterpret_cast<char*>(data.data() + total),
                                        static_cast<qint64>(maxBytes - total));
             if (n < 0) {
-                return ClassifyFileError(FileStep::Read, LastError(file), path);
+                return ClassifyFileError(*this, FileStep::Read, LastError(file), path);
             }
             if (n == 0) {
                 break;
@@ -71,13 +96,13 @@ class SystemFileAccess final : public FileAccess {
         // be writable: it would replace a read-only file, and it reports a folder at the
         // path only as a generic write error. Both are refused here before anything is
         // written.
-        if (IsReadOnlyFile(path)) {
+        if (StateOf(path).readOnly) {
             return FileResult::Fail(FileFailure::AccessDenied, EACCES);
         }
         QSaveFile file(NativeName(path));
         errno = 0;
         if (!file.open(QIODevice::WriteOnly)) {
-            return ClassifyFileError(FileStep::OpenForWriting, LastError(file), path);
+            return ClassifyFileError(*this, FileStep::OpenForWriting, LastError(file), path);
         }
         const auto size = static_cast<qint64>(bytes.size());
         errno = 0;
@@ -89,13 +114,34 @@ class SystemFileAccess final : public FileAccess {
         if (!written) {
             const int error = LastError(file);
             file.cancelWriting();
-            return ClassifyFileError(FileStep::Write, error, path);
+            return ClassifyFileError(*this, FileStep::Write, error, path);
         }
         errno = 0;
         if (!file.commit()) {
-            return ClassifyFileError(FileStep::Write, LastError(file), path);
+            return ClassifyFileError(*this, FileStep::Write, LastError(file), path);
         }
         return FileResult::Ok();
+    }
+
+    PathState StateOf(const std::string& path) const override {
+        namespace fs = std::filesystem;
+        PathState state;
+        state.driveMissing = OnMissingDrive(path);
+        const fs::path name = SystemPath(path);
+        std::error_code error;
+        const fs::file_status status = fs::status(name, error);
+        if (error || !fs::exists(status)) {
+            // The C library's error number (generic_category).
+            state.error = error ? error.value() : ENOENT;
+            const fs::path folder = name.parent_path();
+            state.folderMissing = !IsFolder(folder.empty() ? fs::path(".") : folder);
+            return state;
+        }
+        state.kind = fs::is_directory(status) ? PathState::Kind::Folder : PathState::Kind::File;
+        // A file marked read-only has no write bits; the bits are the whole story here.
+        state.readOnly = (status.permissions() & (fs::perms::owner_write | fs::perms::group_write |
+                                                  fs::perms::others_write)) == fs::perms::none;
+        return state;
     }
 };
 

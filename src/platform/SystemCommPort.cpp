@@ -1,5 +1,5 @@
-#include "link/Clock.h"
 #include "platform/SerialDevices.h"
+#include "platform/SteadyClock.h"
 #include "platform/System.h"
 
 namespace de4 {
@@ -14,10 +14,14 @@ struct SystemParts {
 
 class SystemCommPort final : private SystemParts, public SerialCommPort {
   public:
-    SystemCommPort() : SystemParts(), SerialCommPort(*device, clock) {}
+    SystemCommPort() : SystemParts(), SerialCommPort(*device, clock, SystemSerialPorts()) {}
 };
 
 }  // namespace
+
+std::string SystemDeviceName(std::string_view portName) {
+    return DefaultDeviceName(SystemSerialPorts(), portName);
+}
 
 std::unique_ptr<SerialCommPort> MakeSystemCommPort() {
     return std::make_unique<SystemCommPort>();

@@ -47,6 +47,19 @@ inline constexpr std::string_view kBandGroup = "Радіостанція";
 inline constexpr std::string_view kBandVhf = "УКХ";
 inline constexpr std::string_view kBandHf = "КХ";
 
+// The captions around the grids in the window's two layouts: the settings group; over
+// the channel grid (VHF) the range's title and its bounds; and in the HF layout, which
+// hides the channel grid, the working frequencies shown in its place.
+inline constexpr std::string_view kSettingsGroup = "ПАРАМЕТРИ";
+inline constexpr std::string_view kRangeTitle = "МЕЖІ ДІАПАЗОНУ ЧАСТОТ";
+inline constexpr std::string_view kRangeText = "початок  151725  кГц кінець 155975 кГц";
+inline constexpr std::string_view kHfFrequencies = " РОБОЧІ ЧАСТОТИ___2130кГц і 2150кГц";
+
+// Whether the band's layout shows a settings row: the HF layout hides "КІЛЬКІСТЬ КАНАЛІВ".
+constexpr bool LayoutShowsSetting(Band band, int row) {
+    return !(band == Band::HF && row == kRowChannelCount);
+}
+
 // Every field, in the order they are listed: the band, the settings rows, the receive
 // then the transmit frequencies, the transmit then the receive tone calls.
 inline constexpr SheetField kSheetFields[] = {

@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -76,9 +75,10 @@ class StopSignals {
     struct sigaction previousPipe_ {};
 };
 
+// The trace's lines, stamped with the milliseconds since the start.
 class Tracer {
   public:
-    Tracer(std::ostream& log, bool on) : log_(log), on_(on) {}
+    Tracer(StationReport& report, bool on) : report_(report), on_(on) {}
 
     void Byte(const char* direction, std::uint8_t byte, StationTime at) {
         if (!on_) {
@@ -86,9 +86,9 @@ class Tracer {
         }
         char line[48];
         const auto digits = HexDigits(byte);
-        std::snprintf(line, sizeof line, "%10.3f ms %s %c%c\n", Ms(at), direction, digits[0],
+        std::snprintf(line, sizeof line, "%10.3f ms %s %c%c", Ms(at), direction, digits[0],
                       digits[1]);
-        log_ << line;
+        report_.Traced(line);
     }
     void Note(const std::string& text, StationTime at) {
         if (!on_) {
@@ -96,24 +96,205 @@ class Tracer {
         }
         char stamp[24];
         std::snprintf(stamp, sizeof stamp, "%10.3f ms ", Ms(at));
-        log_ << stamp << "-- " << text << '\n';
-    }
-    void Flush() {
-        if (on_) {
-            log_.flush();
-        }
+        report_.Traced(stamp + ("-- " + text));
     }
 
   private:
     static double Ms(StationTime t) { return static_cast<double>(t.count()) / 1000.0; }
 
-    std::ostream& log_;
+    StationReport& report_;
     bool on_;
 };
 
-std::string Hex(const TParamImage& image) {
-    return HexBytes(image.bytes);
+// The memory the station starts with: from the file, or an empty sheet's image with the
+// VHF band when there is no file (or no such file yet).
+FileResult LoadMemory(FileAccess& files, const std::string& path, TParamFileRecord& record) {
+    record.SetImage(EmptySheetImage());
+    record.SetBandByte(kBandByteVHF);
+    if (path.empty()) {
+        return FileResult::Ok();
+    }
+    const FileResult read = ReadParamFile(files, path, record);
+    return read.failure == FileFailure::FileNotFound ? FileResult::Ok() : read;
 }
+
+struct timespec Timespec(StationTime t) {
+    struct timespec out {};
+    out.tv_sec = static_cast<time_t>(t.count() / 1'000'000);
+    out.tv_nsec = static_cast<long>(t.count() % 1'000'000 * 1000);
+    return out;
+}
+
+// One station served on one line: each turn sends what has fallen due, watches the line,
+// waits for the next thing to happen and takes what came.
+class Server {
+  public:
+    Server(StationLine& line, FileAccess& files, const StationServeOptions& options,
+           StationReport& report, TParamFileRecord record)
+        : line_(line),
+          files_(files),
+          options_(options),
+          report_(report),
+          trace_(report, options.trace),
+          record_(record),
+          station_(record.Image(), options.station) {
+        station_.onProgrammed = [this](const TParamImage& memory) { KeepMemory(memory); };
+    }
+
+    StationEnd Run() {
+        StopSignals signals;
+        std::string error;
+        if (!line_.Open(error)) {
+            return {StationEnd::Reason::LineFailed, {}, error, 0};
+        }
+        report_.Serving(line_.Device());
+        trace_.Note("serving on " + line_.Device(), Now());
+        StationEnd end;
+        while (!signals.Stopped()) {
+            const StationTime t = Now();
+            SendDue(t);
+            WatchLine(t);
+            if (const int failed = WaitAndReceive(t, signals); failed != 0) {
+                end = {StationEnd::Reason::WaitFailed, {}, {}, failed};
+                break;
+            }
+        }
+        trace_.Note("stopping", Now());
+        line_.Close();
+        return end;
+    }
+
+  private:
+    StationTime Now() const {
+        return std::chrono::duration_cast<StationTime>(Clock::now() - start_);
+    }
+
+    void KeepMemory(const TParamImage& memory) {
+        trace_.Note("programmed: " + HexBytes(memory.bytes), Now());
+        if (options_.memoryPath.empty()) {
+            return;
+        }
+        record_.SetImage(memory);
+        const FileResult written = WriteParamFile(files_, options_.memoryPath, record_);
+        if (!written.Succeeded()) {
+            report_.MemoryNotKept(options_.memoryPath, written);
+        }
+    }
+
+    // What has fallen due goes out, bytes due together in one write; a hang-up takes the
+    // line down until its pause is over.
+    void SendDue(StationTime t) {
+        std::vector<std::uint8_t> batch;
+        const auto flush = [&] {
+            if (!batch.empty()) {
+                const std::size_t sent = line_.Write(batch.data(), batch.size());
+                for (std::size_t i = 0; i < batch.size(); ++i) {
+                    trace_.Byte(i < sent ? "out" : "lost", batch[i], t);
+                }
+                batch.clear();
+            }
+        };
+        for (const StationOutput& o : station_.TakeDue(t)) {
+            if (o.kind == StationOutput::Kind::Byte) {
+                batch.push_back(o.byte);
+                continue;
+            }
+            flush();
+            line_.Close();
+            reopenAt_ = t + VirtualStation::kHangUpPause;
+            trace_.Note("hang-up", t);
+        }
+        flush();
+    }
+
+    // A line gone from under the station is taken down, and one that is down is brought
+    // up again once its pause is over (and tried again a pause later when it will not).
+    void WatchLine(StationTime t) {
+        if (line_.IsOpen() && line_.Gone()) {
+            line_.Close();
+            station_.LineDropped(t);
+            reopenAt_ = t + VirtualStation::kHangUpPause;
+            trace_.Note("line gone", t);
+        }
+        if (!reopenAt_ || t < *reopenAt_) {
+            return;
+        }
+        std::string error;
+        if (line_.Open(error)) {
+            reopenAt_.reset();
+            report_.LineBack(line_.Device());
+            trace_.Note("line back", t);
+        } else {
+            reopenAt_ = t + VirtualStation::kHangUpPause;
+            trace_.Note(error, t);
+        }
+    }
+
+    // When the station must look again: its next output, the line's return, or (for a
+    // line that cannot be polled) a few milliseconds; none when it only waits for input.
+    std::optional<StationTime> NextWake(StationTime t, int fd) const {
+        std::optional<StationTime> wake = station_.NextDue();
+        if (reopenAt_ && (!wake || *reopenAt_ < *wake)) {
+            wake = reopenAt_;
+        }
+        if (line_.IsOpen() && fd < 0 && (!wake || *wake > t + kUnpolledLineTick)) {
+            wake = t + kUnpolledLineTick;
+        }
+        return wake;
+    }
+
+    // Waits for input, the next wake or a stop signal, then takes what came. Returns the
+    // error number of a wait that failed, 0 otherwise.
+    int WaitAndReceive(StationTime t, const StopSignals& signals) {
+        const int fd = line_.IsOpen() ? line_.PollFd() : -1;
+        const std::optional<StationTime> wake = NextWake(t, fd);
+        const struct timespec timeout =
+            Timespec(wake ? std::max(*wake - Now(), StationTime(0)) : StationTime(0));
+        struct pollfd pfd {
+            fd, POLLIN, 0
+        };
+        const int ready =
+            ::ppoll(&pfd, fd >= 0 ? 1 : 0, wake ? &timeout : nullptr, signals.WaitMask());
+        if (ready < 0 && errno != EINTR) {
+            return errno;
+        }
+        if (!line_.IsOpen()) {
+            return 0;
+        }
+        const bool input = ready > 0 && (pfd.revents & POLLIN) != 0;
+        if (fd >= 0 && ready > 0 && !input) {
+            // Hung up or in error without data: give it a moment rather than spin.
+            const struct timespec pause = Timespec(10ms);
+            ::ppoll(nullptr, 0, &pause, signals.WaitMask());
+            return 0;
+        }
+        if (fd < 0 || input) {
+            Receive();
+        }
+        return 0;
+    }
+
+    void Receive() {
+        const StationTime arrived = Now();
+        std::uint8_t input[256];
+        for (std::size_t n; (n = line_.Read(input, sizeof input)) > 0;) {
+            for (std::size_t i = 0; i < n; ++i) {
+                trace_.Byte("in ", input[i], arrived);
+                station_.Receive(input[i], arrived);
+            }
+        }
+    }
+
+    StationLine& line_;
+    FileAccess& files_;
+    const StationServeOptions& options_;
+    StationReport& report_;
+    Tracer trace_;
+    TParamFileRecord record_;
+    VirtualStation station_;
+    const Clock::time_point start_ = Clock::now();
+    std::optional<StationTime> reopenAt_;
+};
 
 }  // namespace
 
@@ -123,145 +304,13 @@ TParamImage EmptySheetImage() {
     return CheckedImage(sheet);
 }
 
-int ServeStation(StationLine& line, FileAccess& files, const StationServeOptions& options,
-                 std::ostream& out, std::ostream& log) {
-    // The memory: from the file, or an empty sheet's image with the VHF band.
+StationEnd ServeStation(StationLine& line, FileAccess& files, const StationServeOptions& options,
+                        StationReport& report) {
     TParamFileRecord record;
-    record.SetImage(EmptySheetImage());
-    record.SetBandByte(kBandByteVHF);
-    if (!options.memoryPath.empty()) {
-        const FileResult read = ReadParamFile(files, options.memoryPath, record);
-        if (!read.Succeeded() && read.failure != FileFailure::FileNotFound) {
-            log << "de4tool simulate: " << options.memoryPath << ": " << read.Message() << ".\n";
-            return 1;
-        }
+    if (const FileResult read = LoadMemory(files, options.memoryPath, record); !read.Succeeded()) {
+        return {StationEnd::Reason::MemoryUnreadable, read, {}, 0};
     }
-
-    const Clock::time_point start = Clock::now();
-    const auto now = [start] {
-        return std::chrono::duration_cast<StationTime>(Clock::now() - start);
-    };
-    Tracer trace(log, options.trace);
-
-    VirtualStation station(record.Image(), options.station);
-    station.onProgrammed = [&](const TParamImage& memory) {
-        trace.Note("programmed: " + Hex(memory), now());
-        if (options.memoryPath.empty()) {
-            return;
-        }
-        record.SetImage(memory);
-        const FileResult written = WriteParamFile(files, options.memoryPath, record);
-        if (!written.Succeeded()) {
-            log << "de4tool simulate: " << options.memoryPath << ": " << written.Message() << ".\n";
-        }
-    };
-
-    StopSignals signals;
-    std::string error;
-    if (!line.Open(error)) {
-        log << "de4tool simulate: " << error << '\n';
-        return 1;
-    }
-    out << line.Device() << '\n';
-    out.flush();
-    trace.Note("serving on " + line.Device(), now());
-
-    std::optional<StationTime> reopenAt;
-    std::vector<std::uint8_t> batch;
-    std::uint8_t input[256];
-    while (!signals.Stopped()) {
-        // What has fallen due goes out, bytes due together in one write.
-        StationTime t = now();
-        batch.clear();
-        const auto flush = [&] {
-            if (!batch.empty()) {
-                const std::size_t sent = line.Write(batch.data(), batch.size());
-                for (std::size_t i = 0; i < batch.size(); ++i) {
-                    trace.Byte(i < sent ? "out" : "lost", batch[i], t);
-                }
-                batch.clear();
-            }
-        };
-        for (const StationOutput& o : station.TakeDue(t)) {
-            if (o.kind == StationOutput::Kind::Byte) {
-                batch.push_back(o.byte);
-                continue;
-            }
-            flush();
-            line.Close();
-            reopenAt = t + VirtualStation::kHangUpPause;
-            trace.Note("hang-up", t);
-        }
-        flush();
-
-        if (line.IsOpen() && line.Gone()) {
-            line.Close();
-            station.LineDropped(t);
-            reopenAt = t + VirtualStation::kHangUpPause;
-            trace.Note("line gone", t);
-        }
-        if (reopenAt && t >= *reopenAt) {
-            if (line.Open(error)) {
-                reopenAt.reset();
-                log << "de4tool simulate: line back on " << line.Device() << '\n';
-                trace.Note("line back", t);
-            } else {
-                reopenAt = t + VirtualStation::kHangUpPause;
-                trace.Note(error, t);
-            }
-        }
-        trace.Flush();
-
-        // Wait for input, the next output, the line's return or a stop signal.
-        std::optional<StationTime> wake = station.NextDue();
-        if (reopenAt && (!wake || *reopenAt < *wake)) {
-            wake = reopenAt;
-        }
-        const int fd = line.IsOpen() ? line.PollFd() : -1;
-        if (line.IsOpen() && fd < 0 && (!wake || *wake > t + kUnpolledLineTick)) {
-            wake = t + kUnpolledLineTick;
-        }
-        struct timespec timeout {};
-        if (wake) {
-            const StationTime left = std::max(*wake - now(), StationTime(0));
-            timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000);
-            timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000 * 1000);
-        }
-        struct pollfd pfd {
-            fd, POLLIN, 0
-        };
-        const int ready =
-            ::ppoll(&pfd, fd >= 0 ? 1 : 0, wake ? &timeout : nullptr, signals.WaitMask());
-        if (ready < 0 && errno != EINTR) {
-            log << "de4tool simulate: poll: " << std::strerror(errno) << '\n';
-            break;
-        }
-        if (!line.IsOpen()) {
-            continue;
-        }
-        if (fd >= 0 && ready > 0 && !(pfd.revents & POLLIN)) {
-            // Hung up or in error without data: give it a moment rather than spin.
-            struct timespec pause {
-                0, 10'000'000
-            };
-            ::ppoll(nullptr, 0, &pause, signals.WaitMask());
-            continue;
-        }
-        if (fd < 0 || (ready > 0 && (pfd.revents & POLLIN))) {
-            const StationTime arrived = now();
-            for (std::size_t n; (n = line.Read(input, sizeof input)) > 0;) {
-                for (std::size_t i = 0; i < n; ++i) {
-                    trace.Byte("in ", input[i], arrived);
-                    station.Receive(input[i], arrived);
-                }
-            }
-        }
-    }
-
-    trace.Note("stopping", now());
-    trace.Flush();
-    line.Close();
-    return 0;
+    return Server(line, files, options, report, record).Run();
 }
 
 }  // namespace de4

@@ -129,16 +129,19 @@ void VirtualStation::Answer(std::uint8_t command, StationTime now) {
         return;
     }
 
-    // The reply in its parts, as a well-behaved station gives them.
-    std::vector<std::uint8_t> echo = {command};
-    std::vector<std::uint8_t> block;  // block A after 0x60, block B behind the echo of 0x61
-    std::optional<std::size_t> hangUpAfter;
+    Reply reply{{command}, {}, std::nullopt};
     if (command == CmdReadBlockA) {
-        block.assign(memory_.bytes.begin(), memory_.bytes.begin() + kBlockASize);
+        reply.block.assign(memory_.bytes.begin(), memory_.bytes.begin() + kBlockASize);
     } else if (command == CmdReadBlockB) {
-        block.assign(memory_.bytes.begin() + kBlockBOffset, memory_.bytes.end());
+        reply.block.assign(memory_.bytes.begin() + kBlockBOffset, memory_.bytes.end());
     }
+    Spoil(reply, fault, command);
+    SendReply(reply, fault, command, now);
+}
 
+void VirtualStation::Spoil(Reply& reply, StationFault fault, std::uint8_t command) {
+    std::vector<std::uint8_t>& echo = reply.echo;
+    std::vector<std::uint8_t>& block = reply.block;
     switch (fault) {
         case StationFault::WrongEcho:
             echo[0] = static_cast<std::uint8_t>(~command);
@@ -177,7 +180,7 @@ void VirtualStation::Answer(std::uint8_t command, StationTime now) {
         }
         case StationFault::HangUp:
             if (command == CmdReadBlockA) {
-                hangUpAfter = kHangUpAfter;
+                reply.hangUpAfter = kHangUpAfter;
             }
             break;
         case StationFault::ShortBlockA:
@@ -202,6 +205,13 @@ void VirtualStation::Answer(std::uint8_t command, StationTime now) {
         case StationFault::LateBlockA:
             break;
     }
+}
+
+void VirtualStation::SendReply(Reply& reply, StationFault fault, std::uint8_t command,
+                               StationTime now) {
+    std::vector<std::uint8_t>& echo = reply.echo;
+    const std::vector<std::uint8_t>& block = reply.block;
+    const std::optional<std::size_t> hangUpAfter = reply.hangUpAfter;
     const StationTime pauseA = fault == StationFault::LateBlockA ? kLateBlockA : config_.pauseA;
 
     if (command == CmdReadBlockA && pauseA <= StationTime{0}) {

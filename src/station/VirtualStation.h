@@ -157,6 +157,15 @@ class VirtualStation {
   private:
     bool FaultActive(std::uint8_t command) const;
     void Answer(std::uint8_t command, StationTime now);
+    // A command's reply in its parts, as a well-behaved station gives them, before a fault
+    // spoils them and they are sent.
+    struct Reply {
+        std::vector<std::uint8_t> echo;
+        std::vector<std::uint8_t> block;  // block A after 0x60, block B behind 0x61's echo
+        std::optional<std::size_t> hangUpAfter;
+    };
+    void Spoil(Reply& reply, StationFault fault, std::uint8_t command);
+    void SendReply(Reply& reply, StationFault fault, std::uint8_t command, StationTime now);
     // Schedules a reply that may start at `earliest`, after whatever is still going out.
     void Send(const std::vector<std::uint8_t>& bytes, StationTime earliest,
               std::optional<std::size_t> hangUpAfter = std::nullopt);

@@ -6,21 +6,15 @@
 // what goes over the line is what de4prog sends for the same sheet.
 #pragma once
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "commands/LinkMessages.h"
-#include "journal/LinkOutcome.h"
 #include "link/Link.h"
 #include "link/LinkHost.h"
 #include "link/SerialCommPort.h"
@@ -137,9 +131,6 @@ class CliLink {
 
     RadioLink& link() { return *link_; }
     ConsoleLinkHost& host() { return host_; }
-    // The host the link shows its messages through, which keeps the failures for the
-    // journal.
-    journal::RecordingHost& recording() { return recording_; }
 
     // The device the link opens, for messages.
     std::string Device() const;
@@ -149,89 +140,7 @@ class CliLink {
     std::unique_ptr<TraceWriter> trace_;
     std::unique_ptr<TracingCommPort> tracing_;
     ConsoleLinkHost host_;
-    journal::RecordingHost recording_{host_};
     std::unique_ptr<RadioLink> link_;
 };
-
-// ---- Shared by the commands' option handling. ----
-
-QString Q(std::string_view text);
-
-// Prints "<command>: <name>: <message><tail>" on standard error, the name as its bytes.
-void PrintFileFailure(const QString& command, const QString& name, std::string_view message,
-                      std::string_view tail = ".\n");
-
-// "vhf" / "hf" (either case) to a band; nothing for any other text.
-std::optional<Band> ParseBand(const QString& text);
-
-// Prints "<command>: <message>" and the usage line on standard error; returns kExitUsage.
-// When the command line asks for --json, also prints {"command", "ok": false, "failure":
-// "usage", "message"} on standard output.
-int UsageError(const QString& command, const QString& message, const QString& usage);
-
-// A file a command reads or writes, and what it is to the command ("--backup", "the
-// journal").
-struct NamedFile {
-    QString role;
-    QString name;  // as ArgumentsOf gives it
-};
-
-// Refuses, as a usage error, an output that reaches the same file as one of the inputs
-// (SameFile: the same device and inode, through links and other names alike), which the
-// command would write over what it reads; an entry in both lists is not compared with
-// itself. Nothing when no output is an input.
-std::optional<int> RefuseOutputOverInput(const QString& command, const QString& usage,
-                                         const std::vector<NamedFile>& outputs,
-                                         const std::vector<NamedFile>& inputs);
-
-// The journal as an input and output of a command that journals its exchanges.
-NamedFile JournalFile();
-
-// Which exit statuses a command's --help lists.
-enum class StatusHelp {
-    Plain,          // 0 done, 1 a file failed, 2 the command line, 74 the output
-    Link,           // and one status for each failure of the link
-    LinkAndVerify,  // and 3, the read-back differs
-    Station,        // simulate: 1 is the line or the memory file
-    Comparison,     // diff: 0 identical, 1 differ, 2 the command line, 3 unreadable, 74
-};
-
-// The exit-status paragraph of a command's --help.
-QString ExitStatusHelp(StatusHelp statuses);
-
-// "Exit status:" and the rows, each a status (or "" for a row that goes on with the one
-// above) and what it means, the statuses right-aligned.
-QString ExitStatusTable(const std::vector<std::pair<QString, QString>>& rows);
-
-// The options the commands share.
-QCommandLineOption HelpOption();
-QCommandLineOption PortOption();
-QCommandLineOption TraceOption();
-QCommandLineOption BandOption(const QString& description);
-
-// What ParseCommandLine holds a command's command line to, and what its --help adds to
-// the options.
-struct CommandLineRules {
-    QString usage;  // "Usage: de4tool show [--bytes] [--json] FILE.dat\n"
-    StatusHelp statuses = StatusHelp::Plain;
-    int maxPositional = 0;
-    // The refusal of more positional arguments than that; "" for the usual words.
-    QString tooMany = {};
-    // Options whose value may not be empty ("--link=" is refused).
-    std::vector<QCommandLineOption> valueRequired = {};
-    // Paragraphs --help prints after the options, before the exit statuses.
-    QString moreHelp = {};
-};
-
-// Parses `args` with `parser` (which already holds its options, `help` among them). On a
-// wrong command line prints why with the usage and returns kExitUsage; on --help prints
-// the help and returns kExitOk; when more positional arguments came than the command
-// takes, an option that takes a value came more than once, or a value the rules require
-// is empty, refuses them. Returns nothing when the command should go on.
-std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
-                                    const QCommandLineOption& help, const CommandLineRules& rules);
-std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& args,
-                                    const QCommandLineOption& help, const QString& usage,
-                                    StatusHelp statuses, int maxPositional);
 
 }  // namespace de4::tool

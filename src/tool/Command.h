@@ -66,6 +66,9 @@ struct Command {
     // args[0] is "de4tool <name>"; every argument is as ArgumentsOf gives it, so that
     // NativeName turns a file or device name back into its bytes.
     int (*run)(const QStringList& args);
+    // Whether the command draws (a card, a report) with these arguments and so needs a
+    // QGuiApplication; nullptr for a command that never does.
+    bool (*paints)(const QStringList& args) = nullptr;
 };
 
 // Registers a command; called at static initialisation through DE4_COMMAND.
@@ -75,3 +78,7 @@ bool RegisterCommand(const Command& command);
 
 #define DE4_COMMAND(ident, name, summary, fn) \
     static const bool ident##_registered = ::de4::tool::RegisterCommand({name, summary, fn})
+
+// A command that draws when `paints` says so for its arguments.
+#define DE4_PAINTING_COMMAND(ident, name, summary, fn, paints) \
+    static const bool ident##_registered = ::de4::tool::RegisterCommand({name, summary, fn, paints})

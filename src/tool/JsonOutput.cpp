@@ -5,7 +5,7 @@
 
 #include "journal/Journal.h"
 #include "text/TextRules.h"
-#include "tool/CliLink.h"
+#include "tool/CommandLine.h"
 
 namespace de4::tool {
 namespace {
@@ -20,10 +20,10 @@ QString CommandName(const QString& command) {
 QJsonValue FieldJson(const SheetField& field, const std::string& value, bool showPassword) {
     switch (field.place) {
         case FieldPlace::Band:
-            return Q(value);
+            return Utf8Text(value);
         case FieldPlace::Setting:
             if (field.row == kRowPassword) {
-                return showPassword ? Q(value) : Q(kMaskedPassword);
+                return showPassword ? Utf8Text(value) : Utf8Text(kMaskedPassword);
             }
             if (field.row == kRowTxCall) {
                 return TextToReal(value);
@@ -39,7 +39,7 @@ QJsonValue FieldJson(const SheetField& field, const std::string& value, bool sho
 QJsonObject SheetJson(const ComparedRecord& record, bool showPassword) {
     QJsonObject sheet;
     for (const auto& [field, value] : RecordValues(record)) {
-        sheet.insert(Q(field->key), FieldJson(*field, value, showPassword));
+        sheet.insert(Utf8Text(field->key), FieldJson(*field, value, showPassword));
     }
     return sheet;
 }
@@ -119,6 +119,7 @@ void InsertImage(QJsonObject& object, const TParamImage& image, bool showPasswor
     object.insert(QStringLiteral("image"), journal::ImageHex(shown));
     object.insert(QStringLiteral("sha256"),
                   showPassword ? journal::ImageSha256(image) : journal::MaskedImageSha256(image));
+    object.insert(QStringLiteral("masked_sha256"), journal::MaskedImageSha256(image));
     object.insert(QStringLiteral("checksums_ok"), ChecksumsMatch(image));
 }
 

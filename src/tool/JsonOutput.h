@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "commands/RecordDiff.h"
 #include "files/FileAccess.h"
 #include "image/ParamImage.h"
-#include "journal/RecordDiff.h"
 
 namespace de4::tool {
 
@@ -44,7 +44,8 @@ bool AsksForJson(const QStringList& args);
 void SetJsonAsked(bool asked);
 bool JsonAsked();
 
-// The image as "image" (60 hexadecimal digits), "sha256" and "checksums_ok". Unless
+// The image as "image" (60 hexadecimal digits), "sha256", "masked_sha256" (the hash a card
+// with the password masked shows, whatever is asked) and "checksums_ok". Unless
 // `showPassword`, the image is the one with its password masked (WithPasswordMasked: the
 // password bytes 00 and ChecksumA moved with them) and the hash is taken over that, so
 // that neither gives the password away beside a sheet that hides it.

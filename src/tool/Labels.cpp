@@ -1,7 +1,7 @@
 #include "tool/Labels.h"
 
 #include "text/Text.h"
-#include "tool/CliLink.h"
+#include "tool/CommandLine.h"
 
 namespace de4::tool {
 
@@ -18,7 +18,7 @@ std::optional<int> RefuseLabelOption(const QString& command, const QString& labe
     if (problem.empty()) {
         return std::nullopt;
     }
-    return UsageError(command, QStringLiteral("--label: ") + Q(problem), usage);
+    return UsageError(command, QStringLiteral("--label: ") + Utf8Text(problem), usage);
 }
 
 }  // namespace de4::tool

@@ -6,8 +6,8 @@
 #include "image/ParamImage.h"
 #include "platform/Arguments.h"
 #include "text/Hex.h"
-#include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 
 namespace de4::tool {
 namespace {

@@ -1,9 +1,10 @@
 #include "tool/SheetTable.h"
+#include "platform/Arguments.h"
 
 #include <QFile>
 #include <vector>
 
-#include "tool/CliLink.h"
+#include "tool/CommandLine.h"
 
 namespace de4::tool {
 namespace {
@@ -17,13 +18,13 @@ bool ReadSheetTable(FileAccess& files, const QString& path, csv::Table& table, Q
     std::vector<std::uint8_t> bytes;
     const FileResult read = files.ReadPrefix(NativeName(path), kMaxTableBytes, bytes);
     if (!read.Succeeded()) {
-        error = Q(read.Message());
+        error = Utf8Text(read.Message());
         return false;
     }
     const csv::ParseResult parsed =
         csv::ParseTable({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, table);
     if (!parsed.ok) {
-        error = QStringLiteral("line %1: %2").arg(parsed.line).arg(Q(parsed.error));
+        error = QStringLiteral("line %1: %2").arg(parsed.line).arg(Utf8Text(parsed.error));
         return false;
     }
     return true;

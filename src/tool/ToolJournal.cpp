@@ -2,17 +2,25 @@
 
 #include <QTextStream>
 
-#include "link/SerialCommPort.h"
-#include "tool/CliLink.h"
+#include "platform/Arguments.h"
+#include "platform/System.h"
+#include "tool/CommandLine.h"
 
 namespace de4::tool {
+namespace {
+
+journal::Context ToolContext(const QString& device) {
+    journal::Context context = journal::CurrentContext();
+    context.device = NameText(DeviceForArgument(NativeName(device)));
+    context.serial = journal::AdapterSerial(context.device);
+    return context;
+}
+
+}  // namespace
 
 ToolJournal::ToolJournal(const QString& device)
     : journal_(journal::JournalPath(),
                [](const QString& text) { QTextStream(stderr) << "de4tool: " << text << ".\n"; }),
-      context_(journal::CurrentContext()) {
-    context_.device = Q(SerialCommPort::DeviceForArgument(device.toStdString()));
-    context_.serial = journal::AdapterSerial(context_.device);
-}
+      observer_(journal_, ToolContext(device)) {}
 
 }  // namespace de4::tool

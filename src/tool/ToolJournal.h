@@ -1,11 +1,12 @@
 // The journal as de4tool keeps it: this run's program, user, machine and device on every
-// line, and the one warning on standard error when the journal cannot be written.
+// line, the backups folder beside it, and the one warning on standard error when the
+// journal cannot be written. Its observer is what the commands' exchanges are told of.
 #pragma once
 
 #include <QString>
-#include <string_view>
 
 #include "journal/Journal.h"
+#include "journal/JournalObserver.h"
 
 namespace de4::tool {
 
@@ -13,15 +14,15 @@ class ToolJournal {
   public:
     // `device` is the station's device as the command line named it.
     explicit ToolJournal(const QString& device);
+    ToolJournal(const ToolJournal&) = delete;
+    ToolJournal& operator=(const ToolJournal&) = delete;
 
-    void Append(const journal::Entry& entry) { journal_.Append(entry); }
-    journal::Journal& Journal() { return journal_; }
-    const journal::Context& Context() const { return context_; }
-    QString BackupsFolder() const { return journal::BackupsFolder(journal_.Path()); }
+    const QString& Path() const { return journal_.Path(); }
+    journal::JournalObserver& Observer() { return observer_; }
 
   private:
     journal::Journal journal_;
-    journal::Context context_;
+    journal::JournalObserver observer_;
 };
 
 }  // namespace de4::tool

@@ -7,14 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "commands/LinkMessages.h"
 #include "commands/RecordCheck.h"
+#include "commands/RecordDiff.h"
+#include "commands/StationJobs.h"
 #include "files/ParamFile.h"
-#include "journal/RecordDiff.h"
-#include "journal/RecordedExchanges.h"
+#include "journal/LinkOutcome.h"
+#include "platform/Arguments.h"
 #include "platform/System.h"
 #include "text/Hex.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/RecordFindings.h"
 #include "tool/TextTable.h"
@@ -45,35 +49,33 @@ bool IsStation(const QString& text) {
     return text.startsWith(kStationPrefix);
 }
 
-// Reads the station's memory; its messages go to standard error so that standard output
-// holds only the comparison. The read-out is journalled like any other, and the port is
-// named in its messages as it was given.
-bool ReadStation(const QString& device, Operand& operand) {
+// Reads the station's memory (ReadStation, commands/StationJobs.h); its messages go to
+// standard error so that standard output holds only the comparison. The read-out is
+// journalled like any other, and the port is named in its messages as it was given.
+bool ReadStationOperand(const QString& device, Operand& operand) {
     CliLink cli(NativeName(device), false, stderr);
     ToolJournal journal(device);
-    journal::Recorder recorder{cli.link(), cli.recording(), journal.Journal(), journal.Context()};
-    journal::ReadOutcome read = journal::ReadRecorded(recorder, journal::Exchange::Read, {}, {});
+    const ReadOutcome read = ReadStation(cli.link(), journal.Observer());
     cli.host().ClearStatus();
-    journal.Append(read.entry);
-    if (read.ok) {
+    if (read.Succeeded()) {
         operand.record = {*read.received, std::nullopt};
     } else {
-        operand.failure = read.entry.outcome;
-        operand.message = read.entry.message;
+        operand.failure = journal::OutcomeText(journal::OutcomeOf(read.result));
+        operand.message = Utf8Text(FailureMessage(read.result));
     }
-    return read.ok;
+    return read.Succeeded();
 }
 
 bool ReadOperand(Operand& operand) {
     if (IsStation(operand.text)) {
-        return ReadStation(operand.text.mid(kStationPrefix.size()), operand);
+        return ReadStationOperand(operand.text.mid(kStationPrefix.size()), operand);
     }
     const auto files = MakeSystemFileAccess();
     LoadedRecord loaded;
     const FileResult result = LoadCheckedRecord(*files, NativeName(operand.text), loaded);
     if (!result.Succeeded()) {
         operand.failure = FileFailureKind(result.failure);
-        operand.message = Q(result.Message());
+        operand.message = Utf8Text(result.Message());
         return false;
     }
     operand.record = {loaded.record.Image(), loaded.record.BandByte()};
@@ -100,11 +102,12 @@ void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
     TextTable table(QStringLiteral("  "));
     table.Add({QStringLiteral("field"), QStringLiteral("A"), QStringLiteral("B")});
     for (const FieldChange& c : diff.fields) {
-        table.Add({Q(SheetFieldTitle(*c.field)), Q(ShownValue(*c.field, c.before, showPassword)),
-                   Q(ShownValue(*c.field, c.after, showPassword))});
+        table.Add({Utf8Text(SheetFieldTitle(*c.field)),
+                   Utf8Text(ShownValue(*c.field, c.before, showPassword)),
+                   Utf8Text(ShownValue(*c.field, c.after, showPassword))});
     }
     for (const ByteChange& c : diff.bytes) {
-        table.Add({QStringLiteral("%1 (byte %2)").arg(Q(c.field->name)).arg(c.field->offset),
+        table.Add({QStringLiteral("%1 (byte %2)").arg(Utf8Text(c.field->name)).arg(c.field->offset),
                    ShownHex(a.record.image, c.field->offset, showPassword),
                    ShownHex(b.record.image, c.field->offset, showPassword)});
     }
@@ -131,8 +134,8 @@ void PrintJsonResult(const QString& command, const Operand& a, const Operand& b,
     QJsonArray fields;
     for (const FieldChange& c : diff.fields) {
         fields.append(
-            QJsonObject{{QStringLiteral("key"), Q(c.field->key)},
-                        {QStringLiteral("title"), Q(SheetFieldTitle(*c.field))},
+            QJsonObject{{QStringLiteral("key"), Utf8Text(c.field->key)},
+                        {QStringLiteral("title"), Utf8Text(SheetFieldTitle(*c.field))},
                         {QStringLiteral("a"), FieldJson(*c.field, c.before, showPassword)},
                         {QStringLiteral("b"), FieldJson(*c.field, c.after, showPassword)}});
     }
@@ -141,7 +144,7 @@ void PrintJsonResult(const QString& command, const Operand& a, const Operand& b,
     for (const ByteChange& c : diff.bytes) {
         const std::size_t at = c.field->offset;
         bytes.append(
-            QJsonObject{{QStringLiteral("field"), Q(c.field->name)},
+            QJsonObject{{QStringLiteral("field"), Utf8Text(c.field->name)},
                         {QStringLiteral("offset"), c.field->offset},
                         {QStringLiteral("a"), ShownByteJson(a.record.image, at, showPassword)},
                         {QStringLiteral("b"), ShownByteJson(b.record.image, at, showPassword)}});
@@ -166,10 +169,9 @@ int RunDiff(const QStringList& args) {
         "is compared all the same, and what is wrong with it is said on standard error\n"
         "(--json: \"record_faults\" of its side).");
     const QCommandLineOption helpOption = HelpOption();
-    const QCommandLineOption showPasswordOption(QStringLiteral("show-password"),
-                                                QStringLiteral("Show the password's digits."));
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"),
+    const QCommandLineOption showPasswordOption =
+        ShowPasswordOption(QStringLiteral("Show the password's digits."));
+    const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object instead: both sheets by field key, and the "
                        "differences."));
     parser.addOptions({helpOption, showPasswordOption, jsonOption});

@@ -7,11 +7,11 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
 #include "platform/PortChecks.h"
-#include "tool/CliLink.h"
+#include "platform/System.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 
 namespace de4::tool {
@@ -42,7 +42,7 @@ bool IsComName(const std::string& name) {
 // the current folder, even as a link that leads nowhere; a COM name other than com1 and
 // com2 is kept as given, for the device check to say what it is.
 std::string DevicePath(const QString& argument) {
-    std::string device = SerialCommPort::DeviceForArgument(NativeName(argument));
+    std::string device = DeviceForArgument(NativeName(argument));
 #ifndef _WIN32
     const QFileInfo here(NameText(device));
     if (device.find('/') == std::string::npos && !here.exists() && !here.isSymLink() &&
@@ -84,8 +84,7 @@ int RunDoctor(const QStringList& args) {
         QStringLiteral("station"),
         QStringLiteral("A station is on the line: send 0x2A and expect its echo."));
     parser.addOption(stationOption);
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"),
+    const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object instead: \"device\", \"ok\" and \"checks\" (each "
                        "with name, outcome: passed, failed or not-applicable, finding and "
                        "remedy)."));
@@ -103,8 +102,8 @@ int RunDoctor(const QStringList& args) {
     }
 
     PortCheckOptions options;
-    options.device = parser.isSet(portOption) ? DevicePath(parser.value(portOption))
-                                              : SerialCommPort::DefaultDeviceName("com1");
+    options.device =
+        parser.isSet(portOption) ? DevicePath(parser.value(portOption)) : SystemDeviceName("com1");
     options.loopback = parser.isSet(loopbackOption);
     options.station = parser.isSet(stationOption);
     const std::vector<PortCheck> checks = RunPortChecks(options);
@@ -113,10 +112,10 @@ int RunDoctor(const QStringList& args) {
     if (parser.isSet(jsonOption)) {
         QJsonArray list;
         for (const PortCheck& c : checks) {
-            list.append(QJsonObject{{QStringLiteral("name"), Q(c.name)},
+            list.append(QJsonObject{{QStringLiteral("name"), Utf8Text(c.name)},
                                     {QStringLiteral("outcome"), OutcomeWord(c.outcome)},
-                                    {QStringLiteral("finding"), Q(c.finding)},
-                                    {QStringLiteral("remedy"), Q(c.remedy)}});
+                                    {QStringLiteral("finding"), Utf8Text(c.finding)},
+                                    {QStringLiteral("remedy"), Utf8Text(c.remedy)}});
         }
         QJsonObject o = SuccessJson(command);
         o.insert(QStringLiteral("ok"), ok);
@@ -132,7 +131,7 @@ int RunDoctor(const QStringList& args) {
                                      : QStringLiteral(" (com1; name another with --port)"))
         << ":\n";
     for (const PortCheck& c : checks) {
-        out << Q(PortCheckText(c)) << '\n';
+        out << Utf8Text(PortCheckText(c)) << '\n';
     }
     out << (ok ? "Every check that applies passed.\n"
                : "A check failed: do what it says under it, then run de4tool doctor again.\n");

@@ -10,10 +10,11 @@
 #include "csv/Csv.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
+#include "platform/Arguments.h"
 #include "platform/SameFile.h"
 #include "platform/System.h"
-#include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/RecordFindings.h"
 
 namespace de4::tool {
@@ -39,11 +40,9 @@ std::optional<int> ParseExport(const QStringList& args, ExportOptions& options) 
         "the passwords, so a new table is readable by you alone. `de4tool import` turns a\n"
         "row back into a .dat file.");
     const QCommandLineOption helpOption = HelpOption();
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("The CSV file to write."),
-                                          QStringLiteral("FILE.csv"));
-    const QCommandLineOption forceOption(
-        QStringLiteral("force"),
+    const QCommandLineOption outputOption =
+        OutputOption(QStringLiteral("The CSV file to write."), QStringLiteral("FILE.csv"));
+    const QCommandLineOption forceOption = ForceOption(
         QStringLiteral("Export also a file that is no parameter file as de4prog saves one "
                        "(another size, an unknown band byte, wrong checksums)."));
     parser.addOptions({helpOption, outputOption, forceOption});

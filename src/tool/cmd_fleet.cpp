@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -16,18 +17,22 @@
 #include <thread>
 #include <vector>
 
+#include "commands/LinkMessages.h"
+#include "commands/StationJobs.h"
 #include "csv/Csv.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
-#include "journal/RecordedExchanges.h"
+#include "journal/Journal.h"
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
+#include "platform/Arguments.h"
 #include "platform/SameFile.h"
 #include "platform/SerialSystem.h"
 #include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/LabelHistory.h"
 #include "tool/Labels.h"
 #include "tool/RecordFindings.h"
@@ -126,7 +131,7 @@ class FleetHost final : public LinkHost {
         output_.Step(prefix_ + phase_, false);
     }
     void Progress(const LinkStep& step) override {
-        output_.Step(prefix_ + phase_ + QStringLiteral(" (") + Q(step.text) + ')', true);
+        output_.Step(prefix_ + phase_ + QStringLiteral(" (") + Utf8Text(step.text) + ')', true);
     }
 
   private:
@@ -203,7 +208,7 @@ QString CheckLabel(const csv::Row& row, int column, std::map<std::string, int>& 
             {row.line, column + 1, "label",
              "'" + label + "' is the label of line " + std::to_string(it->second) + " already"});
     }
-    return Q(label);
+    return Utf8Text(label);
 }
 
 // The row on the base sheet through the cell rules and the range checks; errors go to
@@ -264,27 +269,32 @@ std::vector<Station> CheckPlan(const csv::Table& table, const TParamFileRecord* 
     return stations;
 }
 
-QString FailureReason(const journal::SafeProgramResult& result) {
-    using End = journal::SafeProgramResult::End;
-    switch (result.end) {
-        case End::Done:
+QString FailureReason(const ProgramOutcome& outcome) {
+    switch (outcome.end) {
+        case ProgramEnd::Done:
+        case ProgramEnd::Withheld:
             return {};
-        case End::ReadFirstFailed:
-            return (result.before ? result.before->entry.message : QString()) +
-                   (result.before && result.before->BadChecksums()
+        case ProgramEnd::ReadFirstFailed:
+            return Utf8Text(FailureMessage(outcome.result)) +
+                   (outcome.before && outcome.before->BadChecksums()
                         ? QStringLiteral(" (a memory never written reads so; --force programs it)")
                         : QStringLiteral(" (it could not be read first; nothing was written)"));
-        case End::BackupFailed:
-            return result.backupError + QStringLiteral(" (nothing was written)");
-        case End::ProgramFailed:
-            return Q(FailureMessage(result.link));
-        case End::VerifyReadFailed:
+        case ProgramEnd::BackupFailed:
+            return Utf8Text(outcome.backup.error) + QStringLiteral(" (nothing was written)");
+        case ProgramEnd::ProgramFailed:
+        case ProgramEnd::Busy:
+            return Utf8Text(FailureMessage(outcome.result));
+        case ProgramEnd::VerifyReadFailed:
             return QStringLiteral("programmed, but the read-back failed: ") +
-                   (result.after ? result.after->entry.message : QString());
-        case End::VerifyDiffers:
+                   Utf8Text(FailureMessage(outcome.result));
+        case ProgramEnd::VerifyDiffers: {
+            QStringList differs;
+            for (const std::string& name : DifferingNames(outcome.differences)) {
+                differs << Utf8Text(name);
+            }
             return QStringLiteral("the station holds other values than were sent: ") +
-                   (result.after ? result.after->entry.differs.join(QStringLiteral(", "))
-                                 : QString());
+                   differs.join(QStringLiteral(", "));
+        }
     }
     return {};
 }
@@ -393,8 +403,8 @@ std::optional<int> LoadStations(const FleetOptions& options, std::vector<Station
     }
     if (!errors.empty()) {
         for (const csv::CellError& e : errors) {
-            err << options.command << ": " << options.planPath << ": " << Q(csv::ErrorText(e))
-                << '\n';
+            err << options.command << ": " << options.planPath << ": "
+                << Utf8Text(csv::ErrorText(e)) << '\n';
         }
         err << options.command << ": the plan is not right; no station was touched.\n";
         return kExitFailure;
@@ -428,15 +438,18 @@ class FleetRun {
           history_(history),
           output_(::isatty(1) == 1),
           host_(output_),
-          recording_(host_),
           serial_(MakeSystemCommPort()),
-          link_(*serial_, recording_),
-          recorder_{link_, recording_, toolJournal.Journal(), toolJournal.Context()},
-          file_(QFileInfo(options.planPath).absoluteFilePath()) {
+          link_(*serial_, host_),
+          file_(NativeName(QFileInfo(options.planPath).absoluteFilePath())) {
         const PortOfDevice port = MapDevice(*serial_, NativeName(options.device));
         link_.PortName = port.portName;
         link_.PortCaption = port.caption;
+        // Every line of the run counts for the stations after it.
+        toolJournal_.Observer().lineDone = [this](const journal::Entry& e) { history_.Add(e); };
     }
+    ~FleetRun() { toolJournal_.Observer().lineDone = nullptr; }
+    FleetRun(const FleetRun&) = delete;
+    FleetRun& operator=(const FleetRun&) = delete;
 
     std::vector<Outcome> Run(const std::vector<Station>& stations) {
         std::vector<Outcome> outcomes;
@@ -470,54 +483,47 @@ class FleetRun {
                 }
             }
             connect = true;
-            const journal::SafeProgramOptions options = ProgramOptions(station);
-            journal::SafeProgramResult result;
             host_.StartStation(prefix);
-            const bool readable = journal::ReadFirst(recorder_, options, result);
-            history_.Add(result.before->entry);
+            Answer answer = Answer::Program;
+            std::optional<QString> again;
+            const ProgramOutcome outcome =
+                ProgramStation(link_, toolJournal_.Observer(), image, StationOptions(station),
+                               [&](const ReadOutcome& before) {
+                                   again = PresentedAgain(before, station);
+                                   if (!again) {
+                                       return true;
+                                   }
+                                   link_.ClosePortOnExit();
+                                   answer = AskAboutAgain(prefix, station.label, *again);
+                                   return answer == Answer::Program;
+                               });
             cableOn_ = true;
-            if (!readable) {
-                return Finish(result, prefix);
+            if (outcome.end != ProgramEnd::Withheld) {
+                return Finish(outcome, prefix);
             }
-            if (const std::optional<QString> again = PresentedAgain(result, station)) {
-                link_.ClosePortOnExit();
-                const Answer answer = AskAboutAgain(prefix, station.label, *again);
-                if (answer == Answer::Again) {
-                    connect = false;
-                    continue;
-                }
-                if (answer != Answer::Program) {
-                    return Ended(answer == Answer::End, prefix, *again);
-                }
+            if (answer != Answer::Again) {
+                return Ended(answer == Answer::End, prefix, *again);
             }
-            journal::WriteAndVerify(recorder_, image, options, result);
-            history_.Add(*result.program);
-            if (result.after) {
-                history_.Add(result.after->entry);
-            }
-            return Finish(result, prefix);
+            connect = false;  // the station connected now is read afresh
         }
     }
 
-    journal::SafeProgramOptions ProgramOptions(const Station& station) const {
-        journal::SafeProgramOptions options;
+    ProgramOptions StationOptions(const Station& station) const {
+        ProgramOptions options;
         options.force = options_.force;
-        options.label = station.label;
+        options.label = station.label.toStdString();
         options.file = file_;
-        options.backupsFolder = toolJournal_.BackupsFolder();
         options.backupBand = station.record.BandByte();
         return options;
     }
 
     // Why the station read first is another label's station again: it holds exactly what
     // that label was last verified with. Nothing under --force or for a station not read.
-    std::optional<QString> PresentedAgain(const journal::SafeProgramResult& result,
-                                          const Station& station) const {
-        if (options_.force || !result.before || !result.before->ok) {
+    std::optional<QString> PresentedAgain(const ReadOutcome& before, const Station& station) const {
+        if (options_.force || !before.Succeeded()) {
             return std::nullopt;
         }
-        const auto holder =
-            history_.OtherLabelVerifiedWith(*result.before->received, station.label);
+        const auto holder = history_.OtherLabelVerifiedWith(*before.received, station.label);
         if (!holder) {
             return std::nullopt;
         }
@@ -590,7 +596,8 @@ class FleetRun {
     // said at once and again every few seconds. Returns the open failure of a device that
     // is there and does not open, which waiting does not cure.
     std::optional<QString> WaitForAnswer(const QString& prefix) {
-        const QString named = Q(link_.PortCaption.empty() ? link_.PortName : link_.PortCaption);
+        const QString named =
+            Utf8Text(link_.PortCaption.empty() ? link_.PortName : link_.PortCaption);
         std::optional<Clock::time_point> missingSince;
         Clock::time_point told;
         for (;;) {
@@ -601,10 +608,10 @@ class FleetRun {
                 return std::nullopt;
             }
             if (probe == Probe::Unopenable) {
-                return Q(
-                    OpenFailureText(link_.PortCaption.empty() ? link_.PortName : link_.PortCaption,
-                                    serial_->DeviceName(link_.PortName), serial_->LastOpenError(),
-                                    serial_->LastOpenAccessDenied()));
+                return Utf8Text(OpenFailureText(
+                    link_.PortCaption.empty() ? link_.PortName : link_.PortCaption,
+                    serial_->DeviceName(link_.PortName), serial_->LastOpenError(),
+                    serial_->LastOpenAccessDenied(), serial_->AccessByDialoutGroup()));
             }
             if (probe == Probe::Missing && !missingSince) {
                 missingSince = told = now;
@@ -644,12 +651,13 @@ class FleetRun {
                                              : QStringLiteral("the run was ended")};
     }
 
-    Outcome Finish(const journal::SafeProgramResult& result, const QString& prefix) {
+    Outcome Finish(const ProgramOutcome& result, const QString& prefix) {
         link_.ClosePortOnExit();  // the probe opens the port next
-        if (result.end == journal::SafeProgramResult::End::Done) {
-            output_.Line(
-                prefix + QStringLiteral("done; what it held is kept in ") +
-                (result.backupPath.isEmpty() ? QStringLiteral("no backup") : result.backupPath));
+        if (result.end == ProgramEnd::Done) {
+            output_.Line(prefix + QStringLiteral("done; what it held is kept in ") +
+                         (result.backup.path.empty()
+                              ? QStringLiteral("no backup")
+                              : QDir::toNativeSeparators(NameText(result.backup.path))));
             return {Result::Done, {}};
         }
         const Outcome outcome{Result::Failed, FailureReason(result)};
@@ -662,11 +670,9 @@ class FleetRun {
     LabelHistory& history_;
     FleetOutput output_;
     FleetHost host_;
-    journal::RecordingHost recording_;
     std::unique_ptr<SerialCommPort> serial_;
     RadioLink link_;
-    journal::Recorder recorder_;
-    QString file_;
+    std::string file_;  // the plan, as the journal's lines name it
     bool ended_ = false;
     bool portFailed_ = false;
     bool cableOn_ = false;  // --wait: the last station programmed may still be connected
@@ -726,13 +732,13 @@ int RunFleet(const QStringList& args) {
         return *status;
     }
     ToolJournal toolJournal(options.device);
-    if (const auto status = RefuseJournalOverInputs(options, toolJournal.Journal().Path())) {
+    if (const auto status = RefuseJournalOverInputs(options, toolJournal.Path())) {
         return *status;
     }
     LabelHistory history;
-    const journal::ReadResult journal = journal::ReadJournal(toolJournal.Journal().Path());
+    const journal::ReadResult journal = journal::ReadJournal(toolJournal.Path());
     if (!journal.error.isEmpty()) {
-        PrintFileFailure(options.command, toolJournal.Journal().Path(),
+        PrintFileFailure(options.command, toolJournal.Path(),
                          "could not be read (" + journal.error.toStdString() +
                              "): no station counts as done before, and none is known again");
     }

@@ -10,10 +10,11 @@
 #include "csv/Csv.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
+#include "platform/Arguments.h"
 #include "platform/SameFile.h"
 #include "platform/System.h"
-#include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/Labels.h"
 #include "tool/SheetTable.h"
 
@@ -45,12 +46,10 @@ std::optional<int> ParseImport(const QStringList& args, ImportOptions& options) 
     const QCommandLineOption rowOption(
         QStringLiteral("row"), QStringLiteral("The row to take, counted from 1 below the header."),
         QStringLiteral("N"));
-    const QCommandLineOption labelOption(
-        QStringLiteral("label"), QStringLiteral("The row whose \"label\" column holds TEXT."),
-        QStringLiteral("TEXT"));
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("The parameter file to write."),
-                                          QStringLiteral("FILE.dat"));
+    const QCommandLineOption labelOption = LabelOption(
+        QStringLiteral("The row whose \"label\" column holds TEXT."), QStringLiteral("TEXT"));
+    const QCommandLineOption outputOption =
+        OutputOption(QStringLiteral("The parameter file to write."), QStringLiteral("FILE.dat"));
     parser.addOptions({helpOption, rowOption, labelOption, outputOption});
     parser.addPositionalArgument(QStringLiteral("FILE.csv"),
                                  QStringLiteral("The table of sheets."));
@@ -154,7 +153,7 @@ int RunImport(const QStringList& args) {
     if (!errors.empty()) {
         QTextStream err(stderr);
         for (const csv::CellError& e : errors) {
-            err << options.command << ": " << options.source << ": " << Q(csv::ErrorText(e))
+            err << options.command << ": " << options.source << ": " << Utf8Text(csv::ErrorText(e))
                 << '\n';
         }
         err << options.command << ": nothing was written.\n";

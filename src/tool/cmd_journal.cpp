@@ -6,11 +6,12 @@
 #include <map>
 #include <set>
 
+#include "commands/RecordDiff.h"
 #include "journal/Journal.h"
-#include "journal/RecordDiff.h"
-#include "link/SerialCommPort.h"
-#include "tool/CliLink.h"
+#include "platform/Arguments.h"
+#include "platform/System.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
 
@@ -93,12 +94,13 @@ QString ChangesText(const Row& row) {
         if (c.field->place == FieldPlace::Setting && c.field->row == kRowPassword) {
             parts << QStringLiteral("password changed");
         } else {
-            parts << QStringLiteral("%1 %2→%3").arg(Q(c.field->key), Q(c.before), Q(c.after));
+            parts << QStringLiteral("%1 %2→%3")
+                         .arg(Utf8Text(c.field->key), Utf8Text(c.before), Utf8Text(c.after));
         }
     }
     for (const ByteChange& c : diff.bytes) {
         parts << QStringLiteral("%1 %2→%3")
-                     .arg(Q(c.field->name))
+                     .arg(Utf8Text(c.field->name))
                      .arg(c.before, 2, 16, QChar('0'))
                      .arg(c.after, 2, 16, QChar('0'));
     }
@@ -107,7 +109,7 @@ QString ChangesText(const Row& row) {
 
 QString OutcomeText(const journal::Entry& e) {
     if (!e.Succeeded()) {
-        return e.outcome;
+        return journal::OutcomeText(e.outcome);
     }
     if (e.matches && !*e.matches) {
         return QStringLiteral("differs: ") + e.differs.join(QStringLiteral(", "));
@@ -155,7 +157,7 @@ QJsonObject RowJson(const Row& row, bool showPassword) {
         QJsonArray changes;
         for (const FieldChange& c : Changes(row).fields) {
             changes.append(
-                QJsonObject{{QStringLiteral("key"), Q(c.field->key)},
+                QJsonObject{{QStringLiteral("key"), Utf8Text(c.field->key)},
                             {QStringLiteral("before"), FieldJson(*c.field, c.before, showPassword)},
                             {QStringLiteral("after"), FieldJson(*c.field, c.after, showPassword)}});
         }
@@ -242,7 +244,7 @@ std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request
     request.label = parser.value(labelOption);
     request.device = parser.value(deviceOption);
     if (!request.device.isEmpty()) {
-        request.deviceName = Q(SerialCommPort::DeviceForArgument(request.device.toStdString()));
+        request.deviceName = NameText(DeviceForArgument(NativeName(request.device)));
     }
     return std::nullopt;
 }

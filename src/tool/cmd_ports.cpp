@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <map>
 
-#include "link/SerialCommPort.h"
 #include "platform/DeviceHolders.h"
 #include "platform/PortChecks.h"
 #include "platform/SerialPortList.h"
 #include "platform/SerialSystem.h"
-#include "tool/CliLink.h"
+#include "platform/System.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
 
@@ -43,7 +43,7 @@ QString AccessNote(const QString& path) {
 // "busy: minicom (pid 1234)" when another process holds the device, else "".
 QString BusyNote(const QString& device, const SystemPaths& paths) {
     const std::string holder = DeviceHolderText(QFile::encodeName(device).toStdString(), paths);
-    return holder.empty() ? QString() : QStringLiteral("busy: ") + Q(holder);
+    return holder.empty() ? QString() : QStringLiteral("busy: ") + Utf8Text(holder);
 }
 
 QString Usb(const SerialPortEntry& port) {
@@ -83,7 +83,7 @@ QJsonObject PortsJson(const QString& command, const QList<SerialPortEntry>& port
         for (const ProcessWithDevice& p :
              FindProcessesWithDevice(QFile::encodeName(device).toStdString(), paths.proc)
                  .processes) {
-            heldBy.append(QJsonObject{{QStringLiteral("program"), Q(p.program)},
+            heldBy.append(QJsonObject{{QStringLiteral("program"), Utf8Text(p.program)},
                                       {QStringLiteral("pid"), static_cast<qint64>(p.pid)}});
         }
         const QString busy = BusyNote(device, paths);
@@ -93,7 +93,7 @@ QJsonObject PortsJson(const QString& command, const QList<SerialPortEntry>& port
     }
     QJsonObject buttons;
     for (const char* name : {"com1", "com2"}) {
-        const QString device = Q(SerialCommPort::DefaultDeviceName(name));
+        const QString device = Utf8Text(SystemDeviceName(name));
         buttons.insert(QLatin1String(name),
                        QJsonObject{{QStringLiteral("device"), device},
                                    {QStringLiteral("exists"), QFileInfo::exists(device)}});
@@ -117,8 +117,7 @@ int RunPorts(const QStringList& args) {
         "without --com1 / --com2. de4tool doctor tells why a port does not work.");
     const QCommandLineOption helpOption = HelpOption();
     parser.addOption(helpOption);
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"),
+    const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object instead: \"ports\" (each with device, "
                        "description, manufacturer, serial, usb_vendor, usb_product, by_id, "
                        "access, busy and held_by: the programs, each with program and pid) and "
@@ -171,8 +170,8 @@ int RunPorts(const QStringList& args) {
     out << "\nde4prog's port buttons (unless --com1 / --com2 say otherwise):\n";
     TextTable buttons(QStringLiteral("  "));
     for (const char* name : {"com1", "com2"}) {
-        const std::string device = SerialCommPort::DefaultDeviceName(name);
-        buttons.Add({QString::fromLatin1(name), Q(device),
+        const std::string device = SystemDeviceName(name);
+        buttons.Add({QString::fromLatin1(name), Utf8Text(device),
                      DeviceMissing(device) ? QStringLiteral("(no such device here)") : QString()});
     }
     buttons.Print(out);

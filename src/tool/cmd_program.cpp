@@ -2,6 +2,7 @@
 // window; by default with a backup read before and a verify read after, each exchange
 // journalled.
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTextStream>
@@ -12,14 +13,18 @@
 #include <vector>
 
 #include "commands/Commands.h"
+#include "commands/LinkMessages.h"
 #include "commands/RecordCheck.h"
+#include "commands/StationJobs.h"
 #include "files/ParamFile.h"
 #include "image/ParamImage.h"
-#include "journal/RecordedExchanges.h"
+#include "journal/LinkOutcome.h"
+#include "platform/Arguments.h"
 #include "platform/System.h"
 #include "text/Hex.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/Labels.h"
 #include "tool/RecordFindings.h"
@@ -32,7 +37,7 @@ namespace {
 // A byte of the tables, "**" where it would give the password away.
 QString ShownHex(const TParamImage& image, std::size_t offset, bool showPassword) {
     const std::optional<std::uint8_t> byte = ShownByte(image, offset, showPassword);
-    return byte ? Q(HexByte(*byte)) : QStringLiteral("**");
+    return byte ? Utf8Text(HexByte(*byte)) : QStringLiteral("**");
 }
 
 // Prints the fields in which the image read back differs from the one sent; returns
@@ -54,7 +59,7 @@ bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamIm
     TextTable table(QStringLiteral("  "));
     table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
     for (const ImageField* f : differing) {
-        table.Add({Q(f->name), ShownHex(sent, f->offset, showPassword),
+        table.Add({Utf8Text(f->name), ShownHex(sent, f->offset, showPassword),
                    ShownHex(read, f->offset, showPassword)});
     }
     table.Print(out);
@@ -70,8 +75,9 @@ void ReportSheetDifferences(QTextStream& out, const RecordComparison& diff, bool
     TextTable table(QStringLiteral("  "));
     table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
     for (const FieldChange& c : diff.fields) {
-        table.Add({Q(SheetFieldTitle(*c.field)), Q(ShownValue(*c.field, c.before, showPassword)),
-                   Q(ShownValue(*c.field, c.after, showPassword))});
+        table.Add({Utf8Text(SheetFieldTitle(*c.field)),
+                   Utf8Text(ShownValue(*c.field, c.before, showPassword)),
+                   Utf8Text(ShownValue(*c.field, c.after, showPassword))});
     }
     table.Print(out);
 }
@@ -87,14 +93,14 @@ QJsonArray DifferencesJson(const RecordComparison& diff, const TParamImage& sent
     QJsonArray list;
     for (const FieldChange& c : diff.fields) {
         list.append(
-            QJsonObject{{QStringLiteral("key"), Q(c.field->key)},
-                        {QStringLiteral("title"), Q(SheetFieldTitle(*c.field))},
+            QJsonObject{{QStringLiteral("key"), Utf8Text(c.field->key)},
+                        {QStringLiteral("title"), Utf8Text(SheetFieldTitle(*c.field))},
                         {QStringLiteral("sent"), FieldJson(*c.field, c.before, showPassword)},
                         {QStringLiteral("read"), FieldJson(*c.field, c.after, showPassword)}});
     }
     for (const ByteChange& c : diff.bytes) {
         const std::size_t at = c.field->offset;
-        list.append(QJsonObject{{QStringLiteral("field"), Q(c.field->name)},
+        list.append(QJsonObject{{QStringLiteral("field"), Utf8Text(c.field->name)},
                                 {QStringLiteral("offset"), c.field->offset},
                                 {QStringLiteral("sent"), ShownByteJson(sent, at, showPassword)},
                                 {QStringLiteral("read"), ShownByteJson(read, at, showPassword)}});
@@ -153,22 +159,18 @@ std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
     const QCommandLineOption noBackupOption(
         QStringLiteral("no-backup"),
         QStringLiteral("Do not read the station first: program it straight away."));
-    const QCommandLineOption forceOption(
-        QStringLiteral("force"),
+    const QCommandLineOption forceOption = ForceOption(
         QStringLiteral("Program even a station that could not be read first, and a file that "
                        "is no parameter file as de4prog saves one."));
-    const QCommandLineOption labelOption(
-        QStringLiteral("label"),
+    const QCommandLineOption labelOption = LabelOption(
         QStringLiteral("The station's name in the journal and in the backup's file name."),
         QStringLiteral("TEXT"));
     const QCommandLineOption bandOption = BandOption(
         QStringLiteral("The band saved in the backup: vhf (УКХ, the default) or hf (КХ)."));
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"),
+    const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object on standard output (the messages go to standard "
                        "error)."));
-    const QCommandLineOption showPasswordOption(
-        QStringLiteral("show-password"),
+    const QCommandLineOption showPasswordOption = ShowPasswordOption(
         QStringLiteral("Show the password's digits and the image's bytes that hold it."));
     const QCommandLineOption traceOption = TraceOption();
     parser.addOptions({helpOption, portOption, verifyOption, noVerifyOption, backupOption,
@@ -238,7 +240,7 @@ std::optional<int> LoadFile(const QString& command, const ProgramJob& job, FileA
     if (!result.Succeeded()) {
         if (job.json) {
             QJsonObject o =
-                FailureJson(command, FileFailureKind(result.failure), Q(result.Message()));
+                FailureJson(command, FileFailureKind(result.failure), Utf8Text(result.Message()));
             o.insert(QStringLiteral("file"), job.file);
             PrintJson(o);
         } else {
@@ -268,54 +270,75 @@ std::optional<int> LoadFile(const QString& command, const ProgramJob& job, FileA
 }
 
 // How a run ended, in the words of --json and of standard error.
-struct ProgramEnd {
+struct ProgramEndText {
     QString failure;  // the kind, for --json
     QString message;
     QString note;  // what the tool says about it, on standard error
 };
 
-ProgramEnd EndOf(const journal::SafeProgramResult& result) {
-    using End = journal::SafeProgramResult::End;
-    ProgramEnd end;
-    if (result.before && !result.before->ok) {
-        end.failure = result.before->entry.outcome;
-        end.message = result.before->entry.message;
-        if (result.before->BadChecksums()) {
-            end.note = QStringLiteral(
-                           "the station answered, but the checksums of its memory are "
-                           "wrong (a memory never written reads so); what it sent is kept "
-                           "in %1")
-                           .arg(result.backupPath.isEmpty() ? QStringLiteral("no backup")
-                                                            : result.backupPath);
-        } else {
-            end.note = QStringLiteral("the station could not be read first");
-        }
-        end.note +=
-            result.end == End::ReadFirstFailed
-                ? QStringLiteral(". Nothing was programmed; --force programs it all the same.")
-                : QStringLiteral("; --force: programming it all the same.");
+// The kind --json gives a failed exchange, and its message.
+void SayLinkFailure(const LinkResult& result, ProgramEndText& end) {
+    end.failure = journal::OutcomeText(journal::OutcomeOf(result));
+    end.message = Utf8Text(FailureMessage(result));
+}
+
+// A backup's name as the user reads it: in the system's own way of writing paths.
+QString ShownPath(const std::string& native) {
+    return QDir::toNativeSeparators(NameText(native));
+}
+
+// Why the station could not be read first, and whether the run went on.
+QString ReadFirstNote(const ProgramOutcome& outcome) {
+    QString note = QStringLiteral("the station could not be read first");
+    if (outcome.before->BadChecksums()) {
+        note = QStringLiteral(
+                   "the station answered, but the checksums of its memory are wrong (a memory "
+                   "never written reads so); what it sent is kept in %1")
+                   .arg(outcome.backup.path.empty() ? QStringLiteral("no backup")
+                                                    : ShownPath(outcome.backup.path));
     }
-    switch (result.end) {
-        case End::Done:
-        case End::ReadFirstFailed:
+    return note +
+           (outcome.end == ProgramEnd::ReadFirstFailed
+                ? QStringLiteral(". Nothing was programmed; --force programs it all the same.")
+                : QStringLiteral("; --force: programming it all the same."));
+}
+
+// What could not keep what the station held, "" when both backups were kept.
+QString BackupError(const ProgramJob& job, const ProgramOutcome& outcome) {
+    if (!outcome.backup.Succeeded()) {
+        return Utf8Text(outcome.backup.error);
+    }
+    if (!outcome.extraBackup.Succeeded()) {
+        return job.backup + ": " + Utf8Text(outcome.extraBackup.Message());
+    }
+    return {};
+}
+
+ProgramEndText EndOf(const ProgramJob& job, const ProgramOutcome& outcome) {
+    ProgramEndText end;
+    if (outcome.before && !outcome.before->Succeeded()) {
+        SayLinkFailure(outcome.before->result, end);
+        end.note = ReadFirstNote(outcome);
+    }
+    switch (outcome.end) {
+        case ProgramEnd::Done:
+        case ProgramEnd::ReadFirstFailed:
             break;
-        case End::BackupFailed:
+        case ProgramEnd::BackupFailed:
             end.failure = QStringLiteral("backup-failed");
-            end.message = result.backupError;
-            end.note = result.backupError + QStringLiteral(". Nothing was programmed.");
+            end.message = BackupError(job, outcome);
+            end.note = end.message + QStringLiteral(". Nothing was programmed.");
             break;
-        case End::ProgramFailed:
-        case End::VerifyReadFailed: {
-            const journal::Entry* line =
-                result.end == End::VerifyReadFailed ? &result.after->entry : nullptr;
-            end.failure = line ? line->outcome : journal::LinkFailureKind(*result.link.failure);
-            end.message = line ? line->message : Q(FailureMessage(result.link));
-            if (result.end == End::VerifyReadFailed) {
-                end.note = QStringLiteral("verify: the station could not be read back.");
-            }
+        case ProgramEnd::ProgramFailed:
+        case ProgramEnd::Withheld:
+        case ProgramEnd::Busy:
+            SayLinkFailure(outcome.result, end);
             break;
-        }
-        case End::VerifyDiffers:
+        case ProgramEnd::VerifyReadFailed:
+            SayLinkFailure(outcome.result, end);
+            end.note = QStringLiteral("verify: the station could not be read back.");
+            break;
+        case ProgramEnd::VerifyDiffers:
             end.failure = QStringLiteral("verify-differs");
             end.message = QStringLiteral("the station holds other values than were sent");
             break;
@@ -324,70 +347,105 @@ ProgramEnd EndOf(const journal::SafeProgramResult& result) {
 }
 
 void PrintProgramJson(const QString& command, const ProgramJob& job, const QString& file,
-                      const TParamImage& sent, const journal::SafeProgramResult& result,
-                      const ProgramEnd& end) {
-    using End = journal::SafeProgramResult::End;
+                      const ProgramOutcome& outcome, const ProgramEndText& end) {
     const bool shown = job.showPassword;
-    QJsonObject o = result.end == End::Done ? SuccessJson(command)
-                                            : FailureJson(command, end.failure, end.message);
+    const TParamImage& sent = outcome.image;
+    QJsonObject o = outcome.end == ProgramEnd::Done
+                        ? SuccessJson(command)
+                        : FailureJson(command, end.failure, end.message);
     o.insert(QStringLiteral("file"), file);
     if (!job.label.isEmpty()) {
         o.insert(QStringLiteral("label"), job.label);
     }
-    if (result.before && result.before->received) {
-        QJsonObject before = ImageJson(*result.before->received, shown);
+    if (outcome.before && outcome.before->received) {
+        QJsonObject before = ImageJson(*outcome.before->received, shown);
         before.insert(QStringLiteral("sheet"),
-                      SheetJson({*result.before->received, std::nullopt}, shown));
+                      SheetJson({*outcome.before->received, std::nullopt}, shown));
         o.insert(QStringLiteral("before"), before);
     }
-    if (!result.backupPath.isEmpty()) {
-        o.insert(QStringLiteral("backup"), result.backupPath);
+    if (!outcome.backup.path.empty()) {
+        o.insert(QStringLiteral("backup"), ShownPath(outcome.backup.path));
     }
     o.insert(QStringLiteral("sent"), ImageJson(sent, shown));
-    o.insert(QStringLiteral("programmed"), result.end == End::Done ||
-                                               result.end == End::VerifyReadFailed ||
-                                               result.end == End::VerifyDiffers);
-    if (result.after && result.after->received) {
-        const TParamImage& read = *result.after->received;
+    o.insert(QStringLiteral("programmed"), outcome.Programmed());
+    if (outcome.after && outcome.after->received) {
+        const TParamImage& read = *outcome.after->received;
         o.insert(QStringLiteral("verify"),
-                 QJsonObject{{QStringLiteral("matches"), result.differences.Identical()},
+                 QJsonObject{{QStringLiteral("matches"), outcome.differences.Identical()},
                              {QStringLiteral("read"), ImageJson(read, shown)},
                              {QStringLiteral("differences"),
-                              DifferencesJson(result.differences, sent, read, shown)}});
+                              DifferencesJson(outcome.differences, sent, read, shown)}});
     }
     PrintJson(o);
 }
 
-void PrintProgramText(const ProgramJob& job, const TParamImage& sent,
-                      const journal::SafeProgramResult& result) {
+void PrintProgramText(const ProgramJob& job, const ProgramOutcome& outcome) {
     QTextStream out(stdout);
-    if (!result.backupPath.isEmpty() &&
-        result.end != journal::SafeProgramResult::End::ReadFirstFailed) {
-        out << "What the station held is kept in " << result.backupPath << '\n';
+    if (!outcome.backup.path.empty() && outcome.end != ProgramEnd::ReadFirstFailed) {
+        out << "What the station held is kept in " << ShownPath(outcome.backup.path) << '\n';
     }
-    if (result.after && result.after->ok) {
-        if (ReportDifferences(out, sent, *result.after->received, job.showPassword)) {
-            ReportSheetDifferences(out, result.differences, job.showPassword);
+    if (outcome.after && outcome.after->Succeeded()) {
+        if (ReportDifferences(out, outcome.image, *outcome.after->received, job.showPassword)) {
+            ReportSheetDifferences(out, outcome.differences, job.showPassword);
         }
     }
 }
 
-int ExitStatusOfRun(const journal::SafeProgramResult& result) {
-    using End = journal::SafeProgramResult::End;
-    switch (result.end) {
-        case End::Done:
+int ExitStatusOfRun(const ProgramOutcome& outcome) {
+    switch (outcome.end) {
+        case ProgramEnd::Done:
             return kExitOk;
-        case End::VerifyDiffers:
+        case ProgramEnd::VerifyDiffers:
             return kExitMismatch;
-        case End::ReadFirstFailed:
-        case End::ProgramFailed:
-        case End::VerifyReadFailed:
+        case ProgramEnd::ReadFirstFailed:
+        case ProgramEnd::ProgramFailed:
+        case ProgramEnd::VerifyReadFailed:
             // The status of the exchange that failed (each of these ends carries one).
-            return result.link.Succeeded() ? kExitFailure : ExitStatusOf(result.link);
-        case End::BackupFailed:
+            return outcome.result.Succeeded() ? kExitFailure : ExitStatusOf(outcome.result);
+        case ProgramEnd::BackupFailed:
+        case ProgramEnd::Withheld:
+        case ProgramEnd::Busy:
             break;
     }
     return kExitFailure;
+}
+
+// The sheet the window shows after "ЧИТАННЯ" of the file, programmed as "ПРОГРАМУВАННЯ"
+// does, safely unless the command line says otherwise (ProgramSheet,
+// commands/StationJobs.h), each exchange journalled.
+ProgramOutcome ProgramFile(const ProgramJob& job, const TParamFileRecord& record,
+                           FileAccess& files) {
+    ParamSheet sheet;
+    ShowRecordOnSheet(sheet, record);
+    ProgramOptions options;
+    options.readFirst = job.readFirst;
+    options.verify = job.verify;
+    options.force = job.force;
+    options.label = job.label.toStdString();
+    options.file = NativeName(QFileInfo(job.file).absoluteFilePath());
+    options.backupBand = BandByte(job.backupBand);
+    if (!job.backup.isEmpty()) {
+        options.files = &files;
+        options.extraBackup = NativeName(job.backup);
+    }
+    ToolJournal toolJournal(job.device);
+    CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
+    ProgramOutcome outcome = ProgramSheet(cli.link(), toolJournal.Observer(), sheet, options);
+    cli.host().ClearStatus();
+    return outcome;
+}
+
+int ReportProgram(const QString& command, const ProgramJob& job, const ProgramOutcome& outcome) {
+    const ProgramEndText end = EndOf(job, outcome);
+    if (!end.note.isEmpty()) {
+        QTextStream(stderr) << command << ": " << end.note << '\n';
+    }
+    if (job.json) {
+        PrintProgramJson(command, job, QFileInfo(job.file).absoluteFilePath(), outcome, end);
+    } else {
+        PrintProgramText(job, outcome);
+    }
+    return ExitStatusOfRun(outcome);
 }
 
 int RunProgram(const QStringList& args) {
@@ -401,42 +459,7 @@ int RunProgram(const QStringList& args) {
     if (const auto status = LoadFile(command, job, *fileAccess, loaded)) {
         return *status;
     }
-    // The sheet the window shows after "ЧИТАННЯ" of the file, programmed as it does.
-    ParamSheet sheet;
-    ShowRecordOnSheet(sheet, loaded.record);
-    const TParamImage image = CheckedImage(sheet);
-
-    CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
-    ToolJournal toolJournal(job.device);
-    journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.Journal(),
-                               toolJournal.Context()};
-    journal::SafeProgramOptions options;
-    options.readFirst = job.readFirst;
-    options.verify = job.verify;
-    options.force = job.force;
-    options.label = job.label;
-    options.file = QFileInfo(job.file).absoluteFilePath();
-    options.backupsFolder = toolJournal.BackupsFolder();
-    options.backupBand = BandByte(job.backupBand);
-    if (!job.backup.isEmpty()) {
-        options.saveExtraBackup = [&](const TParamFileRecord& held) -> QString {
-            const FileResult written = SaveRecord(*fileAccess, NativeName(job.backup), held);
-            return written.Succeeded() ? QString() : job.backup + ": " + Q(written.Message());
-        };
-    }
-    const journal::SafeProgramResult result = journal::ProgramSafely(recorder, image, options);
-    cli.host().ClearStatus();
-
-    const ProgramEnd end = EndOf(result);
-    if (!end.note.isEmpty()) {
-        QTextStream(stderr) << command << ": " << end.note << '\n';
-    }
-    if (job.json) {
-        PrintProgramJson(command, job, options.file, image, result, end);
-    } else {
-        PrintProgramText(job, image, result);
-    }
-    return ExitStatusOfRun(result);
+    return ReportProgram(command, job, ProgramFile(job, loaded.record, *fileAccess));
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 #include <optional>
 
 #include "commands/Commands.h"
+#include "commands/LinkMessages.h"
+#include "commands/StationJobs.h"
 #include "files/ParamFile.h"
-#include "journal/RecordedExchanges.h"
+#include "journal/LinkOutcome.h"
+#include "platform/Arguments.h"
 #include "platform/System.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/Labels.h"
 #include "tool/ToolJournal.h"
@@ -31,7 +35,7 @@ struct ReadJob {
 void ReportSaveFailure(const QString& command, const ReadJob& job, const FileResult& written) {
     if (job.json) {
         QJsonObject o =
-            FailureJson(command, FileFailureKind(written.failure), Q(written.Message()));
+            FailureJson(command, FileFailureKind(written.failure), Utf8Text(written.Message()));
         o.insert(QStringLiteral("file"), job.output);
         PrintJson(o);
     } else {
@@ -39,51 +43,50 @@ void ReportSaveFailure(const QString& command, const ReadJob& job, const FileRes
     }
 }
 
-// The read-out, then the save, then the journal's line: the line names the file only
-// once it holds what was read. A failed read writes nothing; a new file is the user's
-// alone, since it holds the station's password.
-int ReadAndSave(const QString& command, const ReadJob& job) {
-    const QString file = QFileInfo(job.output).absoluteFilePath();
-    ToolJournal toolJournal(job.device);
-    std::optional<journal::ReadOutcome> read;
-    {
-        CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
-        journal::Recorder recorder{cli.link(), cli.recording(), toolJournal.Journal(),
-                                   toolJournal.Context()};
-        read = journal::ReadRecorded(recorder, journal::Exchange::Read, job.label, file);
-        cli.host().ClearStatus();
-    }
-    if (!read->ok) {
-        read->entry.file.clear();
-        toolJournal.Append(read->entry);
+// What the read-out came to, in --json or as a line on standard error (the link has said
+// its messages); the exit status.
+int ReportRead(const QString& command, const ReadJob& job, const QString& file,
+               const ReadOutcome& read) {
+    if (!read.Succeeded()) {
         if (job.json) {
-            PrintJson(FailureJson(command, read->entry.outcome, read->entry.message));
+            PrintJson(FailureJson(command, journal::OutcomeText(journal::OutcomeOf(read.result)),
+                                  Utf8Text(FailureMessage(read.result))));
         }
-        return ExitStatusOf(read->result);  // the link has said why
+        return ExitStatusOf(read.result);
     }
-    const TParamImage image = *read->received;
-    const TParamFileRecord record = RecordOfImage(image, job.band);
-    const auto files = MakeSystemFileAccess(NewFiles::OwnerOnly);
-    const FileResult written = SaveRecord(*files, NativeName(job.output), record);
-    if (!written.Succeeded()) {
-        read->entry.file.clear();
-    }
-    toolJournal.Append(read->entry);
-    if (!written.Succeeded()) {
-        ReportSaveFailure(command, job, written);
+    if (!read.saved.Succeeded()) {
+        ReportSaveFailure(command, job, read.saved);
         return kExitFailure;
     }
     if (job.json) {
+        const TParamImage& image = *read.received;
         QJsonObject o = SuccessJson(command);
         o.insert(QStringLiteral("file"), file);
         if (!job.label.isEmpty()) {
             o.insert(QStringLiteral("label"), job.label);
         }
         InsertImage(o, image, true);  // the sheet beside it shows the password
-        o.insert(QStringLiteral("sheet"), SheetJson({image, record.BandByte()}, true));
+        o.insert(QStringLiteral("sheet"), SheetJson({image, BandByte(job.band)}, true));
         PrintJson(o);
     }
     return kExitOk;
+}
+
+// The read-out with its save (ReadStation, commands/StationJobs.h): the journal's line
+// names the file only once it holds what was read. A failed read writes nothing; a new
+// file is the user's alone, since it holds the station's password.
+int ReadAndSave(const QString& command, const ReadJob& job) {
+    const QString file = QFileInfo(job.output).absoluteFilePath();
+    ToolJournal toolJournal(job.device);
+    const auto files = MakeSystemFileAccess(NewFiles::OwnerOnly);
+    const ReadSave save{*files, NativeName(job.output), job.band, NativeName(file)};
+    ReadOutcome read;
+    {
+        CliLink cli(NativeName(job.device), job.trace, job.json ? stderr : stdout);
+        read = ReadStation(cli.link(), toolJournal.Observer(), {job.label.toStdString(), &save});
+        cli.host().ClearStatus();
+    }
+    return ReportRead(command, job, file, read);
 }
 
 int RunRead(const QStringList& args) {
@@ -102,17 +105,14 @@ int RunRead(const QStringList& args) {
         "Messages go to standard output, file failures and the trace to standard error.");
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("The .dat file to write."),
-                                          QStringLiteral("FILE.dat"));
+    const QCommandLineOption outputOption =
+        OutputOption(QStringLiteral("The .dat file to write."), QStringLiteral("FILE.dat"));
     const QCommandLineOption bandOption =
         BandOption(QStringLiteral("The band saved with the image (the image itself has none): "
                                   "vhf (УКХ, the default) or hf (КХ)."));
-    const QCommandLineOption labelOption(QStringLiteral("label"),
-                                         QStringLiteral("The station's name in the journal."),
-                                         QStringLiteral("TEXT"));
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"),
+    const QCommandLineOption labelOption =
+        LabelOption(QStringLiteral("The station's name in the journal."), QStringLiteral("TEXT"));
+    const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object on standard output: the sheet by field key and "
                        "the image (the messages go to standard error)."));
     const QCommandLineOption traceOption = TraceOption();

@@ -13,11 +13,13 @@
 #include "commands/RecordCheck.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
+#include "platform/Arguments.h"
 #include "platform/System.h"
+#include "sheet/SheetFields.h"
 #include "text/Hex.h"
 #include "text/TextRules.h"
-#include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/RecordFindings.h"
 #include "tool/TextTable.h"
@@ -25,27 +27,17 @@
 namespace de4::tool {
 namespace {
 
-// The captions and labels of the tone-call check boxes, index = box (1..8).
-constexpr std::array<std::string_view, 9> kToneCaptions = {"",     "2100", "1400", "1000", "700",
-                                                           "2100", "1400", "1000", "700"};
-constexpr std::array<std::string_view, 9> kToneLabels = {"",    "РЕМ", "ДСП", "ЛОК", "ДНЦ",
-                                                         "РЕМ", "ДСП", "ЛОК", "ДНЦ"};
-constexpr std::string_view kTxGroup = "Передача тонального виклику";
-constexpr std::string_view kRxGroup = "Прийом тонального виклику";
-constexpr std::string_view kVhf = "УКХ";
-constexpr std::string_view kHf = "КХ";
-// What the HF layout shows where the channel grid was.
-constexpr std::string_view kHfLabel = " РОБОЧІ ЧАСТОТИ___2130кГц і 2150кГц";
-
 void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
     const bool hf = sheet.ChosenBand() == Band::HF;
-    const QString hidden = QStringLiteral("(hidden in the %1 layout)").arg(Q(kHf));
+    const QString hidden = QStringLiteral("(hidden in the %1 layout)").arg(Utf8Text(kBandHf));
 
-    out << "ПАРАМЕТРИ\n";
+    out << Utf8Text(kSettingsGroup) << '\n';
     TextTable settings(QStringLiteral("  "));
-    settings.Add({Q(sheet.StringGrid2.Cells(0, 0)), Q(sheet.StringGrid2.Cells(1, 0))});
+    settings.Add(
+        {Utf8Text(sheet.StringGrid2.Cells(0, 0)), Utf8Text(sheet.StringGrid2.Cells(1, 0))});
     for (int row = 1; row <= 9; ++row) {
-        QStringList line = {Q(sheet.StringGrid2.Cells(0, row)), Q(sheet.StringGrid2.Cells(1, row))};
+        QStringList line = {Utf8Text(sheet.StringGrid2.Cells(0, row)),
+                            Utf8Text(sheet.StringGrid2.Cells(1, row))};
         if (hf && row == kRowChannelCount) {
             line.push_back(hidden);
         }
@@ -55,29 +47,29 @@ void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
 
     out << '\n';
     if (hf) {
-        out << Q(kHfLabel) << '\n' << "Channel grid " << hidden << ":\n";
+        out << Utf8Text(kHfFrequencies) << '\n' << "Channel grid " << hidden << ":\n";
     }
     TextTable channels(QStringLiteral("  "));
-    channels.Add({Q(sheet.StringGrid1.Cells(0, 0)), Q(sheet.StringGrid1.Cells(1, 0)),
-                  Q(sheet.StringGrid1.Cells(2, 0))});
+    channels.Add({Utf8Text(sheet.StringGrid1.Cells(0, 0)), Utf8Text(sheet.StringGrid1.Cells(1, 0)),
+                  Utf8Text(sheet.StringGrid1.Cells(2, 0))});
     for (int row = 1; row <= kChannelCount; ++row) {
-        channels.Add({Q(sheet.StringGrid1.Cells(0, row)),
-                      Q(sheet.StringGrid1.Cells(1, row)) + QStringLiteral(" кГц"),
-                      Q(sheet.StringGrid1.Cells(2, row)) + QStringLiteral(" кГц")});
+        channels.Add({Utf8Text(sheet.StringGrid1.Cells(0, row)),
+                      Utf8Text(sheet.StringGrid1.Cells(1, row)) + QStringLiteral(" кГц"),
+                      Utf8Text(sheet.StringGrid1.Cells(2, row)) + QStringLiteral(" кГц")});
     }
     channels.Print(out);
 
     for (const int first : {1, 5}) {
-        out << '\n' << Q(first == 1 ? kTxGroup : kRxGroup) << '\n';
+        out << '\n' << Utf8Text(first == 1 ? kTxToneGroup : kRxToneGroup) << '\n';
         TextTable tones(QStringLiteral("  "));
         for (int box = first; box < first + 4; ++box) {
             tones.Add({sheet.Checked(box) ? QStringLiteral("[x]") : QStringLiteral("[ ]"),
-                       Q(kToneCaptions[box]), Q(kToneLabels[box])});
+                       Utf8Text(kToneCaptions[box]), Utf8Text(kToneLabels[box])});
         }
         tones.Print(out);
     }
 
-    out << '\n' << "Радіостанція: " << Q(hf ? kHf : kVhf) << '\n';
+    out << '\n' << "Радіостанція: " << Utf8Text(hf ? kBandHf : kBandVhf) << '\n';
 }
 
 QString Hex(std::uint8_t byte) {
@@ -89,7 +81,7 @@ QString ToneList(std::uint8_t mask, int firstBox) {
     QStringList tones;
     for (int box = firstBox; box < firstBox + 4; ++box) {
         if (mask & kToneBitOfBox[box]) {
-            tones << Q(kToneCaptions[box]) + ' ' + Q(kToneLabels[box]);
+            tones << Utf8Text(kToneCaptions[box]) + ' ' + Utf8Text(kToneLabels[box]);
         }
     }
     QString text = tones.isEmpty() ? QStringLiteral("none") : tones.join(", ");
@@ -129,7 +121,7 @@ QString Meaning(const ImageField& field, const TParamImage& image) {
     const std::uint8_t byte = image[field.offset];
     switch (field.encoding) {
         case Encoding::FrequencyCode: {
-            QString text = Q(FrequencyText(byte)) + QStringLiteral(" kHz");
+            QString text = Utf8Text(FrequencyText(byte)) + QStringLiteral(" kHz");
             if (byte > kHighestFrequencyCode) {
                 text += QStringLiteral(" (above %1)").arg(kHighestFrequency);
             }
@@ -146,7 +138,7 @@ QString Meaning(const ImageField& field, const TParamImage& image) {
         case Encoding::Number:
             return NumberMeaning(field.row, byte);
         case Encoding::HalfSeconds:
-            return QStringLiteral("call %1 s").arg(Q(HalfSecondText(byte)));
+            return QStringLiteral("call %1 s").arg(Utf8Text(HalfSecondText(byte)));
         case Encoding::TxToneMask:
             return QStringLiteral("send ") + ToneList(byte, 1);
         case Encoding::RxToneMask:
@@ -177,13 +169,13 @@ void PrintBytes(QTextStream& out, const TParamFileRecord& record) {
     table.Add({QStringLiteral("Offset"), QStringLiteral("Field"), QStringLiteral("Hex"),
                QStringLiteral("Meaning")});
     for (const ImageField& field : kImageLayout) {
-        table.Add({QString::number(field.offset), Q(field.name), Hex(image[field.offset]),
+        table.Add({QString::number(field.offset), Utf8Text(field.name), Hex(image[field.offset]),
                    Meaning(field, image)});
     }
     const std::uint8_t band = record.BandByte();
     QString bandMeaning = BandOfRecord(record) == Band::VHF
-                              ? QStringLiteral("VHF (%1)").arg(Q(kVhf))
-                              : QStringLiteral("HF (%1)").arg(Q(kHf));
+                              ? QStringLiteral("VHF (%1)").arg(Utf8Text(kBandVhf))
+                              : QStringLiteral("HF (%1)").arg(Utf8Text(kBandHf));
     if (band != kBandByteVHF && band != kBandByteHF) {
         bandMeaning += QStringLiteral(": any value but 1");
     }
@@ -204,7 +196,7 @@ QJsonObject ShowJson(const QString& command, const QString& name, const LoadedRe
         QJsonArray bytes;
         for (const ImageField& field : kImageLayout) {
             bytes.append(QJsonObject{{QStringLiteral("offset"), field.offset},
-                                     {QStringLiteral("field"), Q(field.name)},
+                                     {QStringLiteral("field"), Utf8Text(field.name)},
                                      {QStringLiteral("value"), record.bytes[field.offset]}});
         }
         o.insert(QStringLiteral("bytes"), bytes);
@@ -230,8 +222,7 @@ int RunShow(const QStringList& args) {
         QStringLiteral("bytes"),
         QStringLiteral("Also list the file's 31 bytes: offset, field, value and meaning."));
     parser.addOption(bytesOption);
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"),
+    const QCommandLineOption jsonOption = JsonOption(
         QStringLiteral("Print one JSON object instead: the sheet by field key, the image in "
                        "hexadecimal and its SHA-256 (--bytes: each byte with its field)."));
     parser.addOption(jsonOption);
@@ -257,8 +248,8 @@ int RunShow(const QStringList& args) {
     const bool json = parser.isSet(jsonOption);
     if (!result.Succeeded()) {
         if (json) {
-            QJsonObject failure =
-                FailureJson(args.value(0), FileFailureKind(result.failure), Q(result.Message()));
+            QJsonObject failure = FailureJson(args.value(0), FileFailureKind(result.failure),
+                                              Utf8Text(result.Message()));
             failure.insert(QStringLiteral("file"), name);
             PrintJson(failure);
         } else {

@@ -5,17 +5,19 @@
 #include <QStringList>
 #include <QTextStream>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
 #include "files/FileAccess.h"
+#include "platform/Arguments.h"
 #include "platform/SerialDevices.h"
 #include "platform/System.h"
 #include "station/StationLine.h"
 #include "station/StationServer.h"
 #include "station/VirtualStation.h"
-#include "tool/CliLink.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/TextTable.h"
 
 namespace de4::tool {
@@ -25,9 +27,45 @@ namespace {
 QString FaultHelp() {
     TextTable table(QStringLiteral("  "));
     for (const StationFaultName& f : kStationFaults) {
-        table.Add({Q(f.name), Q(f.meaning)});
+        table.Add({Utf8Text(f.name), Utf8Text(f.meaning)});
     }
     return QStringLiteral("Faults (--fault NAME):\n") + table.Text();
+}
+
+// The station's account, in the words of `de4tool simulate`: the device on standard
+// output, everything else on standard error.
+class SimulateReport final : public StationReport {
+  public:
+    void Serving(const std::string& device) override { std::cout << device << std::endl; }
+    void LineBack(const std::string& device) override {
+        std::cerr << "de4tool simulate: line back on " << device << '\n';
+    }
+    void MemoryNotKept(const std::string& path, const FileResult& result) override {
+        std::cerr << FileFailureText(path, result);
+    }
+    void Traced(const std::string& line) override { std::cerr << line + '\n'; }
+
+    static std::string FileFailureText(const std::string& path, const FileResult& result) {
+        return "de4tool simulate: " + path + ": " + result.Message() + ".\n";
+    }
+};
+
+// Why serving ended, said on standard error; the exit status.
+int ReportEnd(const StationEnd& end, const std::string& memoryPath) {
+    switch (end.reason) {
+        case StationEnd::Reason::Stopped:
+            return kExitOk;
+        case StationEnd::Reason::MemoryUnreadable:
+            std::cerr << SimulateReport::FileFailureText(memoryPath, end.file);
+            break;
+        case StationEnd::Reason::LineFailed:
+            std::cerr << "de4tool simulate: " << end.error << '\n';
+            break;
+        case StationEnd::Reason::WaitFailed:
+            std::cerr << "de4tool simulate: poll: " << std::strerror(end.osError) << '\n';
+            break;
+    }
+    return kExitFailure;
 }
 
 std::optional<std::uint8_t> ParseCommand(QString text) {
@@ -47,6 +85,174 @@ std::optional<std::uint8_t> ParseCommand(QString text) {
     return byte;
 }
 
+QCommandLineOption Option(const char* name, const char* help, const char* valueName = nullptr) {
+    return valueName == nullptr
+               ? QCommandLineOption(QString::fromUtf8(name), QString::fromUtf8(help))
+               : QCommandLineOption(QString::fromUtf8(name), QString::fromUtf8(help),
+                                    QString::fromUtf8(valueName));
+}
+
+// The options of `simulate`, in the order --help lists them.
+struct SimulateOptions {
+    QCommandLineOption help = HelpOption();
+    QCommandLineOption link =
+        Option("link",
+               "Create a pty and a symbolic link PATH to it; the pty's device is the first line of "
+               "standard output. Then run, e.g., de4prog --com1 PATH.",
+               "PATH");
+    QCommandLineOption port =
+        Option("port",
+               "Serve on a real serial port (the far end of a null-modem cable), 4800 baud, even "
+               "parity, 8 data bits, 1 stop bit.",
+               "DEVICE");
+    QCommandLineOption memory = Option(
+        "memory",
+        "Start from the file's image and write the memory back to it after every programming "
+        "(its band byte kept; VHF for a new file). Without it the memory is the image of an "
+        "empty sheet.",
+        "FILE.dat");
+    QCommandLineOption delivery =
+        Option("delivery",
+               "How replies reach the tool: burst (each reply at once, the default), bytes (a byte "
+               "at a time, one every 2.29 ms: the line's character time), usb (packets of up to 7 "
+               "bytes every 16 ms).",
+               "MODE");
+    QCommandLineOption pauseA =
+        Option("pause-a",
+               "Milliseconds from 0x60 to block A (default 60; 0 sends block A right behind the "
+               "echo).",
+               "MS");
+    QCommandLineOption gapB =
+        Option("gap-b",
+               "Milliseconds from 0x61 to block B (default 0: block B comes with the echo, one "
+               "frame).",
+               "MS");
+    QCommandLineOption fault = Option("fault", "Misbehave, one of the faults below.", "NAME");
+    QCommandLineOption faultTimes =
+        Option("fault-times",
+               "The fault spoils only the first N exchanges (each begins with 0x2A), then the "
+               "station behaves (default: every exchange).",
+               "N");
+    QCommandLineOption faultOn =
+        Option("fault-on",
+               "The fault touches only the answers to this command: 2A, E8, 60 or 61 (hexadecimal, "
+               "0x optional).",
+               "CMD");
+    QCommandLineOption loopback =
+        Option("loopback",
+               "Be a jumper between receive and transmit instead of a station: every byte comes "
+               "back unchanged (with --delivery).");
+    QCommandLineOption trace = Option(
+        "trace", "Every byte in and out, with milliseconds since the start, on standard error.");
+
+    QList<QCommandLineOption> All() const {
+        return {help, link,  port,       memory,  delivery, pauseA,
+                gapB, fault, faultTimes, faultOn, loopback, trace};
+    }
+    std::vector<QCommandLineOption> WithValues() const {
+        return {link, port, memory, delivery, pauseA, gapB, fault, faultTimes, faultOn};
+    }
+};
+
+// What the command line asks for.
+struct SimulateRequest {
+    StationServeOptions serve;
+    QString linkPath;
+    QString portDevice;
+};
+
+// --delivery, --pause-a and --gap-b into `station`; the refusal's text when one is wrong.
+std::optional<QString> ReadTiming(const QCommandLineParser& parser, const SimulateOptions& o,
+                                  StationConfig& station) {
+    if (parser.isSet(o.delivery)) {
+        const QString v = parser.value(o.delivery);
+        const auto d = StationDeliveryFromName(v.toStdString());
+        if (!d) {
+            return "--delivery is burst, bytes or usb, not '" + v + "'";
+        }
+        station.delivery = *d;
+    }
+    for (const QCommandLineOption* option : {&o.pauseA, &o.gapB}) {
+        if (!parser.isSet(*option)) {
+            continue;
+        }
+        const QString v = parser.value(*option);
+        bool ok = false;
+        const int ms = v.toInt(&ok);
+        if (!ok || ms < 0 || ms > 60'000) {
+            return "--" + option->names().front() + " needs milliseconds from 0 to 60000, not '" +
+                   v + "'";
+        }
+        (option == &o.pauseA ? station.pauseA : station.gapB) = std::chrono::milliseconds(ms);
+    }
+    return std::nullopt;
+}
+
+// --fault, --fault-times and --fault-on into `station`; the refusal's text when one is
+// wrong.
+std::optional<QString> ReadFault(const QCommandLineParser& parser, const SimulateOptions& o,
+                                 StationConfig& station) {
+    if (parser.isSet(o.fault)) {
+        const QString v = parser.value(o.fault);
+        const auto f = StationFaultFromName(v.toStdString());
+        if (!f) {
+            return "unknown fault '" + v + "' (see --help)";
+        }
+        station.fault = *f;
+    }
+    if (parser.isSet(o.faultTimes)) {
+        const QString v = parser.value(o.faultTimes);
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (!ok || n < 0) {
+            return "--fault-times needs a count of 0 or more, not '" + v + "'";
+        }
+        station.faultTimes = n;
+    }
+    if (parser.isSet(o.faultOn)) {
+        const QString v = parser.value(o.faultOn);
+        const auto c = ParseCommand(v);
+        if (!c) {
+            return "--fault-on is one of 2A, E8, 60, 61, not '" + v + "'";
+        }
+        station.faultCommand = *c;
+    }
+    return std::nullopt;
+}
+
+// The whole request from a parsed command line; the refusal's text when it is wrong.
+std::optional<QString> ReadRequest(const QCommandLineParser& parser, const SimulateOptions& o,
+                                   SimulateRequest& request) {
+    request.serve.trace = parser.isSet(o.trace);
+    request.serve.station.loopback = parser.isSet(o.loopback);
+    if (parser.isSet(o.memory)) {
+        request.serve.memoryPath = NativeName(parser.value(o.memory));
+    }
+    if (auto refused = ReadTiming(parser, o, request.serve.station)) {
+        return refused;
+    }
+    if (auto refused = ReadFault(parser, o, request.serve.station)) {
+        return refused;
+    }
+    request.linkPath = parser.value(o.link);
+    request.portDevice = parser.value(o.port);
+    if (request.linkPath.isEmpty() == request.portDevice.isEmpty()) {
+        return QStringLiteral("give either --link PATH or --port DEVICE");
+    }
+    return std::nullopt;
+}
+
+// Serves the station until it is told to stop; the exit status.
+int Serve(const SimulateRequest& request) {
+    std::unique_ptr<StationLine> line =
+        request.linkPath.isEmpty()
+            ? MakePortLine(NativeName(request.portDevice), MakeSerialDevice())
+            : MakePtyLine(NativeName(request.linkPath));
+    std::unique_ptr<FileAccess> files = MakeSystemFileAccess();
+    SimulateReport report;
+    return ReportEnd(ServeStation(*line, *files, request.serve, report), request.serve.memoryPath);
+}
+
 int RunSimulate(const QStringList& args) {
     const QString command = args.value(0);
     QCommandLineParser parser;
@@ -57,139 +263,22 @@ int RunSimulate(const QStringList& args) {
         "(timings set by --pause-a and --gap-b).\n"
         "The line is one of --link (a pty of its own) and --port (a real serial port).\n"
         "Runs until interrupted (SIGINT, SIGTERM, SIGHUP) and then removes its link.");
-    const QCommandLineOption helpOption = HelpOption();
-    const QCommandLineOption linkOption(
-        QStringLiteral("link"),
-        QStringLiteral("Create a pty and a symbolic link PATH to it; the pty's device is the "
-                       "first line of standard output. Then run, e.g., de4prog --com1 PATH."),
-        QStringLiteral("PATH"));
-    const QCommandLineOption portOption(
-        QStringLiteral("port"),
-        QStringLiteral("Serve on a real serial port (the far end of a null-modem cable), 4800 "
-                       "baud, even parity, 8 data bits, 1 stop bit."),
-        QStringLiteral("DEVICE"));
-    const QCommandLineOption memoryOption(
-        QStringLiteral("memory"),
-        QStringLiteral("Start from the file's image and write the memory back to it after "
-                       "every programming (its band byte kept; VHF for a new file). Without it "
-                       "the memory is the image of an empty sheet."),
-        QStringLiteral("FILE.dat"));
-    const QCommandLineOption deliveryOption(
-        QStringLiteral("delivery"),
-        QStringLiteral("How replies reach the tool: burst (each reply at once, the default), "
-                       "bytes (a byte at a time, one every 2.29 ms: the line's character time), "
-                       "usb (packets of up to 7 bytes every 16 ms)."),
-        QStringLiteral("MODE"));
-    const QCommandLineOption pauseAOption(
-        QStringLiteral("pause-a"),
-        QStringLiteral("Milliseconds from 0x60 to block A (default 60; 0 sends block A right "
-                       "behind the echo)."),
-        QStringLiteral("MS"));
-    const QCommandLineOption gapBOption(
-        QStringLiteral("gap-b"),
-        QStringLiteral("Milliseconds from 0x61 to block B (default 0: block B comes with the "
-                       "echo, one frame)."),
-        QStringLiteral("MS"));
-    const QCommandLineOption faultOption(QStringLiteral("fault"),
-                                         QStringLiteral("Misbehave, one of the faults below."),
-                                         QStringLiteral("NAME"));
-    const QCommandLineOption faultTimesOption(
-        QStringLiteral("fault-times"),
-        QStringLiteral("The fault spoils only the first N exchanges (each begins with 0x2A), "
-                       "then the station behaves (default: every exchange)."),
-        QStringLiteral("N"));
-    const QCommandLineOption faultOnOption(
-        QStringLiteral("fault-on"),
-        QStringLiteral("The fault touches only the answers to this command: 2A, E8, 60 or 61 "
-                       "(hexadecimal, 0x optional)."),
-        QStringLiteral("CMD"));
-    const QCommandLineOption loopbackOption(
-        QStringLiteral("loopback"),
-        QStringLiteral("Be a jumper between receive and transmit instead of a station: every "
-                       "byte comes back unchanged (with --delivery)."));
-    const QCommandLineOption traceOption(
-        QStringLiteral("trace"),
-        QStringLiteral("Every byte in and out, with milliseconds since the start, on standard "
-                       "error."));
-    parser.addOptions({helpOption, linkOption, portOption, memoryOption, deliveryOption,
-                       pauseAOption, gapBOption, faultOption, faultTimesOption, faultOnOption,
-                       loopbackOption, traceOption});
+    const SimulateOptions options;
+    parser.addOptions(options.All());
 
     const QString usage =
         QStringLiteral("Usage: %1 (--link PATH | --port DEVICE) [OPTIONS]\n").arg(command);
     CommandLineRules rules{usage, StatusHelp::Station, 0};
-    rules.valueRequired = {linkOption, portOption,  memoryOption,     deliveryOption, pauseAOption,
-                           gapBOption, faultOption, faultTimesOption, faultOnOption};
+    rules.valueRequired = options.WithValues();
     rules.moreHelp = FaultHelp();
-    if (const auto status = ParseCommandLine(parser, args, helpOption, rules)) {
+    if (const auto status = ParseCommandLine(parser, args, options.help, rules)) {
         return *status;
     }
-    const auto refuse = [&](const QString& message) { return UsageError(command, message, usage); };
-
-    StationServeOptions options;
-    options.trace = parser.isSet(traceOption);
-    options.station.loopback = parser.isSet(loopbackOption);
-    if (parser.isSet(memoryOption)) {
-        options.memoryPath = NativeName(parser.value(memoryOption));
+    SimulateRequest request;
+    if (const auto refused = ReadRequest(parser, options, request)) {
+        return UsageError(command, *refused, usage);
     }
-    if (parser.isSet(deliveryOption)) {
-        const QString v = parser.value(deliveryOption);
-        const auto d = StationDeliveryFromName(v.toStdString());
-        if (!d) {
-            return refuse("--delivery is burst, bytes or usb, not '" + v + "'");
-        }
-        options.station.delivery = *d;
-    }
-    if (parser.isSet(faultOption)) {
-        const QString v = parser.value(faultOption);
-        const auto f = StationFaultFromName(v.toStdString());
-        if (!f) {
-            return refuse("unknown fault '" + v + "' (see --help)");
-        }
-        options.station.fault = *f;
-    }
-    if (parser.isSet(faultTimesOption)) {
-        const QString v = parser.value(faultTimesOption);
-        bool ok = false;
-        const int n = v.toInt(&ok);
-        if (!ok || n < 0) {
-            return refuse("--fault-times needs a count of 0 or more, not '" + v + "'");
-        }
-        options.station.faultTimes = n;
-    }
-    for (const QCommandLineOption* option : {&pauseAOption, &gapBOption}) {
-        if (!parser.isSet(*option)) {
-            continue;
-        }
-        const QString v = parser.value(*option);
-        bool ok = false;
-        const int ms = v.toInt(&ok);
-        if (!ok || ms < 0 || ms > 60'000) {
-            return refuse("--" + option->names().front() +
-                          " needs milliseconds from 0 to 60000, not '" + v + "'");
-        }
-        (option == &pauseAOption ? options.station.pauseA : options.station.gapB) =
-            std::chrono::milliseconds(ms);
-    }
-    if (parser.isSet(faultOnOption)) {
-        const QString v = parser.value(faultOnOption);
-        const auto c = ParseCommand(v);
-        if (!c) {
-            return refuse("--fault-on is one of 2A, E8, 60, 61, not '" + v + "'");
-        }
-        options.station.faultCommand = *c;
-    }
-    const QString linkPath = parser.value(linkOption);
-    const QString portDevice = parser.value(portOption);
-    if (linkPath.isEmpty() == portDevice.isEmpty()) {
-        return refuse(QStringLiteral("give either --link PATH or --port DEVICE"));
-    }
-
-    std::unique_ptr<StationLine> line =
-        linkPath.isEmpty() ? MakePortLine(NativeName(portDevice), MakeSerialDevice())
-                           : MakePtyLine(NativeName(linkPath));
-    std::unique_ptr<FileAccess> files = MakeSystemFileAccess();
-    return ServeStation(*line, *files, options, std::cout, std::cerr) == 0 ? kExitOk : kExitFailure;
+    return Serve(request);
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "ProgramVersion.h"
-#include "tool/CliLink.h"
+#include "card/PaintingApplication.h"
+#include "platform/Arguments.h"
 #include "tool/Command.h"
+#include "tool/CommandLine.h"
 #include "tool/TextTable.h"
 
 namespace de4::tool {
@@ -39,7 +42,9 @@ void PrintUsage(QTextStream& out) {
         {QStringLiteral("2"), QStringLiteral("the command line was wrong")},
         {QStringLiteral("3"),
          QStringLiteral("program: the read-back found other values than were sent;")},
-        {QString(), QStringLiteral("diff: a file or the station could not be read")},
+        {QString(), QStringLiteral("diff: a file or the station could not be read;")},
+        {QString(), QStringLiteral("card: written, but its journal line's image fails its "
+                                   "SHA-256")},
     };
     for (const LinkExit& e : kLinkExits) {
         statuses.emplace_back(QString::number(e.status), QString::fromUtf8(e.meaning));
@@ -55,6 +60,16 @@ void PrintUsage(QTextStream& out) {
 bool RegisterCommand(const Command& command) {
     Registry().push_back(command);
     return true;
+}
+
+// Whether the command line runs a command that draws.
+bool Paints(const QStringList& args) {
+    for (const Command& c : Registry()) {
+        if (args.size() >= 2 && args[1] == QLatin1String(c.name)) {
+            return c.paints != nullptr && c.paints(args.mid(1));
+        }
+    }
+    return false;
 }
 
 }  // namespace de4::tool
@@ -100,11 +115,17 @@ bool OutputWritten(int& error) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    const QStringList args = de4::ArgumentsOf(argc, argv);
+    // Only a command that draws pays for a window system's start. Its application sees no
+    // arguments but the program's name, so that none is taken for one of Qt's own options.
+    static int paintingArgc = 1;
+    const std::unique_ptr<QCoreApplication> app =
+        Paints(args) ? de4::card::MakePaintingApplication(paintingArgc, argv)
+                     : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("de4tool");
     QCoreApplication::setApplicationVersion(QString::fromLatin1(de4::kProgramVersion));
 
-    const int status = RunCommandLine(de4::ArgumentsOf(argc, argv));
+    const int status = RunCommandLine(args);
     int error = 0;
     if (!OutputWritten(error)) {
         std::fprintf(stderr, "de4tool: standard output could not be written%s%s\n",

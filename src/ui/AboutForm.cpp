@@ -8,6 +8,7 @@
 
 #include "ui/FrameFit.h"
 #include "ui/ProgramIcon.h"
+#include "ui/WindowFonts.h"
 #include "ui_AboutForm.h"
 
 namespace de4 {
@@ -24,12 +25,11 @@ TAboutForm::TAboutForm(QWidget* parent)
     ui_->Panel1->SetBevelInner(BevelPanel::Raised);
     ui_->ProgramIcon->setPixmap(ProgramIconPixmap(128));
 
-    // The labels: "MS Sans Serif", 11 pixels, bold, black. Where it is missing, DejaVu Sans
-    // Condensed comes closest: the same 13-pixel line (the two-line credit fits its 26
-    // pixels) and narrow enough for the 187-pixel product name.
+    // The labels: 11 pixels, bold, black, in the face of WindowFonts.h ("MS Sans Serif" or
+    // DejaVu Sans Condensed, which comes closest to it: the same 13-pixel line, so the
+    // two-line credit fits its 26 pixels, and narrow enough for the 187-pixel product name).
     QFont labelFont;
-    labelFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed"),
-                           QStringLiteral("DejaVu Sans")});
+    labelFont.setFamilies(AboutLabelFaces());
     labelFont.setPixelSize(11);
     labelFont.setBold(true);
     for (QLabel* label : {ui_->ProductName, ui_->Version, ui_->Credit1, ui_->Credit2}) {

@@ -7,7 +7,8 @@
 #include <QString>
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "ui/PortButton.h"
 
 namespace de4 {
 
@@ -25,11 +26,11 @@ class MainCommands {
     virtual std::optional<QString> LoadFile() = 0;
     // N4 "ЗАПИС": save the sheet to a .dat file. The file's absolute path once it is saved.
     virtual std::optional<QString> SaveFile() = 0;
-    // com1 / com2: remember the port ("com1" or "com2") and open it.
-    virtual void ChoosePort(std::string_view portName) = 0;
-    // From a port button's menu: `portName` opens `device` (as the file layer names it)
-    // from now on. The button's own path then opens it.
-    virtual void SetPortDevice(std::string_view /*portName*/, const std::string& /*device*/) {}
+    // com1 / com2: remember the button's port and open it.
+    virtual void ChoosePort(PortButton button) = 0;
+    // From a port button's menu: the button's port opens `device` (as the file layer
+    // names it) from now on. The button's own path then opens it.
+    virtual void SetPortDevice(PortButton /*button*/, const std::string& /*device*/) {}
     // N5 "ВИХІД", before the window closes: close the port if one was opened.
     virtual void ClosePort() = 0;
 };

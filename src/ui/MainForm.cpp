@@ -20,9 +20,9 @@
 #include <utility>
 
 #include "commands/Commands.h"
-#include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
 #include "platform/PortChecks.h"
+#include "platform/System.h"
 #include "ui/AboutForm.h"
 #include "ui/CheckHints.h"
 #include "ui/ExchangePanel.h"
@@ -33,6 +33,7 @@
 #include "ui/SettingsDialog.h"
 #include "ui/SheetGridView.h"
 #include "ui/SheetHistory.h"
+#include "ui/WindowFonts.h"
 #include "ui_MainForm.h"
 
 namespace de4 {
@@ -73,10 +74,9 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
         false);
     setWindowIcon(ProgramIcon());
 
-    // "System" at 13 pixels for every control; the nearest sans face where it is missing.
+    // Every control at 13 pixels, in the face of WindowFonts.h.
     QFont font;
-    font.setFamilies(
-        {QStringLiteral("System"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(MainWindowFaces());
     font.setPixelSize(13);
     setFont(font);
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -169,7 +169,8 @@ void TMainForm::ConnectControls() {
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QWidget::customContextMenuRequested, this,
                 [this, button](const QPoint& at) {
-                    ShowPortMenu(button->objectName(), button->mapToGlobal(at));
+                    ShowPortMenu(button == ui_->com2 ? PortButton::Com2 : PortButton::Com1,
+                                 button->mapToGlobal(at));
                 });
     }
     connect(ui_->N1, &QAction::triggered, this, &TMainForm::N1Click);
@@ -359,13 +360,13 @@ void TMainForm::RadioButton2Click() {
 // the window reaches through its commands.
 void TMainForm::com1Click() {
     if (commands_ != nullptr) {
-        commands_->ChoosePort("com1");
+        commands_->ChoosePort(PortButton::Com1);
     }
 }
 
 void TMainForm::com2Click() {
     if (commands_ != nullptr) {
-        commands_->ChoosePort("com2");
+        commands_->ChoosePort(PortButton::Com2);
     }
 }
 
@@ -466,7 +467,9 @@ bool TMainForm::RefusedPassword(const QString& consequence) {
 }
 
 QString TMainForm::CheckedPort() const {
-    return ui_->com2->isChecked() ? QStringLiteral("com2") : QStringLiteral("com1");
+    const std::string_view name =
+        PortNameOf(ui_->com2->isChecked() ? PortButton::Com2 : PortButton::Com1);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 void TMainForm::BeginJob(const QString& job) {
@@ -641,8 +644,9 @@ bool TMainForm::MayDropChanges(const QString& before) {
 void TMainForm::ShowPortDevices(const QString& com1Device, const QString& com2Device) {
     portDevice_[0] = com1Device;
     portDevice_[1] = com2Device;
-    UpdatePortTip(QStringLiteral("com1"));
-    UpdatePortTip(QStringLiteral("com2"));
+    for (const PortButton button : kPortButtons) {
+        UpdatePortTip(button);
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -677,19 +681,23 @@ void TMainForm::FitOuterSize() {
 
 // --- port buttons' menu ------------------------------------------------------------
 
-void TMainForm::SetPortNote(const QString& portName, const QString& note) {
-    portNote_[portName == QLatin1String("com2") ? 1 : 0] = note;
-    UpdatePortTip(portName);
+QRadioButton* TMainForm::ButtonOf(PortButton button) const {
+    return button == PortButton::Com2 ? ui_->com2 : ui_->com1;
 }
 
-void TMainForm::UpdatePortTip(const QString& portName) {
-    const int i = portName == QLatin1String("com2") ? 1 : 0;
-    QRadioButton* button = i == 0 ? ui_->com1 : ui_->com2;
-    button->setToolTip(portNote_[i].isEmpty() ? portDevice_[i]
-                                              : portDevice_[i] + QLatin1Char('\n') + portNote_[i]);
+void TMainForm::SetPortNote(PortButton button, const QString& note) {
+    portNote_[IndexOf(button)] = note;
+    UpdatePortTip(button);
 }
 
-void TMainForm::ShowPortMenu(const QString& portName, const QPoint& globalPos) {
+void TMainForm::UpdatePortTip(PortButton button) {
+    const int i = IndexOf(button);
+    ButtonOf(button)->setToolTip(portNote_[i].isEmpty()
+                                     ? portDevice_[i]
+                                     : portDevice_[i] + QLatin1Char('\n') + portNote_[i]);
+}
+
+void TMainForm::ShowPortMenu(PortButton button, const QPoint& globalPos) {
     // Read afresh each time, so an adapter plugged in after the start is there.
     const QList<PresentPort> present = PresentPorts();
     auto* menu = new QMenu(this);
@@ -699,40 +707,40 @@ void TMainForm::ShowPortMenu(const QString& portName, const QPoint& globalPos) {
         QAction* action = menu->addAction(port.text);
         const QString device = port.device;
         connect(action, &QAction::triggered, this,
-                [this, portName, device] { PickPortDevice(portName, device); });
+                [this, button, device] { PickPortDevice(button, device); });
     }
     if (!present.isEmpty()) {
         menu->addSeparator();
     }
     QAction* other = menu->addAction(QStringLiteral("Інший пристрій..."));
-    connect(other, &QAction::triggered, this, [this, portName] {
-        const int i = portName == QLatin1String("com2") ? 1 : 0;
+    connect(other, &QAction::triggered, this, [this, button] {
+        const int i = IndexOf(button);
         bool ok = false;
         const QString device = QInputDialog::getText(this, QStringLiteral("Інший пристрій"),
                                                      QStringLiteral("Пристрій:"), QLineEdit::Normal,
                                                      portDevice_[i], &ok)
                                    .trimmed();
         if (ok && !device.isEmpty()) {
-            PickPortDevice(portName, device);
+            PickPortDevice(button, device);
         }
     });
     menu->popup(globalPos);
 }
 
-void TMainForm::PickPortDevice(const QString& portName, const QString& device) {
+void TMainForm::PickPortDevice(PortButton button, const QString& device) {
     if (commands_ == nullptr || exchangeDepth_ > 0) {
         return;
     }
     // As the command line names a device: "com1", a relative path, "ttyUSB0".
-    const QString path = NameText(SerialCommPort::DeviceForArgument(NativeName(device)));
-    commands_->SetPortDevice(portName.toStdString(), NativeName(path));
-    RememberAdapter(portName, AdapterOf(path, PresentPorts()), path);
-    SetPortNote(portName, {});
-    QRadioButton* button = portName == QLatin1String("com2") ? ui_->com2 : ui_->com1;
-    if (button->isChecked()) {
-        portName == QLatin1String("com2") ? com2Click() : com1Click();
+    const QString path = NameText(DeviceForArgument(NativeName(device)));
+    commands_->SetPortDevice(button, NativeName(path));
+    RememberAdapter(button, AdapterOf(path, PresentPorts()), path);
+    SetPortNote(button, {});
+    QRadioButton* radio = ButtonOf(button);
+    if (radio->isChecked()) {
+        button == PortButton::Com2 ? com2Click() : com1Click();
     } else {
-        button->setChecked(true);  // runs the click, as a click on the button does
+        radio->setChecked(true);  // runs the click, as a click on the button does
     }
 }
 

@@ -26,6 +26,7 @@
 
 #include "commands/LinkMessages.h"
 #include "sheet/ParamSheet.h"
+#include "ui/PortButton.h"
 
 namespace Ui {
 class TMainForm;
@@ -33,6 +34,7 @@ class TMainForm;
 
 class QAction;
 class QCheckBox;
+class QRadioButton;
 
 namespace de4 {
 
@@ -85,12 +87,12 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     void ShowPortDevices(const QString& com1Device, const QString& com2Device);
     // A note after the device in the port button's tooltip ("" for none): that the
     // adapter remembered for it is not plugged in.
-    void SetPortNote(const QString& portName, const QString& note);
+    void SetPortNote(PortButton button, const QString& note);
 
     // The menu of a port button ("com1", "com2"): the serial devices present now, then
     // "Інший пристрій..."; picking one makes the button open it, remembers the adapter and
     // runs the button's click. Opened by a right click or the context-menu key.
-    void ShowPortMenu(const QString& portName, const QPoint& globalPos);
+    void ShowPortMenu(PortButton button, const QPoint& globalPos);
 
     // Every message box of the window goes through ShowMessage: modal, one OK button,
     // returning once it is closed. While an exchange shows the wait cursor, the box gets
@@ -184,8 +186,9 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     QCheckBox* CheckBox(int box) const;
     void SetPortGroupColour(const QColor& colour);
     void FitOuterSize();
-    void PickPortDevice(const QString& portName, const QString& device);
-    void UpdatePortTip(const QString& portName);
+    void PickPortDevice(PortButton button, const QString& device);
+    void UpdatePortTip(PortButton button);
+    QRadioButton* ButtonOf(PortButton button) const;
 
     std::unique_ptr<Ui::TMainForm> ui_;
     std::unique_ptr<ParamSheet> ownSheet_;

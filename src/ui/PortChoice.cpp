@@ -30,8 +30,11 @@ QString ByIdLink(const QString& device) {
     return {};
 }
 
-QString SettingsKey(const QString& portName, const char* what) {
-    return QStringLiteral("ports/") + portName + QLatin1Char('/') + QLatin1String(what);
+QString SettingsKey(PortButton button, const char* what) {
+    const std::string_view name = PortNameOf(button);
+    return QStringLiteral("ports/") +
+           QLatin1String(name.data(), static_cast<qsizetype>(name.size())) + QLatin1Char('/') +
+           QLatin1String(what);
 }
 
 }  // namespace
@@ -96,18 +99,18 @@ std::optional<QString> DeviceOfAdapter(const QString& adapter, const QList<Prese
     return std::nullopt;
 }
 
-QString RememberedAdapter(const QString& portName) {
-    return UserSettings().value(SettingsKey(portName, "adapter")).toString();
+QString RememberedAdapter(PortButton button) {
+    return UserSettings().value(SettingsKey(button, "adapter")).toString();
 }
 
-QString RememberedDevice(const QString& portName) {
-    return UserSettings().value(SettingsKey(portName, "device")).toString();
+QString RememberedDevice(PortButton button) {
+    return UserSettings().value(SettingsKey(button, "device")).toString();
 }
 
-void RememberAdapter(const QString& portName, const QString& adapter, const QString& device) {
+void RememberAdapter(PortButton button, const QString& adapter, const QString& device) {
     QSettings settings = UserSettings();
-    settings.setValue(SettingsKey(portName, "adapter"), adapter);
-    settings.setValue(SettingsKey(portName, "device"), device);
+    settings.setValue(SettingsKey(button, "adapter"), adapter);
+    settings.setValue(SettingsKey(button, "device"), device);
     settings.sync();
 }
 

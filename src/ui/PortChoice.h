@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "ui/PortButton.h"
+
 namespace de4 {
 
 struct PresentPort {
@@ -26,10 +28,10 @@ QString AdapterOf(const QString& device, const QList<PresentPort>& present);
 // in. A path is its own device when it is there.
 std::optional<QString> DeviceOfAdapter(const QString& adapter, const QList<PresentPort>& present);
 
-// The adapter remembered for "com1" / "com2", and the device it was last seen as; "" when
+// The adapter remembered for a port button, and the device it was last seen as; "" when
 // none is.
-QString RememberedAdapter(const QString& portName);
-QString RememberedDevice(const QString& portName);
-void RememberAdapter(const QString& portName, const QString& adapter, const QString& device);
+QString RememberedAdapter(PortButton button);
+QString RememberedDevice(PortButton button);
+void RememberAdapter(PortButton button, const QString& adapter, const QString& device);
 
 }  // namespace de4

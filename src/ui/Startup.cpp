@@ -14,6 +14,7 @@
 #include "ui/AboutForm.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
+#include "ui/PortButton.h"
 #include "ui/PortChoice.h"
 #include "ui/Translations.h"
 #include "ui/WindowCommands.h"
@@ -29,13 +30,13 @@ const char* const kUsage =
     "Usage: de4prog [--com1 DEVICE] [--com2 DEVICE] [--classic] [FILE.dat]\n";
 
 QString DeviceArgument(const QString& device) {
-    return NameText(SerialCommPort::DeviceForArgument(NativeName(device)));
+    return NameText(DeviceForArgument(NativeName(device)));
 }
 
 std::unique_ptr<CommPort> SystemPort(const StartOptions& options) {
     std::unique_ptr<SerialCommPort> port = MakeSystemCommPort();
-    port->SetDevice("com1", NativeName(options.com1Device));
-    port->SetDevice("com2", NativeName(options.com2Device));
+    port->SetDevice(std::string(PortNameOf(PortButton::Com1)), NativeName(options.com1Device));
+    port->SetDevice(std::string(PortNameOf(PortButton::Com2)), NativeName(options.com2Device));
     return port;
 }
 
@@ -79,22 +80,24 @@ bool IsToolkitOption(const QString& argument) {
 }  // namespace
 
 void AddStartOptions(QCommandLineParser& parser) {
+#ifdef _WIN32
+    const QString com1Help = QStringLiteral(
+        "The port the \"Com1\" button opens (default %1): COM3, \\\\.\\COM12 (de4tool ports "
+        "lists them).");
+#else
+    const QString com1Help = QStringLiteral(
+        "The device the \"Com1\" button opens (default %1): a serial port such as /dev/ttyUSB0 "
+        "or /dev/serial/by-id/..., or the link of a virtual station (de4tool simulate --link "
+        "PATH).");
+#endif
+    const QString com2Help = QStringLiteral("The device the \"Com2\" button opens (default %1).");
     parser.addOption(QCommandLineOption(
         kCom1Option,
-#ifdef _WIN32
-        QStringLiteral("The port the \"Com1\" button opens (default %1): COM3, "
-                       "\\\\.\\COM12 (de4tool ports lists them).")
-#else
-        QStringLiteral("The device the \"Com1\" button opens (default %1): a serial port such "
-                       "as /dev/ttyUSB0 or /dev/serial/by-id/..., or the link of a virtual "
-                       "station (de4tool simulate --link PATH).")
-#endif
-            .arg(QString::fromStdString(SerialCommPort::DefaultDeviceName("com1"))),
+        com1Help.arg(QString::fromStdString(SystemDeviceName(PortNameOf(PortButton::Com1)))),
         QStringLiteral("DEVICE")));
     parser.addOption(QCommandLineOption(
         kCom2Option,
-        QStringLiteral("The device the \"Com2\" button opens (default %1).")
-            .arg(QString::fromStdString(SerialCommPort::DefaultDeviceName("com2"))),
+        com2Help.arg(QString::fromStdString(SystemDeviceName(PortNameOf(PortButton::Com2)))),
         QStringLiteral("DEVICE")));
     parser.addOption(QCommandLineOption(
         kClassicOption,
@@ -181,10 +184,10 @@ int RunDe4prog(QApplication& app, const StartOptions& options) {
     StartOptions start = options;
     QString notes[2];
     const QList<PresentPort> present = PresentPorts();
-    for (int i = 0; i < 2; ++i) {
-        const QString name = i == 0 ? kCom1Option : kCom2Option;
+    for (const PortButton button : kPortButtons) {
+        const int i = IndexOf(button);
         QString& device = i == 0 ? start.com1Device : start.com2Device;
-        const QString adapter = RememberedAdapter(name);
+        const QString adapter = RememberedAdapter(button);
         if (!device.isEmpty() || adapter.isEmpty()) {
             continue;
         }
@@ -192,13 +195,14 @@ int RunDe4prog(QApplication& app, const StartOptions& options) {
             device = *found;
         } else {
             notes[i] = QStringLiteral("Запам'ятований адаптер %1 не під'єднано")
-                           .arg(RememberedDevice(name));
+                           .arg(RememberedDevice(button));
         }
     }
     WindowCommands commands(MainForm, SystemPort(start), MakeSystemFileAccess(),
                             std::move(dialogs));
-    MainForm.SetPortNote(kCom1Option, notes[0]);
-    MainForm.SetPortNote(kCom2Option, notes[1]);
+    for (const PortButton button : kPortButtons) {
+        MainForm.SetPortNote(button, notes[IndexOf(button)]);
+    }
     MainForm.SetCommands(&commands);
     MainForm.show();
     if (!options.file.empty()) {

@@ -9,11 +9,12 @@
 
 #include "commands/Commands.h"
 #include "commands/RecordCheck.h"
+#include "commands/StationJobs.h"
 #include "csv/Csv.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
-#include "journal/RecordedExchanges.h"
+#include "journal/JournalObserver.h"
 #include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
 #include "platform/SameFile.h"
@@ -25,6 +26,10 @@ namespace {
 
 QString DeviceText(const CommPort& port, std::string_view portName) {
     return QString::fromStdString(port.DeviceName(portName));
+}
+
+QString DeviceText(const CommPort& port, PortButton button) {
+    return DeviceText(port, PortNameOf(button));
 }
 
 // The name as the file layer takes it: a name from the dialog in the system's encoding
@@ -123,14 +128,13 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
       port_(std::move(port)),
       files_(std::move(files)),
       dialogs_(std::move(dialogs)),
-      recording_(form),
-      link_(*port_, recording_),
+      link_(*port_, form),
       journal_(journal::JournalPath(),
                [this](const QString& text) {
                    form_.ShowMessage(QMessageBox::Warning, TMainForm::Caption(), text + '.');
                }),
       context_(journal::CurrentContext()) {
-    form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
+    ShowPortDevices();
     portWatch_.setInterval(kPortWatchMs);
     QObject::connect(&portWatch_, &QTimer::timeout, &portWatch_, [this] { LookAtPort(); });
 }
@@ -149,35 +153,33 @@ bool WindowCommands::Program() {
     if (link_.ExchangeRunning()) {
         return false;
     }
-    // ProgramSheet (commands/Commands.h), with the image kept for the journal.
-    const TParamImage image = CheckedImage(form_.Sheet());
-    journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
-    const LinkResult programmed = journal::ProgramRecorded(recorder, image, {}, sheetFile_);
+    journal::JournalObserver observer(journal_, ExchangeContext());
+    ProgramOptions options = ProgramOptions::Bare();
+    options.file = FileName(sheetFile_);
+    const ProgramOutcome programmed = ProgramSheet(link_, observer, form_.Sheet(), options);
     WatchPort();
-    return programmed.Succeeded();
+    return programmed.end == ProgramEnd::Done;
 }
 
 bool WindowCommands::ReadMemory() {
     if (link_.ExchangeRunning()) {
         return false;
     }
-    // ReadStationOntoSheet, journalled: the sheet changes only on success, after the box.
-    journal::Recorder recorder{link_, recording_, journal_, ExchangeContext()};
-    const journal::ReadOutcome read =
-        journal::ReadRecorded(recorder, journal::Exchange::Read, {}, {});
-    if (read.ok) {
-        LoadImage(form_.Sheet(), *read.received);
-    }
-    journal_.Append(read.entry);
+    // The sheet changes only on success, after the box.
+    journal::JournalObserver observer(journal_, ExchangeContext());
+    const ReadOutcome read = ReadStationOntoSheet(link_, observer, form_.Sheet());
     WatchPort();
-    return read.ok;
+    return read.Succeeded();
 }
 
-void WindowCommands::ChoosePort(std::string_view portName) {
-    if (portName == "com1") {
-        link_.com1Click();
-    } else if (portName == "com2") {
-        link_.com2Click();
+void WindowCommands::ChoosePort(PortButton button) {
+    switch (button) {
+        case PortButton::Com1:
+            link_.com1Click();
+            break;
+        case PortButton::Com2:
+            link_.com2Click();
+            break;
     }
     WatchPort();
 }
@@ -198,11 +200,16 @@ void WindowCommands::LookAtPort() {
     }
 }
 
-void WindowCommands::SetPortDevice(std::string_view portName, const std::string& device) {
+void WindowCommands::SetPortDevice(PortButton button, const std::string& device) {
     if (auto* serial = dynamic_cast<SerialCommPort*>(port_.get())) {
-        serial->SetDevice(std::string(portName), device);
-        form_.ShowPortDevices(DeviceText(*port_, "com1"), DeviceText(*port_, "com2"));
+        serial->SetDevice(std::string(PortNameOf(button)), device);
+        ShowPortDevices();
     }
+}
+
+void WindowCommands::ShowPortDevices() {
+    form_.ShowPortDevices(DeviceText(*port_, PortButton::Com1),
+                          DeviceText(*port_, PortButton::Com2));
 }
 
 void WindowCommands::ClosePort() {

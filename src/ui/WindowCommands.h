@@ -10,7 +10,6 @@
 
 #include "files/FileAccess.h"
 #include "journal/Journal.h"
-#include "journal/LinkOutcome.h"
 #include "link/CommPort.h"
 #include "link/Link.h"
 #include "sheet/ParamSheet.h"
@@ -24,7 +23,7 @@ class TMainForm;
 class WindowCommands final : public MainCommands {
   public:
     // Drives `form` (which must outlive this object) and its sheet. The port buttons'
-    // tooltips name the devices `port` opens for "com1" and "com2".
+    // tooltips name the devices `port` opens for com1 and com2.
     WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
                    std::unique_ptr<FileAccess> files, std::unique_ptr<FileDialogs> dialogs);
     ~WindowCommands() override;
@@ -32,12 +31,14 @@ class WindowCommands final : public MainCommands {
     WindowCommands& operator=(const WindowCommands&) = delete;
 
     // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the commands' programming of the sheet
-    // and read-out onto it (commands/Commands.h), each followed by its line in the journal (the
-    // file last loaded or saved is named as the sheet's). A journal that cannot be written is said
-    // so once, in a box after the exchange; nothing on the wire changes.
+    // (ProgramSheet with ProgramOptions::Bare(), the bare write of the window's design) and
+    // read-out onto it (ReadStationOntoSheet; commands/StationJobs.h), the journal their
+    // observer: each exchange is a line once it is over (the file last loaded or saved is
+    // named as the sheet's). A journal that cannot be written is said so once, in a box after
+    // the exchange; nothing on the wire changes.
     bool Program() override;
     bool ReadMemory() override;
-    void SetPortDevice(std::string_view portName, const std::string& device) override;
+    void SetPortDevice(PortButton button, const std::string& device) override;
 
     // N3 "ЧИТАННЯ": OpenDialog1, the record read, LoadImage, then the band switch: the
     // layout handler of the record's band, then its button checked (which, when it was
@@ -55,7 +56,7 @@ class WindowCommands final : public MainCommands {
     std::optional<QString> SaveFile() override;
 
     // com1 / com2: the link's com1Click / com2Click.
-    void ChoosePort(std::string_view portName) override;
+    void ChoosePort(PortButton button) override;
 
     // N5 "ВИХІД": the link closes its port, if it ever opened one.
     void ClosePort() override;
@@ -77,13 +78,13 @@ class WindowCommands final : public MainCommands {
     void SwitchBand(Band band);
     // Whether saving may write `name`: a new file, the sheet's own, or another after Yes.
     bool MayReplace(const QString& name) const;
+    void ShowPortDevices();
     journal::Context ExchangeContext() const;
 
     TMainForm& form_;
     std::unique_ptr<CommPort> port_;
     std::unique_ptr<FileAccess> files_;
     std::unique_ptr<FileDialogs> dialogs_;
-    journal::RecordingHost recording_;  // the window, as the link's host
     RadioLink link_;
     journal::Journal journal_;
     journal::Context context_;

@@ -10,6 +10,7 @@
 #include <QStyleOption>
 
 #include "ui/ProgramIcon.h"
+#include "ui/WindowFonts.h"
 
 namespace de4 {
 
@@ -130,6 +131,7 @@ void WindowStyle::SetAltHeld(bool held) {
 }
 
 void SetUpApplication() {
+    LoadCarriedFonts(QApplication::applicationDirPath() + QStringLiteral("/fonts"));
     QApplication::setStyle(new WindowStyle);
     QApplication::setWindowIcon(ProgramIcon());
 }

@@ -48,7 +48,8 @@ class WindowStyle : public QProxyStyle {
     bool altHeld_ = false;
 };
 
-// The style and the window icon, for every program that shows the window.
+// The faces the program carries (WindowFonts.h), the style and the window icon, for every
+// program that shows the window.
 void SetUpApplication();
 
 }  // namespace de4

@@ -33,6 +33,7 @@
 #include "ui/AboutForm.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
+#include "ui/PortButton.h"
 #include "ui/SheetGridView.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowStyle.h"
@@ -167,7 +168,7 @@ bool SaveAbout(const char* path) {
 bool SaveReadOut(const char* path, const char* link) {
     de4::TMainForm window;
     std::unique_ptr<de4::SerialCommPort> port = de4::MakeSystemCommPort();
-    port->SetDevice("com1", link);
+    port->SetDevice(std::string(de4::PortNameOf(de4::PortButton::Com1)), link);
     de4::WindowCommands commands(window, std::move(port), de4::MakeSystemFileAccess(),
                                  std::make_unique<de4::QtFileDialogs>(&window));
     window.SetCommands(&commands);

@@ -1,7 +1,8 @@
-// The words both front ends give each outcome of the link.
+// The words both front ends give each outcome of the link, as the user reads them.
 #include <gtest/gtest.h>
 
 #include "commands/LinkMessages.h"
+#include "sheet/SheetTesting.h"
 #include "support/FakeLinkHost.h"
 
 namespace de4 {
@@ -10,7 +11,7 @@ namespace {
 struct MessageRow {
     const char* name;
     LinkFailure failure;
-    std::string_view message;
+    const char* message;
 };
 
 class FailureWords : public testing::TestWithParam<MessageRow> {};
@@ -21,21 +22,58 @@ TEST_P(FailureWords, AreTheWindowsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, FailureWords,
-    testing::Values(MessageRow{"NoEcho", LinkFailure::NoEcho, kMsgStationUnavailable},
-                    MessageRow{"WrongEcho", LinkFailure::WrongEcho, kMsgWrongAcknowledge},
-                    MessageRow{"NoBlockA", LinkFailure::NoBlockA, kMsgReadFailed},
-                    MessageRow{"NoBlockB", LinkFailure::NoBlockB, kMsgReadFailed},
-                    MessageRow{"BadChecksum", LinkFailure::BadChecksum, kMsgBadChecksum},
-                    // The image did not all go out: the station cannot have it.
-                    MessageRow{"BytesRefused", LinkFailure::BytesRefused, kMsgStationUnavailable},
-                    MessageRow{"Cancelled", LinkFailure::Cancelled, "Обмін зі станцією скасовано"}),
-    [](const testing::TestParamInfo<MessageRow>& row) { return row.param.name; });
+    testing::Values(
+        MessageRow{"NoEcho", LinkFailure::NoEcho, "Радіостанція недоступна!"},
+        MessageRow{"WrongEcho", LinkFailure::WrongEcho, "Невірна квитанція!"},
+        MessageRow{"NoBlockA", LinkFailure::NoBlockA,
+                   "Зчитування РПЗУ області пульта не відбулося"},
+        MessageRow{"NoBlockB", LinkFailure::NoBlockB,
+                   "Зчитування РПЗУ області пульта не відбулося"},
+        MessageRow{"BadChecksum", LinkFailure::BadChecksum, "Невірна контрольна сума РПЗУ"},
+        // The image did not all go out: the station cannot have it.
+        MessageRow{"BytesRefused", LinkFailure::BytesRefused, "Радіостанція недоступна!"},
+        MessageRow{"Cancelled", LinkFailure::Cancelled, "Обмін зі станцією скасовано"}),
+    test::RowName());
 
-TEST(FailureWords, AnOpenFailureNamesThePortTheDeviceAndTheSystemsReason) {
-    const LinkResult failed =
-        LinkResult::Fail(LinkFailure::OpenFailed, {"com2", "/dev/ttyS1", "Device busy", false, {}});
-    EXPECT_EQ(FailureMessage(failed), "Не вдалося відкрити порт com2 (/dev/ttyS1): Device busy");
+struct OpenRow {
+    const char* name;
+    OpenError open;
+    const char* message;
+};
+
+class OpenFailureWords : public testing::TestWithParam<OpenRow> {};
+
+TEST_P(OpenFailureWords, NameThePortTheDeviceAndTheSystemsReason) {
+    const OpenRow& row = GetParam();
+    EXPECT_EQ(FailureMessage(LinkResult::Fail(LinkFailure::OpenFailed, row.open)), row.message);
+    EXPECT_EQ(OpenFailureText(row.open.portName, row.open.device, row.open.reason,
+                              row.open.accessDenied, row.open.accessByDialoutGroup) +
+                  (row.open.findings.empty() ? "" : "\n\n" + row.open.findings),
+              row.message);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    All, OpenFailureWords,
+    testing::Values(
+        OpenRow{"Busy",
+                {"com2", "/dev/ttyS1", "Device busy", false, true, {}},
+                "Не вдалося відкрити порт com2 (/dev/ttyS1): Device busy"},
+        OpenRow{"NamedByItsDevice",
+                {"/dev/ttyUSB0", "/dev/ttyUSB0", "No such file or directory", false, true, {}},
+                "Не вдалося відкрити порт /dev/ttyUSB0: No such file or directory"},
+        OpenRow{"RefusedWhereDialoutGrantsAccess",
+                {"com1", "/dev/ttyS0", "Permission denied", true, true, {}},
+                "Не вдалося відкрити порт com1 (/dev/ttyS0): Permission denied\n"
+                "Додайте користувача до групи dialout (sudo usermod -aG dialout $USER) і "
+                "увійдіть знову."},
+        OpenRow{"RefusedWhereNoGroupGrantsIt",
+                {"com1", "COM1", "Access is denied.", true, false, {}},
+                "Не вдалося відкрити порт com1 (COM1): Access is denied."},
+        OpenRow{"WithTheHostsFindings",
+                {"com1", "/dev/ttyS0", "Device busy", false, true, "held by: minicom (pid 7)"},
+                "Не вдалося відкрити порт com1 (/dev/ttyS0): Device busy\n\n"
+                "held by: minicom (pid 7)"}),
+    test::RowName());
 
 // A refused (busy) exchange and a success are not failures to tell of.
 TEST(FailureWords, BusyAndSuccessSayNothing) {

@@ -2,12 +2,12 @@
 // fault, and what the file layer refuses stays refused as it is.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "commands/Commands.h"
+#include "commands/CommandsTesting.h"
 #include "commands/RecordCheck.h"
 #include "image/Codec.h"
 #include "sheet/SheetTesting.h"
+#include "support/MemoryFiles.h"
 #include "support/SheetFilling.h"
 
 namespace de4 {
@@ -15,26 +15,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Files in memory, each read up to the length asked for.
-class MemoryFiles : public FileAccess {
-  public:
-    std::map<std::string, Bytes> files;
-
-    FileResult ReadPrefix(const std::string& path, std::size_t maxBytes, Bytes& out) override {
-        const auto it = files.find(path);
-        if (it == files.end()) {
-            return FileResult::Fail(FileFailure::FileNotFound);
-        }
-        out.assign(it->second.begin(), it->second.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                maxBytes, it->second.size())));
-        return FileResult::Ok();
-    }
-    FileResult ReplaceContent(const std::string& path,
-                              std::span<const std::uint8_t> bytes) override {
-        files[path].assign(bytes.begin(), bytes.end());
-        return FileResult::Ok();
-    }
-};
+using test::MemoryFiles;
 
 // What saving a filled sheet writes.
 Bytes SavedRecord(Band band) {

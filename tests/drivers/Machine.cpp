@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -16,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace de4::drivers {
 namespace {
@@ -142,23 +141,11 @@ bool Machine::Start(const std::string& job, std::string& error) {
         "-monitor", "unix:" + dir_ + "/mon.sock,server=on,wait=off",
     };
     // clang-format on
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    const std::string log = dir_ + "/qemu.log";
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const int spawned = ::posix_spawnp(&pid_, kQemu, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        pid_ = -1;
-        error = std::string(kQemu) + ": " + std::strerror(spawned);
+    pid_ = test::Spawn(args,
+                       {test::Stream::File("/dev/null"), test::Stream::File(dir_ + "/qemu.log"),
+                        test::Stream::AsOutput()},
+                       error, true);
+    if (pid_ < 0) {
         return false;
     }
     // The monitor's socket is there once QEMU has set the machine up.

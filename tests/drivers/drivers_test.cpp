@@ -22,7 +22,7 @@
 #include "drivers/Machine.h"
 #include "faults/StationRig.h"
 #include "link/Link.h"
-#include "tool/Command.h"
+#include "support/UserWords.h"
 
 namespace de4::drivers {
 namespace {
@@ -491,8 +491,8 @@ class RowRun {
     }
 
     void Check() {
-        const std::string done(kMsgProgrammingDone);
-        const std::string readDone(kMsgReadDone);
+        const std::string done(test::kProgrammingDone);
+        const std::string readDone(test::kReadDone);
         switch (row_.job) {
             case Job::ProgramThenRead:
                 // The backup's read, the programming, the verifying read.
@@ -509,13 +509,13 @@ class RowRun {
                     Concat({kReadHeard, ProgrammingHeard(sample_), kReadHeard, kReadHeard}));
                 break;
             case Job::BadChecksum:
-                ExpectRun("read", tool::kExitBadChecksum, {std::string(kMsgBadChecksum)});
+                ExpectRun("read", test::kExitBadChecksum, {std::string(test::kBadChecksum)});
                 ExpectNoFile("read");
                 ExpectMemory(initial_, "it should still hold");
                 ExpectHeard(kReadHeard);
                 break;
             case Job::Silent:
-                ExpectRun("read", tool::kExitNoEcho, {std::string(kMsgStationUnavailable)});
+                ExpectRun("read", test::kExitNoEcho, {std::string(test::kStationUnavailable)});
                 ExpectNoFile("read");
                 ExpectGaveUpInTime("read");
                 ExpectHeard({CmdAttention});
@@ -523,7 +523,7 @@ class RowRun {
             case Job::PulledOutInRead:
                 // The echo of 0x2A may be lost with the adapter or reach the tool just
                 // before; either way 0x60 finds no device, and the wait gives up.
-                ExpectRun("read", tool::kExitNoEcho, {std::string(kMsgStationUnavailable)});
+                ExpectRun("read", test::kExitNoEcho, {std::string(test::kStationUnavailable)});
                 ExpectNoFile("read");
                 ExpectGaveUpInTime("read");
                 ExpectRun("again", 0, {readDone});
@@ -534,9 +534,9 @@ class RowRun {
             case Job::PulledOutInProgram: {
                 // Block B goes to a device that has gone: the station never has the whole
                 // image, and the tool must not say that programming was done.
-                const GuestRun* run =
-                    ExpectRun("program", tool::kExitBytesRefused,
-                              {readDone, std::string(kMsgStationUnavailable), KeptLine("program")});
+                const GuestRun* run = ExpectRun(
+                    "program", test::kExitBytesRefused,
+                    {readDone, std::string(test::kStationUnavailable), KeptLine("program")});
                 if (run && std::find(run->out.begin(), run->out.end(), done) != run->out.end()) {
                     Problem("'program' said \"" + done + "\" though block B never left");
                 }
@@ -549,91 +549,98 @@ class RowRun {
             }
             case Job::Window:
             case Job::WindowIdle:
-            case Job::WindowIdleByName: {
-                const GuestRun& run = runs_["window"];
-                const auto sentLine = std::find_if(
-                    run.out.begin(), run.out.end(),
-                    [](const std::string& l) { return l.rfind("programmed: ", 0) == 0; });
-                if (sentLine == run.out.end()) {
-                    ExpectRun("window", 0, {});
-                    break;
-                }
-                TParamImage sent;
-                const std::vector<std::uint8_t> sentBytes = FromHex(sentLine->substr(12));
-                std::copy_n(sentBytes.begin(), std::min(sentBytes.size(), sent.bytes.size()),
-                            sent.bytes.begin());
-                std::vector<std::string> lines = {"com1: (no box)", "read: " + readDone,
-                                                  "read sheet: the station's memory",
-                                                  "program: " + done, *sentLine};
-                if (row_.job == Job::Window) {
-                    lines.push_back("pulled: " + std::string(kMsgStationUnavailable));
-                    lines.push_back("pulled sheet: unchanged");
-                } else {
-                    lines.push_back("replugged: gone, then back");
-                }
-                lines.push_back("again: " + readDone);
-                lines.push_back("again sheet: the sheet programmed");
-                ExpectRun("window", 0, lines);
-                ExpectMemory(sent, "the window's programming put");
-                ExpectHeard(
-                    row_.job == Job::Window
+            case Job::WindowIdleByName:
+                CheckWindow();
+                break;
+            case Job::Ports:
+                CheckPorts();
+                break;
+        }
+    }
+
+    // The window's run in the guest: its boxes, the sheets it showed, what it sent.
+    void CheckWindow() {
+        const std::string done(test::kProgrammingDone);
+        const std::string readDone(test::kReadDone);
+        const GuestRun& run = runs_["window"];
+        const auto sentLine =
+            std::find_if(run.out.begin(), run.out.end(),
+                         [](const std::string& l) { return l.rfind("programmed: ", 0) == 0; });
+        if (sentLine == run.out.end()) {
+            ExpectRun("window", 0, {});
+            return;
+        }
+        TParamImage sent;
+        const std::vector<std::uint8_t> sentBytes = FromHex(sentLine->substr(12));
+        std::copy_n(sentBytes.begin(), std::min(sentBytes.size(), sent.bytes.size()),
+                    sent.bytes.begin());
+        std::vector<std::string> lines = {"com1: (no box)", "read: " + readDone,
+                                          "read sheet: the station's memory", "program: " + done,
+                                          *sentLine};
+        if (row_.job == Job::Window) {
+            lines.push_back("pulled: " + std::string(test::kStationUnavailable));
+            lines.push_back("pulled sheet: unchanged");
+        } else {
+            lines.push_back("replugged: gone, then back");
+        }
+        lines.push_back("again: " + readDone);
+        lines.push_back("again sheet: the sheet programmed");
+        ExpectRun("window", 0, lines);
+        ExpectMemory(sent, "the window's programming put");
+        ExpectHeard(row_.job == Job::Window
                         ? Concat({kReadHeard, ProgrammingHeard(sent), {CmdAttention}, kReadHeard})
                         : Concat({kReadHeard, ProgrammingHeard(sent), kReadHeard}));
-                break;
+    }
+
+    // The port list and the doctor's checks in the guest, over real drivers.
+    void CheckPorts() {
+        const auto it = runs_.find("ports");
+        if (it == runs_.end() || it->second.status != 0) {
+            Problem("'ports' did not succeed");
+            return;
+        }
+        const std::string out = [&] {
+            std::string all;
+            for (const std::string& l : it->second.out) {
+                all += l + "\n";
             }
-            case Job::Ports: {
-                const auto it = runs_.find("ports");
-                if (it == runs_.end() || it->second.status != 0) {
-                    Problem("'ports' did not succeed");
-                    break;
-                }
-                const std::string out = [&] {
-                    std::string all;
-                    for (const std::string& l : it->second.out) {
-                        all += l + "\n";
-                    }
-                    return all;
-                }();
-                // The adapter with the description, USB ids and maker udev gives it, and
-                // its stable name; the UART by its device.
-                static const std::regex kAdapter(
-                    R"(\n  /dev/ttyUSB0 +QEMU USB SERIAL +QEMU +serial \S+ +USB 0403:6001 +/dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_\S+-if00-port0\n)");
-                static const std::regex kUart(R"(\n  /dev/ttyS1 +\(no description\)\n)");
-                if (!std::regex_search(out, kAdapter)) {
-                    Problem("'ports' does not list /dev/ttyUSB0 with its description:" +
-                            Lines(it->second.out));
-                }
-                if (!std::regex_search(out, kUart)) {
-                    Problem("'ports' does not list /dev/ttyS1:" + Lines(it->second.out));
-                }
-                // Real drivers take the station's line and read it back; the station on the
-                // adapter echoes the attention command.
-                for (const char* run : {"doctor-uart", "doctor-usb"}) {
-                    const auto doctor = runs_.find(run);
-                    if (doctor == runs_.end() || doctor->second.status != 0) {
-                        Problem(std::string("'") + run + "' did not pass");
-                        continue;
-                    }
-                    const auto& lines = doctor->second.out;
-                    const auto has = [&](const std::string& start) {
-                        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-                            return l.rfind(start, 0) == 0;
-                        });
-                    };
-                    if (!has("passed  line           the driver set 4800 baud, even parity, 8 "
-                             "data bits, 1 stop bit and reads them back")) {
-                        Problem(std::string("'") + run +
-                                "' has no passed line check:" + Lines(lines));
-                    }
-                    if (std::string(run) == "doctor-usb" &&
-                        !has("passed  station        0x2A sent, the station echoed it in ")) {
-                        Problem("'doctor-usb' has no echo of the station:" + Lines(lines));
-                    }
-                }
-                ExpectHeard({CmdAttention});
-                break;
+            return all;
+        }();
+        // The adapter with the description, USB ids and maker udev gives it, and
+        // its stable name; the UART by its device.
+        static const std::regex kAdapter(
+            R"(\n  /dev/ttyUSB0 +QEMU USB SERIAL +QEMU +serial \S+ +USB 0403:6001 +/dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_\S+-if00-port0\n)");
+        static const std::regex kUart(R"(\n  /dev/ttyS1 +\(no description\)\n)");
+        if (!std::regex_search(out, kAdapter)) {
+            Problem("'ports' does not list /dev/ttyUSB0 with its description:" +
+                    Lines(it->second.out));
+        }
+        if (!std::regex_search(out, kUart)) {
+            Problem("'ports' does not list /dev/ttyS1:" + Lines(it->second.out));
+        }
+        // Real drivers take the station's line and read it back; the station on the
+        // adapter echoes the attention command.
+        for (const char* run : {"doctor-uart", "doctor-usb"}) {
+            const auto doctor = runs_.find(run);
+            if (doctor == runs_.end() || doctor->second.status != 0) {
+                Problem(std::string("'") + run + "' did not pass");
+                continue;
+            }
+            const auto& lines = doctor->second.out;
+            const auto has = [&](const std::string& start) {
+                return std::any_of(lines.begin(), lines.end(),
+                                   [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+            };
+            if (!has("passed  line           the driver set 4800 baud, even parity, 8 "
+                     "data bits, 1 stop bit and reads them back")) {
+                Problem(std::string("'") + run + "' has no passed line check:" + Lines(lines));
+            }
+            if (std::string(run) == "doctor-usb" &&
+                !has("passed  station        0x2A sent, the station echoed it in ")) {
+                Problem("'doctor-usb' has no echo of the station:" + Lines(lines));
             }
         }
+        ExpectHeard({CmdAttention});
     }
 
     const Row& row_;
@@ -648,7 +655,7 @@ class RowRun {
         std::copy_n(file.begin(), std::min(file.size(), image.bytes.size()), image.bytes.begin());
         return image;
     }();
-    StationProcess station_;
+    test::StationProcess station_;
     std::map<std::string, GuestRun> runs_;
     std::vector<std::string> problems_;
     std::string details_;

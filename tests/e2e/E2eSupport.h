@@ -214,6 +214,8 @@ class JournalAt {
             qputenv("DE4_JOURNAL", earlier_);
         }
     }
+    JournalAt(const JournalAt&) = delete;
+    JournalAt& operator=(const JournalAt&) = delete;
 
   private:
     QByteArray earlier_;
@@ -230,6 +232,29 @@ inline bool WriteMemory(const QString& path, const TParamImage& image) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(Bytes(image) + QByteArray(1, char(kBandByteVHF))) == 31;
 }
+
+// A station of one test's own: a folder, a memory file in it, a link path, and the
+// station serving on the link.
+struct LinkedStation {
+    QTemporaryDir dir;
+    QString memory = dir.filePath("memory.dat");
+    QString link = StationLink(dir);
+    Station station;
+
+    // Fills the memory with the image of the sheet filled from `memorySeed` and starts the
+    // station on the link with `options` and the memory; on failure `error` says why.
+    bool Start(int memorySeed, const QStringList& options, QString& error) {
+        if (!dir.isValid()) {
+            error = "no temporary folder: " + dir.errorString();
+            return false;
+        }
+        if (!WriteMemory(memory, SheetImage(memorySeed))) {
+            error = "cannot write " + memory;
+            return false;
+        }
+        return station.Start(link, options + QStringList{"--memory", memory}, error);
+    }
+};
 
 // The image a station's memory file holds now (empty when it cannot be read).
 inline QByteArray MemoryImage(const QString& path) {

@@ -34,19 +34,12 @@ class ExchangesTest : public QObject {
     void read_out_then_programming() {
         QFETCH(QString, delivery);
         QFETCH(QString, pauseA);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString memory = dir.filePath("memory.dat");
-        QVERIFY(WriteMemory(memory, SheetImage(21)));
-        const QString link = StationLink(dir);
-        Station station;
+        LinkedStation station;
         QString error;
-        QVERIFY2(
-            station.Start(link, {"--delivery", delivery, "--pause-a", pauseA, "--memory", memory},
-                          error),
-            qPrintable(error));
+        QVERIFY2(station.Start(21, {"--delivery", delivery, "--pause-a", pauseA}, error),
+                 qPrintable(error));
 
-        WindowRig rig(link);
+        WindowRig rig(station.link);
         QVERIFY(test::ShowActive(rig.window));
         test::FillSheet(rig.sheet, 5);
         QTest::mouseClick(rig.window.findChild<QRadioButton*>("RadioButton2"), Qt::LeftButton);
@@ -67,7 +60,7 @@ class ExchangesTest : public QObject {
         test::FillSheet(rig.sheet, 9);
         const Outcome programmed = rig.Run("N1");
         QCOMPARE(programmed.boxes, QStringList{"Програмування завершено"});
-        QTRY_COMPARE_WITH_TIMEOUT(MemoryImage(memory), Bytes(SheetImage(9)), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(MemoryImage(station.memory), Bytes(SheetImage(9)), 5000);
         QCOMPARE(test::SheetTexts(rig.sheet), FilledTexts(9, Band::HF));
 
         // The window takes menu and port input again.
@@ -119,14 +112,10 @@ class ExchangesTest : public QObject {
     // de4prog's own start-up: --com1 names the station's link, the user picks com1,
     // programs the sheet and reads it back, and leaves with "ВИХІД".
     void start_up_with_com1_on_the_station() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString memory = dir.filePath("memory.dat");
-        QVERIFY(WriteMemory(memory, SheetImage(2)));
-        const QString link = StationLink(dir);
-        Station station;
+        LinkedStation station;
         QString error;
-        QVERIFY2(station.Start(link, {"--memory", memory}, error), qPrintable(error));
+        QVERIFY2(station.Start(2, {}, error), qPrintable(error));
+        const QString& link = station.link;
 
         QStringList boxes;
         QString com1Tip;
@@ -144,7 +133,7 @@ class ExchangesTest : public QObject {
         }));
         QCOMPARE(com1Tip, link);
         QCOMPARE(boxes, QStringList({"Програмування завершено", "РПЗУ зчитано"}));
-        QCOMPARE(MemoryImage(memory), Bytes(SheetImage(14)));
+        QCOMPARE(MemoryImage(station.memory), Bytes(SheetImage(14)));
         QCOMPARE(readBack, FilledTexts(14, Band::VHF));
     }
 };

@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "E2eSupport.h"
-#include "commands/LinkMessages.h"
 #include "platform/SerialDevices.h"
 #include "support/StationKiller.h"
+#include "support/UserWords.h"
 
 using namespace de4;
 using namespace de4::e2e;
@@ -70,17 +70,11 @@ class FaultsTest : public QObject {
         QFETCH(QString, fault);
         QFETCH(QString, item);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString memory = dir.filePath("memory.dat");
-        QVERIFY(WriteMemory(memory, SheetImage(30)));
-        const QString link = StationLink(dir);
-        Station station;
+        LinkedStation station;
         QString error;
-        QVERIFY2(station.Start(link, {"--fault", fault, "--memory", memory}, error),
-                 qPrintable(error));
+        QVERIFY2(station.Start(30, {"--fault", fault}, error), qPrintable(error));
 
-        WindowRig rig(link);
+        WindowRig rig(station.link);
         QVERIFY(test::ShowActive(rig.window));
         test::FillSheet(rig.sheet, 31);
         QVERIFY(rig.ChooseCom1().boxes.isEmpty());
@@ -107,7 +101,7 @@ class FaultsTest : public QObject {
         QVERIFY(!menuEverOpen);
         QVERIFY2(outcome.ms < kGiveUpBoundMs, qPrintable(QString::number(outcome.ms) + " ms"));
         QCOMPARE(test::SheetTexts(rig.sheet), before);
-        QCOMPARE(MemoryImage(memory), Bytes(SheetImage(30)));
+        QCOMPARE(MemoryImage(station.memory), Bytes(SheetImage(30)));
         QVERIFY(rig.window.menuBar()->isEnabled());
         QVERIFY(QApplication::overrideCursor() == nullptr);
         qInfo("%s, %s: \"%s\" after %lld ms", qPrintable(fault), qPrintable(item),
@@ -190,32 +184,25 @@ class FaultsTest : public QObject {
     void station_killed_while_programming() {
         QFETCH(int, point);
         QFETCH(QString, delivery);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString memory = dir.filePath("memory.dat");
-        QVERIFY(WriteMemory(memory, SheetImage(30)));
-        const QString link = StationLink(dir);
-        const QString log = dir.filePath("station.log");
-        Station station;
-        station.LogTo(log);
+        LinkedStation station;
+        const QString log = station.dir.filePath("station.log");
+        station.station.LogTo(log);
         QString error;
-        QVERIFY2(
-            station.Start(link, {"--memory", memory, "--delivery", delivery, "--trace"}, error),
-            qPrintable(error));
+        QVERIFY2(station.Start(30, {"--delivery", delivery, "--trace"}, error), qPrintable(error));
 
-        WindowRig rig(link);
+        WindowRig rig(station.link);
         QVERIFY(test::ShowActive(rig.window));
         test::FillSheet(rig.sheet, 31);
         QVERIFY(rig.ChooseCom1().boxes.isEmpty());
 
         const test::KillPoint at = test::kKillPoints[point];
-        test::StationKiller killer(static_cast<pid_t>(station.Pid()), log.toStdString(), at,
-                                   link.toStdString());
+        test::StationKiller killer(static_cast<pid_t>(station.station.Pid()), log.toStdString(), at,
+                                   station.link.toStdString());
         const Outcome outcome = rig.Run("N1");
         QVERIFY2(killer.Killed(), "the station was not killed: the run ended first");
         QCOMPARE(outcome.boxes, QStringList{"Радіостанція недоступна!"});
         if (at.imageBytesHeard < 25) {
-            QCOMPARE(MemoryImage(memory), Bytes(SheetImage(30)));  // block B never came
+            QCOMPARE(MemoryImage(station.memory), Bytes(SheetImage(30)));  // block B never came
         }
         QVERIFY(rig.window.menuBar()->isEnabled());
     }
@@ -226,22 +213,18 @@ class FaultsTest : public QObject {
     // device. The next exchange opens afresh: the usual message with nothing there, and a
     // read-out once a station is back on the link.
     void station_gone_while_idle() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString memory = dir.filePath("memory.dat");
-        QVERIFY(WriteMemory(memory, SheetImage(30)));
-        const QString link = StationLink(dir);
-        auto station = std::make_unique<Station>();
+        LinkedStation station;
         QString error;
-        QVERIFY2(station->Start(link, {"--memory", memory}, error), qPrintable(error));
+        QVERIFY2(station.Start(30, {}, error), qPrintable(error));
+        const QString& link = station.link;
         struct stat pty {};
-        QCOMPARE(::stat(qPrintable(station->Device()), &pty), 0);
+        QCOMPARE(::stat(qPrintable(station.station.Device()), &pty), 0);
 
         WindowRig rig(link);
         QVERIFY(test::ShowActive(rig.window));
         test::FillSheet(rig.sheet, 31);
         QVERIFY(rig.ChooseCom1().boxes.isEmpty());
-        const QString readDone = QString::fromUtf8(kMsgReadDone.data(), kMsgReadDone.size());
+        const QString readDone = QString::fromUtf8(test::kReadDone.data(), test::kReadDone.size());
         QCOMPARE(rig.Run("N2").boxes, QStringList{readDone});
         QStringList idleBoxes;
         rig.onBox = [&](const MessageBoxShown& box) { idleBoxes << box.text; };
@@ -251,9 +234,9 @@ class FaultsTest : public QObject {
         QVERIFY(HoldsDevice(pty.st_rdev));
         const std::unique_ptr<SerialDevice> second = MakeSerialDevice();
         QVERIFY(!second->Open(link.toStdString()));
-        QVERIFY2(second->OpenError().rfind(kPortBusyReason, 0) == 0, second->OpenError().c_str());
+        QVERIFY2(second->OpenError().rfind(test::kPortBusy, 0) == 0, second->OpenError().c_str());
 
-        station.reset();  // the pty's far end closes, the link goes
+        station.station.Stop();  // the pty's far end closes, the link goes
         QVERIFY2(QTest::qWaitFor([&] { return !HoldsDevice(pty.st_rdev); },
                                  8 * WindowCommands::kPortWatchMs),
                  "the window still holds the pty whose far end has closed");
@@ -262,13 +245,14 @@ class FaultsTest : public QObject {
 
         const Outcome none = rig.Run("N2");
         QCOMPARE(none.boxes.size(), 1);
-        const QString failed = QString::fromUtf8(kMsgOpenFailed.data(), kMsgOpenFailed.size()) +
-                               "com1 (" + link + "): ";
+        const QString failed =
+            QString::fromUtf8(test::kOpenFailed.data(), test::kOpenFailed.size()) + "com1 (" +
+            link + "): ";
         QVERIFY2(none.boxes[0].startsWith(failed), qPrintable(none.boxes[0]));
 
-        QVERIFY(WriteMemory(memory, SheetImage(32)));
+        QVERIFY(WriteMemory(station.memory, SheetImage(32)));
         Station back;
-        QVERIFY2(back.Start(link, {"--memory", memory}, error), qPrintable(error));
+        QVERIFY2(back.Start(link, {"--memory", station.memory}, error), qPrintable(error));
         QCOMPARE(rig.Run("N2").boxes, QStringList{readDone});
         QCOMPARE(test::SheetTexts(rig.sheet), FilledTexts(32, Band::VHF));
     }

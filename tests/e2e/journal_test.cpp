@@ -23,17 +23,12 @@ class JournalTest : public QObject {
 
   private slots:
     void every_exchange_is_a_line() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString journal = dir.filePath("journal.jsonl");
+        LinkedStation station;
+        const QString journal = station.dir.filePath("journal.jsonl");
         JournalAt at(journal);
-        const QString memory = dir.filePath("memory.dat");
-        QVERIFY(WriteMemory(memory, SheetImage(21)));
-        const QString link = StationLink(dir);
-        Station station;
         QString error;
-        QVERIFY2(station.Start(link, {"--delivery", "usb", "--memory", memory}, error),
-                 qPrintable(error));
+        QVERIFY2(station.Start(21, {"--delivery", "usb"}, error), qPrintable(error));
+        const QString& link = station.link;
 
         WindowRig rig(link);
         QVERIFY(test::ShowActive(rig.window));
@@ -41,8 +36,8 @@ class JournalTest : public QObject {
         QCOMPARE(rig.Run("N2").boxes, QStringList{"РПЗУ зчитано"});
         test::FillSheet(rig.sheet, 9);
         QCOMPARE(rig.Run("N1").boxes, QStringList{"Програмування завершено"});
-        QTRY_COMPARE_WITH_TIMEOUT(MemoryImage(memory), Bytes(SheetImage(9)), 5000);
-        station.Stop();  // and its link goes with it
+        QTRY_COMPARE_WITH_TIMEOUT(MemoryImage(station.memory), Bytes(SheetImage(9)), 5000);
+        station.station.Stop();  // and its link goes with it
         const QStringList failed = rig.Run("N2").boxes;
         QCOMPARE(failed.size(), 1);
         QVERIFY2(failed[0].startsWith("Не вдалося відкрити порт com1"), qPrintable(failed[0]));
@@ -70,18 +65,14 @@ class JournalTest : public QObject {
     }
 
     void a_journal_that_cannot_be_written_is_said_once() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QFile blocker(dir.filePath("a-file"));
+        LinkedStation station;
+        QFile blocker(station.dir.filePath("a-file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        JournalAt at(dir.filePath("a-file/journal.jsonl"));
-        const QString memory = dir.filePath("memory.dat");
-        QVERIFY(WriteMemory(memory, SheetImage(3)));
-        const QString link = StationLink(dir);
-        Station station;
+        JournalAt at(station.dir.filePath("a-file/journal.jsonl"));
         QString error;
-        QVERIFY2(station.Start(link, {"--memory", memory}, error), qPrintable(error));
+        QVERIFY2(station.Start(3, {}, error), qPrintable(error));
+        const QString& link = station.link;
 
         WindowRig rig(link);
         QVERIFY(test::ShowActive(rig.window));
@@ -93,7 +84,7 @@ class JournalTest : public QObject {
         QCOMPARE(test::SheetTexts(rig.sheet), FilledTexts(3, Band::VHF));
         test::FillSheet(rig.sheet, 4);
         QCOMPARE(rig.Run("N1").boxes, QStringList{"Програмування завершено"});
-        QTRY_COMPARE_WITH_TIMEOUT(MemoryImage(memory), Bytes(SheetImage(4)), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(MemoryImage(station.memory), Bytes(SheetImage(4)), 5000);
     }
 };
 

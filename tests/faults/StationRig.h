@@ -26,15 +26,17 @@
 #include <vector>
 
 #include "commands/Commands.h"
+#include "commands/CommandsTesting.h"
 #include "commands/LinkMessages.h"
+#include "commands/StationJobs.h"
 #include "image/Codec.h"
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "sheet/ParamSheet.h"
-#include "station/StationProcess.h"
 #include "support/SheetFilling.h"
 #include "support/SheetSnapshot.h"
+#include "support/StationProcess.h"
 
 namespace de4::faults {
 
@@ -125,9 +127,16 @@ struct LinkRig {
     // after a failed exchange, and a wait that lost its device has opened it again.
     bool PortIdOpen() { return port->ReadComm(tlink.PortId, nullptr, 0) == 0; }
 
+    // The window's exchanges: its bare programming and its read-out onto a sheet.
+    bool Program(ParamSheet& sheet) {
+        return ProgramSheet(tlink, lines, sheet, ProgramOptions::Bare()).result.Succeeded();
+    }
+    bool Read(ParamSheet& sheet) { return ReadStationOntoSheet(tlink, lines, sheet).Succeeded(); }
+
     std::unique_ptr<SerialCommPort> port;
     RecordingHost host;
     RadioLink tlink;
+    test::ExchangeLog lines;
 };
 
 // One exchange as the user sees it: what it returned, the boxes it showed, how long it

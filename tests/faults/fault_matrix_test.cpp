@@ -17,6 +17,7 @@
 #include "faults/StationRig.h"
 #include "station/VirtualStation.h"
 #include "support/SheetSnapshot.h"
+#include "support/UserWords.h"
 
 namespace de4::faults {
 namespace {
@@ -44,119 +45,119 @@ constexpr std::chrono::microseconds kSettleMargin = 150ms;
 // and both checksums match; the first step that fails shows its message and ends it.
 // clang-format off
 const std::vector<FaultRow> kRows = {
-    {"silent", {"--fault", "silent"}, Kind::Program, kMsgStationUnavailable, false,
+    {"silent", {"--fault", "silent"}, Kind::Program, test::kStationUnavailable, false,
      "no echo to 0x2A: the wait gives up after 3 s, nothing else is sent"},
-    {"silent", {"--fault", "silent"}, Kind::Read, kMsgStationUnavailable, false,
+    {"silent", {"--fault", "silent"}, Kind::Read, test::kStationUnavailable, false,
      "no echo to 0x2A: the wait gives up"},
-    {"wrong-echo", {"--fault", "wrong-echo"}, Kind::Program, kMsgWrongAcknowledge, false,
+    {"wrong-echo", {"--fault", "wrong-echo"}, Kind::Program, test::kWrongAcknowledge, false,
      "the byte answering 0x2A is not 0x2A"},
-    {"wrong-echo", {"--fault", "wrong-echo"}, Kind::Read, kMsgWrongAcknowledge, false,
+    {"wrong-echo", {"--fault", "wrong-echo"}, Kind::Read, test::kWrongAcknowledge, false,
      "the byte answering 0x2A is not 0x2A"},
-    {"no-block-a", {"--fault", "no-block-a"}, Kind::Program, kMsgProgrammingDone, true,
+    {"no-block-a", {"--fault", "no-block-a"}, Kind::Program, test::kProgrammingDone, true,
      "programming never asks for block A"},
-    {"no-block-a", {"--fault", "no-block-a"}, Kind::Read, kMsgReadFailed, false,
+    {"no-block-a", {"--fault", "no-block-a"}, Kind::Read, test::kReadFailed, false,
      "0x60 is echoed, then the wait for block A gives up"},
-    {"lone-byte", {"--fault", "lone-byte"}, Kind::Program, kMsgProgrammingDone, true,
+    {"lone-byte", {"--fault", "lone-byte"}, Kind::Program, test::kProgrammingDone, true,
      "programming never asks for block A"},
-    {"lone-byte", {"--fault", "lone-byte"}, Kind::Read, kMsgReadFailed, false,
+    {"lone-byte", {"--fault", "lone-byte"}, Kind::Read, test::kReadFailed, false,
      "one byte of the 24 the wait for block A expects: it gives up; nothing is loaded"},
-    {"no-block-b", {"--fault", "no-block-b"}, Kind::Program, kMsgProgrammingDone, true,
+    {"no-block-b", {"--fault", "no-block-b"}, Kind::Program, test::kProgrammingDone, true,
      "programming never asks for block B"},
-    {"no-block-b", {"--fault", "no-block-b"}, Kind::Read, kMsgReadFailed, false,
+    {"no-block-b", {"--fault", "no-block-b"}, Kind::Read, test::kReadFailed, false,
      "the echo of 0x61 comes alone: block B did not come in this read-out"},
-    {"bad-checksum", {"--fault", "bad-checksum"}, Kind::Program, kMsgProgrammingDone, true,
+    {"bad-checksum", {"--fault", "bad-checksum"}, Kind::Program, test::kProgrammingDone, true,
      "the fault spoils only the blocks the station sends, and programming reads none"},
-    {"bad-checksum", {"--fault", "bad-checksum"}, Kind::Read, kMsgBadChecksum, false,
+    {"bad-checksum", {"--fault", "bad-checksum"}, Kind::Read, test::kBadChecksum, false,
      "both blocks come, but their checksum bytes do not match them"},
-    {"garbage", {"--fault", "garbage"}, Kind::Program, kMsgWrongAcknowledge, false,
+    {"garbage", {"--fault", "garbage"}, Kind::Program, test::kWrongAcknowledge, false,
      "one noise byte in place of the echo of 0x2A"},
-    {"garbage", {"--fault", "garbage"}, Kind::Read, kMsgWrongAcknowledge, false,
+    {"garbage", {"--fault", "garbage"}, Kind::Read, test::kWrongAcknowledge, false,
      "one noise byte in place of the echo of 0x2A"},
-    {"noise", {"--fault", "noise"}, Kind::Program, kMsgWrongAcknowledge, false,
+    {"noise", {"--fault", "noise"}, Kind::Program, test::kWrongAcknowledge, false,
      "a noise byte ahead of the echo of 0x2A is read as the echo, and it is not 0x2A; the "
      "echo still on its way must be over before the next exchange",
      kSettleMargin},
-    {"noise", {"--fault", "noise"}, Kind::Read, kMsgWrongAcknowledge, false,
+    {"noise", {"--fault", "noise"}, Kind::Read, test::kWrongAcknowledge, false,
      "a noise byte ahead of the echo of 0x2A is read as the echo, and it is not 0x2A",
      kSettleMargin},
-    {"hang-up", {"--fault", "hang-up"}, Kind::Program, kMsgProgrammingDone, true,
+    {"hang-up", {"--fault", "hang-up"}, Kind::Program, test::kProgrammingDone, true,
      "the station hangs up only in block A, which programming never asks for"},
-    {"hang-up", {"--fault", "hang-up"}, Kind::Read, kMsgReadFailed, false,
+    {"hang-up", {"--fault", "hang-up"}, Kind::Read, test::kReadFailed, false,
      "the line drops halfway through block A; the wait reopens the port by name, finds the "
      "station back, and gives up on the block that never comes"},
-    {"no-store", {"--fault", "no-store"}, Kind::Program, kMsgProgrammingDone, false,
+    {"no-store", {"--fault", "no-store"}, Kind::Program, test::kProgrammingDone, false,
      "both commands were echoed, and the station confirms nothing after the image: only a "
      "read-back shows that it kept its old memory"},
-    {"no-store", {"--fault", "no-store"}, Kind::Read, kMsgReadDone, false,
+    {"no-store", {"--fault", "no-store"}, Kind::Read, test::kReadDone, false,
      "the fault touches programming only"},
     // The later steps of each exchange, through --fault-on.
     {"silent-on-E8", {"--fault", "silent", "--fault-on", "E8"}, Kind::Program,
-     kMsgStationUnavailable, false,
+     test::kStationUnavailable, false,
      "0x2A is echoed, 0xE8 is not: the wait gives up and no image goes to the station"},
     {"wrong-echo-on-E8", {"--fault", "wrong-echo", "--fault-on", "E8"}, Kind::Program,
-     kMsgWrongAcknowledge, false,
+     test::kWrongAcknowledge, false,
      "the byte answering 0xE8 is not 0xE8, and no image goes to a station that did not "
      "acknowledge the write; the station did hear 0xE8, though, and takes the next bytes "
      "as the image until its write times out",
      VirtualStation::kWriteTimeout + kSettleMargin},
     {"wrong-echo-on-60", {"--fault", "wrong-echo", "--fault-on", "60"}, Kind::Read,
-     kMsgWrongAcknowledge, false,
+     test::kWrongAcknowledge, false,
      "the byte answering 0x60 is not 0x60; block A, which the station still sends behind "
      "it, must be over before the next exchange",
      VirtualStation::kReadPause + kSettleMargin},
     {"wrong-echo-on-61", {"--fault", "wrong-echo", "--fault-on", "61"}, Kind::Read,
-     kMsgWrongAcknowledge, false,
+     test::kWrongAcknowledge, false,
      "the 7-byte frame comes, led by another byte than 0x61, which is refused at once; block "
      "B, still on its way, must be over before the next exchange",
      kSettleMargin},
     // Block A and block B as the station times them: each wait ends as soon as the bytes
     // its step expects are queued, however they come.
-    {"pause-a-0", {"--pause-a", "0"}, Kind::Read, kMsgReadDone, false,
+    {"pause-a-0", {"--pause-a", "0"}, Kind::Read, test::kReadDone, false,
      "block A glued to its echo: the echo is read alone, block A stays queued for its wait"},
-    {"pause-a-5", {"--pause-a", "5"}, Kind::Read, kMsgReadDone, false, "block A 5 ms after 0x60"},
-    {"pause-a-20", {"--pause-a", "20"}, Kind::Read, kMsgReadDone, false,
+    {"pause-a-5", {"--pause-a", "5"}, Kind::Read, test::kReadDone, false, "block A 5 ms after 0x60"},
+    {"pause-a-20", {"--pause-a", "20"}, Kind::Read, test::kReadDone, false,
      "block A 20 ms after 0x60"},
-    {"pause-a-29", {"--pause-a", "29"}, Kind::Read, kMsgReadDone, false,
+    {"pause-a-29", {"--pause-a", "29"}, Kind::Read, test::kReadDone, false,
      "block A 29 ms after 0x60"},
-    {"pause-a-31", {"--pause-a", "31"}, Kind::Read, kMsgReadDone, false,
+    {"pause-a-31", {"--pause-a", "31"}, Kind::Read, test::kReadDone, false,
      "block A 31 ms after 0x60"},
-    {"pause-a-60", {"--pause-a", "60"}, Kind::Read, kMsgReadDone, false,
+    {"pause-a-60", {"--pause-a", "60"}, Kind::Read, test::kReadDone, false,
      "block A 60 ms after 0x60, block B in one frame with its echo"},
-    {"gap-b-40", {"--gap-b", "40"}, Kind::Read, kMsgReadDone, false,
+    {"gap-b-40", {"--gap-b", "40"}, Kind::Read, test::kReadDone, false,
      "block B 40 ms behind the echo of 0x61: the echo is compared, then block B awaited"},
-    {"gap-b-150", {"--gap-b", "150"}, Kind::Read, kMsgReadDone, false,
+    {"gap-b-150", {"--gap-b", "150"}, Kind::Read, test::kReadDone, false,
      "block B 150 ms behind the echo of 0x61"},
     // A stray byte ahead of each echo: refused at once as the wrong echo.
     {"noise-on-E8", {"--fault", "noise", "--fault-on", "E8"}, Kind::Program,
-     kMsgWrongAcknowledge, false,
+     test::kWrongAcknowledge, false,
      "the stray byte ahead of the echo of 0xE8 is read as the echo; no image is sent, but the "
      "station heard 0xE8 and takes the next bytes as the image until its write times out",
      VirtualStation::kWriteTimeout + kSettleMargin},
-    {"noise-on-60", {"--fault", "noise", "--fault-on", "60"}, Kind::Read, kMsgWrongAcknowledge,
+    {"noise-on-60", {"--fault", "noise", "--fault-on", "60"}, Kind::Read, test::kWrongAcknowledge,
      false, "the stray byte ahead of the echo of 0x60; block A still comes behind it",
      VirtualStation::kReadPause + kSettleMargin},
     {"noise-on-60-glued", {"--fault", "noise", "--fault-on", "60", "--pause-a", "0"}, Kind::Read,
-     kMsgWrongAcknowledge, false, "the stray byte ahead of an echo glued to block A",
+     test::kWrongAcknowledge, false, "the stray byte ahead of an echo glued to block A",
      kSettleMargin},
-    {"noise-on-61", {"--fault", "noise", "--fault-on", "61"}, Kind::Read, kMsgWrongAcknowledge,
+    {"noise-on-61", {"--fault", "noise", "--fault-on", "61"}, Kind::Read, test::kWrongAcknowledge,
      false, "the stray byte ahead of the echo of 0x61; the frame still on its way",
      kSettleMargin},
     // Block A that is not 24 bytes on time.
-    {"short-block-a", {"--fault", "short-block-a"}, Kind::Program, kMsgProgrammingDone, true,
+    {"short-block-a", {"--fault", "short-block-a"}, Kind::Program, test::kProgrammingDone, true,
      "programming never asks for block A"},
-    {"short-block-a", {"--fault", "short-block-a"}, Kind::Read, kMsgReadFailed, false,
+    {"short-block-a", {"--fault", "short-block-a"}, Kind::Read, test::kReadFailed, false,
      "23 bytes of the 24 the wait expects: it gives up after 3 s"},
-    {"long-block-a", {"--fault", "long-block-a"}, Kind::Program, kMsgProgrammingDone, true,
+    {"long-block-a", {"--fault", "long-block-a"}, Kind::Program, test::kProgrammingDone, true,
      "programming never asks for block A"},
-    {"long-block-a", {"--fault", "long-block-a"}, Kind::Read, kMsgReadDone, false,
+    {"long-block-a", {"--fault", "long-block-a"}, Kind::Read, test::kReadDone, false,
      "block A is the first 24 bytes; the 25th is discarded by the reopen before 0x61"},
-    {"second-block-a", {"--fault", "second-block-a"}, Kind::Program, kMsgProgrammingDone, true,
+    {"second-block-a", {"--fault", "second-block-a"}, Kind::Program, test::kProgrammingDone, true,
      "programming never asks for block A"},
-    {"second-block-a", {"--fault", "second-block-a"}, Kind::Read, kMsgReadDone, false,
+    {"second-block-a", {"--fault", "second-block-a"}, Kind::Read, test::kReadDone, false,
      "the first block A is taken; the second is discarded by the reopen before 0x61"},
-    {"late-block-a", {"--fault", "late-block-a"}, Kind::Program, kMsgProgrammingDone, true,
+    {"late-block-a", {"--fault", "late-block-a"}, Kind::Program, test::kProgrammingDone, true,
      "programming never asks for block A"},
-    {"late-block-a", {"--fault", "late-block-a"}, Kind::Read, kMsgReadFailed, false,
+    {"late-block-a", {"--fault", "late-block-a"}, Kind::Read, test::kReadFailed, false,
      "block A 3.1 s after its echo, just after the wait gave up",
      VirtualStation::kLateBlockA - 3s + kSettleMargin},
 };
@@ -177,11 +178,102 @@ struct Case {
     std::string name;
 };
 
+// One row run against its station: the two exchanges of the row's kind, each checked,
+// and what they must leave behind. Each problem found is one text of `problems`.
+class CaseRun {
+  public:
+    CaseRun(const Case& c, LinkRig& rig, const std::string& memory,
+            std::chrono::milliseconds& slowest)
+        : c_(c), rig_(rig), memory_(memory), slowest_(slowest) {}
+
+    std::vector<std::string> problems;
+
+    void Programming(const TParamImage& initial) {
+        std::optional<ParamSheet> sheet;
+        Check("first", Exchange(kFirstSheetSeed, sheet), c_.row->message);
+        const TParamImage wanted = c_.row->stored ? SheetImage(kFirstSheetSeed) : initial;
+        const TParamImage held =
+            c_.row->stored ? AwaitMemory(memory_, wanted) : ReadMemory(memory_);
+        if (held != wanted) {
+            problems.push_back(std::string("after the first exchange the station holds ") +
+                               Hex(held) +
+                               (c_.row->stored ? ", not the image sent" : ", not its old memory"));
+        }
+        std::this_thread::sleep_for(c_.row->settle);
+        Check("second", Exchange(kSecondSheetSeed, sheet), test::kProgrammingDone);
+        if (AwaitMemory(memory_, SheetImage(kSecondSheetSeed)) != SheetImage(kSecondSheetSeed)) {
+            problems.push_back("the second programming did not reach the station's memory");
+        }
+    }
+
+    void ReadOut(const TParamImage& initial) {
+        const test::SheetSnapshot untouched = [] {
+            ParamSheet s;
+            FillSheet(s, kReadSheetSeed);
+            return test::SheetSnapshot(s);
+        }();
+        const test::SheetSnapshot loaded = LoadedSheet(kReadSheetSeed, initial);
+        if (loaded == untouched) {
+            problems = {"the station's memory would not show on the sheet: the row proves nothing"};
+            return;
+        }
+        std::optional<ParamSheet> sheet;
+        Check("first", Exchange(kReadSheetSeed, sheet), c_.row->message);
+        const bool shouldLoad = c_.row->message == test::kReadDone;
+        if (test::SheetSnapshot(*sheet) != (shouldLoad ? loaded : untouched)) {
+            problems.push_back(shouldLoad ? "the first read-out did not show the station's memory"
+                                          : "the failed read-out changed the sheet");
+        }
+        std::this_thread::sleep_for(c_.row->settle);
+        Check("second", Exchange(kReadSheetSeed, sheet), test::kReadDone);
+        if (test::SheetSnapshot(*sheet) != loaded) {
+            problems.push_back("the second read-out did not show the station's memory");
+        }
+        if (ReadMemory(memory_) != initial) {
+            problems.push_back("a read-out changed the station's memory to " +
+                               Hex(ReadMemory(memory_)));
+        }
+    }
+
+  private:
+    // The exchange of the row's kind on a sheet filled from `sheetSeed`.
+    ExchangeOutcome Exchange(int sheetSeed, std::optional<ParamSheet>& sheet) {
+        sheet.emplace();
+        FillSheet(*sheet, sheetSeed);
+        return Timed(rig_, [&] {
+            return c_.row->kind == Kind::Program ? rig_.Program(*sheet) : rig_.Read(*sheet);
+        });
+    }
+
+    void Check(const char* which, const ExchangeOutcome& outcome, std::string_view message) {
+        slowest_ = std::max(slowest_, outcome.took);
+        if (outcome.messages != std::vector<std::string>{std::string(message)}) {
+            problems.push_back(std::string(which) + " exchange showed " + Joined(outcome.messages) +
+                               ", expected \"" + std::string(message) + "\"");
+        }
+        const bool success = message == test::kProgrammingDone || message == test::kReadDone;
+        if (outcome.ok != success) {
+            problems.push_back(std::string(which) + " exchange returned " +
+                               (outcome.ok ? "true" : "false"));
+        }
+        if (!rig_.PortIdOpen()) {
+            problems.push_back(std::string("after the ") + which +
+                               " exchange the link's port is not open");
+        }
+        if (outcome.took > kExchangeBound) {
+            problems.push_back(std::string(which) + " exchange took " +
+                               std::to_string(outcome.took.count()) + " ms");
+        }
+    }
+
+    const Case& c_;
+    LinkRig& rig_;
+    const std::string& memory_;
+    std::chrono::milliseconds& slowest_;
+};
+
 // Runs one row and returns what went wrong, one text per problem; empty when it passed.
 std::vector<std::string> RunCase(const Case& c, int index, std::chrono::milliseconds& slowest) {
-    std::vector<std::string> problems;
-    const auto problem = [&](const std::string& text) { problems.push_back(text); };
-
     TempDir dir;
     if (!dir.Ready()) {
         return {"no temporary folder"};
@@ -196,7 +288,7 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
                                         "--fault-times", "1",        "--trace"};
     options.insert(options.end(), c.row->station.begin(), c.row->station.end());
 
-    StationProcess station;
+    test::StationProcess station;
     std::string error;
     if (!station.Start(kTool, link, options, dir.Path() + "/station.log", error)) {
         return {error};
@@ -207,85 +299,17 @@ std::vector<std::string> RunCase(const Case& c, int index, std::chrono::millisec
     if (const auto opened = rig.host.TakeMessages(); !opened.empty()) {
         return {"the port did not open: " + Joined(opened)};
     }
-
-    // The exchange of the row's kind, and what it must leave behind.
-    const auto exchange = [&](int sheetSeed, std::optional<ParamSheet>& sheet) {
-        sheet.emplace();
-        FillSheet(*sheet, sheetSeed);
-        return Timed(rig, [&] {
-            return (c.row->kind == Kind::Program ? ProgramSheet(rig.tlink, *sheet).result
-                                                 : ReadStationOntoSheet(rig.tlink, *sheet))
-                .Succeeded();
-        });
-    };
-    const auto check = [&](const char* which, const ExchangeOutcome& outcome,
-                           std::string_view message) {
-        slowest = std::max(slowest, outcome.took);
-        if (outcome.messages != std::vector<std::string>{std::string(message)}) {
-            problem(std::string(which) + " exchange showed " + Joined(outcome.messages) +
-                    ", expected \"" + std::string(message) + "\"");
-        }
-        const bool success = message == kMsgProgrammingDone || message == kMsgReadDone;
-        if (outcome.ok != success) {
-            problem(std::string(which) + " exchange returned " + (outcome.ok ? "true" : "false"));
-        }
-        if (!rig.PortIdOpen()) {
-            problem(std::string("after the ") + which + " exchange the link's port is not open");
-        }
-        if (outcome.took > kExchangeBound) {
-            problem(std::string(which) + " exchange took " + std::to_string(outcome.took.count()) +
-                    " ms");
-        }
-    };
-
-    std::optional<ParamSheet> sheet;
+    CaseRun run(c, rig, memory, slowest);
     if (c.row->kind == Kind::Program) {
-        const ExchangeOutcome first = exchange(kFirstSheetSeed, sheet);
-        check("first", first, c.row->message);
-        const TParamImage wanted = c.row->stored ? SheetImage(kFirstSheetSeed) : initial;
-        const TParamImage held = c.row->stored ? AwaitMemory(memory, wanted) : ReadMemory(memory);
-        if (held != wanted) {
-            problem(std::string("after the first exchange the station holds ") + Hex(held) +
-                    (c.row->stored ? ", not the image sent" : ", not its old memory"));
-        }
-        std::this_thread::sleep_for(c.row->settle);
-        const ExchangeOutcome second = exchange(kSecondSheetSeed, sheet);
-        check("second", second, kMsgProgrammingDone);
-        if (AwaitMemory(memory, SheetImage(kSecondSheetSeed)) != SheetImage(kSecondSheetSeed)) {
-            problem("the second programming did not reach the station's memory");
-        }
+        run.Programming(initial);
     } else {
-        const test::SheetSnapshot untouched = [] {
-            ParamSheet s;
-            FillSheet(s, kReadSheetSeed);
-            return test::SheetSnapshot(s);
-        }();
-        const test::SheetSnapshot loaded = LoadedSheet(kReadSheetSeed, initial);
-        if (loaded == untouched) {
-            return {"the station's memory would not show on the sheet: the row proves nothing"};
-        }
-        const ExchangeOutcome first = exchange(kReadSheetSeed, sheet);
-        check("first", first, c.row->message);
-        const bool shouldLoad = c.row->message == kMsgReadDone;
-        if (test::SheetSnapshot(*sheet) != (shouldLoad ? loaded : untouched)) {
-            problem(shouldLoad ? "the first read-out did not show the station's memory"
-                               : "the failed read-out changed the sheet");
-        }
-        std::this_thread::sleep_for(c.row->settle);
-        const ExchangeOutcome second = exchange(kReadSheetSeed, sheet);
-        check("second", second, kMsgReadDone);
-        if (test::SheetSnapshot(*sheet) != loaded) {
-            problem("the second read-out did not show the station's memory");
-        }
-        if (ReadMemory(memory) != initial) {
-            problem("a read-out changed the station's memory to " + Hex(ReadMemory(memory)));
-        }
+        run.ReadOut(initial);
     }
-    if (!problems.empty()) {
-        problems.push_back(std::string("why this outcome: ") + c.row->why +
-                           "\nthe station's trace, last lines:\n" + station.LogTail());
+    if (!run.problems.empty()) {
+        run.problems.push_back(std::string("why this outcome: ") + c.row->why +
+                               "\nthe station's trace, last lines:\n" + station.LogTail());
     }
-    return problems;
+    return run.problems;
 }
 
 // A fault the station learns must get its rows here, for both exchanges.

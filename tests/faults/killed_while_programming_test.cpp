@@ -1,16 +1,16 @@
 // A station that dies after it has echoed 0xE8 - in the pause before the image, during
 // block A, between the blocks, during block B - must never be reported as programmed:
-// `de4tool program` ends with "Радіостанція недоступна!" and exit status 1, in every
+// `de4tool program` ends with "Радіостанція недоступна!" and exit status 10, in every
 // delivery of the station. The station is a separate process on a real pty, killed at
 // the step its own trace shows; the tool is the real de4tool process.
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include "faults/StationRig.h"
+#include "support/ProcessRun.h"
 #include "support/StationKiller.h"
-#include "tool/Command.h"
+#include "support/StationProcess.h"
+#include "support/UserWords.h"
 
 namespace de4::faults {
 namespace {
@@ -47,32 +47,28 @@ TEST_P(KilledWhileProgramming, IsNeverReportedAsProgrammed) {
     ASSERT_TRUE(WriteMemory(memory, before));
     ASSERT_TRUE(WriteMemory(sheet, sent));
 
-    QProcess station;
-    station.setStandardErrorFile(QString::fromStdString(log));
-    station.start(QString::fromStdString(kTool),
-                  {"simulate", "--link", QString::fromStdString(link), "--memory",
-                   QString::fromStdString(memory), "--delivery", row.delivery, "--trace"});
-    ASSERT_TRUE(station.waitForStarted(10000));
-    ASSERT_TRUE(station.waitForReadyRead(10000)) << "the station printed no device";
+    test::StationProcess station;
+    std::string error;
+    ASSERT_TRUE(station.Start(
+        kTool, link, {"--memory", memory, "--delivery", row.delivery, "--trace"}, log, error))
+        << error;
     ASSERT_TRUE(std::filesystem::is_symlink(link));
 
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DE4_JOURNAL", QString::fromStdString(dir.Path() + "/journal.jsonl"));
-    tool.setProcessEnvironment(environment);  // the journal and the backups stay in `dir`
-    StationKiller killer(static_cast<pid_t>(station.processId()), log, row.point, link);
-    tool.start(QString::fromStdString(kTool),
-               {"program", QString::fromStdString(sheet), "--port", QString::fromStdString(link)});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    const std::string out = tool.readAllStandardOutput().toStdString();
-    const std::string err = tool.readAllStandardError().toStdString();
+    test::ProcessSetUp setUp;  // the journal and the backups stay in `dir`
+    setUp.set = {{"DE4_JOURNAL", QString::fromStdString(dir.Path() + "/journal.jsonl")}};
+    StationKiller killer(station.Pid(), log, row.point, link);
+    const test::ProcessRun tool = test::RunProcess(
+        QString::fromStdString(kTool),
+        {"program", QString::fromStdString(sheet), "--port", QString::fromStdString(link)}, setUp);
+    ASSERT_TRUE(tool.problem.isEmpty()) << tool.problem.toStdString();
+    const std::string out = tool.out.toStdString();
+    const std::string err = tool.err.toStdString();
     ASSERT_TRUE(killer.Killed()) << "the station was not killed: the run ended first\n" << out;
-    station.waitForFinished(5000);
 
     // What comes before (the read-out of what the station held) is another matter.
-    EXPECT_NE(out.find(std::string(kMsgStationUnavailable) + "\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find(kMsgProgrammingDone), std::string::npos) << out;
-    EXPECT_EQ(tool.exitCode(), tool::kExitBytesRefused) << err;
+    EXPECT_NE(out.find(std::string(test::kStationUnavailable) + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find(test::kProgrammingDone), std::string::npos) << out;
+    EXPECT_EQ(tool.exitCode, test::kExitBytesRefused) << err;
     if (row.point.imageBytesHeard < 25) {
         EXPECT_EQ(ReadMemory(memory), before) << "the station never had block B";
     }

@@ -14,6 +14,7 @@
 #include "faults/StationRig.h"
 #include "support/Matchers.h"
 #include "support/SheetSnapshot.h"
+#include "support/UserWords.h"
 
 namespace de4::faults {
 namespace {
@@ -64,7 +65,7 @@ class VanishingStation : public ::testing::Test {
 
     // A read-out onto a sheet that starts from kSheetSeed.
     ExchangeOutcome Read(ParamSheet& sheet) {
-        return Timed(rig_, [&] { return ReadStationOntoSheet(rig_.tlink, sheet).Succeeded(); });
+        return Timed(rig_, [&] { return rig_.Read(sheet); });
     }
 
     void ExpectOutcome(const ExchangeOutcome& outcome, bool ok, std::string_view message) {
@@ -77,7 +78,7 @@ class VanishingStation : public ::testing::Test {
     void ExpectReadFromSecondStation() {
         ParamSheet sheet;
         FillSheet(sheet, kSheetSeed);
-        ExpectOutcome(Read(sheet), true, kMsgReadDone);
+        ExpectOutcome(Read(sheet), true, test::kReadDone);
         EXPECT_THAT(test::SheetSnapshot(sheet),
                     test::SameSheet(LoadedSheet(kSheetSeed, SheetImage(kSecondMemorySeed))))
             << "station log:\n"
@@ -87,7 +88,7 @@ class VanishingStation : public ::testing::Test {
     TempDir dir_;
     const std::string link_ = StationLinkPath(dir_, 0);
     std::string memory_[2];
-    StationProcess station_[2];
+    test::StationProcess station_[2];
     LinkRig rig_{link_};  // the one link of the test, over every station
 };
 
@@ -107,16 +108,15 @@ TEST_F(VanishingStation, KilledWhileProgrammingThenBackForTheNextProgramming) {
     };
     ParamSheet sheet;
     FillSheet(sheet, kProgramSeed);
-    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.Succeeded(); }),
-                  false, kMsgStationUnavailable);
+    ExpectOutcome(Timed(rig_, [&] { return rig_.Program(sheet); }), false,
+                  test::kStationUnavailable);
     ASSERT_TRUE(killed);
     rig_.host.onDelay = nullptr;
     EXPECT_EQ(ReadMemory(memory_[0]), SheetImage(kFirstMemorySeed)) << "no image was sent";
 
     StartStation(1);
     LetThePortRetry();
-    ExpectOutcome(Timed(rig_, [&] { return ProgramSheet(rig_.tlink, sheet).result.Succeeded(); }),
-                  true, kMsgProgrammingDone);
+    ExpectOutcome(Timed(rig_, [&] { return rig_.Program(sheet); }), true, test::kProgrammingDone);
     EXPECT_EQ(AwaitMemory(memory_[1], SheetImage(kProgramSeed)), SheetImage(kProgramSeed));
 }
 
@@ -143,7 +143,7 @@ TEST_F(VanishingStation, KilledWhileReadingAndBackDuringTheWait) {
     rig_.host.onProgress = nullptr;
 
     // The new station was never asked for block A: the wait gives up in its time.
-    ExpectOutcome(outcome, false, kMsgReadFailed);
+    ExpectOutcome(outcome, false, test::kReadFailed);
     EXPECT_THAT(test::SheetSnapshot(sheet), test::SameSheet(before));
     // The wait reopened the port by name until it found the device again.
     EXPECT_TRUE(rig_.PortIdOpen()) << "the wait did not find the station that came back";
@@ -157,7 +157,7 @@ TEST_F(VanishingStation, GoneBetweenExchangesThenBack) {
     ASSERT_EQ(rig_.host.TakeMessages(), std::vector<std::string>{});
     ParamSheet sheet;
     FillSheet(sheet, kSheetSeed);
-    ExpectOutcome(Read(sheet), true, kMsgReadDone);
+    ExpectOutcome(Read(sheet), true, test::kReadDone);
     EXPECT_THAT(test::SheetSnapshot(sheet),
                 test::SameSheet(LoadedSheet(kSheetSeed, SheetImage(kFirstMemorySeed))));
 
@@ -166,7 +166,7 @@ TEST_F(VanishingStation, GoneBetweenExchangesThenBack) {
     const ExchangeOutcome gone = Read(sheet);
     EXPECT_FALSE(gone.ok);
     ASSERT_EQ(gone.messages.size(), 1u);
-    const std::string opening = std::string(kMsgOpenFailed) + "com1 (" + link_ + "): ";
+    const std::string opening = std::string(test::kOpenFailed) + "com1 (" + link_ + "): ";
     EXPECT_EQ(gone.messages[0].substr(0, opening.size()), opening) << gone.messages[0];
     EXPECT_THAT(test::SheetSnapshot(sheet), test::SameSheet(before));
 

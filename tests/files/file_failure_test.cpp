@@ -224,30 +224,64 @@ TEST(ClassifyFileError, ErrorNumbersThatThePathDoesNotExplain) {
         {"new name, unknown error", FileStep::OpenForWriting, EINVAL, "new.dat",
          FileFailure::IoError, "I/O error 22"},
     };
+    const auto files = MakeSystemFileAccess();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const FileResult result = ClassifyFileError(c.step, c.osError, scene.Path(c.file));
+        const FileResult result = ClassifyFileError(*files, c.step, c.osError, scene.Path(c.file));
         EXPECT_EQ(result.failure, c.failure);
         EXPECT_EQ(result.Message(), c.message);
     }
 }
 
-TEST(IsReadOnlyFile, ModeBitsMarkAFileWhoeverAsks) {
+// What the system's file access finds at each path of the scene.
+TEST(SystemPathState, TellsWhatIsThereAndWhyNot) {
+    using Kind = PathState::Kind;
+    const struct {
+        const char* name;
+        std::string file;
+        Kind kind;
+        int error;
+        bool readOnly;
+        bool folderMissing;
+    } cases[] = {
+        {"plain file", "plain.dat", Kind::File, 0, false, false},
+        // Marked read-only by its mode bits, which hold even for a privileged user.
+        {"read-only file", "readonly.dat", Kind::File, 0, true, false},
+        {"folder", "folder.dat", Kind::Folder, 0, false, false},
+        {"missing file", "missing.dat", Kind::Missing, ENOENT, false, false},
+        {"missing folder", "nowhere/sheet.dat", Kind::Missing, ENOENT, false, true},
+        {"path runs through a file", "plain.dat/sheet.dat", Kind::Missing, ENOTDIR, false, true},
+        {"name too long", kTooLong + ".dat", Kind::Missing, ENAMETOOLONG, false, false},
+        {"a link to itself", "loop.dat", Kind::Missing, ELOOP, false, false},
+    };
     Scene scene;
-    EXPECT_TRUE(IsReadOnlyFile(scene.dir / "readonly.dat"));
-    EXPECT_FALSE(IsReadOnlyFile(scene.dir / "plain.dat"));
-    EXPECT_FALSE(IsReadOnlyFile(scene.dir / "missing.dat"));
-    // Writable only by its owner, asked by someone else.
+    const auto files = MakeSystemFileAccess();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PathState state = files->StateOf(scene.Path(c.file));
+        EXPECT_EQ(state.kind, c.kind);
+        EXPECT_EQ(state.error, c.error);
+        EXPECT_EQ(state.readOnly, c.readOnly);
+        EXPECT_EQ(state.folderMissing, c.folderMissing);
+        EXPECT_FALSE(state.driveMissing);
+    }
+}
+
+TEST(SystemPathState, AFileWritableByItsOwnerIsReadOnlyToOthers) {
+    Scene scene;
     ::chmod(scene.dir.Path().c_str(), 0755);
     ::chmod((scene.dir / "plain.dat").c_str(), 0644);
     const std::string plain = scene.dir / "plain.dat";
     const FileResult asNobody = InChild(BecomeUnprivileged, [&] {
-        return IsReadOnlyFile(plain) ? FileResult::Fail(FileFailure::AccessDenied)
-                                     : FileResult::Ok();
+        return MakeSystemFileAccess()->StateOf(plain).readOnly
+                   ? FileResult::Fail(FileFailure::AccessDenied)
+                   : FileResult::Ok();
     });
-    if (::geteuid() == 0) {
-        EXPECT_EQ(asNobody.failure, FileFailure::AccessDenied);
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can ask as another user";
     }
+    EXPECT_EQ(asNobody.failure, FileFailure::AccessDenied);
+    EXPECT_FALSE(MakeSystemFileAccess()->StateOf(plain).readOnly);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ Entry FullEntry() {
     e.label = "station 7";
     e.file = "/home/olena/sheets/s7.dat";
     e.image = EmptySheetImage();
-    e.outcome = "ok";
+    e.outcome = Outcome::Ok;
     e.matches = false;
     e.differs = {"squelch", "ch1_rx"};
     return e;
@@ -96,7 +96,7 @@ TEST(JournalLine, AFailureKeepsItsKindAndMessageAndLeavesOutWhatIsUnknown) {
     Entry e;
     e.time = QDateTime::currentDateTime();
     e.exchange = Exchange::Program;
-    e.outcome = "station-unavailable";
+    e.outcome = Outcome::StationUnavailable;
     e.message = "Радіостанція недоступна!";
     const QJsonObject o = EntryToJson(e);
     EXPECT_EQ(o.value("message").toString(), "Радіостанція недоступна!");

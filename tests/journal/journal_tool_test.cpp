@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QProcess>
 
 #include "sheet/SheetTesting.h"
 #include "tool/RecordsFixture.h"
@@ -111,24 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
 // de4tool with files limited to `limit` bytes, as a full disk would cut them: a write that
 // would go past it writes up to it and no further (SIGXFSZ ignored, so it is no crash).
 ToolRun RunToolWithFileLimit(const QStringList& args, qint64 limit) {
-    QProcess process;
-    process.setChildProcessModifier([limit] {
+    test::ProcessSetUp setUp;
+    setUp.inChild = [limit] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
         ::setrlimit(RLIMIT_FSIZE, &size);
-    });
-    process.start(QStringLiteral(DE4_BIN_DIR "/de4tool"), args);
-    process.closeWriteChannel();
-    ToolRun run;
-    if (!process.waitForFinished(kInTime)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "de4tool did not finish in time";
-    }
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return run;
+    };
+    setUp.timeoutMs = kInTime;
+    const test::ProcessRun run =
+        test::RunProcess(QStringLiteral(DE4_BIN_DIR "/de4tool"), args, setUp);
+    EXPECT_TRUE(run.problem.isEmpty()) << run.problem.toStdString();
+    return {run.exitCode, run.out, run.err};
 }
 
 TEST_F(RecordsTest, ALineCutShortByAFullDiskSwallowsNoLaterLine) {

@@ -1,7 +1,9 @@
 // The folders of src/ are layers: each may include only the folders its row of kLayers
-// names (and its own), and only the rows that say so may include Qt. A new folder gets a
-// row before any of its files may include anything. (The build also refuses a Qt library
-// on the link line of the Qt-free libraries.)
+// names (and its own), only the rows that say so may include Qt, and only those may
+// include the system's own headers (the core and the commands are the same on every
+// system: what they need of it they are handed). A new folder gets a row before any of
+// its files may include anything. (The build also refuses a Qt library on the link line
+// of the Qt-free libraries.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,16 +26,17 @@ struct Layer {
     const char* folder;
     std::vector<std::string> uses;  // "core" stands for text, sheet, image, link and files
     bool qt;
+    bool system = true;  // may include the system's headers (<unistd.h>, <filesystem>, ...)
 };
 
 const std::vector<Layer>& Layers() {
     static const std::vector<Layer> layers = {
-        {"text", {}, false},
-        {"sheet", {"text"}, false},
-        {"image", {"sheet", "text"}, false},
-        {"link", {"image", "text"}, false},
-        {"files", {"image", "sheet", "text"}, false},
-        {"commands", {"core"}, false},
+        {"text", {}, false, false},
+        {"sheet", {"text"}, false, false},
+        {"image", {"sheet", "text"}, false, false},
+        {"link", {"image", "text"}, false, false},
+        {"files", {"image", "sheet", "text"}, false, false},
+        {"commands", {"core"}, false, false},
         {"csv", {"core", "commands"}, false},
         {"station", {"core", "commands"}, false},
         {"platform", {"core"}, true},
@@ -100,6 +103,17 @@ bool IncludesQt(std::string_view line) {
     }
     return header.starts_with('q') && header.ends_with(".h") &&
            header.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_.") == std::string::npos;
+}
+
+// A header of the system's rather than of the language: POSIX's and Windows's, and the
+// standard library's ways to the file system, threads and processes' signals.
+bool IncludesSystem(std::string_view line) {
+    const std::string header = IncludedHeader(line);
+    static const std::set<std::string> kSystem = {
+        "unistd.h",  "fcntl.h",  "poll.h",  "signal.h", "termios.h",  "spawn.h",
+        "pthread.h", "dirent.h", "grp.h",   "pwd.h",    "dlfcn.h",    "windows.h",
+        "io.h",      "direct.h", "csignal", "thread",   "filesystem", "fstream"};
+    return header.starts_with("sys/") || header.starts_with("linux/") || kSystem.count(header) != 0;
 }
 
 struct QtRow {
@@ -182,7 +196,8 @@ Scan ScanLayers(const fs::path& src, const std::vector<Layer>& layers) {
                 const bool wrongFolder =
                     !used.empty() && used != folder && allowed.count(used) == 0;
                 const bool wrongQt = !row->second->qt && IncludesQt(line);
-                if (wrongFolder || wrongQt) {
+                const bool wrongSystem = !row->second->system && IncludesSystem(line);
+                if (wrongFolder || wrongQt || wrongSystem) {
                     scan.offenders.push_back(name + ":" + std::to_string(number) + ": " + line);
                 }
             }
@@ -235,6 +250,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "sheet/deep/Extra.h",
                    "#include <QtCore/qglobal.h>\n",
                    {"sheet/deep/Extra.h:1: #include <QtCore/qglobal.h>"}},
+        FixtureRow{"TheCoreLooksAtAFile",
+                   "files/Extra.cpp",
+                   "#include <string>\n#include <sys/stat.h>\n",
+                   {"files/Extra.cpp:2: #include <sys/stat.h>"}},
+        FixtureRow{"TheCommandsUseTheFileSystem",
+                   "commands/Extra.cpp",
+                   "#include <filesystem>\n",
+                   {"commands/Extra.cpp:1: #include <filesystem>"}},
+        FixtureRow{"ThePlatformCallsTheSystem",
+                   "platform/Calls_unix.cpp",
+                   "#include <unistd.h>\n#include <filesystem>\n",
+                   {}},
         FixtureRow{"CsvIncludesQt",
                    "csv/Csv.cpp",
                    "#include <QString>\n",

@@ -10,6 +10,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeCommPort.h"
 #include "support/FakeLinkHost.h"
+#include "support/UserWords.h"
 
 namespace de4 {
 namespace {
@@ -258,7 +259,7 @@ TEST_F(LinkPrimitives, SendCommandRejectsAnotherEchoAndKeepsTheByte) {
     link.CommandByte = CmdAttention;
     EXPECT_EQ(link.SendCommand().failure, LinkFailure::WrongEcho);
     EXPECT_EQ(link.LinkState, 0);
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(kMsgWrongAcknowledge)});
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(test::kWrongAcknowledge)});
     EXPECT_EQ(link.ReceiveBuffer[0], 0x55);
 }
 
@@ -267,7 +268,7 @@ TEST_F(LinkPrimitives, SendCommandWithoutAnEchoSaysOnlyThatTheStationIsUnavailab
     link.CommandByte = CmdAttention;
     EXPECT_EQ(link.SendCommand().failure, LinkFailure::NoEcho);
     EXPECT_EQ(link.LinkState, 0);
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(kMsgStationUnavailable)});
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(test::kStationUnavailable)});
     EXPECT_EQ(port.Ops(), std::vector<Op>{Op::Transmit});
 }
 
@@ -301,7 +302,7 @@ TEST_P(SendCommandEcho, ComparesTheFirstByteAtOnce) {
               Bytes(kReplyBufferSize, 0xEE));
 }
 
-const std::string kWrong(kMsgWrongAcknowledge);
+const std::string kWrong(test::kWrongAcknowledge);
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, SendCommandEcho,
@@ -425,18 +426,33 @@ TEST_F(LinkPrimitives, APortThatDoesNotOpenIsSaidSoAndTheRadioCommandsStillAppea
                                                      "No such file or directory"});
 }
 
-#if defined(__linux__)
-TEST_F(LinkPrimitives, RefusedAccessAddsTheDialoutHint) {
-    port.failOpen = true;
-    port.accessDenied = true;
-    port.openError = "Permission denied";
-    EXPECT_FALSE(link.OpenPort());
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{
-                                "Не вдалося відкрити порт com1 (/dev/ttyS0): Permission denied\n"
-                                "Додайте користувача до групи dialout (sudo usermod -aG "
-                                "dialout $USER) і увійдіть знову."});
+// The hint goes only where the port says the group dialout grants access, and only for
+// a refusal: the system's reason alone everywhere else.
+TEST_F(LinkPrimitives, RefusedAccessAddsTheDialoutHintWhereTheGroupGrantsIt) {
+    const std::string refused = "Не вдалося відкрити порт com1 (/dev/ttyS0): Permission denied";
+    const std::string hint =
+        "\nДодайте користувача до групи dialout (sudo usermod -aG dialout $USER) і увійдіть знову.";
+    const struct {
+        const char* name;
+        bool accessDenied;
+        bool dialout;
+        std::string text;
+    } cases[] = {
+        {"refused where dialout grants access", true, true, refused + hint},
+        {"refused where no group grants it", true, false, refused},
+        {"another failure where dialout grants access", false, true, refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        port.failOpen = true;
+        port.accessDenied = c.accessDenied;
+        port.accessByDialoutGroup = c.dialout;
+        port.openError = "Permission denied";
+        EXPECT_FALSE(link.OpenPort());
+        EXPECT_EQ(host.Texts(), std::vector<std::string>{c.text});
+    }
 }
-#endif
 
 TEST(LinkExit, ClosesThePortOnlyWhenOneWasOpened) {
     FakeClock clock;

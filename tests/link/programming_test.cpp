@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "commands/Commands.h"
+#include "commands/CommandsTesting.h"
+#include "commands/StationJobs.h"
 #include "support/FakeLinkBench.h"
 #include "support/Matchers.h"
+#include "support/UserWords.h"
 
 namespace de4 {
 namespace {
@@ -24,18 +27,11 @@ constexpr std::uint64_t kMs = 1000;
 class Programming : public testing::Test {
   protected:
     void SetUp() override {
-        bench.link.com1Click();
+        bench.ChooseCom1();
         ASSERT_TRUE(bench.host.messages.empty());
-        bench.device.sent.clear();
-        bench.device.events.clear();
     }
 
-    Bytes Sent() const {
-        Bytes bytes;
-        for (const auto& s : bench.device.sent)
-            bytes.push_back(s.byte);
-        return bytes;
-    }
+    Bytes Sent() const { return bench.Sent(); }
     std::uint64_t HandedAt(std::size_t i) const { return bench.device.sent.at(i).handedMicros; }
 
     void ExpectBracketClosed() const {
@@ -74,7 +70,7 @@ TEST_F(Programming, TheWireCarriesCommandsAndImageWithTheirPauses) {
     EXPECT_LT(HandedAt(26) - HandedAt(25), 501 * kMs);
     EXPECT_EQ(HandedAt(31), HandedAt(26));
 
-    ASSERT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
+    ASSERT_EQ(bench.host.Texts(), Texts{std::string(test::kProgrammingDone)});
     EXPECT_GE(bench.host.messages[0].atMicros - HandedAt(31), 200 * kMs);
     EXPECT_THAT(bench.station.programmed, ::testing::Optional(test::SameImage(image)));
     EXPECT_EQ(bench.link.LinkState, kLinkAcknowledged);
@@ -120,25 +116,25 @@ INSTANTIATE_TEST_SUITE_P(Steps, ProgrammingFailure,
                          testing::Values(FailureRow{"NoEchoToAttention",
                                                     FakeStation::Fault::Silent,
                                                     CmdAttention,
-                                                    kMsgStationUnavailable,
+                                                    test::kStationUnavailable,
                                                     {CmdAttention},
                                                     LinkFailure::NoEcho},
                                          FailureRow{"WrongEchoToAttention",
                                                     FakeStation::Fault::WrongEcho,
                                                     CmdAttention,
-                                                    kMsgWrongAcknowledge,
+                                                    test::kWrongAcknowledge,
                                                     {CmdAttention},
                                                     LinkFailure::WrongEcho},
                                          FailureRow{"NoEchoToWriteImage",
                                                     FakeStation::Fault::Silent,
                                                     CmdWriteImage,
-                                                    kMsgStationUnavailable,
+                                                    test::kStationUnavailable,
                                                     {CmdAttention, CmdWriteImage},
                                                     LinkFailure::NoEcho},
                                          FailureRow{"WrongEchoToWriteImage",
                                                     FakeStation::Fault::WrongEcho,
                                                     CmdWriteImage,
-                                                    kMsgWrongAcknowledge,
+                                                    test::kWrongAcknowledge,
                                                     {CmdAttention, CmdWriteImage},
                                                     LinkFailure::WrongEcho}),
                          [](const testing::TestParamInfo<FailureRow>& row) {
@@ -184,7 +180,7 @@ TEST_F(Programming, AVanishedDeviceIsRetriedCheaplyAndFoundAgain) {
         }
     };
     EXPECT_FALSE(bench.link.ProgramImage(SampleImage()));
-    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgStationUnavailable)});
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(test::kStationUnavailable)});
 
     // About one real open attempt per 100 ms while it was gone, then one that worked.
     const int failed = bench.device.Count(Kind::OpenFailed);
@@ -219,7 +215,7 @@ TEST_F(Programming, AnEchoAfterTheDeviceCameBackCompletesTheRun) {
     };
     const TParamImage image = SampleImage(9);
     EXPECT_TRUE(bench.link.ProgramImage(image));
-    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(test::kProgrammingDone)});
     EXPECT_THAT(bench.station.programmed, ::testing::Optional(test::SameImage(image)));
 }
 
@@ -231,7 +227,7 @@ TEST_F(Programming, FailedImageWritesEndTheRunWithoutTheSuccessMessage) {
     };
     EXPECT_EQ(bench.link.ProgramImage(SampleImage()).failure, LinkFailure::BytesRefused);
     EXPECT_EQ(Sent(), (Bytes{CmdAttention, CmdWriteImage}));  // the writes went nowhere
-    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgStationUnavailable)});
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(test::kStationUnavailable)});
     EXPECT_EQ(std::count_if(bench.host.waits.begin(), bench.host.waits.end(),
                             [](std::uint32_t w) { return w > 0; }),
               4);  // the pause after block B still came
@@ -247,7 +243,7 @@ TEST_F(Programming, ADeviceGoneByTheEndOfTheLastPauseIsNoSuccess) {
     const TParamImage image = SampleImage();
     EXPECT_EQ(bench.link.ProgramImage(image).failure, LinkFailure::BytesRefused);
     EXPECT_EQ(Sent().size(), 2u + kImageSize);
-    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgStationUnavailable)});
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(test::kStationUnavailable)});
     ExpectBracketClosed();
 }
 
@@ -256,10 +252,11 @@ TEST_F(Programming, ProgramSheetSendsTheSheetAsTheRangeChecksLeaveIt) {
     sheet.FormCreate();
     sheet.StringGrid2.SetCells(1, kRowSquelch, "9");  // out of 0..7
     sheet.StringGrid2.SetCells(1, kRowPower, "5");
-    ASSERT_TRUE(ProgramSheet(bench.link, sheet).result);
+    test::ExchangeLog lines;
+    ASSERT_TRUE(ProgramSheet(bench.link, lines, sheet, ProgramOptions::Bare()).result);
 
     EXPECT_EQ(sheet.StringGrid2.Cells(1, kRowSquelch), "");
-    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgProgrammingDone)});
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(test::kProgrammingDone)});
     ASSERT_TRUE(bench.station.programmed.has_value());
     EXPECT_THAT(*bench.station.programmed, test::SameImage(BuildImage(sheet)));
     EXPECT_EQ((*bench.station.programmed)[15], 0);
@@ -276,8 +273,10 @@ TEST_F(Programming, CommandsChosenDuringADelayAreRefused) {
             return;
         tried = true;
         EXPECT_TRUE(bench.link.ExchangeRunning());
-        EXPECT_EQ(ProgramSheet(bench.link, sheet).result.failure, LinkFailure::Busy);
-        EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).failure, LinkFailure::Busy);
+        test::ExchangeLog lines;
+        EXPECT_EQ(ProgramSheet(bench.link, lines, sheet, ProgramOptions::Bare()).result.failure,
+                  LinkFailure::Busy);
+        EXPECT_EQ(ReadStationOntoSheet(bench.link, lines, sheet).result.failure, LinkFailure::Busy);
         bench.link.com2Click();
     };
     ASSERT_TRUE(bench.link.ProgramImage(SampleImage()));

@@ -6,9 +6,12 @@
 #include <tuple>
 
 #include "commands/Commands.h"
+#include "commands/CommandsTesting.h"
+#include "commands/StationJobs.h"
 #include "support/FakeLinkBench.h"
 #include "support/Matchers.h"
 #include "support/SheetSnapshot.h"
+#include "support/UserWords.h"
 
 namespace de4 {
 namespace {
@@ -31,17 +34,10 @@ class Readout : public testing::Test {
         LoadImage(sheet, SampleImage(40));  // what the sheet shows before
         sheet.SetBand(Band::HF);
         bench.station.SetMemory(SampleImage(3));
-        bench.link.com1Click();
-        bench.device.sent.clear();
-        bench.device.events.clear();
+        bench.ChooseCom1();
     }
 
-    Bytes Sent() const {
-        Bytes bytes;
-        for (const auto& s : bench.device.sent)
-            bytes.push_back(s.byte);
-        return bytes;
-    }
+    Bytes Sent() const { return bench.Sent(); }
     Bytes Reply() const { return {bench.link.ReplyBuffer.begin(), bench.link.ReplyBuffer.end()}; }
 
     // The sheet as LoadImage shows `image` on it.
@@ -56,6 +52,7 @@ class Readout : public testing::Test {
 
     ParamSheet sheet;
     FakeLinkBench bench;
+    test::ExchangeLog lines;  // the read-outs' lines, which these tests do not look at
 };
 
 struct Delivery {
@@ -73,9 +70,9 @@ TEST_P(ReadoutDelivery, FillsTheSheetAfterTheBoxIsClosed) {
         sheetUnchangedAtBox = SheetSnapshot(sheet) == before;
     };
 
-    ASSERT_TRUE(ReadStationOntoSheet(bench.link, sheet));
+    ASSERT_TRUE(ReadStationOntoSheet(bench.link, lines, sheet).result);
 
-    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgReadDone)});
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(test::kReadDone)});
     EXPECT_TRUE(sheetUnchangedAtBox);
     EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
     EXPECT_EQ(sheet.ChosenBand(), Band::HF);  // the image carries no band
@@ -122,7 +119,7 @@ TEST_F(Readout, TheReopenDropsWhatCameAfterBlockA) {
             bench.device.Arrive(bench.clock.NowMicros(), {0x99});
         }
     };
-    ASSERT_TRUE(ReadStationOntoSheet(bench.link, sheet));
+    ASSERT_TRUE(ReadStationOntoSheet(bench.link, lines, sheet).result);
     EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
 }
 
@@ -142,7 +139,7 @@ TEST_P(ReadoutFailure, SaysWhyAndLeavesTheSheetAsItWas) {
     const FailureRow& row = GetParam();
     bench.station.SetFault(row.fault, row.command);
     const SheetSnapshot before(sheet);
-    EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).failure, row.failure);
+    EXPECT_EQ(ReadStationOntoSheet(bench.link, lines, sheet).result.failure, row.failure);
     EXPECT_EQ(bench.host.failures, std::vector<LinkFailure>{row.failure});
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_EQ(Sent(), row.sent);
@@ -160,32 +157,33 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureRow{"NoEchoToAttention",
                                FakeStation::Fault::Silent,
                                CmdAttention,
-                               kMsgStationUnavailable,
+                               test::kStationUnavailable,
                                {CmdAttention},
                                LinkFailure::NoEcho},
                     FailureRow{"WrongEchoToAttention",
                                FakeStation::Fault::WrongEcho,
                                CmdAttention,
-                               kMsgWrongAcknowledge,
+                               test::kWrongAcknowledge,
                                {CmdAttention},
                                LinkFailure::WrongEcho},
                     FailureRow{"NoEchoToReadBlockA", FakeStation::Fault::Silent, CmdReadBlockA,
-                               kMsgStationUnavailable, kToBlockA, LinkFailure::NoEcho},
+                               test::kStationUnavailable, kToBlockA, LinkFailure::NoEcho},
                     FailureRow{"WrongEchoToReadBlockA", FakeStation::Fault::WrongEcho,
-                               CmdReadBlockA, kMsgWrongAcknowledge, kToBlockA,
+                               CmdReadBlockA, test::kWrongAcknowledge, kToBlockA,
                                LinkFailure::WrongEcho},
-                    FailureRow{"BlockANeverComes", FakeStation::Fault::NoBlockA, 0, kMsgReadFailed,
-                               kToBlockA, LinkFailure::NoBlockA},
+                    FailureRow{"BlockANeverComes", FakeStation::Fault::NoBlockA, 0,
+                               test::kReadFailed, kToBlockA, LinkFailure::NoBlockA},
                     FailureRow{"ALoneByteInsteadOfBlockA", FakeStation::Fault::LoneByte, 0,
-                               kMsgReadFailed, kToBlockA, LinkFailure::NoBlockA},
+                               test::kReadFailed, kToBlockA, LinkFailure::NoBlockA},
                     FailureRow{"NoEchoToReadBlockB", FakeStation::Fault::Silent, CmdReadBlockB,
-                               kMsgStationUnavailable, kAll, LinkFailure::NoEcho},
+                               test::kStationUnavailable, kAll, LinkFailure::NoEcho},
                     FailureRow{"WrongEchoToReadBlockB", FakeStation::Fault::WrongEcho,
-                               CmdReadBlockB, kMsgWrongAcknowledge, kAll, LinkFailure::WrongEcho},
-                    FailureRow{"EchoWithoutBlockB", FakeStation::Fault::NoBlockB, 0, kMsgReadFailed,
-                               kAll, LinkFailure::NoBlockB},
-                    FailureRow{"BadChecksum", FakeStation::Fault::BadChecksum, 0, kMsgBadChecksum,
-                               kAll, LinkFailure::BadChecksum}),
+                               CmdReadBlockB, test::kWrongAcknowledge, kAll,
+                               LinkFailure::WrongEcho},
+                    FailureRow{"EchoWithoutBlockB", FakeStation::Fault::NoBlockB, 0,
+                               test::kReadFailed, kAll, LinkFailure::NoBlockB},
+                    FailureRow{"BadChecksum", FakeStation::Fault::BadChecksum, 0,
+                               test::kBadChecksum, kAll, LinkFailure::BadChecksum}),
     [](const testing::TestParamInfo<FailureRow>& row) { return row.param.name; });
 
 // ---- Framing: each wait takes what its step expects, however the station times it ----
@@ -267,19 +265,19 @@ TEST_P(ReadoutFraming, EndsAsTheRowSaysAndTheNextReadOutSucceeds) {
     bench.device.packetMicros = delivery.packetMicros;
     Answer(row.first, delivery);
     const SheetSnapshot before(sheet);
-    const bool success = row.message == kMsgReadDone;
+    const bool success = row.message == test::kReadDone;
     const std::uint64_t start = bench.clock.NowMicros();
 
-    EXPECT_EQ(ReadStationOntoSheet(bench.link, sheet).Succeeded(), success);
+    EXPECT_EQ(ReadStationOntoSheet(bench.link, lines, sheet).result.Succeeded(), success);
     EXPECT_EQ(bench.host.Texts(), Texts{std::string(row.message)});
     EXPECT_THAT(SheetSnapshot(sheet),
                 test::SameSheet(success ? Showing(bench.station.Memory()) : before));
     // A wrong echo is refused as soon as its byte is read; only a missing block waits out
     // the give-up.
     const std::uint64_t took = bench.clock.NowMicros() - start;
-    if (row.message == kMsgWrongAcknowledge) {
+    if (row.message == test::kWrongAcknowledge) {
         EXPECT_LT(took, 500 * kMs);
-    } else if (row.message == kMsgReadFailed) {
+    } else if (row.message == test::kReadFailed) {
         EXPECT_GE(took, 3000 * kMs);
         EXPECT_LT(took, 3500 * kMs);
     }
@@ -290,8 +288,8 @@ TEST_P(ReadoutFraming, EndsAsTheRowSaysAndTheNextReadOutSucceeds) {
     Answer(Timing{}, delivery);
     bench.host.messages.clear();
     LoadImage(sheet, SampleImage(40));
-    EXPECT_TRUE(ReadStationOntoSheet(bench.link, sheet));
-    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgReadDone)});
+    EXPECT_TRUE(ReadStationOntoSheet(bench.link, lines, sheet).result);
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(test::kReadDone)});
     EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(bench.station.Memory())));
 }
 
@@ -299,30 +297,33 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ReadoutFraming,
     testing::Combine(
         testing::Values(
-            FramingRow{"BlockAGluedToItsEcho", {.pauseAMs = 0}, kMsgReadDone},
-            FramingRow{"BlockAAfter5ms", {.pauseAMs = 5}, kMsgReadDone},
-            FramingRow{"BlockAAfter20ms", {.pauseAMs = 20}, kMsgReadDone},
-            FramingRow{"BlockAAfter29ms", {.pauseAMs = 29}, kMsgReadDone},
-            FramingRow{"BlockAAfter31ms", {.pauseAMs = 31}, kMsgReadDone},
-            FramingRow{"BlockAAfter60ms", {.pauseAMs = 60}, kMsgReadDone},
-            FramingRow{"BlockBInOneFrame", {.gapBMs = 0}, kMsgReadDone},
-            FramingRow{"BlockBAfter40ms", {.gapBMs = 40}, kMsgReadDone},
-            FramingRow{"BlockBAfter150ms", {.gapBMs = 150}, kMsgReadDone},
-            FramingRow{
-                "StrayByteAheadOfTheEchoOf2A", {.strayAhead = CmdAttention}, kMsgWrongAcknowledge},
-            FramingRow{
-                "StrayByteAheadOfTheEchoOf60", {.strayAhead = CmdReadBlockA}, kMsgWrongAcknowledge},
+            FramingRow{"BlockAGluedToItsEcho", {.pauseAMs = 0}, test::kReadDone},
+            FramingRow{"BlockAAfter5ms", {.pauseAMs = 5}, test::kReadDone},
+            FramingRow{"BlockAAfter20ms", {.pauseAMs = 20}, test::kReadDone},
+            FramingRow{"BlockAAfter29ms", {.pauseAMs = 29}, test::kReadDone},
+            FramingRow{"BlockAAfter31ms", {.pauseAMs = 31}, test::kReadDone},
+            FramingRow{"BlockAAfter60ms", {.pauseAMs = 60}, test::kReadDone},
+            FramingRow{"BlockBInOneFrame", {.gapBMs = 0}, test::kReadDone},
+            FramingRow{"BlockBAfter40ms", {.gapBMs = 40}, test::kReadDone},
+            FramingRow{"BlockBAfter150ms", {.gapBMs = 150}, test::kReadDone},
+            FramingRow{"StrayByteAheadOfTheEchoOf2A",
+                       {.strayAhead = CmdAttention},
+                       test::kWrongAcknowledge},
+            FramingRow{"StrayByteAheadOfTheEchoOf60",
+                       {.strayAhead = CmdReadBlockA},
+                       test::kWrongAcknowledge},
             FramingRow{"StrayByteAheadOfAGluedEchoOf60",
                        {.pauseAMs = 0, .strayAhead = CmdReadBlockA},
-                       kMsgWrongAcknowledge},
+                       test::kWrongAcknowledge},
+            FramingRow{"StrayByteAheadOfTheEchoOf61",
+                       {.strayAhead = CmdReadBlockB},
+                       test::kWrongAcknowledge},
+            FramingRow{"BlockAOf23BytesAndNothingMore", {.blockABytes = 23}, test::kReadFailed},
+            FramingRow{"BlockAOf25Bytes", {.blockABytes = 25}, test::kReadDone},
+            FramingRow{"ASecondBlockAAfterAGoodOne", {.secondBlockA = true}, test::kReadDone},
+            FramingRow{"BlockAJustAfterTheGiveUp", {.pauseAMs = 3070}, test::kReadFailed},
             FramingRow{
-                "StrayByteAheadOfTheEchoOf61", {.strayAhead = CmdReadBlockB}, kMsgWrongAcknowledge},
-            FramingRow{"BlockAOf23BytesAndNothingMore", {.blockABytes = 23}, kMsgReadFailed},
-            FramingRow{"BlockAOf25Bytes", {.blockABytes = 25}, kMsgReadDone},
-            FramingRow{"ASecondBlockAAfterAGoodOne", {.secondBlockA = true}, kMsgReadDone},
-            FramingRow{"BlockAJustAfterTheGiveUp", {.pauseAMs = 3070}, kMsgReadFailed},
-            FramingRow{
-                "ALineErrorInTheMiddleOfBlockA", {.lineErrorInBlockA = true}, kMsgReadFailed}),
+                "ALineErrorInTheMiddleOfBlockA", {.lineErrorInBlockA = true}, test::kReadFailed}),
         testing::Values(FramingDelivery{"Burst", 0, 0},
                         FramingDelivery{"Bytes", FakeSerialDevice::kCharMicros, 0},
                         FramingDelivery{"Usb", FakeSerialDevice::kCharMicros, 16 * kMs})),
@@ -347,7 +348,7 @@ TEST_F(Readout, AWrongHeadOfTheFrameIsRefusedBeforeBlockBIsStored) {
     bench.station.SetFault(FakeStation::Fault::WrongEcho, CmdReadBlockB);
     TParamImage out;
     EXPECT_FALSE(bench.link.ReadImage(out));
-    EXPECT_EQ(bench.host.Texts(), Texts{std::string(kMsgWrongAcknowledge)});
+    EXPECT_EQ(bench.host.Texts(), Texts{std::string(test::kWrongAcknowledge)});
     EXPECT_EQ(bench.host.failures, std::vector<LinkFailure>{LinkFailure::WrongEcho});
     Bytes expected(bench.station.Memory().bytes.begin(), bench.station.Memory().bytes.begin() + 24);
     expected.resize(kReplyBufferSize, 0);
@@ -364,12 +365,13 @@ TEST_F(Readout, AFailedWaitForBlockAWritesNothingIntoReplyBuffer) {
 
 TEST_F(Readout, ASecondReadOutAfterAFailureSucceeds) {
     bench.station.SetFault(FakeStation::Fault::NoBlockB);
-    EXPECT_FALSE(ReadStationOntoSheet(bench.link, sheet));
+    EXPECT_FALSE(ReadStationOntoSheet(bench.link, lines, sheet).result);
     bench.station.SetFault(FakeStation::Fault::None);
     bench.station.SetMemory(SampleImage(120));
-    EXPECT_TRUE(ReadStationOntoSheet(bench.link, sheet));
+    EXPECT_TRUE(ReadStationOntoSheet(bench.link, lines, sheet).result);
     EXPECT_THAT(SheetSnapshot(sheet), test::SameSheet(Showing(SampleImage(120))));
-    EXPECT_EQ(bench.host.Texts(), (Texts{std::string(kMsgReadFailed), std::string(kMsgReadDone)}));
+    EXPECT_EQ(bench.host.Texts(),
+              (Texts{std::string(test::kReadFailed), std::string(test::kReadDone)}));
 }
 
 }  // namespace

@@ -3,10 +3,6 @@
 // throttle.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "link/SerialCommPort.h"
@@ -67,7 +63,7 @@ class SerialCommPortTest : public testing::Test {
 
     FakeClock clock;
     FakeSerialDevice device{clock};
-    SerialCommPort port{device, clock};
+    SerialCommPort port{device, clock, {"/dev/ttyS0", "/dev/ttyS1", false}};
     std::int16_t id = -1;
 };
 
@@ -162,17 +158,22 @@ TEST_F(SerialCommPortTest, APollTakesNoTime) {
 
 // ---- Opening, the name map and settings ----
 
+TEST(DefaultDeviceName, IsTheSystemsDeviceOfCom1AndCom2InEitherCase) {
+    const SystemPorts windows{"COM1", "COM2", false};
+    EXPECT_EQ(DefaultDeviceName(windows, "com1"), "COM1");
+    EXPECT_EQ(DefaultDeviceName(windows, "Com2"), "COM2");
+    EXPECT_EQ(DefaultDeviceName(windows, "COM3"), "COM3");
+    const SystemPorts files{"/dev/ttyS0", "/dev/ttyS1", true};
+    EXPECT_EQ(DefaultDeviceName(files, "COM1"), "/dev/ttyS0");
+    EXPECT_EQ(DefaultDeviceName(files, "com2"), "/dev/ttyS1");
+    EXPECT_EQ(DefaultDeviceName(files, "/dev/ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(DefaultDeviceName(files, "com12"), "com12");
+}
+
 TEST_F(SerialCommPortTest, NameMapDefaultsOverridesAndRestores) {
-#ifdef _WIN32
-    EXPECT_EQ(SerialCommPort::DefaultDeviceName("com1"), "COM1");
-    EXPECT_EQ(SerialCommPort::DefaultDeviceName("com2"), "COM2");
-#else
-    EXPECT_EQ(SerialCommPort::DefaultDeviceName("com1"), "/dev/ttyS0");
-    EXPECT_EQ(SerialCommPort::DefaultDeviceName("com2"), "/dev/ttyS1");
-#endif
     EXPECT_EQ(port.DeviceName("com1"), "/dev/fake");
     EXPECT_EQ(port.DeviceName("COM1"), "/dev/fake");
-    EXPECT_EQ(port.DeviceName("com2"), SerialCommPort::DefaultDeviceName("com2"));
+    EXPECT_EQ(port.DeviceName("com2"), "/dev/ttyS1");
     EXPECT_EQ(port.DeviceName("/dev/ttyUSB3"), "/dev/ttyUSB3");
 
     port.SetDevice("com2", "/dev/serial/by-id/usb-FTDI-if00-port0");
@@ -181,7 +182,7 @@ TEST_F(SerialCommPortTest, NameMapDefaultsOverridesAndRestores) {
     EXPECT_EQ(device.openPath, "/dev/serial/by-id/usb-FTDI-if00-port0");
 
     port.SetDevice("com1", "");
-    EXPECT_EQ(port.DeviceName("com1"), SerialCommPort::DefaultDeviceName("com1"));
+    EXPECT_EQ(port.DeviceName("com1"), "/dev/ttyS0");
 }
 
 TEST_F(SerialCommPortTest, OpenEmptiesTheQueues) {
@@ -261,7 +262,7 @@ TEST_F(SerialCommPortTest, ReadMovesOnlyWhatWaitsAndLeavesTheRestOfTheBuffer) {
 
 TEST_F(SerialCommPortTest, TickCountIsMillisecondsOfTheClockWrappingAt32Bits) {
     FakeClock late((std::uint64_t{1} << 32) * 1000 + 1234'567);
-    SerialCommPort other(device, late);
+    SerialCommPort other(device, late, {});
     EXPECT_EQ(other.GetTickCount(), 1234u);
 }
 
@@ -378,36 +379,10 @@ TEST_F(SerialCommPortTest, RefusedAccessIsTold) {
     EXPECT_LT(port.OpenComm("com1", 1024, 1024), 0);
     EXPECT_EQ(port.LastOpenError(), "Permission denied");
     EXPECT_TRUE(port.LastOpenAccessDenied());
-}
-
-}  // namespace
-}  // namespace de4
-
-namespace de4 {
-namespace {
-
-TEST(DeviceForArgument, NamesThePortTheUserMeant) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("de4-device-arg-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    { std::ofstream(dir / "station").put('x'); }
-
-    EXPECT_EQ(SerialCommPort::DeviceForArgument("com1"), SerialCommPort::DefaultDeviceName("com1"));
-    EXPECT_EQ(SerialCommPort::DeviceForArgument("COM2"), SerialCommPort::DefaultDeviceName("com2"));
-    // A link of the current folder is that file, not a device under /dev.
-    EXPECT_EQ(SerialCommPort::DeviceForArgument("station"), (dir / "station").string());
-    // Spelt either way, as the system makes it absolute (Windows also drops the "./").
-    EXPECT_EQ(
-        std::filesystem::path(SerialCommPort::DeviceForArgument("./station")).lexically_normal(),
-        (dir / "station").lexically_normal());
-    // Names that are no file here are left to the device layer.
-    EXPECT_EQ(SerialCommPort::DeviceForArgument("ttyUSB0"), "ttyUSB0");
-    EXPECT_EQ(SerialCommPort::DeviceForArgument("/dev/ttyUSB0"), "/dev/ttyUSB0");
-
-    std::filesystem::current_path(before);
-    std::filesystem::remove_all(dir);
+    // What the system grants access by is what the platform handed in.
+    EXPECT_FALSE(port.AccessByDialoutGroup());
+    SerialCommPort dialoutPort(device, clock, {"/dev/ttyS0", "/dev/ttyS1", true});
+    EXPECT_TRUE(dialoutPort.AccessByDialoutGroup());
 }
 
 }  // namespace

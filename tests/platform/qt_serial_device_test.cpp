@@ -23,6 +23,7 @@
 #include "platform/SerialSystem.h"
 #include "platform/System.h"
 #include "support/AsNobody.h"
+#include "support/UserWords.h"
 
 namespace de4 {
 namespace {
@@ -222,7 +223,7 @@ std::string BusyByThisProcess() {
     std::ifstream comm("/proc/self/comm");
     std::string name;
     std::getline(comm, name);
-    return std::string(kPortBusyReason) + " (" + name + ", PID " + std::to_string(::getpid()) + ")";
+    return std::string(test::kPortBusy) + " (" + name + ", PID " + std::to_string(::getpid()) + ")";
 }
 
 TEST(QtSerialDevice, ASecondOpenerOfTheSameDeviceIsRefusedByEveryName) {
@@ -291,7 +292,7 @@ TEST(QtSerialDevice, ALockFileOfAnEndedProgramThatThisUserMayNotRemoveIsNamed) {
         std::ofstream lock(lockFile);
         lock << ended << "\nde4prog\nhost\n";
     }
-    EXPECT_EQ(OpenAsNobody(pty.Path()), std::string(kPortLockedReason) + " " + lockFile);
+    EXPECT_EQ(OpenAsNobody(pty.Path()), std::string(test::kPortLocked) + " " + lockFile);
     // This user may remove it, and does.
     auto device = MakeSerialDevice();
     EXPECT_TRUE(device->Open(pty.Path())) << device->OpenError();

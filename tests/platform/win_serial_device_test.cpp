@@ -10,6 +10,7 @@
 #include "link/WireCommands.h"
 #include "platform/SerialDevices.h"
 #include "platform/SerialPortList.h"
+#include "support/UserWords.h"
 
 namespace de4 {
 namespace {
@@ -30,7 +31,7 @@ TEST(WinSerialDevice, APortThatIsNotThereFailsWithTheSystemsReason) {
     EXPECT_FALSE(device->Open("COM97"));
     EXPECT_FALSE(device->IsOpen());
     EXPECT_FALSE(device->OpenError().empty());
-    EXPECT_NE(device->OpenError(), std::string(kPortBusyReason));
+    EXPECT_NE(device->OpenError(), std::string(test::kPortBusy));
     EXPECT_FALSE(device->WaitForInput(10));
     EXPECT_EQ(device->BytesAvailable(), 0u);
 }
@@ -112,7 +113,7 @@ TEST_F(WithStation, ASecondOpenerIsRefusedOnWindows) {
     if (second->Open(port_)) {
         GTEST_SKIP() << "this system lets a second program open the port (Wine does)";
     }
-    EXPECT_EQ(second->OpenError(), std::string(kPortBusyReason));
+    EXPECT_EQ(second->OpenError(), std::string(test::kPortBusy));
 }
 
 }  // namespace

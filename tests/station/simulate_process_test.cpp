@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -25,8 +24,7 @@
 #include "files/ParamFile.h"
 #include "station/StationServer.h"
 #include "support/Matchers.h"
-
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace de4 {
 namespace {
@@ -166,32 +164,22 @@ class SimulateProcess : public testing::Test {
     // pipe: its read end is closed before the station starts.
     bool Start(std::vector<std::string> args, bool unread = false) {
         args.insert(args.begin(), {kTool, "simulate"});
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
         int out[2];
-        if (::pipe(out) != 0) {
+        // Close-on-exec: the station holds no descriptor of the pipe but its output.
+        if (::pipe2(out, O_CLOEXEC) != 0) {
             return false;
         }
         if (unread) {
             ::close(out[0]);
             out[0] = -1;
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        if (out[0] >= 0) {
-            posix_spawn_file_actions_addclose(&actions, out[0]);
-        }
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int rc = ::posix_spawn(&pid_, kTool.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        std::string error;
+        pid_ = test::Spawn(
+            args, {{}, test::Stream::Descriptor(out[1]), test::Stream::File(dir_ + "/stderr")},
+            error);
         ::close(out[1]);
         stdout_ = out[0];
-        return rc == 0;
+        return pid_ > 0;
     }
 
     // The first line the station prints: its device.
@@ -299,6 +287,7 @@ TEST_F(SimulateProcess, HangsUpInBlockAAndComesBackOnTheSameLink) {
     Program(fd_, image);
     EXPECT_THAT(ReadBack(fd_), test::SameImage(image));
     EXPECT_EQ(FileBytes(memory_), RecordBytes(image, kBandByteVHF));
+    EXPECT_EQ(Stderr().find("de4tool simulate: line back on /dev/pts/"), 0u) << Stderr();
 }
 
 TEST_F(SimulateProcess, ServesARealPortGivenByDevice) {
@@ -452,13 +441,74 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PauseATwice",
                     {"--link", "LINK", "--pause-a", "0", "--pause-a", "5"},
                     2,
-                    "more than once"},
-        RefusalCase{"ShortMemoryFile",
-                    {"--link", "LINK", "--memory", "SHORT"},
-                    1,
-                    "Read beyond end of file."},
-        RefusalCase{"LinkPathTaken", {"--link", "TAKEN"}, 1, "not a symbolic link"}),
+                    "more than once"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// What the station could not do, word for word: all it says on standard error, status 1.
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;  // "DIR" stands for the fixture's folder
+    std::string said;               // the same
+};
+
+class SimulateFails : public SimulateProcess, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SimulateFails, SaysWhyAndEndsWithStatus1) {
+    const FailureCase& c = GetParam();
+    WriteFile(dir_ + "/short.dat", Bytes(10, 0));
+    WriteFile(dir_ + "/taken", Bytes{'x'});
+    std::filesystem::create_directory(dir_ + "/folder.dat");
+    const auto inDir = [this](std::string text) {
+        for (std::size_t at; (at = text.find("DIR")) != std::string::npos;) {
+            text.replace(at, 3, dir_);
+        }
+        return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) {
+        args.push_back(inDir(a));
+    }
+    ASSERT_TRUE(Start(args));
+    const auto status = WaitExit();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(Stderr(), inDir(c.said));
+    EXPECT_EQ(FileBytes(dir_ + "/taken"), Bytes{'x'}) << "a file in the link's place is kept";
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_ + "/st"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulateFails,
+    testing::Values(FailureCase{"ShortMemoryFile",
+                                {"--link", "DIR/st", "--memory", "DIR/short.dat"},
+                                "de4tool simulate: DIR/short.dat: Read beyond end of file.\n"},
+                    FailureCase{"MemoryIsAFolder",
+                                {"--link", "DIR/st", "--memory", "DIR/folder.dat"},
+                                "de4tool simulate: DIR/folder.dat: File access denied.\n"},
+                    FailureCase{
+                        "LinkPathTaken",
+                        {"--link", "DIR/taken"},
+                        "de4tool simulate: DIR/taken: exists and is not a symbolic link; not "
+                        "replacing it\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A memory file that can no longer be written is said, and the station serves on with
+// what it was sent.
+TEST_F(SimulateProcess, AMemoryItCannotKeepIsSaidAndServedOn) {
+    WriteFile(memory_, RecordBytes(EmptySheetImage(), 1));
+    ASSERT_TRUE(Start({"--link", link_, "--memory", memory_}));
+    ASSERT_FALSE(FirstLine().empty());
+    // Marked read-only: refused even to a privileged user.
+    std::filesystem::permissions(memory_, std::filesystem::perms::owner_read);
+    fd_ = OpenRaw(link_);
+    ASSERT_GE(fd_, 0);
+    const TParamImage image = SampleImage(0x21);
+    Program(fd_, image);
+    EXPECT_THAT(ReadBack(fd_), test::SameImage(image));
+    EXPECT_EQ(Stderr(), "de4tool simulate: " + memory_ + ": File access denied.\n");
+    EXPECT_EQ(FileBytes(memory_), RecordBytes(EmptySheetImage(), 1));
+}
 
 }  // namespace
 }  // namespace de4

@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
+#include <system_error>
 
 namespace de4::test {
 
@@ -44,5 +47,47 @@ inline std::string AsNobody(const std::function<std::string()>& look) {
     }
     return said;
 }
+
+// A copy of the program `path` that nobody can run: a build inside a folder that other
+// users may not enter (root's home) cannot be run from there by anyone else. The copy
+// lies in a folder of its own under the system's temporary folder, both open to all, and
+// goes with the object. Reachable() says whether nobody can in fact run it (a temporary
+// folder inside a closed one cannot help).
+class ProgramForAnyone {
+  public:
+    explicit ProgramForAnyone(const std::string& path) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        dir_ = fs::temp_directory_path(error) /
+               ("de4-for-anyone-" + std::to_string(std::random_device()()));
+        path_ = (dir_ / fs::path(path).filename()).string();
+        const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+        copied_ = fs::create_directory(dir_, error) && !error &&
+                  (fs::permissions(dir_, open, error), !error) &&
+                  fs::copy_file(path, path_, error) && !error &&
+                  (fs::permissions(path_, open, error), !error);
+    }
+    ~ProgramForAnyone() {
+        std::error_code error;
+        std::filesystem::remove_all(dir_, error);
+    }
+    ProgramForAnyone(const ProgramForAnyone&) = delete;
+    ProgramForAnyone& operator=(const ProgramForAnyone&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    // True when the copy is there and the user nobody may run it.
+    bool Reachable() const {
+        return copied_ && AsNobody([this] {
+                              return ::access(path_.c_str(), X_OK) == 0 ? "yes" : "no";
+                          }) == "yes";
+    }
+
+  private:
+    std::filesystem::path dir_;
+    std::string path_;
+    bool copied_ = false;
+};
 
 }  // namespace de4::test

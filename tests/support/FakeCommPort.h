@@ -46,6 +46,7 @@ class FakeCommPort final : public CommPort {
     bool failOpen = false;        // OpenComm fails with openError
     std::string openError = "No such file or directory";
     bool accessDenied = false;
+    bool accessByDialoutGroup = false;  // what AccessByDialoutGroup answers
     std::string device = "/dev/ttyS0";  // what DeviceName answers
 
     // ---- Record ----
@@ -135,6 +136,7 @@ class FakeCommPort final : public CommPort {
     std::string DeviceName(std::string_view) const override { return device; }
     std::string LastOpenError() const override { return failOpen ? openError : ""; }
     bool LastOpenAccessDenied() const override { return failOpen && accessDenied; }
+    bool AccessByDialoutGroup() const override { return accessByDialoutGroup; }
     bool CloseIfGone() override { return openId >= 0; }  // a scripted port never goes
 
     TDCB lastDcb;

@@ -31,10 +31,26 @@ struct FakeLinkBench {
         port.SetDevice("com1", kDevice);
     }
 
+    // Chooses com1, as the window does at its start, and forgets what the device saw of it.
+    void ChooseCom1() {
+        link.com1Click();
+        device.sent.clear();
+        device.events.clear();
+    }
+
+    // Every byte handed to the device, in order.
+    std::vector<std::uint8_t> Sent() const {
+        std::vector<std::uint8_t> bytes;
+        for (const auto& s : device.sent) {
+            bytes.push_back(s.byte);
+        }
+        return bytes;
+    }
+
     FakeClock clock;
     FakeSerialDevice device{clock};
     FakeStation station;
-    SerialCommPort port{device, clock};
+    SerialCommPort port{device, clock, {"/dev/ttyS0", "/dev/ttyS1", false}};
     FakeLinkHost host{clock};
     RadioLink link{port, host};
 };

@@ -31,7 +31,8 @@ struct SheetSnapshot {
     static std::string CellName(std::size_t index) {
         const ParamSheet layout;
         for (const TStringGrid* grid : {&layout.StringGrid1, &layout.StringGrid2}) {
-            const auto count = static_cast<std::size_t>(grid->ColCount() * grid->RowCount());
+            const auto count = static_cast<std::size_t>(grid->ColCount()) *
+                               static_cast<std::size_t>(grid->RowCount());
             if (index < count) {
                 const auto rows = static_cast<std::size_t>(grid->RowCount());
                 return std::string(grid == &layout.StringGrid1 ? "StringGrid1" : "StringGrid2") +

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "station/StationProcess.h"
+#include "support/StationProcess.h"
 #include "tool/ToolProcess.h"
 
 namespace de4::test {
@@ -135,7 +135,7 @@ class RecordsTest : public ::testing::Test {
     QTemporaryDir dir_;
     QByteArray earlierJournal_;
     QByteArray sample_;
-    StationProcess station_;
+    test::StationProcess station_;
 };
 
 }  // namespace de4::test

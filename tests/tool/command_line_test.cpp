@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "files/ParamFile.h"
-#include "station/StationProcess.h"
 #include "station/StationServer.h"
 #include "station/VirtualStation.h"
+#include "support/StationProcess.h"
 #include "tool/ToolProcess.h"
 
 namespace de4 {
@@ -121,7 +121,7 @@ TEST_F(ToolCommandLine, EveryFileAndDeviceNameReachesTheFileSystemAsItsBytes) {
     Put(memory, before);
     Put(sheet, Content(kSample));
 
-    StationProcess station;
+    test::StationProcess station;
     std::string error;
     ASSERT_TRUE(station.Start(kTool, link, {"--memory", memory}, Path("station.log"), error))
         << error;

@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
@@ -26,10 +25,10 @@
 #include <vector>
 
 #include "sheet/SheetTesting.h"
-#include "station/StationProcess.h"
 #include "support/AsNobody.h"
 #include "support/HeldDevice.h"
 #include "support/PseudoTerminal.h"
+#include "support/StationProcess.h"
 #include "tool/ToolProcess.h"
 
 extern char** environ;
@@ -75,9 +74,10 @@ struct Pty : test::PseudoTerminal {
     }
 };
 
-// de4tool run as the user and group 65534 (nobody) in a child process; its output is
-// collected through files opened before the privileges go.
-ToolRun RunToolAsNobody(const std::vector<std::string>& args) {
+// de4tool run as the user and group 65534 (nobody) in a child process, from a copy that
+// nobody can reach (`tool`); its output is collected through files opened before the
+// privileges go.
+ToolRun RunToolAsNobody(const test::ProgramForAnyone& tool, const std::vector<std::string>& args) {
     QTemporaryDir dir;
     const std::string out = S(dir.filePath("out"));
     const std::string err = S(dir.filePath("err"));
@@ -90,7 +90,7 @@ ToolRun RunToolAsNobody(const std::vector<std::string>& args) {
         if (!test::BecomeNobody()) {
             _exit(120);
         }
-        std::vector<std::string> all = {DE4_BIN_DIR "/de4tool"};
+        std::vector<std::string> all = {tool.Path()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) {
@@ -232,13 +232,10 @@ class DoctorPortArguments : public Doctor,
 TEST_P(DoctorPortArguments, NameTheDeviceAsGiven) {
     const PortArgumentCase& c = GetParam();
     fs::create_symlink("loop", Root("/loop"));
-    QProcess tool;
-    tool.setWorkingDirectory(root_.path());
-    tool.start(QStringLiteral(DE4_BIN_DIR "/de4tool"), {"doctor", "--port", c.port});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-    const QString err = QString::fromUtf8(tool.readAllStandardError());
-    EXPECT_EQ(tool.exitCode(), c.exitCode) << S(out) << S(err);
+    const ToolRun run = RunTool({"doctor", "--port", c.port}, 30000, root_.path());
+    const QString& out = run.out;
+    const QString& err = run.err;
+    EXPECT_EQ(run.exitCode, c.exitCode) << S(out) << S(err);
     const std::string said = c.exitCode == 2 ? S(err) : CheckOf({0, out, err}, "device");
     EXPECT_NE(said.find(c.line), std::string::npos) << said;
     EXPECT_EQ(S(out + err).find(c.neither), std::string::npos) << S(out) << S(err);
@@ -325,7 +322,11 @@ TEST_P(DoctorAccess, ForAUserOutsideTheGroupSaysWhatToDo) {
     ASSERT_EQ(::chown(pty.Slave().c_str(), 0, gr->gr_gid), 0);
     ASSERT_EQ(::chmod(pty.Slave().c_str(), c.mode), 0);
     ::chmod(S(root_.path()).c_str(), 0755);  // the test root, readable by the user
-    const ToolRun run = RunToolAsNobody({"doctor", "--port", pty.Slave()});
+    const test::ProgramForAnyone tool(DE4_BIN_DIR "/de4tool");
+    if (!tool.Reachable()) {
+        GTEST_SKIP() << "no folder here that the user nobody may enter, for a copy of de4tool";
+    }
+    const ToolRun run = RunToolAsNobody(tool, {"doctor", "--port", pty.Slave()});
     EXPECT_EQ(run.exitCode, 1) << S(run.out) << S(run.err);
     const std::string access = CheckOf(run, "access");
     EXPECT_NE(access.find(std::string("FAILED  access         nobody may not open ") + pty.Slave() +
@@ -522,7 +523,7 @@ TEST_P(DoctorLine, SendsAndExpects) {
     std::ofstream(memory, std::ios::binary) << image;
     std::vector<std::string> options = c.station;
     options.insert(options.end(), {"--memory", memory});
-    StationProcess station;
+    test::StationProcess station;
     std::string error;
     ASSERT_TRUE(
         station.Start(DE4_BIN_DIR "/de4tool", Root("/line"), options, Root("/station.log"), error))

@@ -43,7 +43,7 @@ journal::Entry Line(const std::string& text) {
                  : kind[0] == 'r' ? journal::Exchange::Read
                                   : journal::Exchange::Program;
     if (kind.size() > 1 && kind[1] == '!') {
-        e.outcome = QStringLiteral("station-unavailable");
+        e.outcome = journal::Outcome::StationUnavailable;
     }
     if (e.exchange == journal::Exchange::Verify && e.Succeeded()) {
         e.matches = kind.size() == 1;

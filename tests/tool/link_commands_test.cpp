@@ -1,7 +1,6 @@
 // `de4tool program` and `de4tool read` run as processes against `de4tool simulate` on a
 // real pty: what they print, how they exit, and what went over the line.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +32,10 @@
 #include "link/SerialDevice.h"
 #include "platform/DeviceHolders.h"
 #include "platform/SerialSystem.h"
+#include "support/Spawn.h"
 #include "support/StationKiller.h"
 #include "support/TerminalRun.h"
+#include "support/UserWords.h"
 #include "tool/Command.h"
 #include "tool/ToolProcess.h"
 
@@ -476,63 +477,63 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"--fault", "silent"},
                                 {"program", "SAMPLE", "--port", "PORT"},
                                 kUnavailable,
-                                tool::kExitNoEcho,
+                                test::kExitNoEcho,
                                 {0x2A},
                                 false},
                       FaultCase{"ProgramWrongEcho",
                                 {"--fault", "wrong-echo"},
                                 {"program", "SAMPLE", "--port", "PORT"},
                                 kWrongEcho,
-                                tool::kExitWrongEcho,
+                                test::kExitWrongEcho,
                                 {0x2A},
                                 false},
                       FaultCase{"ReadSilentStation",
                                 {"--fault", "silent"},
                                 {"read", "--port", "PORT", "-o", "OUT"},
                                 kUnavailable,
-                                tool::kExitNoEcho,
+                                test::kExitNoEcho,
                                 {0x2A},
                                 true},
                       FaultCase{"ReadWrongEcho",
                                 {"--fault", "wrong-echo"},
                                 {"read", "--port", "PORT", "-o", "OUT"},
                                 kWrongEcho,
-                                tool::kExitWrongEcho,
+                                test::kExitWrongEcho,
                                 {0x2A},
                                 false},
                       FaultCase{"ReadBadChecksum",
                                 {"--fault", "bad-checksum"},
                                 {"read", "--port", "PORT", "-o", "OUT"},
                                 "Невірна контрольна сума РПЗУ\n",
-                                tool::kExitBadChecksum,
+                                test::kExitBadChecksum,
                                 kReadCommands,
                                 true},
                       FaultCase{"ReadWithoutBlockA",
                                 {"--fault", "no-block-a"},
                                 {"read", "--port", "PORT", "-o", "OUT"},
                                 "Зчитування РПЗУ області пульта не відбулося\n",
-                                tool::kExitNoBlockA,
+                                test::kExitNoBlockA,
                                 {0x2A, 0x60},
                                 false},
                       FaultCase{"ReadWithoutBlockB",
                                 {"--fault", "no-block-b"},
                                 {"read", "--port", "PORT", "-o", "OUT"},
                                 "Зчитування РПЗУ області пульта не відбулося\n",
-                                tool::kExitNoBlockB,
+                                test::kExitNoBlockB,
                                 kReadCommands,
                                 false},
                       FaultCase{"VerifyReadsBadChecksum",
                                 {"--fault", "bad-checksum"},
                                 {"program", "SAMPLE", "--port", "PORT", "--no-backup"},
                                 "Програмування завершено\nНевірна контрольна сума РПЗУ\n",
-                                tool::kExitBadChecksum,
+                                test::kExitBadChecksum,
                                 Concat({kProgramCommands, kSampleImage, kReadCommands}),
                                 false},
                       FaultCase{"BadChecksumsFirstSoNothingIsProgrammed",
                                 {"--fault", "bad-checksum"},
                                 {"program", "SAMPLE", "--port", "PORT"},
                                 "Невірна контрольна сума РПЗУ\n",
-                                tool::kExitBadChecksum,
+                                test::kExitBadChecksum,
                                 kReadCommands,
                                 false},
                       FaultCase{
@@ -549,35 +550,76 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"--fault", "no-block-a"},
                                 {"program", "SAMPLE", "--port", "PORT", "--backup", "OUT"},
                                 "Зчитування РПЗУ області пульта не відбулося\n",
-                                tool::kExitNoBlockA,
+                                test::kExitNoBlockA,
                                 {0x2A, 0x60},
                                 false}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// Each failure of the link exits with a status of its own, apart from success, usage,
-// file failures and a verify mismatch, and both helps list every one of them.
-TEST(LinkExitStatus, TellsTheFailuresApartAndIsListedInTheHelp) {
-    std::vector<int> seen = {tool::kExitOk, tool::kExitFailure, tool::kExitUsage,
-                             tool::kExitMismatch};
-    for (const LinkFailure failure : kShownLinkFailures) {
-        SCOPED_TRACE(std::string(LinkFailureName(failure)));
-        const int status = tool::ExitStatusOf(LinkResult::Fail(failure));
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), status), 0) << status;
-        seen.push_back(status);
+// Each failure of the link exits with a number of its own, apart from success, usage,
+// file failures and a verify mismatch: the numbers scripts test for.
+TEST(LinkExitStatus, IsTheNumberOfEachFailure) {
+    const struct {
+        LinkFailure failure;
+        int status;
+    } rows[] = {{LinkFailure::OpenFailed, 4},
+                {LinkFailure::NoEcho, 5},
+                {LinkFailure::WrongEcho, 6},
+                {LinkFailure::NoBlockA, 7},
+                {LinkFailure::NoBlockB, 8},
+                {LinkFailure::BadChecksum, 9},
+                {LinkFailure::BytesRefused, 10},
+                {LinkFailure::Cancelled, 11},
+                // A refused (busy) exchange is the plain failure.
+                {LinkFailure::Busy, 1}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(tool::ExitStatusOf(LinkResult::Fail(row.failure)), row.status)
+            << LinkFailureName(row.failure);
     }
-    EXPECT_EQ(tool::ExitStatusOf(LinkResult::Ok()), tool::kExitOk);
+    EXPECT_EQ(tool::ExitStatusOf(LinkResult::Ok()), 0);
+}
 
-    for (const QStringList& args : {QStringList{"--help"}, QStringList{"program", "--help"}}) {
-        const ToolRun run = RunTool(args);
+// The helps end with the list of exit statuses, word for word.
+TEST(LinkExitStatus, EveryOneIsListedInTheHelp) {
+    const QString linkStatuses =
+        "  4  the port did not open\n"
+        "  5  the station did not answer a command\n"
+        "  6  the station answered a command with another byte\n"
+        "  7  block A of the memory did not come\n"
+        "  8  block B of the memory did not come\n"
+        "  9  the memory read has a wrong checksum\n"
+        " 10  the image did not all reach the line (bytes refused, the device gone)\n"
+        " 11  the exchange was cancelled\n"
+        " 74  what it printed could not be written (standard output)\n";
+    const QString head =
+        "Exit status:\n"
+        "  0  the job succeeded\n"
+        "  1  a file could not be read or written (the message says why)\n"
+        "  2  the command line was wrong\n";
+    const struct {
+        QStringList args;
+        QString statuses;
+    } rows[] = {
+        {{"--help"},
+         head +
+             "  3  program: the read-back found other values than were sent;\n"
+             "     diff: a file or the station could not be read;\n"
+             "     card: written, but its journal line's image fails its SHA-256\n" +
+             linkStatuses},
+        {{"program", "--help"},
+         head + "  3  the read-back found other values than were sent\n" + linkStatuses},
+        {{"read", "--help"}, head + linkStatuses},
+        {{"simulate", "--help"},
+         "Exit status:\n"
+         "  0  the job succeeded\n"
+         "  1  the line could not be served, or the memory file not read (the message says "
+         "why)\n"
+         "  2  the command line was wrong\n"
+         " 74  what it printed could not be written (standard output)\n"},
+    };
+    for (const auto& row : rows) {
+        const ToolRun run = RunTool(row.args);
         ASSERT_EQ(run.exitCode, 0);
-        for (const tool::LinkExit& e : tool::kLinkExits) {
-            const QRegularExpression line(QStringLiteral("\\n +%1  %2\\n")
-                                              .arg(e.status)
-                                              .arg(QRegularExpression::escape(e.meaning)));
-            EXPECT_TRUE(line.match(run.out).hasMatch())
-                << S(args.join(' ')) << " lists " << e.status << ":\n"
-                << S(run.out);
-        }
+        EXPECT_TRUE(run.out.endsWith(row.statuses)) << S(row.args.join(' ')) << ":\n" << S(run.out);
     }
 }
 
@@ -682,7 +724,7 @@ TEST_F(LinkCommands, AnOpenFailureNamesThePortThatWasAskedFor) {
     }
     for (const Row& row : rows) {
         const ToolRun run = RunTool({"read", "--port", row.port, "-o", Path("out.dat")});
-        EXPECT_EQ(run.exitCode, tool::kExitOpenFailed) << S(row.port);
+        EXPECT_EQ(run.exitCode, test::kExitOpenFailed) << S(row.port);
         EXPECT_TRUE(run.out.startsWith("Не вдалося відкрити порт " + row.named + ": "))
             << S(run.out);
         EXPECT_FALSE(QFile::exists(Path("out.dat")));
@@ -722,12 +764,12 @@ TEST_F(LinkCommands, ASecondProgramOnTheSameDeviceByAnotherNameIsToldWhoHoldsIt)
 
     QProcess first;
     ASSERT_TRUE(StartHolding(first, station_.Link(), Path("first.dat"), device));
-    const std::string busy = std::string(kPortBusyReason) + " (de4tool, PID " +
+    const std::string busy = std::string(test::kPortBusy) + " (de4tool, PID " +
                              std::to_string(first.processId()) + ")\n";
     for (const QString& name : {otherName, QString::fromStdString(device)}) {
         const ToolRun second = RunTool({"program", kSample, "--port", name});
-        EXPECT_EQ(second.exitCode, tool::kExitOpenFailed);
-        EXPECT_EQ(S(second.out), std::string(kMsgOpenFailed) + S(name) + ": " + busy);
+        EXPECT_EQ(second.exitCode, test::kExitOpenFailed);
+        EXPECT_EQ(S(second.out), std::string(test::kOpenFailed) + S(name) + ": " + busy);
     }
     first.waitForFinished(10000);
     EXPECT_EQ(station_.Heard(), Bytes{0x2A}) << "only the first program reached the station";
@@ -745,7 +787,7 @@ TEST_F(LinkCommands, ALockLeftByAKilledProgramDoesNotBlockTheNext) {
     // The station answers nothing: the next program opens the port at once and then waits
     // for an echo (a port it could not open would say so).
     const ToolRun next = RunTool({"read", "--port", station_.Link(), "-o", Path("next.dat")});
-    EXPECT_EQ(S(next.out), std::string(kMsgStationUnavailable) + "\n");
+    EXPECT_EQ(S(next.out), std::string(test::kStationUnavailable) + "\n");
     const Bytes heard = station_.Heard();  // the first may have died before its 0x2A
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back(), 0x2A);
@@ -767,22 +809,13 @@ MeasuredRun RunMeasured(const QStringList& args, const QString& out, const QStri
     for (const QString& a : args) {
         strings.push_back(S(a));
     }
-    std::vector<char*> argv;
-    for (std::string& a : strings) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, S(out).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, S(err).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     MeasuredRun run;
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start de4tool";
+    std::string error;
+    const pid_t pid =
+        test::Spawn(strings, {{}, test::Stream::File(S(out)), test::Stream::File(S(err))}, error);
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot start de4tool: " << error;
         return run;
     }
     int status = 0;
@@ -812,10 +845,10 @@ TEST_F(LinkCommands, TraceOfAWaitOnAGoneDeviceStaysSmallAndGivesUpInTime) {
                     Path("out.txt"), Path("trace.txt"));
     ASSERT_TRUE(killer.Killed());
 
-    EXPECT_EQ(run.exitCode, tool::kExitNoBlockA);
+    EXPECT_EQ(run.exitCode, test::kExitNoBlockA);
     QFile out(Path("out.txt"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-    EXPECT_EQ(out.readAll().toStdString(), std::string(kMsgReadFailed) + "\n");
+    EXPECT_EQ(out.readAll().toStdString(), std::string(test::kReadFailed) + "\n");
     QFile trace(Path("trace.txt"));
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
     EXPECT_LT(trace.size(), 4096) << "a line for each failed reopen";

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "sheet/SheetTesting.h"
-#include "tool/Command.h"
+#include "support/UserWords.h"
 #include "tool/RecordsFixture.h"
 
 namespace de4 {
@@ -145,7 +145,7 @@ TEST_F(ProgramSafety, AVerifyThatFindsADifferenceNamesTheFields) {
 TEST_F(ProgramSafety, BadChecksumsFirstAreSaidKeptAndNotWrittenOverUnlessForced) {
     const QString link = StartStation(sample_, {"--fault", "bad-checksum", "--fault-times", "2"});
     const ToolRun refused = RunTool({"program", kSample, "--port", link, "--label", "new"});
-    EXPECT_EQ(refused.exitCode, tool::kExitBadChecksum);
+    EXPECT_EQ(refused.exitCode, test::kExitBadChecksum);
     EXPECT_EQ(refused.out, "Невірна контрольна сума РПЗУ\n");
     EXPECT_TRUE(refused.err.contains("checksums of its memory are wrong")) << S(refused.err);
     EXPECT_TRUE(refused.err.contains("Nothing was programmed; --force")) << S(refused.err);
@@ -178,12 +178,12 @@ TEST_F(ProgramSafety, TwoStationsProgrammedAtOnceUnderOneLabelKeepTwoBackups) {
     QByteArray second = first;
     second[16] = 1;
     second[23] = static_cast<char>(second[23] - 4);  // power 5 -> 1 keeps ChecksumA matching
-    std::vector<std::unique_ptr<StationProcess>> stations;
+    std::vector<std::unique_ptr<test::StationProcess>> stations;
     std::vector<std::unique_ptr<QProcess>> tools;
     for (const QByteArray& memory : {first, second}) {
         const QString n = QString::number(stations.size());
         WriteAll(Path("memory" + n + ".dat"), memory);
-        auto station = std::make_unique<StationProcess>();
+        auto station = std::make_unique<test::StationProcess>();
         std::string error;
         ASSERT_TRUE(station->Start(DE4_BIN_DIR "/de4tool", S(Path("station" + n)),
                                    {"--memory", S(Path("memory" + n + ".dat"))},
@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"--fault", "silent"},
                                    "new.dat",
                                    0,
-                                   tool::kExitNoEcho,
+                                   test::kExitNoEcho,
                                    false,
                                    0}),
     RowName());
@@ -518,12 +518,12 @@ TEST_P(FailureKind, TellsTheFailuresApartAsTheExitStatusDoes) {
 INSTANTIATE_TEST_SUITE_P(
     All, FailureKind,
     ::testing::Values(
-        FailureKindCase{"NoBlockA", {"--fault", "no-block-a"}, "no-block-a", tool::kExitNoBlockA},
-        FailureKindCase{"NoBlockB", {"--fault", "no-block-b"}, "no-block-b", tool::kExitNoBlockB},
+        FailureKindCase{"NoBlockA", {"--fault", "no-block-a"}, "no-block-a", test::kExitNoBlockA},
+        FailureKindCase{"NoBlockB", {"--fault", "no-block-b"}, "no-block-b", test::kExitNoBlockB},
         FailureKindCase{
-            "WrongEcho", {"--fault", "wrong-echo"}, "wrong-acknowledge", tool::kExitWrongEcho},
+            "WrongEcho", {"--fault", "wrong-echo"}, "wrong-acknowledge", test::kExitWrongEcho},
         FailureKindCase{
-            "BadChecksum", {"--fault", "bad-checksum"}, "bad-checksum", tool::kExitBadChecksum}),
+            "BadChecksum", {"--fault", "bad-checksum"}, "bad-checksum", test::kExitBadChecksum}),
     RowName());
 
 }  // namespace

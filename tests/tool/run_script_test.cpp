@@ -3,11 +3,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "files/ParamFile.h"
+#include "support/ProcessRun.h"
+#include "support/StationProcess.h"
 
 namespace de4 {
 namespace {
@@ -26,24 +26,15 @@ class RunScript : public ::testing::Test {
     // scripts/run with no display, the programs of this build (no set-up), and its
     // temporary files under tmp_.
     ScriptRun Run(const QStringList& args) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("DE4_BIN"), QStringLiteral(DE4_BIN_DIR));
-        env.insert(QStringLiteral("TMPDIR"), tmp_.path());
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(DE4_SOURCE_DIR "/scripts/run"), args);
-        ScriptRun run;
-        if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "scripts/run did not start or end in time";
-        }
-        run.out = QString::fromUtf8(process.readAllStandardOutput()).toStdString();
-        run.err = QString::fromUtf8(process.readAllStandardError()).toStdString();
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return run;
+        test::ProcessSetUp setUp;
+        setUp.unset = {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")};
+        setUp.set = {{QStringLiteral("DE4_BIN"), QStringLiteral(DE4_BIN_DIR)},
+                     {QStringLiteral("TMPDIR"), tmp_.path()}};
+        setUp.timeoutMs = 60000;
+        const test::ProcessRun run =
+            test::RunProcess(QStringLiteral(DE4_SOURCE_DIR "/scripts/run"), args, setUp);
+        EXPECT_TRUE(run.problem.isEmpty()) << run.problem.toStdString();
+        return {run.exitCode, run.out.toStdString(), run.err.toStdString()};
     }
 
     bool Contains(const std::string& text, const std::string& part) {
@@ -70,16 +61,14 @@ TEST_F(RunScript, AGivenCom1IsUsedAndNoVirtualStationIsStarted) {
     QTemporaryDir dir;
     const QString link = dir.filePath("station");
     const QString memory = dir.filePath("memory.dat");
-    QProcess station;
-    station.start(kTool, {"simulate", "--link", link, "--memory", memory});
-    ASSERT_TRUE(station.waitForStarted(10000));
-    while (!station.canReadLine()) {
-        ASSERT_TRUE(station.waitForReadyRead(10000));
-    }
+    test::StationProcess station;
+    std::string error;
+    ASSERT_TRUE(station.Start(kTool.toStdString(), link.toStdString(),
+                              {"--memory", memory.toStdString()}, "", error))
+        << error;
 
     const ScriptRun run = Run({"--com1", link});
-    station.terminate();
-    station.waitForFinished(10000);
+    station.Stop();
 
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_FALSE(Contains(run.out, "virtual station")) << run.out;

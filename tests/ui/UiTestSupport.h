@@ -1,9 +1,12 @@
 // Helpers for the window tests: showing a window for real input, typing into whatever has
-// the focus, clicking grid cells, answering modal boxes, and filled sheets to compare.
+// the focus, clicking grid cells, answering modal windows and message boxes, and filled
+// sheets to compare.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <deque>
@@ -14,6 +17,7 @@
 #include "sheet/ParamSheet.h"
 #include "support/SheetFilling.h"
 #include "ui/FileDialogs.h"
+#include "ui/MainForm.h"
 #include "ui/SheetGridView.h"
 
 namespace de4::test {
@@ -79,6 +83,27 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
         }
     });
     timer->start(10);
+}
+
+// Runs `act` on the message box as soon as one is open; any other modal window is closed
+// instead.
+inline void WhenMessageBox(std::function<void(QMessageBox*)> act) {
+    WhenModal([act = std::move(act)](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            act(box);
+        } else {
+            modal->close();
+        }
+    });
+}
+
+// Takes down the next message box as the user sees it - icon, caption, text and buttons -
+// into `seen`, and answers it with OK.
+inline void AnswerBoxWithOk(MessageBoxShown& seen) {
+    WhenMessageBox([&seen](QMessageBox* box) {
+        seen = {box->icon(), box->windowTitle(), box->text(), box->standardButtons()};
+        box->button(QMessageBox::Ok)->click();
+    });
 }
 
 // Everything the user sees of a sheet, one entry per cell, box and the band, for

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -24,6 +22,7 @@
 #include "ProgramVersion.h"
 #include "UiTestSupport.h"
 #include "files/ParamFile.h"
+#include "support/ProcessRun.h"
 #include "support/WindowStartup.h"
 #include "ui/AboutForm.h"
 #include "ui/FileDialogs.h"
@@ -226,10 +225,12 @@ class AboutStartupTest : public QObject {
         bool lookedReady = true;
         int boxes = 0;
         QVERIFY(RunWithWindow({missing, ""}, [&](TMainForm& main) {
-            main.onMessageBox = [&](const MessageBoxShown& shown) {
-                box = shown.text;
+            const auto takeBox = [&box, &boxes](QMessageBox* m) {
+                box = m->text();
                 ++boxes;
+                m->close();
             };
+            test::WhenMessageBox(takeBox);
             auto* com1 = main.findChild<QRadioButton*>("com1");
             com1->click();
             // Once the message is closed: the port as not open, and a click tries again.
@@ -237,8 +238,8 @@ class AboutStartupTest : public QObject {
             lookedReady = com1->isChecked() || main.findChild<QAction*>("N1")->isVisible() ||
                           main.findChild<QAction*>("N2")->isVisible() ||
                           ports->palette().color(QPalette::Window) != QColor(0, 128, 128);
+            test::WhenMessageBox(takeBox);
             com1->click();
-            main.onMessageBox = nullptr;
         }));
         QVERIFY2(!lookedReady, "a port that did not open looks ready");
         QCOMPARE(boxes, 2);
@@ -290,18 +291,15 @@ class AboutStartupTest : public QObject {
         QFETCH(int, exitCode);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-            env.remove(QString::fromLatin1(name));
-        }
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(DE4_BIN_DIR "/de4prog"), args);
-        QVERIFY(program.waitForFinished(20000));
-        const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
-        const QString stdErr = QString::fromUtf8(program.readAllStandardError());
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(program.exitCode() == exitCode, qPrintable(stdErr));
+        test::ProcessSetUp setUp;
+        setUp.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+        setUp.timeoutMs = 20000;
+        const test::ProcessRun program =
+            test::RunProcess(QStringLiteral(DE4_BIN_DIR "/de4prog"), args, setUp);
+        const QString& stdOut = program.out;
+        const QString& stdErr = program.err;
+        QVERIFY2(program.problem.isEmpty(), qPrintable(program.problem));
+        QVERIFY2(program.exitCode == exitCode, qPrintable(stdErr));
         QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
         QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
         if (exitCode == 0 && !args.contains("-platform")) {

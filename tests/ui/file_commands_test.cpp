@@ -335,12 +335,7 @@ class FileCommandsTest : public QObject {
             QMessageBox::StandardButtons buttons;
             QMessageBox::Icon icon = QMessageBox::NoIcon;
             bool noIsDefault = false;
-            WhenModal([&](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                if (box == nullptr) {
-                    modal->close();
-                    return;
-                }
+            WhenMessageBox([&](QMessageBox* box) {
                 buttons = box->standardButtons();
                 icon = box->icon();
                 noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
@@ -352,12 +347,7 @@ class FileCommandsTest : public QObject {
             QVERIFY(noIsDefault);
             QCOMPARE(SheetTexts(*sheet), before);
         }
-        WhenModal([](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (box == nullptr) {
-                modal->close();
-                return;
-            }
+        WhenMessageBox([](QMessageBox* box) {
             box->button(QMessageBox::Yes)->setFocus();
             QTest::keyClick(box->button(QMessageBox::Yes), Qt::Key_Space);
         });
@@ -517,26 +507,13 @@ class FileCommandsTest : public QObject {
 
     void the_error_box_itself() {
         window->onMessageBox = nullptr;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QString title, text;
-        QMessageBox::StandardButtons buttons;
-        WhenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (box == nullptr) {
-                modal->close();
-                return;
-            }
-            icon = box->icon();
-            title = box->windowTitle();
-            text = box->text();
-            buttons = box->standardButtons();
-            box->button(QMessageBox::Ok)->click();
-        });
+        MessageBoxShown box;
+        AnswerBoxWithOk(box);
         Load(Path("absent.dat"));  // returns once OK has closed the box
-        QCOMPARE(icon, QMessageBox::Critical);
-        QCOMPARE(title, "ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
-        QCOMPARE(text, "File not found.");
-        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, "ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
+        QCOMPARE(box.text, "File not found.");
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 };
 

@@ -41,8 +41,8 @@ class RecordingCommands : public MainCommands {
         calls << "SaveFile";
         return std::nullopt;
     }
-    void ChoosePort(std::string_view portName) override {
-        calls << "ChoosePort " + QString::fromStdString(std::string(portName));
+    void ChoosePort(PortButton button) override {
+        calls << "ChoosePort " + QString::fromStdString(std::string(PortNameOf(button)));
     }
     void ClosePort() override { calls << "ClosePort"; }
 };
@@ -313,7 +313,7 @@ class MainFormTest : public QObject {
         QStringList said;
         window->onMessageBox = [&said](const MessageBoxShown& box) { said << box.text; };
         window->ShowFailure(
-            LinkResult::Fail(LinkFailure::OpenFailed, {"com1", "/dev/x", "gone", false, {}}));
+            LinkResult::Fail(LinkFailure::OpenFailed, {"com1", "/dev/x", "gone", false, true, {}}));
         window->onMessageBox = nullptr;
         QCOMPARE(said, QStringList{"Не вдалося відкрити порт com1 (/dev/x): gone"});
         QCOMPARE(VisibleMenu(*window),
@@ -455,26 +455,13 @@ class MainFormTest : public QObject {
     }
 
     void information_box() {
-        QString title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        WhenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (box == nullptr) {
-                modal->close();
-                return;
-            }
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            box->button(QMessageBox::Ok)->click();
-        });
+        MessageBoxShown box;
+        AnswerBoxWithOk(box);
         window->ShowInformation("Програмування завершено");
-        QCOMPARE(title, "Information");
-        QCOMPARE(text, "Програмування завершено");
-        QCOMPARE(icon, QMessageBox::Information);
-        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.title, "Information");
+        QCOMPARE(box.text, "Програмування завершено");
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
     // The link shows its boxes in the middle of an exchange: the box gets the normal

@@ -70,12 +70,10 @@ class TranslationsTest : public QObject {
             LookAtFileDialog(open);
             main.findChild<QAction*>("N3")->trigger();  // "ЧИТАННЯ"
             // "Com1" on a device that is not there: the information box with Qt's error.
-            WhenModal([&](QWidget* modal) {
-                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                    okText = box->button(QMessageBox::Ok)->text();
-                    boxText = box->text();
-                }
-                modal->close();
+            WhenMessageBox([&](QMessageBox* box) {
+                okText = box->button(QMessageBox::Ok)->text();
+                boxText = box->text();
+                box->close();
             });
             main.findChild<QRadioButton*>("com1")->click();
         }));

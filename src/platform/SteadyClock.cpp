@@ -1,4 +1,4 @@
-#include "link/Clock.h"
+#include "platform/SteadyClock.h"
 
 #include <chrono>
 #include <thread>

@@ -1,9 +1,8 @@
-#include "station/StationProcess.h"
+#include "support/StationProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +12,9 @@
 #include <iterator>
 #include <thread>
 
-extern char** environ;
+#include "support/Spawn.h"
 
-namespace de4 {
+namespace de4::test {
 
 bool StationProcess::Start(const std::string& tool, const std::string& link,
                            const std::vector<std::string>& options, const std::string& logPath,
@@ -24,12 +23,6 @@ bool StationProcess::Start(const std::string& tool, const std::string& link,
     logPath_ = logPath;
     std::vector<std::string> args = {tool, "simulate", "--link", link};
     args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
     int out[2];
     // Close-on-exec, so that a station started at the same moment by another thread does
     // not inherit this one's pipe and keep it open.
@@ -37,20 +30,12 @@ bool StationProcess::Start(const std::string& tool, const std::string& link,
         error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    if (!logPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    const int spawned = ::posix_spawn(&pid_, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = Spawn(
+        args, {{}, Stream::Descriptor(out[1]), logPath.empty() ? Stream{} : Stream::File(logPath)},
+        error);
     ::close(out[1]);
     stdout_ = out[0];
-    if (spawned != 0) {
-        pid_ = -1;
-        error = tool + ": " + std::strerror(spawned);
+    if (pid_ < 0) {
         return false;
     }
     device_ = FirstLine(timeout);
@@ -123,4 +108,4 @@ std::string StationProcess::LogTail(std::size_t lines) const {
     return log.substr(start);
 }
 
-}  // namespace de4
+}  // namespace de4::test

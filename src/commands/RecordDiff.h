@@ -43,6 +43,10 @@ struct RecordComparison {
 // its block (otherwise they follow the fields that changed).
 RecordComparison CompareRecords(const ComparedRecord& before, const ComparedRecord& after);
 
+// What differs, as a verify's line names it: the keys of the fields (in the order of
+// kSheetFields), then the names of the bytes (ImageField::name, in offset order).
+std::vector<std::string> DifferingNames(const RecordComparison& differences);
+
 // The sheet's values of a record by field (the band only when it has one).
 std::vector<std::pair<const SheetField*, std::string>> RecordValues(const ComparedRecord& record);
 

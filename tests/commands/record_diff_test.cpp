@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/RecordDiff.h"
 #include "files/ParamFile.h"
-#include "journal/RecordDiff.h"
 
 namespace de4 {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace de4 {
+namespace de4::test {
 
 class StationProcess {
   public:
@@ -34,6 +34,9 @@ class StationProcess {
     // left behind pointing at nothing.
     void Kill();
 
+    // The station's process id while it runs, -1 otherwise.
+    pid_t Pid() const { return pid_; }
+
     // The pty device the station printed.
     const std::string& Device() const { return device_; }
 
@@ -51,4 +54,4 @@ class StationProcess {
     std::string logPath_;
 };
 
-}  // namespace de4
+}  // namespace de4::test

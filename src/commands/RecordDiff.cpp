@@ -1,4 +1,4 @@
-#include "journal/RecordDiff.h"
+#include "commands/RecordDiff.h"
 
 #include <algorithm>
 
@@ -87,6 +87,17 @@ RecordComparison CompareRecords(const ComparedRecord& before, const ComparedReco
         }
     }
     return result;
+}
+
+std::vector<std::string> DifferingNames(const RecordComparison& differences) {
+    std::vector<std::string> names;
+    for (const FieldChange& change : differences.fields) {
+        names.emplace_back(change.field->key);
+    }
+    for (const ByteChange& change : differences.bytes) {
+        names.emplace_back(change.field->name);
+    }
+    return names;
 }
 
 std::string ShownValue(const SheetField& field, const std::string& value, bool showPassword) {

@@ -1,0 +1,16 @@
+// The application object a program that paints text needs: a QGuiApplication. de4tool
+// makes one only for the commands that draw (a QCoreApplication otherwise), so that the
+// others start without a window system.
+#pragma once
+
+#include <QCoreApplication>
+#include <memory>
+
+namespace de4::card {
+
+// On Linux the application runs on Qt's "offscreen" platform unless QT_QPA_PLATFORM names
+// another: a card is drawn the same with a display or without one (over ssh, in CI), and
+// a display that has gone away cannot stop it. On Windows it is the system's own.
+std::unique_ptr<QCoreApplication> MakePaintingApplication(int& argc, char** argv);
+
+}  // namespace de4::card
