@@ -74,6 +74,15 @@ void ExchangePanel::Start(const QString& job) {
     tick_.start();
 }
 
+void ExchangePanel::SetJob(const QString& job) {
+    jobText_ = job;
+    job_->setText(job);
+    step_->clear();
+    giveUpMs_ = 0;
+    cancellable_ = true;
+    ShowTimeLeft();
+}
+
 void ExchangePanel::Step(const LinkStep& step) {
     step_->setText(StepWords(step));
     giveUpMs_ = step.giveUpMs;

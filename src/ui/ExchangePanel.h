@@ -26,6 +26,9 @@ class ExchangePanel final : public BevelPanel {
 
     // An exchange of `job` begins: the panel shows, with no step yet.
     void Start(const QString& job);
+    // The job goes on with another part (a programming's read before writing, its write,
+    // its read-back): the panel names it, with no step yet.
+    void SetJob(const QString& job);
     // The step `step` begins.
     void Step(const LinkStep& step);
     // Escape was pressed: the link stops at its next step.

@@ -477,6 +477,13 @@ void TMainForm::BeginJob(const QString& job) {
     cancelAsked_ = false;
 }
 
+void TMainForm::ShowJob(const QString& job) {
+    job_ = job;
+    if (exchangeDepth_ > 0) {
+        panel_->SetJob(job);
+    }
+}
+
 // --- LinkHost ------------------------------------------------------------------------
 
 void TMainForm::ShowInformation(std::string_view text) {
@@ -607,13 +614,24 @@ void TMainForm::ShowError(std::string_view message) {
 }
 
 bool TMainForm::AskToGoOn(const QString& text) {
-    const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-    if (onQuestion) {
-        return onQuestion({QMessageBox::Warning, kTitle, text, buttons});
+    // A programming asks between its exchanges, under the wait cursor.
+    const bool waiting = exchangeDepth_ > 0;
+    if (waiting) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
     }
-    QMessageBox box(QMessageBox::Warning, kTitle, text, buttons, this);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    bool yes = false;
+    if (onQuestion) {
+        yes = onQuestion({QMessageBox::Warning, kTitle, text, buttons});
+    } else {
+        QMessageBox box(QMessageBox::Warning, kTitle, text, buttons, this);
+        box.setDefaultButton(QMessageBox::No);
+        yes = box.exec() == QMessageBox::Yes;
+    }
+    if (waiting) {
+        QApplication::restoreOverrideCursor();
+    }
+    return yes;
 }
 
 bool TMainForm::MayDropChanges(const QString& before) {

@@ -149,6 +149,9 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     void Progress(const LinkStep& step) override;
     bool CancelAsked() override { return cancelAsked_; }
 
+    // The job under way goes on with another part, which the exchange panel names.
+    void ShowJob(const QString& job);
+
     // As the window starts: no port button checked, GroupBox2 teal, N1 and N2 hidden.
     void ShowPortNotOpen();
 

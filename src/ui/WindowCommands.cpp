@@ -20,6 +20,8 @@
 #include "platform/SameFile.h"
 #include "text/Hex.h"
 #include "ui/MainForm.h"
+#include "ui/ProgrammingBoxes.h"
+#include "ui/UserSettings.h"
 
 namespace de4 {
 namespace {
@@ -119,6 +121,56 @@ QString RecordFaultsQuestion(const QString& name, const LoadedRecord& loaded) {
     return text + QStringLiteral("\n\nЗавантажити його все одно?");
 }
 
+// The journal, told of each exchange of a safe programming, and the link's host, told
+// which part of the job the exchange is.
+class JobParts final : public ExchangeObserver {
+  public:
+    JobParts(ExchangeObserver& journal, WindowLinkHost& host, bool verify)
+        : journal_(journal), host_(host), verify_(verify) {}
+    ~JobParts() override { host_.Enter(JobPart::AsDesigned); }
+    JobParts(const JobParts&) = delete;
+    JobParts& operator=(const JobParts&) = delete;
+
+    void ExchangeBegins(StationExchange exchange) override {
+        host_.Enter(PartOf(exchange));
+        journal_.ExchangeBegins(exchange);
+    }
+    void ExchangeDone(const ExchangeLine& line) override { journal_.ExchangeDone(line); }
+    BackupKept KeepBackup(const TParamFileRecord& held, const std::string& label) override {
+        return journal_.KeepBackup(held, label);
+    }
+
+  private:
+    JobPart PartOf(StationExchange exchange) const {
+        switch (exchange) {
+            case StationExchange::Read:
+                return JobPart::ReadFirst;
+            case StationExchange::Program:
+                return verify_ ? JobPart::WriteBeforeVerify : JobPart::Write;
+            case StationExchange::Verify:
+                break;
+        }
+        return JobPart::Verify;
+    }
+
+    ExchangeObserver& journal_;
+    WindowLinkHost& host_;
+    bool verify_;
+};
+
+// The exchanges of one job as one for the window: locked, and the exchange panel shown,
+// from the first to the last, the question between them included.
+class ExchangesAsOne {
+  public:
+    explicit ExchangesAsOne(LinkHost& host) : host_(host) { host_.ExchangeStarted(); }
+    ~ExchangesAsOne() { host_.ExchangeFinished(); }
+    ExchangesAsOne(const ExchangesAsOne&) = delete;
+    ExchangesAsOne& operator=(const ExchangesAsOne&) = delete;
+
+  private:
+    LinkHost& host_;
+};
+
 }  // namespace
 
 WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
@@ -128,11 +180,8 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
       port_(std::move(port)),
       files_(std::move(files)),
       dialogs_(std::move(dialogs)),
-      link_(*port_, form),
-      journal_(journal::JournalPath(),
-               [this](const QString& text) {
-                   form_.ShowMessage(QMessageBox::Warning, TMainForm::Caption(), text + '.');
-               }),
+      host_(form),
+      link_(*port_, host_),
       context_(journal::CurrentContext()) {
     ShowPortDevices();
     portWatch_.setInterval(kPortWatchMs);
@@ -149,16 +198,74 @@ journal::Context WindowCommands::ExchangeContext() const {
     return context;
 }
 
+journal::Journal& WindowCommands::Journal() {
+    const QString folder = ReadProgrammingSettings().journalFolder;
+    const QString path = folder.isEmpty() || !qEnvironmentVariable("DE4_JOURNAL").isEmpty()
+                             ? journal::JournalPath()
+                             : QDir(folder).filePath(QStringLiteral("journal.jsonl"));
+    if (journal_ == nullptr || journal_->Path() != path) {
+        journal_ = std::make_unique<journal::Journal>(path, [this](const QString& text) {
+            form_.ShowMessage(QMessageBox::Warning, TMainForm::Caption(), text + '.');
+        });
+    }
+    return *journal_;
+}
+
 bool WindowCommands::Program() {
     if (link_.ExchangeRunning()) {
         return false;
     }
-    journal::JournalObserver observer(journal_, ExchangeContext());
+    const ProgrammingSettings settings = ReadProgrammingSettings();
     ProgramOptions options = ProgramOptions::Bare();
+    options.readFirst = settings.backup;
+    options.verify = settings.verify;
     options.file = FileName(sheetFile_);
-    const ProgramOutcome programmed = ProgramSheet(link_, observer, form_.Sheet(), options);
+    options.backupBand = BandByte(form_.Sheet().ChosenBand());
+    options.despiteBadChecksums = [this](const ReadOutcome&, const BackupKept& backup) {
+        return form_.AskToGoOn(BadChecksumsQuestion(backup.path));
+    };
+    journal::JournalObserver observer(Journal(), ExchangeContext());
+    ProgramOutcome outcome;
+    if (options.readFirst || options.verify) {
+        JobParts parts(observer, host_, options.verify);
+        const ExchangesAsOne whole(host_);
+        outcome = ProgramSheet(link_, parts, form_.Sheet(), options);
+    } else {
+        outcome = ProgramSheet(link_, observer, form_.Sheet(), options);
+    }
+    TellProgramEnd(outcome, options);
     WatchPort();
-    return programmed.end == ProgramEnd::Done;
+    return outcome.end == ProgramEnd::Done;
+}
+
+void WindowCommands::TellProgramEnd(const ProgramOutcome& outcome, const ProgramOptions& options) {
+    const auto warn = [this](const QString& text) {
+        form_.ShowMessage(QMessageBox::Warning, TMainForm::Caption(), text);
+    };
+    switch (outcome.end) {
+        case ProgramEnd::Done:
+            if (options.verify) {
+                form_.ShowDone(LinkExchange::Programming);  // held until the read-back matched
+            }
+            break;
+        case ProgramEnd::BackupFailed:
+            warn(BackupFailedText(outcome.backup.error));
+            break;
+        case ProgramEnd::VerifyReadFailed:
+            warn(VerifyFailedText(outcome.result));
+            if (outcome.result.failure == LinkFailure::OpenFailed) {
+                form_.ShowPortNotOpen();
+            }
+            break;
+        case ProgramEnd::VerifyDiffers:
+            warn(DifferencesText(outcome.differences));
+            break;
+        case ProgramEnd::ReadFirstFailed:  // the link told why
+        case ProgramEnd::ProgramFailed:
+        case ProgramEnd::Withheld:  // the user answered No
+        case ProgramEnd::Busy:
+            break;
+    }
 }
 
 bool WindowCommands::ReadMemory() {
@@ -166,7 +273,7 @@ bool WindowCommands::ReadMemory() {
         return false;
     }
     // The sheet changes only on success, after the box.
-    journal::JournalObserver observer(journal_, ExchangeContext());
+    journal::JournalObserver observer(Journal(), ExchangeContext());
     const ReadOutcome read = ReadStationOntoSheet(link_, observer, form_.Sheet());
     WatchPort();
     return read.Succeeded();

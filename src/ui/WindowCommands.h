@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "commands/StationJobs.h"
 #include "files/FileAccess.h"
 #include "journal/Journal.h"
 #include "link/CommPort.h"
@@ -15,6 +16,7 @@
 #include "sheet/ParamSheet.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainCommands.h"
+#include "ui/WindowLinkHost.h"
 
 namespace de4 {
 
@@ -30,12 +32,23 @@ class WindowCommands final : public MainCommands {
     WindowCommands(const WindowCommands&) = delete;
     WindowCommands& operator=(const WindowCommands&) = delete;
 
-    // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the commands' programming of the sheet
-    // (ProgramSheet with ProgramOptions::Bare(), the bare write of the window's design) and
-    // read-out onto it (ReadStationOntoSheet; commands/StationJobs.h), the journal their
-    // observer: each exchange is a line once it is over (the file last loaded or saved is
-    // named as the sheet's). A journal that cannot be written is said so once, in a box after
-    // the exchange; nothing on the wire changes.
+    // N1 "ПРОГРАМУВАННЯ": the commands' programming of the sheet (ProgramSheet;
+    // commands/StationJobs.h) as de4tool program does it, with the reads that "Налаштування..."
+    // leaves on (ReadProgrammingSettings): the station read first and what it held kept in
+    // the journal's backups, the sheet written, then read back and compared. A read before
+    // writing whose checksums are wrong is kept, and writing goes on only when the question
+    // that says so is answered Yes; any other failure of it writes nothing. Failures show at
+    // the moment the link finds them, as in the design; "Програмування завершено" only once
+    // the read-back matches, else a box that says what failed or which fields differ. With
+    // both reads off, the bare write of the window's design (ProgramOptions::Bare()). True
+    // once the station holds the sheet.
+    //
+    // N2 "ЗЧИТУВАННЯ РПЗУ": the read-out onto the sheet (ReadStationOntoSheet).
+    //
+    // The journal is the jobs' observer: each exchange is a line once it is over (the file
+    // last loaded or saved is named as the sheet's), in the folder "Налаштування..." names
+    // unless $DE4_JOURNAL names the journal. A journal that cannot be written is said so
+    // once, in a box after the exchange; nothing on the wire changes.
     bool Program() override;
     bool ReadMemory() override;
     void SetPortDevice(PortButton button, const std::string& device) override;
@@ -80,13 +93,18 @@ class WindowCommands final : public MainCommands {
     bool MayReplace(const QString& name) const;
     void ShowPortDevices();
     journal::Context ExchangeContext() const;
+    // The journal the settings name now (made afresh when they name another).
+    journal::Journal& Journal();
+    // After a programming: the boxes of its end that the link did not show.
+    void TellProgramEnd(const ProgramOutcome& outcome, const ProgramOptions& options);
 
     TMainForm& form_;
     std::unique_ptr<CommPort> port_;
     std::unique_ptr<FileAccess> files_;
     std::unique_ptr<FileDialogs> dialogs_;
+    WindowLinkHost host_;  // the window, as the link's host
     RadioLink link_;
-    journal::Journal journal_;
+    std::unique_ptr<journal::Journal> journal_;
     journal::Context context_;
     QString sheetFile_;  // the file last loaded or saved
     QTimer portWatch_;

@@ -13,6 +13,7 @@
 #include "platform/SerialDevices.h"
 #include "support/StationKiller.h"
 #include "support/UserWords.h"
+#include "support/WindowStartup.h"
 
 using namespace de4;
 using namespace de4::e2e;
@@ -154,9 +155,10 @@ class FaultsTest : public QObject {
         const Outcome outcome = rig.Run(qPrintable(item));
         QCOMPARE(outcome.boxes, QStringList{"Обмін зі станцією скасовано"});
         QVERIFY2(outcome.ms < 1500, qPrintable(QString::number(outcome.ms) + " ms"));
-        QCOMPARE(panel,
-                 QStringList({item == "N1" ? "Програмування" : "Зчитування РПЗУ",
-                              "чекаю відповіді на команду 0x2A", "ще до 3 с · Esc - скасувати"}));
+        QCOMPARE(
+            panel,
+            QStringList({item == "N1" ? "Програмування: читання перед записом" : "Зчитування РПЗУ",
+                         "чекаю відповіді на команду 0x2A", "ще до 3 с · Esc - скасувати"}));
         QVERIFY(sheetLocked);
         QCOMPARE(test::SheetTexts(rig.sheet), before);
         QCOMPARE(rig.window.windowTitle(), title);
@@ -258,5 +260,8 @@ class FaultsTest : public QObject {
     }
 };
 
-QTEST_MAIN(FaultsTest)
+int main(int argc, char* argv[]) {
+    return test::RunWindowTests<FaultsTest>(argc, argv);
+}
+
 #include "faults_test.moc"
