@@ -32,14 +32,16 @@ QString BadChecksumsQuestion(const std::string& backupPath) {
 }
 
 QString BackupFailedText(const std::string& error) {
-    return QStringLiteral("Не вдалося зберегти те, що було в станції: %1. Станцію не "
-                          "запрограмовано.")
+    return QStringLiteral(
+               "Не вдалося зберегти те, що було в станції: %1. Станцію не "
+               "запрограмовано.")
         .arg(Text(error));
 }
 
 QString VerifyFailedText(const LinkResult& failure) {
-    return QStringLiteral("Образ передано в станцію, але прочитати її для перевірки не "
-                          "вдалося: %1")
+    return QStringLiteral(
+               "Образ передано в станцію, але прочитати її для перевірки не "
+               "вдалося: %1")
         .arg(Text(FailureMessage(failure)));
 }
 

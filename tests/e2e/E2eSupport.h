@@ -256,6 +256,33 @@ struct LinkedStation {
     }
 };
 
+// What the station heard ("in") and sent ("out"), byte by byte, from its --trace.
+struct Wire {
+    QByteArray in;
+    QByteArray out;
+};
+
+inline Wire WireOf(const QString& traceFile) {
+    Wire wire;
+    QFile file(traceFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return wire;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() != 4 || words[1] != "ms") {
+            continue;  // a note ("-- serving on ...")
+        }
+        const char byte = static_cast<char>(words[3].toUInt(nullptr, 16));
+        if (words[2] == "in") {
+            wire.in += byte;
+        } else if (words[2] == "out") {
+            wire.out += byte;
+        }
+    }
+    return wire;
+}
+
 // The image a station's memory file holds now (empty when it cannot be read).
 inline QByteArray MemoryImage(const QString& path) {
     QFile file(path);

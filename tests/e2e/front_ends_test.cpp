@@ -25,33 +25,6 @@ const QStringList kBareProgramming = {"--no-backup", "--no-verify"};
 constexpr int kStationMemorySeed = 21;  // what the station holds at first
 constexpr int kSheetSeed = 9;           // what is programmed
 
-// What the station heard ("in") and sent ("out"), byte by byte, from its --trace.
-struct Wire {
-    QByteArray in;
-    QByteArray out;
-};
-
-Wire WireOf(const QString& traceFile) {
-    Wire wire;
-    QFile file(traceFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return wire;
-    }
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() != 4 || words[1] != "ms") {
-            continue;  // a note ("-- serving on ...")
-        }
-        const char byte = static_cast<char>(words[3].toUInt(nullptr, 16));
-        if (words[2] == "in") {
-            wire.in += byte;
-        } else if (words[2] == "out") {
-            wire.out += byte;
-        }
-    }
-    return wire;
-}
-
 // The journal's lines, each without what tells one run from another (its id and time) and
 // without the program that wrote it, its version and the port button: the window writes
 // "com1", de4tool names the device alone.

@@ -13,8 +13,12 @@
 #include <QtTest>
 
 #include "UiTestSupport.h"
+#include "commands/Commands.h"
+#include "commands/RecordDiff.h"
+#include "image/Codec.h"
 #include "ui/MainCommands.h"
 #include "ui/MainForm.h"
+#include "ui/ProgrammingBoxes.h"
 
 using namespace de4;
 using namespace de4::test;
@@ -464,9 +468,17 @@ class MainFormTest : public QObject {
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
-    // The link shows its boxes in the middle of an exchange: the box gets the normal
-    // cursor, and the wait cursor comes back once it is closed.
+    // The link shows its boxes in the middle of an exchange, and a programming asks
+    // between its exchanges: the box gets the normal cursor, and the wait cursor comes
+    // back once it is closed.
+    void box_during_an_exchange_has_the_normal_cursor_data() {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("information") << false;
+        QTest::newRow("question") << true;
+    }
+
     void box_during_an_exchange_has_the_normal_cursor() {
+        QFETCH(bool, question);
         window->ExchangeStarted();
         int shapeInBox = -1;
         WhenModal([&](QWidget* modal) {
@@ -475,11 +487,38 @@ class MainFormTest : public QObject {
             }
             modal->close();
         });
-        window->ShowInformation("Радіостанція недоступна!");
+        if (question) {
+            QVERIFY(!window->AskToGoOn("Запрограмувати станцію?"));
+        } else {
+            window->ShowInformation("Радіостанція недоступна!");
+        }
         QCOMPARE(shapeInBox, int(Qt::ArrowCursor));
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         window->ExchangeFinished();
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // A read-back that differs, in the box: the sheet's fields by their titles with the
+    // password masked, then the bytes the sheet does not show (the password's checksum
+    // masked too).
+    void a_read_back_that_differs_names_the_fields() {
+        FillSheet(*sheet, 3);
+        sheet->StringGrid2.SetCells(1, kRowPower, "2");
+        sheet->StringGrid2.SetCells(1, kRowPassword, "123456");
+        const TParamImage sent = CheckedImage(*sheet);
+        sheet->StringGrid2.SetCells(1, kRowPower, "1");
+        sheet->StringGrid2.SetCells(1, kRowPassword, "654321");
+        TParamImage read = CheckedImage(*sheet);
+        read[kOffsetChecksumA] = static_cast<std::uint8_t>(read[kOffsetChecksumA] + 1);
+        read[24] = static_cast<std::uint8_t>(read[24] + 1);  // a fixed byte
+        read[kOffsetChecksumB] = ComputeChecksumB(read);
+        QCOMPARE(DifferencesText(CompareRecords({sent, std::nullopt}, {read, std::nullopt})),
+                 QStringLiteral("Станція зберігає не те, що в неї записано:\n"
+                                "\nРІВЕНЬ ПОТУЖНОСТІ,0..7: записано 2, прочитано 1"
+                                "\nПАРОЛЬ: записано ******, прочитано ******"
+                                "\nбайт 23 (ChecksumA): записано **, прочитано **"
+                                "\nбайт 24 (FixedBytes[1]): записано 0x0A, прочитано 0x0B"
+                                "\nбайт 29 (ChecksumB): записано 0x5B, прочитано 0x5C"));
     }
 
     void message_hook_takes_the_boxes_instead_of_showing_them() {
