@@ -106,8 +106,7 @@ class ProgrammingTest : public QObject {
         const std::vector<QJsonObject> lines = bench.Lines();
         QCOMPARE(Values(lines, "exchange"), QStringList({"read", "program", "verify"}));
         QCOMPARE(Values(lines, "outcome"), QStringList({"ok", "ok", "ok"}));
-        QCOMPARE(FileBytes(lines[0].value("backup").toString()),
-                 BackupOf(SheetImage(kMemorySeed)));
+        QCOMPARE(FileBytes(lines[0].value("backup").toString()), BackupOf(SheetImage(kMemorySeed)));
         QCOMPARE(lines[2].value("matches").toBool(true), false);
         QCOMPARE(lines[2].value("differs").toVariant().toStringList(), QStringList{"squelch"});
     }
@@ -190,8 +189,7 @@ class ProgrammingTest : public QObject {
         const std::vector<QJsonObject> lines = bench.Lines();
         QCOMPARE(Values(lines, "exchange"), QStringList({"read", "program"}));
         QCOMPARE(Values(lines, "outcome"), QStringList({"ok", "station-unavailable"}));
-        QCOMPARE(FileBytes(lines[0].value("backup").toString()),
-                 BackupOf(SheetImage(kMemorySeed)));
+        QCOMPARE(FileBytes(lines[0].value("backup").toString()), BackupOf(SheetImage(kMemorySeed)));
     }
 
     // Escape while the station is read first (block A is late): the read stops, and
