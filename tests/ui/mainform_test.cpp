@@ -481,14 +481,16 @@ class MainFormTest : public QObject {
         QFETCH(bool, question);
         window->ExchangeStarted();
         int shapeInBox = -1;
-        WhenModal([&](QWidget* modal) {
+        WhenMessageBox([&](QMessageBox* box) {
             if (QCursor* cursor = QApplication::overrideCursor()) {
                 shapeInBox = cursor->shape();
             }
-            modal->close();
+            // Answered with the mouse: the box takes input while the window is locked.
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            QTest::mouseClick(yes != nullptr ? yes : box->button(QMessageBox::Ok), Qt::LeftButton);
         });
         if (question) {
-            QVERIFY(!window->AskToGoOn("Запрограмувати станцію?"));
+            QVERIFY(window->AskToGoOn("Запрограмувати станцію?"));
         } else {
             window->ShowInformation("Радіостанція недоступна!");
         }
