@@ -1,5 +1,7 @@
 #include "commands/Commands.h"
 
+#include <algorithm>
+
 #include "image/Codec.h"
 #include "text/Text.h"
 
@@ -8,6 +10,15 @@ namespace de4 {
 TParamImage CheckedImage(ParamSheet& sheet) {
     sheet.ValidateSettings(1, 10);
     return BuildImage(sheet);
+}
+
+bool PasswordIncomplete(const ParamSheet& sheet) {
+    const std::string& text = sheet.StringGrid2.Cells(1, kRowPassword);
+    const bool blank = text.find_first_not_of(' ') == std::string::npos;
+    const bool sixDigits = text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {
+                               return c >= '0' && c <= '9';
+                           });
+    return !blank && !sixDigits;
 }
 
 std::uint8_t BandByte(Band band) {

@@ -23,6 +23,13 @@ namespace de4 {
 // (whose blank cut rewrites settings rows 5, 8 and 6).
 TParamImage CheckedImage(ParamSheet& sheet);
 
+// A password the image is not built from: the password cell holds digits, but not six of
+// them ("12345 ", five typed into the six positions of its mask), which BuildImage would
+// read with a 0 for each blank (123450). An empty or blank cell is six zeros, as every
+// empty cell is 0, and a cell of six digits is the password. The window refuses to
+// program or save such a sheet and marks the cell.
+bool PasswordIncomplete(const ParamSheet& sheet);
+
 // The record saving writes: CheckedImage and the band byte of the sheet's band (1 VHF,
 // 0 HF).
 TParamFileRecord RecordFromSheet(ParamSheet& sheet);

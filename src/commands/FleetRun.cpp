@@ -151,7 +151,9 @@ class FleetRun::Worker {
             }
         }
         void ShowPortChosen() override {}
-        void Progress(std::string_view step) override { worker_.run_.Step(worker_.index_, step); }
+        void Progress(const LinkStep& step) override {
+            worker_.run_.Step(worker_.index_, step.text);
+        }
 
       private:
         Worker& worker_;

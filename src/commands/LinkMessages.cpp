@@ -40,6 +40,8 @@ std::string FailureMessage(const LinkResult& result) {
             return std::string(kMsgReadFailed);
         case LinkFailure::BadChecksum:
             return std::string(kMsgBadChecksum);
+        case LinkFailure::Cancelled:
+            return std::string(kMsgCancelled);
         case LinkFailure::Busy:
             break;
     }

@@ -18,6 +18,7 @@ inline constexpr std::string_view kMsgReadFailed = "Зчитування РПЗ�
 inline constexpr std::string_view kMsgReadDone = "РПЗУ зчитано";
 inline constexpr std::string_view kMsgBadChecksum = "Невірна контрольна сума РПЗУ";
 inline constexpr std::string_view kMsgOpenFailed = "Не вдалося відкрити порт ";
+inline constexpr std::string_view kMsgCancelled = "Обмін зі станцією скасовано";
 inline constexpr std::string_view kMsgDialoutHint =
     "Додайте користувача до групи dialout (sudo usermod -aG dialout $USER) і увійдіть знову.";
 
@@ -30,7 +31,8 @@ std::string OpenFailureText(std::string_view portName, std::string_view device,
 
 // The message of a failed exchange: a missing or refused reply is "Радіостанція
 // недоступна!", a wrong echo "Невірна квитанція!", a missing block "Зчитування РПЗУ
-// області пульта не відбулося". "" for a success and for Busy, which nobody is told of.
+// області пульта не відбулося", a cancel "Обмін зі станцією скасовано". "" for a success
+// and for Busy, which nobody is told of.
 std::string FailureMessage(const LinkResult& result);
 
 // "Програмування завершено" or "РПЗУ зчитано".

@@ -54,7 +54,8 @@ void KeepWhatWasHeld(ExchangeObserver& observer, const ProgramOptions& options,
 }
 
 // The read before writing: its line names the backup. False when writing must not go on,
-// with outcome.end saying why.
+// with outcome.end saying why: never after a cancel, after wrong checksums only when
+// forced or the question says so, after any other failure only when forced.
 bool ReadFirst(RadioLink& link, ExchangeObserver& observer, const ProgramOptions& options,
                ProgramOutcome& outcome) {
     ReadOutcome before = ReadOnly(link, observer, StationExchange::Read);
@@ -64,11 +65,19 @@ bool ReadFirst(RadioLink& link, ExchangeObserver& observer, const ProgramOptions
         line.backup = outcome.backup.path;
     }
     observer.ExchangeDone(line);
-    const bool goOn = before.Succeeded() || options.force;
+    const bool cancelled = before.result.failure == LinkFailure::Cancelled;
+    const bool goOn = before.Succeeded() || (options.force && !cancelled);
     outcome.before = std::move(before);
     if (!outcome.backup.Succeeded() || !outcome.extraBackup.Succeeded()) {
         outcome.end = ProgramEnd::BackupFailed;
         return false;
+    }
+    if (!goOn && outcome.before->BadChecksums() && options.despiteBadChecksums) {
+        if (!options.despiteBadChecksums(*outcome.before, outcome.backup)) {
+            outcome.end = ProgramEnd::Withheld;
+            return false;
+        }
+        return true;
     }
     if (!goOn) {
         outcome.end = ProgramEnd::ReadFirstFailed;

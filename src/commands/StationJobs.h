@@ -7,7 +7,8 @@
 // programming is ProgramSheet (the window's "ПРОГРАМУВАННЯ", `de4tool program`) or
 // ProgramStation with an image (`de4tool fleet`); by default it is safe: the station is
 // read first and what it held kept, the image written, then read back and compared. The
-// window programs with ProgramOptions::Bare(), the bare write of its design.
+// window's settings may turn both reads off: ProgramOptions::Bare(), the bare write of its
+// design.
 #pragma once
 
 #include <cstdint>
@@ -66,10 +67,19 @@ ReadOutcome ReadStationOntoSheet(RadioLink& link, ExchangeObserver& observer, Pa
 
 // ---- The programming. ----
 
+// Asked when the read before writing came whole but its checksums are wrong (a station
+// whose memory was never written answers so), once what came was kept (`backup` says
+// where): true writes all the same.
+using WriteDespiteBadChecksums =
+    std::function<bool(const ReadOutcome& before, const BackupKept& backup)>;
+
 struct ProgramOptions {
     bool readFirst = true;  // read the station and keep what it held before writing
     bool verify = true;     // read it back after writing and compare
     bool force = false;     // write even when the station could not be read first
+    // Without one (and without `force`), a read with wrong checksums stops the run as any
+    // failed read does. A read the user cancelled stops it whatever these say.
+    WriteDespiteBadChecksums despiteBadChecksums;
     std::string label;
     std::string file;  // the .dat file the image came from, as the lines name it (absolute)
     std::uint8_t backupBand = kBandByteVHF;  // the band byte of what the station held
@@ -92,6 +102,7 @@ enum class ProgramEnd : std::uint8_t {
     ReadFirstFailed,   // the station could not be read first: nothing was written
     BackupFailed,      // what it held could not be kept: nothing was written
     Withheld,          // the caller chose, after the read, not to write: nothing was written
+                       // (BeforeWriting, or ProgramOptions::despiteBadChecksums)
     ProgramFailed,     // the link failed while programming
     VerifyReadFailed,  // programmed, but the read-back failed (its checksums included)
     VerifyDiffers,     // programmed, and the station holds something else
@@ -123,7 +134,8 @@ struct ProgramOutcome {
 using BeforeWriting = std::function<bool(const ReadOutcome& before)>;
 
 // The programming with `image`: when options.readFirst, the read (its line naming the
-// backup), stopping when it failed (unless options.force) or what the station held could
+// backup), stopping when it failed (unless options.force, or the question of
+// options.despiteBadChecksums says to go on), was cancelled, or what the station held could
 // not be kept; then `beforeWriting`; the programming and its line; when options.verify,
 // the read-back, compared field by field, and its line.
 ProgramOutcome ProgramStation(RadioLink& link, ExchangeObserver& observer, const TParamImage& image,

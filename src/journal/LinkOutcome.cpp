@@ -6,7 +6,7 @@
 namespace de4::journal {
 namespace {
 
-constexpr std::array<std::pair<Outcome, const char*>, 9> kOutcomeTexts = {{
+constexpr std::array<std::pair<Outcome, const char*>, 10> kOutcomeTexts = {{
     {Outcome::Ok, "ok"},
     {Outcome::StationUnavailable, "station-unavailable"},
     {Outcome::WrongAcknowledge, "wrong-acknowledge"},
@@ -14,6 +14,7 @@ constexpr std::array<std::pair<Outcome, const char*>, 9> kOutcomeTexts = {{
     {Outcome::NoBlockB, "no-block-b"},
     {Outcome::BadChecksum, "bad-checksum"},
     {Outcome::PortNotOpened, "port-not-opened"},
+    {Outcome::Cancelled, "cancelled"},
     {Outcome::LinkFailed, "link-failed"},
     {Outcome::ReadFailed, "read-failed"},
 }};
@@ -38,6 +39,8 @@ Outcome OutcomeOf(const LinkResult& result) {
             return Outcome::BadChecksum;
         case LinkFailure::OpenFailed:
             return Outcome::PortNotOpened;
+        case LinkFailure::Cancelled:
+            return Outcome::Cancelled;
         case LinkFailure::Busy:
             break;
     }

@@ -18,6 +18,7 @@ enum class Outcome : std::uint8_t {
     NoBlockB,            // "no-block-b"
     BadChecksum,         // "bad-checksum"
     PortNotOpened,       // "port-not-opened": OpenFailed
+    Cancelled,           // "cancelled": the user cancelled the exchange
     LinkFailed,          // "link-failed": Busy, which no line is written for
     ReadFailed,          // "read-failed": a missing block, in lines written before block A
                          // and block B were told apart

@@ -11,7 +11,12 @@ namespace {
 // Step texts are formatted into a fixed buffer: nothing is allocated during an exchange.
 class StepText {
   public:
+    explicit StepText(const char* what) : StepText(what, std::string_view()) {}
     StepText(const char* what, std::string_view name) {
+        if (name.empty()) {
+            Set(std::snprintf(text_, sizeof text_, "%s", what));
+            return;
+        }
         Set(std::snprintf(text_, sizeof text_, "%s %.*s", what, static_cast<int>(name.size()),
                           name.data()));
     }
@@ -28,6 +33,27 @@ class StepText {
     char text_[64];
     std::size_t size_ = 0;
 };
+
+// The terminal's words for a step.
+StepText TextOf(const LinkStep& step) {
+    switch (step.kind) {
+        case LinkStep::Kind::OpeningPort:
+            return StepText("opening port", step.port);
+        case LinkStep::Kind::SendingCommand:
+            return StepText("sending command", step.command);
+        case LinkStep::Kind::WaitingForBlockA:
+            return StepText("waiting for block A");
+        case LinkStep::Kind::ReopeningPort:
+            return StepText("reopening port", step.port);
+        case LinkStep::Kind::WaitingForBlockB:
+            return StepText("waiting for block B");
+        case LinkStep::Kind::WritingBlockA:
+            return StepText("writing block A");
+        case LinkStep::Kind::WritingBlockB:
+            break;
+    }
+    return StepText("writing block B");
+}
 
 }  // namespace
 
@@ -150,15 +176,43 @@ RadioLink::Reply RadioLink::AwaitReply(Expect what) {
             return Reply::GaveUp;
         }
         host_.ProcessMessages(0);
+        if (host_.CancelAsked()) {
+            return Reply::Cancelled;
+        }
         port_.WaitForInput(PortId, std::min(kMessageIntervalMs, kReplyGiveUpMs + 1 - elapsed));
     }
 }
 
+void RadioLink::Report(LinkStep::Kind kind) {
+    LinkStep step;
+    step.kind = kind;
+    step.command = CommandByte;
+    step.port = PortName;
+    const bool waits = kind == LinkStep::Kind::SendingCommand ||
+                       kind == LinkStep::Kind::WaitingForBlockA ||
+                       kind == LinkStep::Kind::WaitingForBlockB;
+    step.giveUpMs = waits ? kReplyGiveUpMs : 0;
+    step.cancellable =
+        kind != LinkStep::Kind::WritingBlockA && kind != LinkStep::Kind::WritingBlockB;
+    const StepText text = TextOf(step);
+    step.text = text;
+    host_.Progress(step);
+}
+
 LinkResult RadioLink::SendCommand() {
+    if (host_.CancelAsked()) {
+        LinkState = 0;
+        return Fail(LinkFailure::Cancelled);
+    }
     LinkState = kLinkAcknowledged;
-    host_.Progress(StepText("sending command", CommandByte));
+    Report(LinkStep::Kind::SendingCommand);
     port_.TransmitCommChar(PortId, CommandByte);
-    if (AwaitReply(Expect::Echo) != Reply::Echo) {
+    const Reply echo = AwaitReply(Expect::Echo);
+    if (echo == Reply::Cancelled) {
+        LinkState = 0;
+        return Fail(LinkFailure::Cancelled);
+    }
+    if (echo != Reply::Echo) {
         LinkState = 0;
         return Fail(LinkFailure::NoEcho);
     }
@@ -171,12 +225,12 @@ LinkResult RadioLink::SendCommand() {
 
 bool RadioLink::SendImage(const TParamImage& image) {
     bool written = true;
-    host_.Progress("writing block A");
+    Report(LinkStep::Kind::WritingBlockA);
     for (std::size_t offset = 0; offset < kBlockASize; ++offset) {
         written = port_.WriteComm(PortId, &image.bytes[offset], 1) == 1 && written;
     }
     Delay(kBlockPauseMs);
-    host_.Progress("writing block B");
+    Report(LinkStep::Kind::WritingBlockB);
     for (std::size_t offset = kBlockBOffset; offset < kImageSize; ++offset) {
         written = port_.WriteComm(PortId, &image.bytes[offset], 1) == 1 && written;
     }
@@ -189,7 +243,7 @@ bool RadioLink::LineStillThere() {
 }
 
 LinkResult RadioLink::OpenAndAttend() {
-    host_.Progress(StepText("opening port", PortName));
+    Report(LinkStep::Kind::OpeningPort);
     if (LinkResult opened = OpenPort(); !opened) {
         return opened;
     }
@@ -211,6 +265,9 @@ LinkResult RadioLink::ProgramImage(const TParamImage& image) {
         return taken;  // no image goes to a station that did not take the write command
     }
     Delay(kCommandPauseMs);
+    if (host_.CancelAsked()) {
+        return Fail(LinkFailure::Cancelled);  // the last moment before anything is written
+    }
     const bool written = SendImage(image);
     Delay(kCommandPauseMs);
     if (!written || !LineStillThere()) {
@@ -241,12 +298,16 @@ LinkResult RadioLink::ReadImage(TParamImage& out) {
     if (LinkResult echoed = SendCommand(); !echoed) {
         return echoed;
     }
-    host_.Progress("waiting for block A");
-    if (AwaitReply(Expect::BlockA) != Reply::BlockA) {
-        return Fail(LinkFailure::NoBlockA);
+    Report(LinkStep::Kind::WaitingForBlockA);
+    const Reply blockA = AwaitReply(Expect::BlockA);
+    if (blockA != Reply::BlockA) {
+        return Fail(blockA == Reply::Cancelled ? LinkFailure::Cancelled : LinkFailure::NoBlockA);
     }
     Delay(kReadPauseMs);
-    host_.Progress(StepText("reopening port", PortName));
+    if (host_.CancelAsked()) {
+        return Fail(LinkFailure::Cancelled);
+    }
+    Report(LinkStep::Kind::ReopeningPort);
     if (LinkResult reopened = OpenPort(); !reopened) {
         return reopened;
     }
@@ -254,9 +315,11 @@ LinkResult RadioLink::ReadImage(TParamImage& out) {
     if (LinkResult echoed = SendCommand(); !echoed) {
         return echoed;
     }
-    host_.Progress("waiting for block B");
-    if (AwaitReply(Expect::BlockB) != Reply::BlockB) {
-        return Fail(LinkFailure::NoBlockB);  // the echo came without block B
+    Report(LinkStep::Kind::WaitingForBlockB);
+    const Reply blockB = AwaitReply(Expect::BlockB);
+    if (blockB != Reply::BlockB) {
+        // The echo came without block B, or the user cancelled.
+        return Fail(blockB == Reply::Cancelled ? LinkFailure::Cancelled : LinkFailure::NoBlockB);
     }
     const TParamImage image = ReplyImage();
     if (!ChecksumsMatch(image)) {

@@ -100,10 +100,11 @@ class RadioLink {
 
     // What a wait found: what it expected, or nothing within the give-up.
     enum class Reply : std::uint8_t {
-        GaveUp,  // kReplyGiveUpMs passed without all the expected bytes
-        Echo,    // one byte read into ReceiveBuffer offset 0
-        BlockA,  // block A stored in ReplyBuffer offsets 0..23
-        BlockB,  // block B stored in ReplyBuffer offsets 24..29
+        GaveUp,     // kReplyGiveUpMs passed without all the expected bytes
+        Cancelled,  // the host asked to cancel before they came
+        Echo,       // one byte read into ReceiveBuffer offset 0
+        BlockA,     // block A stored in ReplyBuffer offsets 0..23
+        BlockB,     // block B stored in ReplyBuffer offsets 24..29
     };
 
     // Waits until at least as many bytes as `what` has are queued (QueueCount), reads
@@ -111,14 +112,18 @@ class RadioLink {
     // matching Reply; bytes behind them stay queued. Gives up kReplyGiveUpMs after it began
     // and returns GaveUp, having shown nothing and stored nothing (the caller knows what the
     // wait was for). Sleeps on the port meanwhile and lets the host process its messages
-    // every kMessageIntervalMs. A port error reopens the port by name (without applying
-    // line settings) and the wait goes on; a reply counts only when all its bytes were
-    // read, so bytes the reopen dropped are never made up from an earlier reply.
+    // every kMessageIntervalMs; once the host asks to cancel after one of those rounds,
+    // returns Cancelled with nothing stored. A port error reopens the port by name
+    // (without applying line settings) and the wait goes on; a reply counts only when all
+    // its bytes were read, so bytes the reopen dropped are never made up from an earlier
+    // reply.
     Reply AwaitReply(Expect what);
 
     // Sends CommandByte and checks its echo as soon as its byte is read: LinkState is
     // kLinkAcknowledged when it matched, 0 otherwise, when the host is told of NoEcho or
     // WrongEcho and the same failure is returned. What follows the echo stays queued.
+    // When the host asks to cancel, before the byte goes out or during the wait for its
+    // echo, it is told of Cancelled and LinkState is 0.
     LinkResult SendCommand();
 
     // Writes block A one byte per call, waits 500 ms, writes block B. Every byte is
@@ -131,12 +136,15 @@ class RadioLink {
     // the first command that is not acknowledged; when the port refused image bytes (the
     // adapter was pulled out after the echo of 0xE8), or the device had gone by the end of
     // the last pause, the run ends with BytesRefused instead of the success. Every failure
-    // was shown to the user when it was found.
+    // was shown to the user when it was found. A cancel is taken up to the moment the
+    // image goes out (nothing has been written then); from there on the image goes out
+    // whole and the run ends as it would have.
     LinkResult ProgramImage(const TParamImage& image);
 
     // The read-out up to and including ShowDone(ReadOut). Succeeds, with `out` the
     // station's image, only when block A and block B both arrived in this read-out and
-    // both checksums match; otherwise `out` is untouched and the user was told why.
+    // both checksums match; otherwise `out` is untouched and the user was told why. A
+    // cancel is taken at every step and during every wait.
     LinkResult ReadImage(TParamImage& out);
 
     // True while ProgramImage or ReadImage runs (the host's delays may let the user act).
@@ -152,6 +160,8 @@ class RadioLink {
     LinkResult Fail(LinkFailure failure, OpenError open = {});
     // One look at the port after the image: false when its device has gone.
     bool LineStillThere();
+    // Tells the host of the step `kind` beginning, from the link's state.
+    void Report(LinkStep::Kind kind);
     TParamImage ReplyImage() const;
 
     CommPort& port_;

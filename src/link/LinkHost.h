@@ -9,6 +9,25 @@
 
 namespace de4 {
 
+// A step of an exchange, as the link tells its host of it when the step begins.
+struct LinkStep {
+    enum class Kind : std::uint8_t {
+        OpeningPort,       // `port`
+        SendingCommand,    // `command`, whose echo is waited for next
+        WaitingForBlockA,  // after the echo of CmdReadBlockA
+        ReopeningPort,     // the read-out, before CmdReadBlockB
+        WaitingForBlockB,  // behind the echo of CmdReadBlockB
+        WritingBlockA,     // programming: the image goes out, block B after a pause
+        WritingBlockB,
+    };
+    Kind kind = Kind::OpeningPort;
+    std::uint8_t command = 0;    // SendingCommand
+    std::string_view port = {};  // OpeningPort, ReopeningPort: RadioLink::PortName
+    std::uint32_t giveUpMs = 0;  // a step that waits for the station gives up after this; 0 none
+    bool cancellable = true;     // false once the image is being written: it goes out whole
+    std::string_view text = {};  // the step in words for a terminal: "sending command 0x2A"
+};
+
 class LinkHost {
   public:
     virtual ~LinkHost() = default;
@@ -40,8 +59,15 @@ class LinkHost {
     // failures), shown under the open failure's message; "" adds nothing.
     virtual std::string PortOpenFindings(std::string_view /*device*/) { return {}; }
 
-    // The step under way, for progress on a terminal ("waiting for block A", ...).
-    virtual void Progress(std::string_view /*step*/) {}
+    // The step under way: on a terminal its text, in the window its own words and the
+    // seconds left of its give-up.
+    virtual void Progress(const LinkStep& /*step*/) {}
+
+    // Asked before each step that can be cancelled and at every poll of a wait: true once
+    // the user asked to cancel the exchange. The link then stops there, tells the host of
+    // LinkFailure::Cancelled and reports nothing as done. A host resets its answer when
+    // the next exchange starts.
+    virtual bool CancelAsked() { return false; }
 };
 
 }  // namespace de4

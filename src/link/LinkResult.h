@@ -20,14 +20,15 @@ enum class LinkFailure : std::uint8_t {
     NoBlockB,      // the echo of CmdReadBlockB came without block B behind it
     BadChecksum,   // the image read back fails a checksum
     BytesRefused,  // the image did not all reach the line: bytes refused, or the device gone
+    Cancelled,     // the user cancelled: the link stopped before its next step
     Busy,          // asked for while an exchange runs: nothing was done, nothing is shown
 };
 
 // The failures the user can be told of, in declaration order (Busy is never shown).
-inline constexpr std::array<LinkFailure, 7> kShownLinkFailures = {
-    LinkFailure::OpenFailed,  LinkFailure::NoEcho,   LinkFailure::WrongEcho,
-    LinkFailure::NoBlockA,    LinkFailure::NoBlockB, LinkFailure::BadChecksum,
-    LinkFailure::BytesRefused};
+inline constexpr std::array<LinkFailure, 8> kShownLinkFailures = {
+    LinkFailure::OpenFailed,   LinkFailure::NoEcho,   LinkFailure::WrongEcho,
+    LinkFailure::NoBlockA,     LinkFailure::NoBlockB, LinkFailure::BadChecksum,
+    LinkFailure::BytesRefused, LinkFailure::Cancelled};
 
 // The failure's name as written above ("NoEcho"), for reports and test output.
 constexpr std::string_view LinkFailureName(LinkFailure failure) {
@@ -46,6 +47,8 @@ constexpr std::string_view LinkFailureName(LinkFailure failure) {
             return "BadChecksum";
         case LinkFailure::BytesRefused:
             return "BytesRefused";
+        case LinkFailure::Cancelled:
+            return "Cancelled";
         case LinkFailure::Busy:
             break;
     }

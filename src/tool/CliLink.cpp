@@ -224,9 +224,9 @@ void ConsoleLinkHost::ProcessMessages(std::uint32_t waitMs) {
     }
 }
 
-void ConsoleLinkHost::Progress(std::string_view step) {
+void ConsoleLinkHost::Progress(const LinkStep& step) {
     if (trace_ != nullptr) {
-        trace_->Step(step, ticks_->GetTickCount());
+        trace_->Step(step.text, ticks_->GetTickCount());
         return;
     }
     if (!statusLine_) {
@@ -234,7 +234,7 @@ void ConsoleLinkHost::Progress(std::string_view step) {
     }
     std::fputs(kWipeLine, err_);
     std::fputs("de4tool: ", err_);
-    std::fwrite(step.data(), 1, step.size(), err_);
+    std::fwrite(step.text.data(), 1, step.text.size(), err_);
     std::fputs("...", err_);
     std::fflush(err_);
     statusShown_ = true;

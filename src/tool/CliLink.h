@@ -103,7 +103,7 @@ class ConsoleLinkHost final : public MessageLinkHost {
     void ShowInformation(std::string_view text) override;
     void ProcessMessages(std::uint32_t waitMs) override;
     void ShowPortChosen() override {}
-    void Progress(std::string_view step) override;
+    void Progress(const LinkStep& step) override;
 
     // Wipes the status line, if one is shown, so that the caller can print.
     void ClearStatus();

@@ -23,7 +23,8 @@ enum ExitStatus : int {
     kExitNoBlockB = 8,
     kExitBadChecksum = 9,
     kExitBytesRefused = 10,
-    kExitOutput = 74,  // what the command printed could not be written (EX_IOERR)
+    kExitCancelled = 11,  // the window's Escape; de4tool asks none (Ctrl-C ends it)
+    kExitOutput = 74,     // what the command printed could not be written (EX_IOERR)
 };
 
 struct LinkExit {
@@ -33,7 +34,7 @@ struct LinkExit {
 };
 
 // The exit status of each failure of the link, in the order --help lists them.
-inline constexpr std::array<LinkExit, 7> kLinkExits = {{
+inline constexpr std::array<LinkExit, 8> kLinkExits = {{
     {LinkFailure::OpenFailed, kExitOpenFailed, "the port did not open"},
     {LinkFailure::NoEcho, kExitNoEcho, "the station did not answer a command"},
     {LinkFailure::WrongEcho, kExitWrongEcho, "the station answered a command with another byte"},
@@ -42,6 +43,7 @@ inline constexpr std::array<LinkExit, 7> kLinkExits = {{
     {LinkFailure::BadChecksum, kExitBadChecksum, "the memory read has a wrong checksum"},
     {LinkFailure::BytesRefused, kExitBytesRefused,
      "the image did not all reach the line (bytes refused, the device gone)"},
+    {LinkFailure::Cancelled, kExitCancelled, "the exchange was cancelled"},
 }};
 
 // The status a failed exchange exits with (kExitFailure for an exchange refused as busy,

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include "ui/FrameFit.h"
 #include "ui/ProgramIcon.h"
@@ -13,8 +14,9 @@
 namespace de4 {
 
 TAboutForm::TAboutForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    // The hints name what the frame may have: a title and a close button, nothing else.
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::TAboutForm>()) {
     ui_->setupUi(this);
     setFixedSize(298, 213);  // client area
@@ -59,6 +61,20 @@ void TAboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ClearNativeTitle(*this);  // before the box is mapped: the frame never shows a name
     ui_->OKButton->setFocus();
+}
+
+void TAboutForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+        isVisible()) {
+        // After the window manager has done with the state change.
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
+    }
 }
 
 void TAboutForm::CentreFrame() {

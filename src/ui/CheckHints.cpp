@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "commands/Commands.h"
+
 namespace de4 {
 namespace {
 
@@ -16,8 +18,14 @@ bool OnlyBlanks(const std::string& text) {
 
 }  // namespace
 
-QString WipeHint(const ParamSheet& sheet, GridId grid, int col, int row) {
+QString CheckHint(const ParamSheet& sheet, GridId grid, int col, int row) {
     ParamSheet scratch;
+    if (grid == GridId::StringGrid2 && col == 1 && row == kRowPassword) {
+        return PasswordIncomplete(sheet) ? QStringLiteral(
+                                               "Потрібно шість цифр: з неповним паролем "
+                                               "програмування і запис не відбудуться")
+                                         : QString();
+    }
     if (grid == GridId::StringGrid2) {
         const std::string& text = sheet.StringGrid2.Cells(col, row);
         if (col != 1 || row < kRowSquelch || row > kRowChannelCount || OnlyBlanks(text)) {

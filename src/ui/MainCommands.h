@@ -4,6 +4,8 @@
 // those commands do nothing (N5Click still closes the window).
 #pragma once
 
+#include <QString>
+#include <optional>
 #include <string>
 
 #include "ui/PortButton.h"
@@ -14,10 +16,16 @@ class MainCommands {
   public:
     virtual ~MainCommands() = default;
 
-    virtual void Program() = 0;  // N1 "ПРОГРАМУВАННЯ": check the sheet, write it in
-    virtual void ReadMemory() = 0;  // N2 "ЗЧИТУВАННЯ РПЗУ": read the station onto the sheet
-    virtual void LoadFile() = 0;  // N3 "ЧИТАННЯ": load a .dat file
-    virtual void SaveFile() = 0;  // N4 "ЗАПИС": save the sheet to a .dat file
+    // N1 "ПРОГРАМУВАННЯ": check the sheet, write it in. True once the station holds the
+    // sheet ("Програмування завершено" was shown).
+    virtual bool Program() = 0;
+    // N2 "ЗЧИТУВАННЯ РПЗУ": read the station onto the sheet. True once the sheet shows what
+    // the station held.
+    virtual bool ReadMemory() = 0;
+    // N3 "ЧИТАННЯ": load a .dat file. The file's absolute path once the sheet shows it.
+    virtual std::optional<QString> LoadFile() = 0;
+    // N4 "ЗАПИС": save the sheet to a .dat file. The file's absolute path once it is saved.
+    virtual std::optional<QString> SaveFile() = 0;
     // com1 / com2: remember the button's port and open it.
     virtual void ChoosePort(PortButton button) = 0;
     // From a port button's menu: the button's port opens `device` (as the file layer

@@ -1,29 +1,38 @@
 #include "ui/MainForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 
+#include "commands/Commands.h"
 #include "platform/Arguments.h"
 #include "platform/PortChecks.h"
 #include "platform/System.h"
 #include "ui/AboutForm.h"
 #include "ui/CheckHints.h"
+#include "ui/ExchangePanel.h"
 #include "ui/FrameFit.h"
 #include "ui/MainCommands.h"
 #include "ui/PortChoice.h"
 #include "ui/ProgramIcon.h"
+#include "ui/SettingsDialog.h"
 #include "ui/SheetGridView.h"
+#include "ui/SheetHistory.h"
 #include "ui/WindowFonts.h"
 #include "ui_MainForm.h"
 
@@ -36,6 +45,9 @@ constexpr QPoint kOuterPosition(67, 43);
 
 const QColor kTeal(0, 128, 128);
 
+// The title as designed: P, C, K and X Latin, Р, В and У Cyrillic.
+const QString kTitle = QStringLiteral("ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
+
 // Settings grid: row 8 ("КІЛЬКІСТЬ КАНАЛІВ") shows only in the VHF layout, and the grid
 // is 305 high once a layout has been applied (297 before).
 constexpr int kSettingsRowHeight = 28;
@@ -43,11 +55,12 @@ constexpr int kSettingsGridHeight = 305;
 
 }  // namespace
 
-TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent)
+TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TMainForm>()),
       ownSheet_(sheet != nullptr ? nullptr : std::make_unique<ParamSheet>()),
-      sheet_(sheet != nullptr ? sheet : ownSheet_.get()) {
+      sheet_(sheet != nullptr ? sheet : ownSheet_.get()),
+      look_(look) {
     ui_->setupUi(this);
     move(kOuterPosition);
     // The outer size and place, frame included: at the first show, and again once the
@@ -70,6 +83,26 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent)
         label->setTextFormat(Qt::PlainText);
     }
 
+    ConnectGrids();
+    SetPortGroupColour(kTeal);
+
+    // Show the sheet as it is, then follow it.
+    for (int box = 1; box <= 8; ++box) {
+        CheckBox(box)->setChecked(sheet_->Checked(box));
+    }
+    (sheet_->RadioButton2Checked() ? ui_->RadioButton2 : ui_->RadioButton1)->setChecked(true);
+    sheet_->SetObserver(this);
+    ConnectControls();
+
+    FormCreate();
+    history_ = new SheetHistory(*sheet_, this);
+    connect(history_, &SheetHistory::TitleChanged, this, &TMainForm::UpdateTitle);
+    panel_ = new ExchangePanel(ui_->ClientArea);
+    BuildServiceMenu();
+}
+
+// The grids show the sheet's two grids and hand their events to the window's handlers.
+void TMainForm::ConnectGrids() {
     StringGrid2()->SetGrid(sheet_->StringGrid2);
     StringGrid2()->SetDefaultSizes(267, kSettingsRowHeight);
     StringGrid2()->onGetEditMask = [this](int c, int r, std::string& v) {
@@ -88,21 +121,15 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent)
         StringGrid1SelectCell(c, r, can);
     };
     StringGrid2()->onCheckHint = [this](int c, int r) {
-        return WipeHint(*sheet_, GridId::StringGrid2, c, r);
+        return CheckHint(*sheet_, GridId::StringGrid2, c, r);
     };
     StringGrid1()->onCheckHint = [this](int c, int r) {
-        return WipeHint(*sheet_, GridId::StringGrid1, c, r);
+        return CheckHint(*sheet_, GridId::StringGrid1, c, r);
     };
+}
 
-    SetPortGroupColour(kTeal);
-
-    // Show the sheet as it is, then follow it.
-    for (int box = 1; box <= 8; ++box) {
-        CheckBox(box)->setChecked(sheet_->Checked(box));
-    }
-    (sheet_->RadioButton2Checked() ? ui_->RadioButton2 : ui_->RadioButton1)->setChecked(true);
-    sheet_->SetObserver(this);
-
+// The boxes, the buttons and the menu run their handlers.
+void TMainForm::ConnectControls() {
     for (int box = 1; box <= 8; ++box) {
         connect(CheckBox(box), &QCheckBox::toggled, this,
                 [this, box](bool on) { sheet_->SetChecked(box, on); });
@@ -152,8 +179,83 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent)
     connect(ui_->N4, &QAction::triggered, this, &TMainForm::N4Click);
     connect(ui_->N5, &QAction::triggered, this, &TMainForm::N5Click);
     connect(ui_->N6, &QAction::triggered, this, &TMainForm::N6Click);
+}
 
-    FormCreate();
+// The undo and redo commands, the settings and the cancel of an exchange. The window
+// holds them, so that their keys work in either look; "СЕРВІС" shows them.
+void TMainForm::BuildServiceMenu() {
+    undo_ = new QAction(QStringLiteral("Скасувати"), this);
+    undo_->setObjectName(QStringLiteral("UndoAction"));
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_ = new QAction(QStringLiteral("Повторити"), this);
+    redo_->setObjectName(QStringLiteral("RedoAction"));
+    redo_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    settings_ = new QAction(QStringLiteral("Налаштування..."), this);
+    settings_->setObjectName(QStringLiteral("SettingsAction"));
+    cancel_ = new QAction(this);
+    cancel_->setObjectName(QStringLiteral("CancelAction"));
+    cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancel_->setEnabled(false);
+    addActions({undo_, redo_, cancel_});
+    QUndoStack& stack = history_->Stack();
+    connect(undo_, &QAction::triggered, &stack, &QUndoStack::undo);
+    connect(redo_, &QAction::triggered, &stack, &QUndoStack::redo);
+    connect(&stack, &QUndoStack::indexChanged, this, &TMainForm::UpdateUndoActions);
+    connect(settings_, &QAction::triggered, this, [this] {
+        SettingsDialog dialog(this);
+        dialog.exec();
+    });
+    connect(cancel_, &QAction::triggered, this, [this] {
+        cancelAsked_ = true;
+        panel_->Cancelling();
+    });
+    UpdateUndoActions();
+    if (look_ == WindowLook::Classic) {
+        return;
+    }
+    QMenu* service = menuBar()->addMenu(QStringLiteral("СЕРВІС"));
+    service->setObjectName(QStringLiteral("ServiceMenu"));
+    service->addAction(undo_);
+    service->addAction(redo_);
+    service->addSeparator();
+    service->addAction(settings_);
+}
+
+void TMainForm::UpdateUndoActions() {
+    const QUndoStack& stack = history_->Stack();
+    const bool idle = exchangeDepth_ == 0;
+    undo_->setEnabled(idle && stack.canUndo());
+    redo_->setEnabled(idle && stack.canRedo());
+    undo_->setToolTip(stack.canUndo() ? QStringLiteral("Скасувати: ") + stack.undoText()
+                                      : QString());
+    redo_->setToolTip(stack.canRedo() ? QStringLiteral("Повторити: ") + stack.redoText()
+                                      : QString());
+    settings_->setEnabled(idle);
+}
+
+QString TMainForm::Caption() {
+    return kTitle;
+}
+
+QString TMainForm::SheetFile() const {
+    const SheetOrigin& origin = history_->Origin();
+    return origin.kind == SheetOrigin::Kind::File ? origin.name : QString();
+}
+
+// The file's name (or the station's port) and "*" once the sheet has changed since, before
+// the design's title.
+void TMainForm::UpdateTitle() {
+    const SheetOrigin& origin = history_->Origin();
+    QString name;
+    if (origin.kind == SheetOrigin::Kind::File) {
+        name = QFileInfo(origin.name).fileName();
+    } else if (origin.kind == SheetOrigin::Kind::Station) {
+        name = QStringLiteral("РПЗУ з %1").arg(origin.name);
+    }
+    const QString changed = history_->Modified() ? QStringLiteral("*") : QString();
+    setWindowTitle(name.isEmpty() ? kTitle + changed
+                                  : name + changed + QStringLiteral(" — ") + kTitle);
 }
 
 TMainForm::~TMainForm() {
@@ -187,17 +289,21 @@ void TMainForm::FormCreate() {
 
 void TMainForm::StringGrid2GetEditMask(int aCol, int aRow, std::string& value) {
     value = sheet_->StringGrid2GetEditMask(aCol, aRow);
+    history_->EditorOpened();
 }
 
 void TMainForm::StringGrid1GetEditMask(int aCol, int aRow, std::string& value) {
     value = sheet_->StringGrid1GetEditMask(aCol, aRow);
+    history_->EditorOpened();
 }
 
 void TMainForm::StringGrid2SelectCell(int col, int row, bool& canSelect) {
+    const SheetHistory::Change checks(*history_, SheetChange::Checks);
     sheet_->StringGrid2SelectCell(col, row, canSelect);
 }
 
 void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
+    const SheetHistory::Change checks(*history_, SheetChange::Checks);
     sheet_->StringGrid1SelectCell(col, row, canSelect);
 }
 
@@ -205,6 +311,9 @@ void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
 
 void TMainForm::CellChanged(GridId grid, int col, int row) {
     (grid == GridId::StringGrid1 ? StringGrid1() : StringGrid2())->CellChanged(col, row);
+    if (history_ != nullptr) {
+        history_->SheetWritten(SheetChange::Typing);
+    }
 }
 
 void TMainForm::CheckChanged(int box) {
@@ -213,12 +322,18 @@ void TMainForm::CheckChanged(int box) {
     }
     const QSignalBlocker quiet(CheckBox(box));
     CheckBox(box)->setChecked(sheet_->Checked(box));
+    if (history_ != nullptr) {
+        history_->SheetWritten(SheetChange::ToneBox);
+    }
 }
 
 void TMainForm::BandChanged() {
     // Checking one button of the group clears the other; a button that becomes checked
     // runs its layout (see the toggled connections).
     (sheet_->RadioButton2Checked() ? ui_->RadioButton2 : ui_->RadioButton1)->setChecked(true);
+    if (history_ != nullptr) {
+        history_->SheetWritten(SheetChange::Band);
+    }
 }
 
 // --- band layouts --------------------------------------------------------------------
@@ -256,30 +371,74 @@ void TMainForm::com2Click() {
 }
 
 void TMainForm::N1Click() {
-    if (commands_ != nullptr) {
-        commands_->Program();
+    if (commands_ == nullptr || RefusedPassword(QStringLiteral("Станцію не запрограмовано."))) {
+        return;
+    }
+    BeginJob(QStringLiteral("Програмування"));
+    bool programmed = false;
+    {
+        const SheetHistory::Change checks(*history_, SheetChange::Checks);
+        programmed = commands_->Program();
+    }
+    if (programmed) {
+        history_->MarkUnchanged(history_->Origin());  // the station holds the sheet now
     }
 }
 
 void TMainForm::N2Click() {
-    if (commands_ != nullptr) {
-        commands_->ReadMemory();
+    if (commands_ == nullptr || !MayDropChanges(QStringLiteral("зчитуванням РПЗУ"))) {
+        return;
+    }
+    BeginJob(QStringLiteral("Зчитування РПЗУ"));
+    const QString port = CheckedPort();
+    bool read = false;
+    {
+        const SheetHistory::Change readOut(*history_, SheetChange::ReadOut);
+        read = commands_->ReadMemory();
+    }
+    if (read) {
+        history_->MarkUnchanged({SheetOrigin::Kind::Station, port});
     }
 }
 
 void TMainForm::N3Click() {
-    if (commands_ != nullptr) {
-        commands_->LoadFile();
+    if (commands_ == nullptr || !MayDropChanges(QStringLiteral("читанням файлу"))) {
+        return;
+    }
+    std::optional<QString> file;
+    {
+        const SheetHistory::Change load(*history_, SheetChange::Load);
+        file = commands_->LoadFile();
+    }
+    if (file) {
+        history_->MarkUnchanged({SheetOrigin::Kind::File, *file});
     }
 }
 
 void TMainForm::N4Click() {
-    if (commands_ != nullptr) {
-        commands_->SaveFile();
+    SaveSheet();
+}
+
+bool TMainForm::SaveSheet() {
+    if (commands_ == nullptr || RefusedPassword(QStringLiteral("Файл не записано."))) {
+        return false;
     }
+    std::optional<QString> file;
+    {
+        const SheetHistory::Change checks(*history_, SheetChange::Checks);
+        file = commands_->SaveFile();
+    }
+    if (file) {
+        history_->MarkUnchanged({SheetOrigin::Kind::File, *file});
+    }
+    return file.has_value();
 }
 
 void TMainForm::N5Click() {
+    if (exchangeDepth_ == 0 && !MayDropChanges(QStringLiteral("виходом"))) {
+        return;
+    }
+    exitAnswered_ = true;
     if (commands_ != nullptr) {
         commands_->ClosePort();
     }
@@ -291,6 +450,38 @@ void TMainForm::N6Click() {
         aboutForm_ = new TAboutForm(this);
     }
     aboutForm_->exec();
+}
+
+bool TMainForm::RefusedPassword(const QString& consequence) {
+    if (!PasswordIncomplete(*sheet_)) {
+        return false;
+    }
+    const QString cell = QString::fromStdString(sheet_->StringGrid2.Cells(1, kRowPassword));
+    const auto digits =
+        std::count_if(cell.begin(), cell.end(), [](QChar c) { return c.isDigit(); });
+    ShowMessage(QMessageBox::Warning, kTitle,
+                QStringLiteral("Пароль має складатися з шести цифр, а введено %1: «%2». %3")
+                    .arg(digits)
+                    .arg(cell.trimmed(), consequence));
+    return true;
+}
+
+QString TMainForm::CheckedPort() const {
+    const std::string_view name =
+        PortNameOf(ui_->com2->isChecked() ? PortButton::Com2 : PortButton::Com1);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+void TMainForm::BeginJob(const QString& job) {
+    job_ = job;
+    cancelAsked_ = false;
+}
+
+void TMainForm::ShowJob(const QString& job) {
+    job_ = job;
+    if (exchangeDepth_ > 0) {
+        panel_->SetJob(job);
+    }
 }
 
 // --- LinkHost ------------------------------------------------------------------------
@@ -324,18 +515,38 @@ void TMainForm::ProcessMessages(std::uint32_t waitMs) {
     loop.exec();
 }
 
+void TMainForm::ShowFailure(const LinkResult& failure) {
+    MessageLinkHost::ShowFailure(failure);
+    if (failure.failure == LinkFailure::OpenFailed) {
+        ShowPortNotOpen();
+    }
+}
+
 void TMainForm::ShowPortChosen() {
     ui_->N1->setVisible(true);
     ui_->N2->setVisible(true);
     SetPortGroupColour(QApplication::palette().color(QPalette::Button));
 }
 
+void TMainForm::ShowPortNotOpen() {
+    ui_->N1->setVisible(false);
+    ui_->N2->setVisible(false);
+    SetPortGroupColour(kTeal);
+    // Neither button checked, so that a click on either opens its port again.
+    for (QRadioButton* button : {ui_->com1, ui_->com2}) {
+        const QSignalBlocker quiet(button);
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
 void TMainForm::ExchangeStarted() {
     if (exchangeDepth_++ > 0) {
         return;
     }
-    ui_->MainMenu1->setEnabled(false);
-    ui_->GroupBox2->setEnabled(false);
+    LockForExchange(true);
+    panel_->Start(job_.isEmpty() ? QStringLiteral("Обмін зі станцією") : job_);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
@@ -343,12 +554,37 @@ void TMainForm::ExchangeFinished() {
     if (exchangeDepth_ == 0 || --exchangeDepth_ > 0) {
         return;
     }
-    ui_->MainMenu1->setEnabled(true);
-    ui_->GroupBox2->setEnabled(true);
+    panel_->Stop();
+    LockForExchange(false);
     QApplication::restoreOverrideCursor();
     if (std::exchange(closePending_, false)) {
         // After the exchange has wound up (a read-out still loads its image).
         QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TMainForm::Progress(const LinkStep& step) {
+    panel_->Step(step);
+}
+
+// Everything that takes input but the panel, and the window's own commands; Escape only
+// while locked. The focus comes back where it was.
+void TMainForm::LockForExchange(bool locked) {
+    if (locked) {
+        focusBefore_ = QApplication::focusWidget();
+    }
+    ui_->MainMenu1->setEnabled(!locked);
+    for (QWidget* control : ui_->ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != panel_) {
+            control->setEnabled(!locked);
+        }
+    }
+    cancel_->setEnabled(locked);
+    UpdateUndoActions();
+    if (locked) {
+        setFocus();  // the grids are locked: Escape comes to the window
+    } else if (focusBefore_ != nullptr) {
+        focusBefore_->setFocus();
     }
 }
 
@@ -372,19 +608,53 @@ void TMainForm::ShowMessage(QMessageBox::Icon icon, const QString& title, const 
 }
 
 void TMainForm::ShowError(std::string_view message) {
-    ShowMessage(QMessageBox::Critical, windowTitle(),
+    ShowMessage(QMessageBox::Critical, kTitle,
                 QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())) +
                     QLatin1Char('.'));
 }
 
 bool TMainForm::AskToGoOn(const QString& text) {
-    const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-    if (onQuestion) {
-        return onQuestion({QMessageBox::Warning, windowTitle(), text, buttons});
+    // A programming asks between its exchanges, under the wait cursor.
+    const bool waiting = exchangeDepth_ > 0;
+    if (waiting) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
     }
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, buttons, this);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    bool yes = false;
+    if (onQuestion) {
+        yes = onQuestion({QMessageBox::Warning, kTitle, text, buttons});
+    } else {
+        QMessageBox box(QMessageBox::Warning, kTitle, text, buttons, this);
+        box.setDefaultButton(QMessageBox::No);
+        yes = box.exec() == QMessageBox::Yes;
+    }
+    if (waiting) {
+        QApplication::restoreOverrideCursor();
+    }
+    return yes;
+}
+
+bool TMainForm::MayDropChanges(const QString& before) {
+    if (!history_->Modified()) {
+        return true;
+    }
+    const QString text =
+        QStringLiteral("Аркуш змінено і не записано. Записати його перед %1?").arg(before);
+    const QMessageBox::StandardButtons buttons =
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    if (onChoice) {
+        answer = onChoice({QMessageBox::Question, kTitle, text, buttons});
+    } else {
+        QMessageBox box(QMessageBox::Question, kTitle, text, buttons, this);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+    if (answer == QMessageBox::Save) {
+        return SaveSheet();
+    }
+    return answer == QMessageBox::Discard;
 }
 
 // --- window --------------------------------------------------------------------------
@@ -400,6 +670,11 @@ void TMainForm::ShowPortDevices(const QString& com1Device, const QString& com2De
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (exchangeDepth_ > 0) {
         closePending_ = true;
+        event->ignore();
+        return;
+    }
+    // "ВИХІД" has asked already; the close box asks now.
+    if (!std::exchange(exitAnswered_, false) && !MayDropChanges(QStringLiteral("виходом"))) {
         event->ignore();
         return;
     }

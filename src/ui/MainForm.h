@@ -5,10 +5,18 @@
 // window of every write (SheetObserver), however it came about. The handlers carry the
 // names the rest of the program knows them by and hand the work to the core; what the
 // menu starts outside the window goes through a MainCommands given with SetCommands.
+//
+// Beside the design's six commands: every change of the sheet can be undone and redone
+// (SheetHistory; Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y), the title names the file the sheet came
+// from with "*" once it has changed, a question comes before unsaved changes are thrown
+// away, and an exchange shows its step and can be cancelled with Escape. The "СЕРВІС"
+// menu at the right end of the menu bar holds "Скасувати", "Повторити" and
+// "Налаштування..."; the classic look has no such menu, and all the rest.
 #pragma once
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -24,14 +32,21 @@ namespace Ui {
 class TMainForm;
 }
 
+class QAction;
 class QCheckBox;
 class QRadioButton;
 
 namespace de4 {
 
+class ExchangePanel;
 class TAboutForm;
 class MainCommands;
 class SheetGridView;
+class SheetHistory;
+struct SheetOrigin;
+
+// The window with the "СЕРВІС" menu, or exactly as it was designed (de4prog --classic).
+enum class WindowLook : std::uint8_t { Full, Classic };
 
 // A message box as the window would show it: icon, caption, text and buttons.
 struct MessageBoxShown {
@@ -47,10 +62,19 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
   public:
     // Shows `sheet` (which must outlive the window), or a sheet of the window's own when
     // none is given. Building the window runs FormCreate.
-    explicit TMainForm(ParamSheet* sheet = nullptr, QWidget* parent = nullptr);
+    explicit TMainForm(ParamSheet* sheet = nullptr, QWidget* parent = nullptr,
+                       WindowLook look = WindowLook::Full);
     ~TMainForm() override;
 
     ParamSheet& Sheet() const { return *sheet_; }
+    SheetHistory& History() const { return *history_; }
+
+    // The file the sheet came from (loaded or saved last, as the title names it); empty
+    // when it came from none or from a station.
+    QString SheetFile() const;
+
+    // The design's title, which every box of the window carries as its caption.
+    static QString Caption();
 
     // What N1..N5, com1 and com2 start; nullptr (the default) leaves them doing nothing.
     void SetCommands(MainCommands* commands) { commands_ = commands; }
@@ -86,6 +110,13 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     bool AskToGoOn(const QString& text);
     std::function<bool(const MessageBoxShown&)> onQuestion;
 
+    // Before unsaved changes of the sheet would be lost `before` ("виходом"): the question
+    // whether to save them (Save, the default, runs "ЗАПИС"), to discard them, or to stay.
+    // True when the changes are saved or discarded, or there are none. With onChoice set,
+    // the box is handed to it instead, and the button it returns taken.
+    bool MayDropChanges(const QString& before);
+    std::function<QMessageBox::StandardButton(const MessageBoxShown&)> onChoice;
+
     SheetGridView* StringGrid1() const;
     SheetGridView* StringGrid2() const;
 
@@ -104,13 +135,25 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     void CheckChanged(int box) override;
     void BandChanged() override;
 
-    // LinkHost: what the link needs of the window.
+    // LinkHost: what the link needs of the window. A port that did not open is shown as
+    // not open (ShowPortNotOpen) once its message has been closed. While an exchange runs,
+    // the menu, the ports, the band, the tone boxes and the grids take no input, and the
+    // exchange panel shows the step; Escape asks the link to cancel.
     void ShowInformation(std::string_view text) override;
+    void ShowFailure(const LinkResult& failure) override;
     std::string PortOpenFindings(std::string_view device) override;
     void ProcessMessages(std::uint32_t waitMs) override;
     void ShowPortChosen() override;
     void ExchangeStarted() override;
     void ExchangeFinished() override;
+    void Progress(const LinkStep& step) override;
+    bool CancelAsked() override { return cancelAsked_; }
+
+    // The job under way goes on with another part, which the exchange panel names.
+    void ShowJob(const QString& job);
+
+    // As the window starts: no port button checked, GroupBox2 teal, N1 and N2 hidden.
+    void ShowPortNotOpen();
 
   public slots:
     void RadioButton1Click();  // the VHF layout
@@ -130,6 +173,19 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void ConnectGrids();
+    void ConnectControls();
+    void BuildServiceMenu();
+    void UpdateTitle();
+    void UpdateUndoActions();
+    void LockForExchange(bool locked);
+    // The job N1 and N2 start, for the exchange panel; resets the cancel.
+    void BeginJob(const QString& job);
+    // "ЗАПИС": the checks, the file, the title. True once the sheet is saved.
+    bool SaveSheet();
+    // A password programming and saving refuse: said in a box, with `consequence`.
+    bool RefusedPassword(const QString& consequence);
+    QString CheckedPort() const;
     QCheckBox* CheckBox(int box) const;
     void SetPortGroupColour(const QColor& colour);
     void FitOuterSize();
@@ -142,9 +198,20 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     ParamSheet* sheet_;
     MainCommands* commands_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
+    WindowLook look_;
+    SheetHistory* history_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QAction* settings_ = nullptr;
+    QAction* cancel_ = nullptr;  // Escape during an exchange
+    ExchangePanel* panel_ = nullptr;
+    QString job_;
+    bool cancelAsked_ = false;
+    QPointer<QWidget> focusBefore_;  // the focus when an exchange began
     int exchangeDepth_ = 0;
     bool closePending_ = false;
-    QString portDevice_[2];  // the device behind com1 and com2, for their tooltips
+    bool exitAnswered_ = false;  // "ВИХІД" has asked about unsaved changes already
+    QString portDevice_[2];      // the device behind com1 and com2, for their tooltips
     QString portNote_[2];
 };
 

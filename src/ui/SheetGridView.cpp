@@ -1,11 +1,14 @@
 #include "ui/SheetGridView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
+#include <utility>
 
 namespace de4 {
 namespace {
@@ -22,6 +25,93 @@ constexpr int kGridLine = 1;
 bool OnlyBlanks(const QString& text) {
     return text.trimmed().isEmpty();
 }
+
+// The sheet's masks take decimal digits only: any other character is refused.
+bool MaskAdmits(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// A key that types a character: printable text (not Enter, Tab or Escape), and no
+// Control, Alt or Meta, which make it a shortcut.
+bool TypesText(const QKeyEvent* event) {
+    const QString text = event->text();
+    constexpr Qt::KeyboardModifiers kShortcut =
+        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & kShortcut);
+}
+
+// The in-place editor: a line edit with the cell's mask. A key whose character the mask
+// refuses is dropped before the line edit sees it, so that it cannot take a selected
+// value away. A text the mask cannot show (a loaded "2.5" in a two-digit row) is shown as
+// the cell holds it, without the mask, until the first key that edits it: the mask then
+// comes, empty, and the key goes into it. Right at the end of the text and Left at its
+// start are left to the grid, which moves to the next cell.
+class CellEditor final : public QLineEdit {
+  public:
+    CellEditor(QWidget* parent, QString mask) : QLineEdit(parent), mask_(std::move(mask)) {
+        setFrame(false);
+        setInputMask(mask_);
+    }
+
+    // Shows `text`, with the mask where it can show it.
+    void Show(const QString& text) {
+        const bool fits = mask_.isEmpty() || (text.size() <= MaskPositions() &&
+                                              std::all_of(text.begin(), text.end(), [](QChar c) {
+                                                  return c.isDigit() || c == QLatin1Char(' ');
+                                              }));
+        if (masked_ != fits) {
+            masked_ = fits;
+            setInputMask(fits ? mask_ : QString());
+        }
+        setText(text);
+    }
+
+    // The mask over an emptied text, as typing over the value begins; the cell takes it.
+    void StartMasked() {
+        if (masked_) {
+            return;
+        }
+        masked_ = true;
+        setInputMask(mask_);
+        setText(QString());  // the mask would keep what of the old text it can show
+        setCursorPosition(0);
+        emit textEdited(displayText());
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (TypesText(event) && !MaskAdmits(event->text())) {
+            event->accept();  // refused, and the value stays
+            return;
+        }
+        if (event->matches(QKeySequence::Paste) &&
+            !MaskAdmits(QApplication::clipboard()->text().trimmed())) {
+            event->accept();
+            return;
+        }
+        const bool atEnd = cursorPosition() == displayText().size();
+        if (plain && !hasSelectedText() &&
+            ((event->key() == Qt::Key_Right && atEnd) ||
+             (event->key() == Qt::Key_Left && cursorPosition() == 0))) {
+            event->ignore();  // the grid's: the next cell
+            return;
+        }
+        if (TypesText(event) || event->key() == Qt::Key_Backspace ||
+            event->key() == Qt::Key_Delete || event->matches(QKeySequence::Paste)) {
+            StartMasked();
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+  private:
+    int MaskPositions() const {
+        return static_cast<int>(std::count(mask_.begin(), mask_.end(), QLatin1Char('0')));
+    }
+
+    QString mask_;  // Qt's form of the cell's mask; empty for none
+    bool masked_ = true;
+};
 
 void ShowCheckHint(QLineEdit* editor, const QString& hint) {
     QPalette pal = editor->palette();
@@ -78,6 +168,11 @@ void CellEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             if (isCurrent) {
                 cell.state |= QStyle::State_Selected;
             }
+            if ((cell.state & QStyle::State_Selected) && !view_->CheckHint(index).isEmpty()) {
+                // The checks' mark stays where the user looks: red under white.
+                cell.palette.setColor(QPalette::Highlight, Qt::red);
+                cell.palette.setColor(QPalette::HighlightedText, Qt::white);
+            }
         } else {
             cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
             // The view has laid the selection colour under selected cells already.
@@ -124,9 +219,7 @@ QWidget* CellEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     }
     // The remembered cell may have moved: what the checks would wipe changes with it.
     view_->viewport()->update();
-    auto* editor = new QLineEdit(parent);
-    editor->setFrame(false);
-    editor->setInputMask(QtInputMask(mask));
+    auto* editor = new CellEditor(parent, QtInputMask(mask));
     // Every keystroke goes into the cell at once, so a move of the current cell checks
     // what the user typed. Program writes do not emit textEdited; undo and redo do.
     connect(editor, &QLineEdit::textEdited, this, [this, editor] {
@@ -138,7 +231,7 @@ QWidget* CellEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 }
 
 void CellEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    auto* line = qobject_cast<QLineEdit*>(editor);
+    auto* line = dynamic_cast<CellEditor*>(editor);
     if (line == nullptr) {
         return;
     }
@@ -147,7 +240,7 @@ void CellEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     if (!line->property(kBeforeProperty).isValid()) {
         // The editor opens on the cell.
         line->setProperty(kBeforeProperty, text);
-        line->setText(text);
+        line->Show(text);
         line->setProperty(kTypedProperty, false);
         return;
     }
@@ -157,7 +250,7 @@ void CellEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         // A program write under the open editor. A wiped value (nothing but blanks) goes
         // back in the editor's form, a blank in every position; any other text is kept as
         // written, as the mask might not be able to show it.
-        line->setText(text);
+        line->Show(text);
         line->setProperty(kTypedProperty, OnlyBlanks(text));
     }
 }
@@ -288,6 +381,11 @@ void SheetGridView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (idle && TypesText(event) && !MaskAdmits(event->text())) {
+        // No editor for a key the mask refuses (nor a jump to a cell that begins with it).
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -296,12 +394,13 @@ void SheetGridView::EmptyCurrentCell(bool keepEditing) {
     if (!edit(cell, QAbstractItemView::EditKeyPressed, nullptr)) {
         return;
     }
-    auto* editor = qobject_cast<QLineEdit*>(indexWidget(cell));
+    auto* editor = dynamic_cast<CellEditor*>(indexWidget(cell));
     if (editor == nullptr) {
         return;
     }
     // As the user would empty it: the editor's text selected and deleted, which reaches
     // the cell like any keystroke.
+    editor->StartMasked();
     editor->selectAll();
     editor->del();
     editor->setCursorPosition(0);

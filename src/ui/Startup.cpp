@@ -25,7 +25,9 @@ namespace {
 
 const QString kCom1Option = QStringLiteral("com1");
 const QString kCom2Option = QStringLiteral("com2");
-const char* const kUsage = "Usage: de4prog [--com1 DEVICE] [--com2 DEVICE] [FILE.dat]\n";
+const QString kClassicOption = QStringLiteral("classic");
+const char* const kUsage =
+    "Usage: de4prog [--com1 DEVICE] [--com2 DEVICE] [--classic] [FILE.dat]\n";
 
 QString DeviceArgument(const QString& device) {
     return NameText(DeviceForArgument(NativeName(device)));
@@ -97,6 +99,10 @@ void AddStartOptions(QCommandLineParser& parser) {
         kCom2Option,
         com2Help.arg(QString::fromStdString(SystemDeviceName(PortNameOf(PortButton::Com2)))),
         QStringLiteral("DEVICE")));
+    parser.addOption(QCommandLineOption(
+        kClassicOption,
+        QStringLiteral("The window exactly as it was designed: the six commands alone on the "
+                       "menu bar, without \"СЕРВІС\" (undo, redo and the settings).")));
     parser.addPositionalArgument(
         QStringLiteral("FILE.dat"),
         QStringLiteral("A parameter file to open on the sheet at the start, as \"ЧИТАННЯ\" "
@@ -115,6 +121,7 @@ StartOptions StartOptionsFrom(const QCommandLineParser& parser) {
     if (!parser.positionalArguments().isEmpty()) {
         options.file = NativeName(parser.positionalArguments().front());
     }
+    options.classic = parser.isSet(kClassicOption);
     return options;
 }
 
@@ -165,8 +172,8 @@ int RunDe4prog(QApplication& app, const StartOptions& options) {
     SetUpApplication();
     InstallQtTranslations();
     // Created first, so it is the main window: closing it ends the program.
-    TMainForm MainForm;
-    TAboutForm AboutForm;  // hidden until N6Click
+    TMainForm MainForm(nullptr, nullptr, options.classic ? WindowLook::Classic : WindowLook::Full);
+    TAboutForm AboutForm(&MainForm);  // hidden until N6Click
     MainForm.SetAboutForm(&AboutForm);
     std::unique_ptr<FileDialogs> dialogs = std::make_unique<QtFileDialogs>(&MainForm);
     if (!options.file.empty()) {

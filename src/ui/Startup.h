@@ -20,10 +20,11 @@ struct StartOptions {
     QString com1Device;
     QString com2Device;
     std::string file = {};  // the name's bytes, as the file system takes them; empty: none
+    bool classic = false;   // --classic: the window as designed, without "СЕРВІС"
 };
 
-// Adds --com1 DEVICE and --com2 DEVICE and the optional FILE.dat to the parser, with
-// their help texts.
+// Adds --com1 DEVICE, --com2 DEVICE, --classic and the optional FILE.dat to the parser,
+// with their help texts.
 void AddStartOptions(QCommandLineParser& parser);
 
 // The command line, `args` as ArgumentsOf gives them. Answers --help and --version on
@@ -42,7 +43,8 @@ std::optional<int> ReadCommandLine(const QStringList& args, bool toolkitStarted,
 // port of that name, anything else is kept ("ttyUSB0" is /dev/ttyUSB0 to the port layer).
 StartOptions StartOptionsFrom(const QCommandLineParser& parser);
 
-// Builds the main window (which runs FormCreate) and then the hidden About box, gives the
+// Builds the main window (which runs FormCreate) and then the hidden About box over it
+// (parented to it, so that it cannot be left minimised behind it), gives the
 // window its commands (the system's serial port with the devices of `options`, the
 // system's files, the window's file dialogs), shows the main window and processes
 // messages until it is closed. A file of `options` is opened on the sheet once the

@@ -1,5 +1,6 @@
 #include "ui/WindowCommands.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -16,8 +17,10 @@
 #include "journal/JournalObserver.h"
 #include "link/SerialCommPort.h"
 #include "platform/Arguments.h"
+#include "platform/SameFile.h"
 #include "text/Hex.h"
 #include "ui/MainForm.h"
+#include "ui/ProgrammingBoxes.h"
 #include "ui/UserSettings.h"
 
 namespace de4 {
@@ -118,6 +121,56 @@ QString RecordFaultsQuestion(const QString& name, const LoadedRecord& loaded) {
     return text + QStringLiteral("\n\nЗавантажити його все одно?");
 }
 
+// The journal, told of each exchange of a safe programming, and the link's host, told
+// which part of the job the exchange is.
+class JobParts final : public ExchangeObserver {
+  public:
+    JobParts(ExchangeObserver& journal, WindowLinkHost& host, bool verify)
+        : journal_(journal), host_(host), verify_(verify) {}
+    ~JobParts() override { host_.Enter(JobPart::AsDesigned); }
+    JobParts(const JobParts&) = delete;
+    JobParts& operator=(const JobParts&) = delete;
+
+    void ExchangeBegins(StationExchange exchange) override {
+        host_.Enter(PartOf(exchange));
+        journal_.ExchangeBegins(exchange);
+    }
+    void ExchangeDone(const ExchangeLine& line) override { journal_.ExchangeDone(line); }
+    BackupKept KeepBackup(const TParamFileRecord& held, const std::string& label) override {
+        return journal_.KeepBackup(held, label);
+    }
+
+  private:
+    JobPart PartOf(StationExchange exchange) const {
+        switch (exchange) {
+            case StationExchange::Read:
+                return JobPart::ReadFirst;
+            case StationExchange::Program:
+                return verify_ ? JobPart::WriteBeforeVerify : JobPart::Write;
+            case StationExchange::Verify:
+                break;
+        }
+        return JobPart::Verify;
+    }
+
+    ExchangeObserver& journal_;
+    WindowLinkHost& host_;
+    bool verify_;
+};
+
+// The exchanges of one job as one for the window: locked, and the exchange panel shown,
+// from the first to the last, the question between them included.
+class ExchangesAsOne {
+  public:
+    explicit ExchangesAsOne(LinkHost& host) : host_(host) { host_.ExchangeStarted(); }
+    ~ExchangesAsOne() { host_.ExchangeFinished(); }
+    ExchangesAsOne(const ExchangesAsOne&) = delete;
+    ExchangesAsOne& operator=(const ExchangesAsOne&) = delete;
+
+  private:
+    LinkHost& host_;
+};
+
 }  // namespace
 
 WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
@@ -127,29 +180,33 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
       port_(std::move(port)),
       files_(std::move(files)),
       dialogs_(std::move(dialogs)),
-      link_(*port_, form),
-      journal_(WindowJournalLocation(),
-               [this](const QString& text) {
-                   form_.ShowMessage(QMessageBox::Warning, form_.windowTitle(), text + '.');
-               }),
+      host_(form),
+      link_(*port_, host_),
       context_(journal::CurrentContext()) {
     ShowPortDevices();
     portWatch_.setInterval(kPortWatchMs);
     QObject::connect(&portWatch_, &QTimer::timeout, &portWatch_, [this] { LookAtPort(); });
-    if (journal::IsServerLocation(journal_.Location())) {
-        journalResend_.setInterval(kJournalResendMs);
-        QObject::connect(&journalResend_, &QTimer::timeout, &journalResend_,
-                         [this] { journal_.SendPending(); });
-        journalResend_.start();
-    }
+    // What a journal server has not confirmed goes again every minute, whatever journal the
+    // settings name by then.
+    journalResend_.setInterval(kJournalResendMs);
+    QObject::connect(&journalResend_, &QTimer::timeout, &journalResend_, [this] {
+        if (journal::IsServerLocation(Journal().Location())) {
+            Journal().SendPending();
+        }
+    });
+    journalResend_.start();
 }
 
 QString WindowJournalLocation() {
-    if (qEnvironmentVariableIsSet("DE4_JOURNAL") && !qEnvironmentVariableIsEmpty("DE4_JOURNAL")) {
+    if (!qEnvironmentVariableIsEmpty("DE4_JOURNAL")) {
         return journal::JournalLocation();
     }
-    const QString setting = UserSettings().value(QStringLiteral("journal/location")).toString();
-    return setting.isEmpty() ? journal::JournalLocation() : setting;
+    const QString place = ReadProgrammingSettings().journalFolder;
+    if (place.isEmpty()) {
+        return journal::JournalLocation();
+    }
+    return journal::IsServerLocation(place) ? place
+                                            : QDir(place).filePath(QStringLiteral("journal.jsonl"));
 }
 
 WindowCommands::~WindowCommands() = default;
@@ -162,25 +219,82 @@ journal::Context WindowCommands::ExchangeContext() const {
     return context;
 }
 
-void WindowCommands::Program() {
-    if (link_.ExchangeRunning()) {
-        return;
+journal::Journal& WindowCommands::Journal() {
+    const QString location = WindowJournalLocation();
+    if (journal_ == nullptr || journal_->Location() != location) {
+        journal_ = std::make_unique<journal::Journal>(location, [this](const QString& text) {
+            form_.ShowMessage(QMessageBox::Warning, TMainForm::Caption(), text + '.');
+        });
     }
-    journal::JournalObserver observer(journal_, ExchangeContext());
-    ProgramOptions options = ProgramOptions::Bare();
-    options.file = FileName(sheetFile_);
-    ProgramSheet(link_, observer, form_.Sheet(), options);
-    WatchPort();
+    return *journal_;
 }
 
-void WindowCommands::ReadMemory() {
+bool WindowCommands::Program() {
     if (link_.ExchangeRunning()) {
-        return;
+        return false;
+    }
+    const ProgrammingSettings settings = ReadProgrammingSettings();
+    ProgramOptions options = ProgramOptions::Bare();
+    options.readFirst = settings.backup;
+    options.verify = settings.verify;
+    options.file = FileName(sheetFile_);
+    options.backupBand = BandByte(form_.Sheet().ChosenBand());
+    options.despiteBadChecksums = [this](const ReadOutcome&, const BackupKept& backup) {
+        return form_.AskToGoOn(BadChecksumsQuestion(backup.path));
+    };
+    journal::JournalObserver observer(Journal(), ExchangeContext());
+    ProgramOutcome outcome;
+    if (options.readFirst || options.verify) {
+        JobParts parts(observer, host_, options.verify);
+        const ExchangesAsOne whole(host_);
+        outcome = ProgramSheet(link_, parts, form_.Sheet(), options);
+    } else {
+        outcome = ProgramSheet(link_, observer, form_.Sheet(), options);
+    }
+    TellProgramEnd(outcome, options);
+    WatchPort();
+    return outcome.end == ProgramEnd::Done;
+}
+
+void WindowCommands::TellProgramEnd(const ProgramOutcome& outcome, const ProgramOptions& options) {
+    const auto warn = [this](const QString& text) {
+        form_.ShowMessage(QMessageBox::Warning, TMainForm::Caption(), text);
+    };
+    switch (outcome.end) {
+        case ProgramEnd::Done:
+            if (options.verify) {
+                form_.ShowDone(LinkExchange::Programming);  // held until the read-back matched
+            }
+            break;
+        case ProgramEnd::BackupFailed:
+            warn(BackupFailedText(outcome.backup.error));
+            break;
+        case ProgramEnd::VerifyReadFailed:
+            warn(VerifyFailedText(outcome.result));
+            if (outcome.result.failure == LinkFailure::OpenFailed) {
+                form_.ShowPortNotOpen();
+            }
+            break;
+        case ProgramEnd::VerifyDiffers:
+            warn(DifferencesText(outcome.differences));
+            break;
+        case ProgramEnd::ReadFirstFailed:  // the link told why
+        case ProgramEnd::ProgramFailed:
+        case ProgramEnd::Withheld:  // the user answered No
+        case ProgramEnd::Busy:
+            break;
+    }
+}
+
+bool WindowCommands::ReadMemory() {
+    if (link_.ExchangeRunning()) {
+        return false;
     }
     // The sheet changes only on success, after the box.
-    journal::JournalObserver observer(journal_, ExchangeContext());
-    ReadStationOntoSheet(link_, observer, form_.Sheet());
+    journal::JournalObserver observer(Journal(), ExchangeContext());
+    const ReadOutcome read = ReadStationOntoSheet(link_, observer, form_.Sheet());
     WatchPort();
+    return read.Succeeded();
 }
 
 void WindowCommands::ChoosePort(PortButton button) {
@@ -228,11 +342,11 @@ void WindowCommands::ClosePort() {
     link_.ClosePortOnExit();
 }
 
-void WindowCommands::SaveFile() {
+std::optional<QString> WindowCommands::SaveFile() {
     const TParamFileRecord record = RecordFromSheet(form_.Sheet());
     const std::optional<QString> name = dialogs_->AskSaveName();
-    if (!name) {
-        return;
+    if (!name || !MayReplace(*name)) {
+        return std::nullopt;
     }
     FileResult result;
     if (IsSheetTable(*name)) {
@@ -244,16 +358,27 @@ void WindowCommands::SaveFile() {
     }
     if (!result.Succeeded()) {
         form_.ShowError(result.Message());
-        return;
+        return std::nullopt;
     }
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
     dialogs_->FileUsed(*name);
+    return sheetFile_;
 }
 
-void WindowCommands::LoadFile() {
+bool WindowCommands::MayReplace(const QString& name) const {
+    const QString from = form_.SheetFile();
+    if (!QFileInfo::exists(name) || (!from.isEmpty() && SameFile(name, from))) {
+        return true;
+    }
+    return form_.AskToGoOn(QStringLiteral("Файл %1 уже існує, і аркуш узято не з нього. "
+                                          "Замінити його?")
+                               .arg(QDir::toNativeSeparators(name)));
+}
+
+std::optional<QString> WindowCommands::LoadFile() {
     const std::optional<QString> name = dialogs_->AskOpenName();
     if (!name) {
-        return;
+        return std::nullopt;
     }
     TParamFileRecord record;
     if (IsSheetTable(*name)) {
@@ -261,14 +386,14 @@ void WindowCommands::LoadFile() {
         const FileResult result = files_->ReadPrefix(FileName(*name), kMaxTableBytes, bytes);
         if (!result.Succeeded()) {
             form_.ShowError(result.Message());
-            return;
+            return std::nullopt;
         }
         std::string error;
         const std::optional<TParamFileRecord> fromTable =
             RecordOfTable({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
         if (!fromTable) {
             form_.ShowError(error);
-            return;
+            return std::nullopt;
         }
         record = *fromTable;
     } else {
@@ -276,16 +401,17 @@ void WindowCommands::LoadFile() {
         const FileResult result = LoadCheckedRecord(*files_, FileName(*name), loaded);
         if (!result.Succeeded()) {
             form_.ShowError(result.Message());
-            return;
+            return std::nullopt;
         }
         if (!loaded.Sound() && !form_.AskToGoOn(RecordFaultsQuestion(*name, loaded))) {
-            return;
+            return std::nullopt;
         }
         record = loaded.record;
     }
     dialogs_->FileUsed(*name);
     SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
+    return sheetFile_;
 }
 
 void WindowCommands::SwitchBand(Band band) {

@@ -5,8 +5,10 @@
 
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "commands/StationJobs.h"
 #include "files/FileAccess.h"
 #include "journal/Journal.h"
 #include "link/CommPort.h"
@@ -14,6 +16,7 @@
 #include "sheet/ParamSheet.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainCommands.h"
+#include "ui/WindowLinkHost.h"
 
 namespace de4 {
 
@@ -29,14 +32,25 @@ class WindowCommands final : public MainCommands {
     WindowCommands(const WindowCommands&) = delete;
     WindowCommands& operator=(const WindowCommands&) = delete;
 
-    // N1 "ПРОГРАМУВАННЯ" and N2 "ЗЧИТУВАННЯ РПЗУ": the commands' programming of the sheet
-    // (ProgramSheet with ProgramOptions::Bare(), the bare write of the window's design) and
-    // read-out onto it (ReadStationOntoSheet; commands/StationJobs.h), the journal their
-    // observer: each exchange is a line once it is over (the file last loaded or saved is
-    // named as the sheet's). A journal that cannot be written is said so once, in a box after
-    // the exchange; nothing on the wire changes.
-    void Program() override;
-    void ReadMemory() override;
+    // N1 "ПРОГРАМУВАННЯ": the commands' programming of the sheet (ProgramSheet;
+    // commands/StationJobs.h) as de4tool program does it, with the reads that "Налаштування..."
+    // leaves on (ReadProgrammingSettings): the station read first and what it held kept in
+    // the journal's backups, the sheet written, then read back and compared. A read before
+    // writing whose checksums are wrong is kept, and writing goes on only when the question
+    // that says so is answered Yes; any other failure of it writes nothing. Failures show at
+    // the moment the link finds them, as in the design; "Програмування завершено" only once
+    // the read-back matches, else a box that says what failed or which fields differ. With
+    // both reads off, the bare write of the window's design (ProgramOptions::Bare()). True
+    // once the station holds the sheet.
+    //
+    // N2 "ЗЧИТУВАННЯ РПЗУ": the read-out onto the sheet (ReadStationOntoSheet).
+    //
+    // The journal is the jobs' observer: each exchange is a line once it is over (the file
+    // last loaded or saved is named as the sheet's), in the folder "Налаштування..." names
+    // unless $DE4_JOURNAL names the journal. A journal that cannot be written is said so
+    // once, in a box after the exchange; nothing on the wire changes.
+    bool Program() override;
+    bool ReadMemory() override;
     void SetPortDevice(PortButton button, const std::string& device) override;
 
     // N3 "ЧИТАННЯ": OpenDialog1, the record read, LoadImage, then the band switch: the
@@ -45,12 +59,14 @@ class WindowCommands final : public MainCommands {
     // error box and changes nothing. A file that is no record as "ЗАПИС" saves one
     // (commands/RecordCheck.h) is loaded only when the question that says why is answered
     // Yes; No changes nothing.
-    void LoadFile() override;
+    std::optional<QString> LoadFile() override;
 
     // N4 "ЗАПИС": the range checks, BuildImage and the band byte, then SaveDialog1, then
-    // the file replaced whole. A cancelled dialog writes nothing but keeps what the checks
-    // changed; a failure is shown in an error box.
-    void SaveFile() override;
+    // the file replaced whole. An existing file other than the one the sheet came from
+    // (TMainForm::SheetFile) is replaced only when the question is answered Yes. A
+    // cancelled dialog or a No writes nothing but keeps what the checks changed; a failure
+    // is shown in an error box.
+    std::optional<QString> SaveFile() override;
 
     // com1 / com2: the link's com1Click / com2Click.
     void ChoosePort(PortButton button) override;
@@ -75,23 +91,31 @@ class WindowCommands final : public MainCommands {
     void LookAtPort();
 
     void SwitchBand(Band band);
+    // Whether saving may write `name`: a new file, the sheet's own, or another after Yes.
+    bool MayReplace(const QString& name) const;
     void ShowPortDevices();
     journal::Context ExchangeContext() const;
+    // The journal the settings name now (made afresh when they name another).
+    journal::Journal& Journal();
+    // After a programming: the boxes of its end that the link did not show.
+    void TellProgramEnd(const ProgramOutcome& outcome, const ProgramOptions& options);
 
     TMainForm& form_;
     std::unique_ptr<CommPort> port_;
     std::unique_ptr<FileAccess> files_;
     std::unique_ptr<FileDialogs> dialogs_;
+    WindowLinkHost host_;  // the window, as the link's host
     RadioLink link_;
-    journal::Journal journal_;
+    std::unique_ptr<journal::Journal> journal_;
     journal::Context context_;
     QString sheetFile_;  // the file last loaded or saved
     QTimer portWatch_;
     QTimer journalResend_;
 };
 
-// Where the window's journal goes: $DE4_JOURNAL, else the setting journal/location (a
-// path, or a journal server's URL), else the journal's default file.
+// Where the window's journal goes: $DE4_JOURNAL, else the journal's place in the settings
+// ("Налаштування...": a folder, which holds journal.jsonl and the backups, or a journal
+// server's postgresql:// URL), else the journal's default file.
 QString WindowJournalLocation();
 
 }  // namespace de4

@@ -8,9 +8,16 @@
 //   de4prog-screenshot --about ABOUT.png
 // takes the screen round the About box, frame included, open over the main window (run it
 // under a window manager to have a frame).
+//   de4prog-screenshot --service SERVICE.png
+// takes the screen round the main window with its "СЕРВІС" menu open.
+//   de4prog-screenshot --modified TITLE.png FILE.dat
+// takes the screen round the main window, frame included, after "ЧИТАННЯ" of FILE.dat and
+// a value typed over: the title names the file and marks the change (run it under a window
+// manager to have the title).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -27,6 +34,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/PortButton.h"
+#include "ui/SheetGridView.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowStyle.h"
 
@@ -68,29 +76,92 @@ bool SaveMenuHighlight(const char* path) {
     return Save(window, path);
 }
 
-// The About box over the main window, as the screen shows it.
-bool SaveAbout(const char* path) {
-    de4::TMainForm window;
-    window.show();
-    Settle(window);
-    de4::TAboutForm about;
-    about.show();
-    Settle(about);
-    // The window manager frames and places it within a moment.
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 1000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    const QRect frame = about.geometry().marginsAdded(about.windowHandle()->frameMargins());
-    const QRect shot = frame.adjusted(-16, -16, 16, 16);
-    const QPixmap picture =
-        about.screen()->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height());
+// The part `area` of the screen, grabbed whole by its size (a part of it, or the screen
+// named by no size, came out black under a window manager).
+bool SaveScreen(const QRect& area, const char* path) {
+    QScreen* screen = QApplication::primaryScreen();
+    const QSize size = screen->size();
+    const QPixmap picture = screen->grabWindow(0, 0, 0, size.width(), size.height()).copy(area);
     if (!picture.save(QString::fromLocal8Bit(path), "PNG")) {
         std::fprintf(stderr, "de4prog-screenshot: cannot write %s\n", path);
         return false;
     }
     return true;
+}
+
+// Waits a moment for a window manager to frame and place what was shown.
+void LetTheFrameCome() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// The main window with "СЕРВІС" open, and "Скасувати" under the mouse.
+bool SaveServiceMenu(const char* path) {
+    de4::TMainForm window;
+    window.show();
+    Settle(window);
+    window.Sheet().StringGrid2.SetCells(1, de4::kRowPower, "5");  // something to undo
+    QMenu* service = window.findChild<QMenu*>(QStringLiteral("ServiceMenu"));
+    window.menuBar()->setActiveAction(service->menuAction());
+    Settle(*service);
+    service->setActiveAction(service->actions().front());
+    Settle(*service);
+    return SaveScreen(window.frameGeometry().united(service->geometry()), path);
+}
+
+// The window after "ЧИТАННЯ" of `file` and a value typed over, in its frame.
+bool SaveModifiedTitle(const char* path, const char* file) {
+    // "ЧИТАННЯ" answered with the file.
+    class OneFile final : public de4::FileDialogs {
+      public:
+        explicit OneFile(QString name) : name_(std::move(name)) {}
+        std::optional<QString> AskSaveName() override { return std::nullopt; }
+        std::optional<QString> AskOpenName() override { return name_; }
+
+      private:
+        QString name_;
+    };
+    de4::TMainForm window;
+    de4::WindowCommands commands(window, de4::MakeSystemCommPort(), de4::MakeSystemFileAccess(),
+                                 std::make_unique<OneFile>(QString::fromLocal8Bit(file)));
+    window.SetCommands(&commands);
+    window.show();
+    Settle(window);
+    window.N3Click();
+    de4::SheetGridView* settings = window.StringGrid2();
+    settings->setCurrentIndex(settings->model()->index(de4::kRowVolume, 1));
+    settings->setFocus();
+    QKeyEvent digit(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(settings, &digit);  // opens the editor with the 7
+    if (QWidget* editor = QApplication::focusWidget()) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+    }
+    LetTheFrameCome();
+    window.SetCommands(nullptr);
+    if (!window.windowTitle().contains(QLatin1Char('*'))) {
+        std::fprintf(stderr, "de4prog-screenshot: the title says %s\n",
+                     qPrintable(window.windowTitle()));
+        return false;
+    }
+    const QRect frame = window.geometry().marginsAdded(window.windowHandle()->frameMargins());
+    return SaveScreen(frame.adjusted(-8, -8, 8, 8), path);
+}
+
+// The About box over the main window, as the screen shows it.
+bool SaveAbout(const char* path) {
+    de4::TMainForm window;
+    window.show();
+    Settle(window);
+    de4::TAboutForm about(&window);
+    about.show();
+    Settle(about);
+    LetTheFrameCome();
+    const QRect frame = about.geometry().marginsAdded(about.windowHandle()->frameMargins());
+    return SaveScreen(frame.adjusted(-16, -16, 16, 16), path);
 }
 
 // The window after a read-out from the station on `link`; false when it did not read.
@@ -120,11 +191,16 @@ bool SaveReadOut(const char* path, const char* link) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const bool about = argc == 3 && std::string_view(argv[1]) == "--about";
-    if (!about && argc != 4 && argc != 6) {
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    const bool about = argc == 3 && mode == "--about";
+    const bool service = argc == 3 && mode == "--service";
+    const bool title = argc == 4 && mode == "--modified";
+    if (!about && !service && !title && argc != 4 && argc != 6) {
         std::fprintf(stderr,
                      "usage: de4prog-screenshot VHF.png HF.png MENU.png [READOUT.png LINK]\n"
-                     "       de4prog-screenshot --about ABOUT.png\n");
+                     "       de4prog-screenshot --about ABOUT.png\n"
+                     "       de4prog-screenshot --service SERVICE.png\n"
+                     "       de4prog-screenshot --modified TITLE.png FILE.dat\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -132,6 +208,12 @@ int main(int argc, char* argv[]) {
     de4::SetUpApplication();
     if (about) {
         return SaveAbout(argv[2]) ? 0 : 1;
+    }
+    if (service) {
+        return SaveServiceMenu(argv[2]) ? 0 : 1;
+    }
+    if (title) {
+        return SaveModifiedTitle(argv[2], argv[3]) ? 0 : 1;
     }
     {
         de4::TMainForm window;

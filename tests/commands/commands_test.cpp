@@ -4,6 +4,7 @@
 
 #include "commands/Commands.h"
 #include "image/Codec.h"
+#include "sheet/SheetTesting.h"
 #include "support/FakeLinkBench.h"
 #include "support/Matchers.h"
 
@@ -37,6 +38,31 @@ TEST(ShowRecordOnSheet, GivesTheSheetTheRecordsValuesTitlesAndBand) {
     EXPECT_THAT(CheckedImage(shown), test::SameImage(record.Image()))
         << "programming it sends what was saved";
 }
+
+struct PasswordRow {
+    const char* name;
+    const char* cell;
+    bool incomplete;
+};
+
+class Password : public testing::TestWithParam<PasswordRow> {};
+
+TEST_P(Password, IsIncompleteWhenItHoldsDigitsButNotSix) {
+    ParamSheet sheet;
+    sheet.StringGrid2.SetCells(1, kRowPassword, GetParam().cell);
+    EXPECT_EQ(PasswordIncomplete(sheet), GetParam().incomplete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, Password,
+                         testing::Values(PasswordRow{"SixDigits", "123456", false},
+                                         PasswordRow{"LeadingZero", "012345", false},
+                                         PasswordRow{"Empty", "", false},
+                                         PasswordRow{"MaskBlanks", "      ", false},
+                                         PasswordRow{"FiveTyped", "12345 ", true},
+                                         PasswordRow{"FiveAsText", "12345", true},
+                                         PasswordRow{"BlankInside", "12 456", true},
+                                         PasswordRow{"OneTyped", "1     ", true}),
+                         test::RowName());
 
 }  // namespace
 }  // namespace de4

@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Зчитування РПЗУ області пульта не відбулося"},
         MessageRow{"BadChecksum", LinkFailure::BadChecksum, "Невірна контрольна сума РПЗУ"},
         // The image did not all go out: the station cannot have it.
-        MessageRow{"BytesRefused", LinkFailure::BytesRefused, "Радіостанція недоступна!"}),
+        MessageRow{"BytesRefused", LinkFailure::BytesRefused, "Радіостанція недоступна!"},
+        MessageRow{"Cancelled", LinkFailure::Cancelled, "Обмін зі станцією скасовано"}),
     test::RowName());
 
 struct OpenRow {

@@ -242,6 +242,73 @@ INSTANTIATE_TEST_SUITE_P(Steps, SafeProgrammingEnds,
                                                 true}),
                          test::RowName());
 
+// A memory never written reads whole with wrong checksums: what came is kept, and the
+// question says whether to write. It is asked for that read alone, once its line is told.
+TEST_F(StationJobs, AReadWithWrongChecksumsWritesOnlyWhenTheQuestionSaysSo) {
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "answered yes" : "answered no");
+        log = {};
+        bench.station.SetMemory(held);
+        bench.device.sent.clear();
+        FaultIn({{1, Fault::BadChecksum}});
+        std::vector<std::string> asked;
+        ProgramOptions options;
+        options.despiteBadChecksums = [&](const ReadOutcome& before, const BackupKept& backup) {
+            EXPECT_TRUE(before.BadChecksums());
+            EXPECT_EQ(log.events, Names({"begin read", "backup", "done read"}));
+            asked.push_back(backup.path);
+            return answer;
+        };
+        const ProgramOutcome outcome = ProgramStation(bench.link, log, sent, options);
+
+        EXPECT_EQ(asked, Names{"backups/-1.dat"});
+        ASSERT_EQ(log.backups.size(), 1u);
+        EXPECT_EQ(log.backups[0].Image(), log.lines[0].image) << "kept as it came";
+        EXPECT_EQ(outcome.end, answer ? ProgramEnd::Done : ProgramEnd::Withheld);
+        EXPECT_EQ(log.Exchanges(), answer ? Names({"read", "program", "verify"}) : Names{"read"});
+        EXPECT_EQ(Sent(), answer ? Wire({kReadWire, ProgrammingWire(sent), kReadWire}) : kReadWire);
+        EXPECT_THAT(bench.station.Memory(), test::SameImage(answer ? sent : held));
+    }
+
+    // Another failure, or a read that went well, asks nothing.
+    for (const Fault fault : {Fault::Silent, Fault::None}) {
+        log = {};
+        FaultIn({{1, fault}});
+        bool asked = false;
+        ProgramOptions options;
+        options.despiteBadChecksums = [&](const ReadOutcome&, const BackupKept&) {
+            asked = true;
+            return true;
+        };
+        const ProgramOutcome outcome = ProgramStation(bench.link, log, sent, options);
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(outcome.end,
+                  fault == Fault::None ? ProgramEnd::Done : ProgramEnd::ReadFirstFailed);
+    }
+}
+
+// Escape during the read before writing: nothing is written, even where a failed read
+// would be written over (--force).
+TEST_F(StationJobs, AReadCancelledBeforeWritingNeverGoesOnToWrite) {
+    bench.host.onProgress = [this](const LinkStep& step) {
+        if (step.kind == LinkStep::Kind::WaitingForBlockA) {
+            bench.host.cancelAsked = true;
+        }
+    };
+    log.onDone = [this](const ExchangeLine&) { bench.host.cancelAsked = false; };
+    ProgramOptions options;
+    options.force = true;
+    options.despiteBadChecksums = [](const ReadOutcome&, const BackupKept&) { return true; };
+    const ProgramOutcome outcome = ProgramStation(bench.link, log, sent, options);
+
+    EXPECT_EQ(outcome.end, ProgramEnd::ReadFirstFailed);
+    EXPECT_EQ(outcome.result.failure, LinkFailure::Cancelled);
+    EXPECT_FALSE(outcome.Programmed());
+    EXPECT_EQ(log.Exchanges(), Names{"read"});
+    EXPECT_EQ(Sent(), Bytes({CmdAttention, CmdReadBlockA}));
+    EXPECT_THAT(bench.station.Memory(), test::SameImage(held));
+}
+
 TEST_F(StationJobs, AStationThatKeepsItsMemoryIsNamedByTheFieldsThatDiffer) {
     bench.station.SetFault(Fault::NoStore);
     TParamImage other = held;

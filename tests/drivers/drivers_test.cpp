@@ -341,8 +341,8 @@ class RowRun {
     void Drive(Machine& machine) {
         // In a read: as soon as the station has heard 0x2A, while its echo travels back
         // and the tool pauses before 0x60. In a programming: once block A is in, in the
-        // tool's 500 ms pause before block B. The window's third exchange is a read-out:
-        // after the first read-out and the programming.
+        // tool's 500 ms pause before block B. The window's last read-out comes after the
+        // first read-out and the programming (the backup's read, the write, the read-back).
         std::size_t pullAfter = 0;
         switch (row_.job) {
             case Job::PulledOutInRead:
@@ -352,7 +352,7 @@ class RowRun {
                 pullAfter = kReadHeard.size() + 2 + kBlockASize;  // the backup's read first
                 break;
             case Job::Window:
-                pullAfter = kReadHeard.size() + 2 + kImageSize + 1;
+                pullAfter = 3 * kReadHeard.size() + 2 + kImageSize + 1;
                 break;
             case Job::WindowIdle:
             case Job::WindowIdleByName:
@@ -625,9 +625,13 @@ class RowRun {
         lines.push_back("again sheet: the sheet programmed");
         ExpectRun("window", 0, lines);
         ExpectMemory(sent, "the window's programming put");
+        // The read-out; the programming with its backup's read and its read-back; the
+        // read-out the adapter was pulled out in, or none; the last read-out.
+        const std::vector<std::uint8_t> programming =
+            Concat({kReadHeard, ProgrammingHeard(sent), kReadHeard});
         ExpectHeard(row_.job == Job::Window
-                        ? Concat({kReadHeard, ProgrammingHeard(sent), {CmdAttention}, kReadHeard})
-                        : Concat({kReadHeard, ProgrammingHeard(sent), kReadHeard}));
+                        ? Concat({kReadHeard, programming, {CmdAttention}, kReadHeard})
+                        : Concat({kReadHeard, programming, kReadHeard}));
     }
 
     // The port list and the doctor's checks in the guest, over real drivers.

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "commands/Commands.h"
 #include "files/FileAccess.h"
@@ -135,10 +138,15 @@ class WindowRig {
                 onBox(box);
             }
         };
+        window.onChoice = [this](const MessageBoxShown& box) {
+            choices << box.text;
+            return choice;
+        };
     }
     ~WindowRig() {
         window.SetCommands(nullptr);
         window.onMessageBox = nullptr;
+        window.onChoice = nullptr;
     }
     WindowRig(const WindowRig&) = delete;
     WindowRig& operator=(const WindowRig&) = delete;
@@ -159,6 +167,9 @@ class WindowRig {
     ParamSheet sheet;
     TMainForm window{&sheet};
     std::function<void(const MessageBoxShown&)> onBox;
+    // The questions before unsaved changes of the sheet would be lost, and their answer.
+    QStringList choices;
+    QMessageBox::StandardButton choice = QMessageBox::Discard;
 
   private:
     Outcome Timed(const std::function<void()>& act) {
@@ -174,6 +185,41 @@ class WindowRig {
 };
 
 using test::SheetImage;
+
+// The journal's lines, each a JSON object.
+inline std::vector<QJsonObject> JournalLines(const QString& path) {
+    std::vector<QJsonObject> lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return lines;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.isEmpty()) {
+            lines.push_back(QJsonDocument::fromJson(line).object());
+        }
+    }
+    return lines;
+}
+
+// Points the journal at `path` for the window made while it lives.
+class JournalAt {
+  public:
+    explicit JournalAt(const QString& path) : earlier_(qgetenv("DE4_JOURNAL")) {
+        qputenv("DE4_JOURNAL", QFile::encodeName(path));
+    }
+    ~JournalAt() {
+        if (earlier_.isEmpty()) {
+            qunsetenv("DE4_JOURNAL");
+        } else {
+            qputenv("DE4_JOURNAL", earlier_);
+        }
+    }
+    JournalAt(const JournalAt&) = delete;
+    JournalAt& operator=(const JournalAt&) = delete;
+
+  private:
+    QByteArray earlier_;
+};
 
 inline QByteArray Bytes(const TParamImage& image) {
     return QByteArray(reinterpret_cast<const char*>(image.bytes.data()),
@@ -209,6 +255,33 @@ struct LinkedStation {
         return station.Start(link, options + QStringList{"--memory", memory}, error);
     }
 };
+
+// What the station heard ("in") and sent ("out"), byte by byte, from its --trace.
+struct Wire {
+    QByteArray in;
+    QByteArray out;
+};
+
+inline Wire WireOf(const QString& traceFile) {
+    Wire wire;
+    QFile file(traceFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return wire;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() != 4 || words[1] != "ms") {
+            continue;  // a note ("-- serving on ...")
+        }
+        const char byte = static_cast<char>(words[3].toUInt(nullptr, 16));
+        if (words[2] == "in") {
+            wire.in += byte;
+        } else if (words[2] == "out") {
+            wire.out += byte;
+        }
+    }
+    return wire;
+}
 
 // The image a station's memory file holds now (empty when it cannot be read).
 inline QByteArray MemoryImage(const QString& path) {

@@ -70,6 +70,45 @@ class ExchangesTest : public QObject {
               programmed.ms);
     }
 
+    // A read-out asks about the unsaved sheet first, names the station in the title, and
+    // is undone as a whole; programming leaves the sheet unchanged as far as the title goes.
+    void read_out_is_one_step_and_named_in_the_title() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString memory = dir.filePath("memory.dat");
+        QVERIFY(WriteMemory(memory, SheetImage(21)));
+        const QString link = StationLink(dir);
+        Station station;
+        QString error;
+        QVERIFY2(station.Start(link, {"--memory", memory}, error), qPrintable(error));
+        const QString title = QStringLiteral("ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
+
+        WindowRig rig(link);
+        QVERIFY(test::ShowActive(rig.window));
+        test::FillSheet(rig.sheet, 5);
+        const QStringList typed = test::SheetTexts(rig.sheet);
+        QCOMPARE(rig.window.windowTitle(), title + "*");
+        QVERIFY(rig.ChooseCom1().boxes.isEmpty());
+        QCOMPARE(rig.Run("N2").boxes, QStringList{"РПЗУ зчитано"});
+        QCOMPARE(rig.choices, QStringList{"Аркуш змінено і не записано. Записати його перед "
+                                          "зчитуванням РПЗУ?"});
+        QCOMPARE(test::SheetTexts(rig.sheet), FilledTexts(21, Band::VHF));
+        QCOMPARE(rig.window.windowTitle(), "РПЗУ з com1 — " + title);
+
+        QTest::keyClick(&rig.window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(test::SheetTexts(rig.sheet), typed);
+        QCOMPARE(rig.window.windowTitle(), title + "*");
+        QTest::keyClick(&rig.window, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(test::SheetTexts(rig.sheet), FilledTexts(21, Band::VHF));
+        QCOMPARE(rig.window.windowTitle(), "РПЗУ з com1 — " + title);
+
+        test::FillSheet(rig.sheet, 9);
+        QCOMPARE(rig.window.windowTitle(), "РПЗУ з com1* — " + title);
+        QCOMPARE(rig.Run("N1").boxes, QStringList{"Програмування завершено"});
+        QCOMPARE(rig.window.windowTitle(), "РПЗУ з com1 — " + title);
+        QCOMPARE(MemoryImage(memory), Bytes(SheetImage(9)));
+    }
+
     // de4prog's own start-up: --com1 names the station's link, the user picks com1,
     // programs the sheet and reads it back, and leaves with "ВИХІД".
     void start_up_with_com1_on_the_station() {

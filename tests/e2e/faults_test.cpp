@@ -5,6 +5,7 @@
 // of, and found again by the next exchange once it is back.
 #include <sys/stat.h>
 
+#include <QLabel>
 #include <QtTest>
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "platform/SerialDevices.h"
 #include "support/StationKiller.h"
 #include "support/UserWords.h"
+#include "support/WindowStartup.h"
 
 using namespace de4;
 using namespace de4::e2e;
@@ -107,6 +109,68 @@ class FaultsTest : public QObject {
               qPrintable(message), outcome.ms);
     }
 
+    // Escape while the window waits for a station that does not answer: the link stops at
+    // once and says so, long before the give-up; nothing counts as done (the sheet, the
+    // station's memory and the title stay, the journal says "cancelled"), and the window
+    // takes input again.
+    void escape_cancels_a_wait_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("programming") << "N1";
+        QTest::newRow("read-out") << "N2";
+    }
+
+    void escape_cancels_a_wait() {
+        QFETCH(QString, item);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString journal = dir.filePath("journal.jsonl");
+        JournalAt at(journal);
+        const QString memory = dir.filePath("memory.dat");
+        QVERIFY(WriteMemory(memory, SheetImage(30)));
+        const QString link = StationLink(dir);
+        Station station;
+        QString error;
+        QVERIFY2(station.Start(link, {"--fault", "silent", "--memory", memory}, error),
+                 qPrintable(error));
+
+        WindowRig rig(link);
+        QVERIFY(test::ShowActive(rig.window));
+        test::FillSheet(rig.sheet, 31);
+        QVERIFY(rig.ChooseCom1().boxes.isEmpty());
+        const QStringList before = test::SheetTexts(rig.sheet);
+        const QString title = rig.window.windowTitle();
+
+        // What the window shows half a second into the wait, and then Escape.
+        QStringList panel;
+        bool sheetLocked = false;
+        QTimer::singleShot(500, &rig.window, [&] {
+            for (const QLabel* label :
+                 rig.window.findChild<QWidget*>("ExchangePanel")->findChildren<QLabel*>()) {
+                panel << label->text();
+            }
+            sheetLocked = !rig.window.StringGrid2()->isEnabled() &&
+                          !rig.window.findChild<QRadioButton*>("RadioButton2")->isEnabled();
+            QTest::keyClick(&rig.window, Qt::Key_Escape);
+        });
+        const Outcome outcome = rig.Run(qPrintable(item));
+        QCOMPARE(outcome.boxes, QStringList{"Обмін зі станцією скасовано"});
+        QVERIFY2(outcome.ms < 1500, qPrintable(QString::number(outcome.ms) + " ms"));
+        QCOMPARE(
+            panel,
+            QStringList({item == "N1" ? "Програмування: читання перед записом" : "Зчитування РПЗУ",
+                         "чекаю відповіді на команду 0x2A", "ще до 3 с · Esc - скасувати"}));
+        QVERIFY(sheetLocked);
+        QCOMPARE(test::SheetTexts(rig.sheet), before);
+        QCOMPARE(rig.window.windowTitle(), title);
+        QCOMPARE(MemoryImage(memory), Bytes(SheetImage(30)));
+        const std::vector<QJsonObject> lines = JournalLines(journal);
+        QCOMPARE(lines.size(), std::size_t{1});
+        QCOMPARE(lines[0].value("outcome").toString(), "cancelled");
+        QVERIFY(rig.window.menuBar()->isEnabled());
+        QVERIFY(rig.window.StringGrid2()->isEnabled());
+        QVERIFY(!rig.window.findChild<QWidget*>("ExchangePanel")->isVisible());
+    }
+
     // A station that dies after its echo of 0xE8 is never reported as programmed.
     void station_killed_while_programming_data() {
         QTest::addColumn<int>("point");  // into test::kKillPoints
@@ -197,5 +261,8 @@ class FaultsTest : public QObject {
     }
 };
 
-QTEST_MAIN(FaultsTest)
+int main(int argc, char* argv[]) {
+    return test::RunWindowTests<FaultsTest>(argc, argv);
+}
+
 #include "faults_test.moc"

@@ -10,45 +10,20 @@
 #include "E2eSupport.h"
 #include "commands/Commands.h"
 #include "support/WindowStartup.h"
+#include "ui/UserSettings.h"
 
 using namespace de4;
 using namespace de4::e2e;
 
 namespace {
 
-// The window's "ПРОГРАМУВАННЯ" is the bare write of its design; de4tool program does the
-// same with the read before and after left out.
-const QStringList kAsTheWindowPrograms = {"--no-backup", "--no-verify"};
+// The window's "ПРОГРАМУВАННЯ" with both reads turned off in "Налаштування..." is the bare
+// write of its design; de4tool program does the same with the read before and after left
+// out.
+const QStringList kBareProgramming = {"--no-backup", "--no-verify"};
 
 constexpr int kStationMemorySeed = 21;  // what the station holds at first
 constexpr int kSheetSeed = 9;           // what is programmed
-
-// What the station heard ("in") and sent ("out"), byte by byte, from its --trace.
-struct Wire {
-    QByteArray in;
-    QByteArray out;
-};
-
-Wire WireOf(const QString& traceFile) {
-    Wire wire;
-    QFile file(traceFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return wire;
-    }
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() != 4 || words[1] != "ms") {
-            continue;  // a note ("-- serving on ...")
-        }
-        const char byte = static_cast<char>(words[3].toUInt(nullptr, 16));
-        if (words[2] == "in") {
-            wire.in += byte;
-        } else if (words[2] == "out") {
-            wire.out += byte;
-        }
-    }
-    return wire;
-}
 
 // The journal's lines, each without what tells one run from another (its id and time) and
 // without the program that wrote it, its version and the port button: the window writes
@@ -65,33 +40,15 @@ std::vector<QJsonObject> JournalLines(const QString& path, QStringList& ports) {
         }
         QJsonObject line = QJsonDocument::fromJson(text).object();
         ports << line.value("port").toString();
-        for (const char* key : {"id", "time", "program", "version", "port"}) {
+        // What differs between two runs of the same exchange: the line's own id and time,
+        // the program, and the hash of the line before (which holds the earlier id and time).
+        for (const char* key : {"id", "time", "program", "version", "port", "prev"}) {
             line.remove(QLatin1String(key));
         }
         lines.push_back(line);
     }
     return lines;
 }
-
-// Points the journal at `path` for the window made while it lives.
-class JournalAt {
-  public:
-    explicit JournalAt(const QString& path) : earlier_(qgetenv("DE4_JOURNAL")) {
-        qputenv("DE4_JOURNAL", QFile::encodeName(path));
-    }
-    ~JournalAt() {
-        if (earlier_.isEmpty()) {
-            qunsetenv("DE4_JOURNAL");
-        } else {
-            qputenv("DE4_JOURNAL", earlier_);
-        }
-    }
-    JournalAt(const JournalAt&) = delete;
-    JournalAt& operator=(const JournalAt&) = delete;
-
-  private:
-    QByteArray earlier_;
-};
 
 // "ЧИТАННЯ" answered with one file.
 class OneFile final : public FileDialogs {
@@ -107,9 +64,10 @@ class OneFile final : public FileDialogs {
 // What one front end did: the messages it showed or printed, what it left, the journal.
 struct Run {
     QStringList messages;
-    int exitStatus = -1;  // de4tool only
-    QStringList sheet;    // the window's sheet, or the sheet of the file de4tool read into
-    QByteArray memory;    // the station's memory afterwards
+    QStringList questions;  // the window's, answered Yes
+    int exitStatus = -1;    // de4tool only
+    QStringList sheet;      // the window's sheet, or the sheet of the file de4tool read into
+    QByteArray memory;      // the station's memory afterwards
     Wire wire;
     std::vector<QJsonObject> lines;
     QStringList ports;
@@ -172,9 +130,9 @@ class FrontEndsTest : public QObject {
         const bool program = job == "program";
 
         Run window;
-        QVERIFY2(RunWindow(program, station, window), qPrintable(error_));
+        QVERIFY2(RunWindow(program, station, false, window), qPrintable(error_));
         Run tool;
-        QVERIFY2(RunTool(program, station, tool), qPrintable(error_));
+        QVERIFY2(RunTool(program, station, kBareProgramming, tool), qPrintable(error_));
 
         // The messages, and the status that says the same.
         QCOMPARE(window.messages, QStringList{message});
@@ -224,7 +182,95 @@ class FrontEndsTest : public QObject {
         QCOMPARE(QFile::exists(Out()), !program && done);
     }
 
+    // "ПРОГРАМУВАННЯ" as the window does it by default and de4tool program without an
+    // option: the read first, the write and the read-back alike on the wire, in the
+    // journal (what the station held kept in the backups) and in the station. Where the
+    // window asks before writing over a memory never written, de4tool is given --force.
+    // The window's boxes are its own: one at the end.
+    void safe_programming_same_wire_lines_and_result_data() {
+        QTest::addColumn<QStringList>("station");
+        QTest::addColumn<QStringList>("toolOptions");
+        QTest::addColumn<QStringList>("outcomes");  // of the lines, in order
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QString>("box");  // how the window's one box begins
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("verified") << QStringList{} << QStringList{}
+                                  << QStringList({"ok", "ok", "ok"}) << 0
+                                  << "Програмування завершено" << false << true;
+        QTest::newRow("keeps-its-memory")
+            << QStringList{"--fault", "no-store"} << QStringList{}
+            << QStringList({"ok", "ok", "ok"}) << 3
+            << "Станція зберігає не те, що в неї записано:" << false << false;
+        QTest::newRow("never-written")
+            << QStringList{"--fault", "bad-checksum", "--fault-times", "1"}
+            << QStringList{"--force"} << QStringList({"bad-checksum", "ok", "ok"}) << 0
+            << "Програмування завершено" << true << true;
+        QTest::newRow("silent") << QStringList{"--fault", "silent"} << QStringList{}
+                                << QStringList{"station-unavailable"} << 5
+                                << "Радіостанція недоступна!" << false << false;
+    }
+
+    void safe_programming_same_wire_lines_and_result() {
+        QFETCH(QStringList, station);
+        QFETCH(QStringList, toolOptions);
+        QFETCH(QStringList, outcomes);
+        QFETCH(int, exitStatus);
+        QFETCH(QString, box);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        QVERIFY(dir_.isValid());
+
+        Run window;
+        QVERIFY2(RunWindow(true, station, true, window), qPrintable(error_));
+        Run tool;
+        QVERIFY2(RunTool(true, station, toolOptions, tool), qPrintable(error_));
+
+        QCOMPARE(window.messages.size(), 1);
+        QVERIFY2(window.messages[0].startsWith(box), qPrintable(window.messages[0]));
+        QCOMPARE(window.questions.size(), asked ? 1 : 0);
+        QCOMPARE(tool.exitStatus, exitStatus);
+
+        QCOMPARE(tool.wire.in.toHex(' '), window.wire.in.toHex(' '));
+        QCOMPARE(tool.wire.out.toHex(' '), window.wire.out.toHex(' '));
+        if (outcomes.size() == 3) {
+            const QByteArray read("\x2A\x60\x61");
+            QCOMPARE(window.wire.in.toHex(' '),
+                     (read + QByteArray("\x2A\xE8") + Bytes(Sheet()) + read).toHex(' '));
+        }
+
+        // The same lines, each backup holding the same bytes: what the station held.
+        QCOMPARE(window.lines.size(), std::size_t(outcomes.size()));
+        QCOMPARE(tool.lines.size(), window.lines.size());
+        for (std::size_t i = 0; i < window.lines.size(); ++i) {
+            QJsonObject windowLine = window.lines[i];
+            QJsonObject toolLine = tool.lines[i];
+            QCOMPARE(windowLine.value("outcome").toString(), outcomes[int(i)]);
+            const QString windowBackup = windowLine.take("backup").toString();
+            const QString toolBackup = toolLine.take("backup").toString();
+            // The read first keeps whatever came, wrong checksums and all.
+            QCOMPARE(windowBackup.isEmpty(), i != 0 || !windowLine.contains("image"));
+            QCOMPARE(toolBackup.isEmpty(), windowBackup.isEmpty());
+            if (!windowBackup.isEmpty()) {
+                QCOMPARE(FileBytes(windowBackup), FileBytes(toolBackup));
+                QCOMPARE(FileBytes(windowBackup).left(int(kImageSize)).toHex().toUpper(),
+                         windowLine.value("image").toString().toLatin1());
+            }
+            QCOMPARE(QJsonDocument(toolLine).toJson(QJsonDocument::Compact),
+                     QJsonDocument(windowLine).toJson(QJsonDocument::Compact));
+        }
+
+        QCOMPARE(tool.memory, window.memory);
+        QCOMPARE(window.memory, Bytes(written ? Sheet() : SheetImage(kStationMemorySeed)));
+    }
+
   private:
+    static QByteArray FileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     static TParamImage Sheet() { return SheetImage(kSheetSeed); }
     static QString HexOf(const TParamImage& image) {
         return QString::fromLatin1(Bytes(image).toHex().toUpper());
@@ -250,7 +296,10 @@ class FrontEndsTest : public QObject {
             error_);
     }
 
-    bool RunWindow(bool program, const QStringList& options, Run& run) {
+    // The window with "Налаштування..." as it is at first (`safe`) or with both reads off.
+    bool RunWindow(bool program, const QStringList& options, bool safe, Run& run) {
+        WriteProgrammingSettings(safe ? ProgrammingSettings{}
+                                      : ProgrammingSettings{false, false, {}});
         const QString trace = dir_.filePath("window-wire.log");
         const QString journal = dir_.filePath("window.jsonl");
         {
@@ -267,6 +316,10 @@ class FrontEndsTest : public QObject {
                                     std::make_unique<OneFile>(SheetFile()));
             window.SetCommands(&commands);
             window.onMessageBox = [&run](const MessageBoxShown& box) { run.messages << box.text; };
+            window.onQuestion = [&run](const MessageBoxShown& box) {
+                run.questions << box.text;
+                return true;
+            };
             if (!test::ShowActive(window)) {
                 error_ = "the window did not show";
                 return false;
@@ -280,6 +333,7 @@ class FrontEndsTest : public QObject {
             }
             run.sheet = test::SheetTexts(sheet);
             window.onMessageBox = nullptr;
+            window.onQuestion = nullptr;
             window.SetCommands(nullptr);
             commands.ClosePort();
             station.Stop();
@@ -290,7 +344,8 @@ class FrontEndsTest : public QObject {
         return true;
     }
 
-    bool RunTool(bool program, const QStringList& options, Run& run) {
+    bool RunTool(bool program, const QStringList& options, const QStringList& programOptions,
+                 Run& run) {
         const QString trace = dir_.filePath("tool-wire.log");
         const QString journal = dir_.filePath("tool.jsonl");
         {
@@ -303,7 +358,7 @@ class FrontEndsTest : public QObject {
             environment.insert("DE4_JOURNAL", journal);
             tool.setProcessEnvironment(environment);
             tool.start(kTool, program ? QStringList{"program", SheetFile(), "--port", link_} +
-                                            kAsTheWindowPrograms
+                                            programOptions
                                       : QStringList{"read", "--port", link_, "-o", Out()});
             if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit) {
                 error_ = "de4tool did not finish: " + tool.errorString();

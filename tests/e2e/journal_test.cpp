@@ -2,53 +2,21 @@
 // the virtual station over a real pty, with the port button, the device, the image and
 // the outcome (a port that is gone among them); and a journal that cannot be written said once, the
 // exchanges going on.
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QtTest>
 
 #include "E2eSupport.h"
 #include "journal/Journal.h"
+#include "support/WindowStartup.h"
+#include "ui/UserSettings.h"
 
 using namespace de4;
 using namespace de4::e2e;
 
 namespace {
 
-std::vector<QJsonObject> JournalLines(const QString& path) {
-    std::vector<QJsonObject> lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return lines;
-    }
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (!line.isEmpty()) {
-            lines.push_back(QJsonDocument::fromJson(line).object());
-        }
-    }
-    return lines;
-}
-
 QString Hex(const TParamImage& image) {
     return QString::fromLatin1(Bytes(image).toHex().toUpper());
 }
-
-// Points the journal at `path` for the window made while it lives.
-class JournalAt {
-  public:
-    explicit JournalAt(const QString& path) : earlier_(qgetenv("DE4_JOURNAL")) {
-        qputenv("DE4_JOURNAL", QFile::encodeName(path));
-    }
-    ~JournalAt() {
-        if (earlier_.isEmpty()) {
-            qunsetenv("DE4_JOURNAL");
-        } else {
-            qputenv("DE4_JOURNAL", earlier_);
-        }
-    }
-
-  private:
-    QByteArray earlier_;
-};
 
 }  // namespace
 
@@ -76,16 +44,28 @@ class JournalTest : public QObject {
         QCOMPARE(failed.size(), 1);
         QVERIFY2(failed[0].startsWith("Не вдалося відкрити порт com1"), qPrintable(failed[0]));
 
+        // The read-out; the programming's read first (naming the backup), its write and its
+        // read-back; the read-out that found no port.
         const std::vector<QJsonObject> lines = JournalLines(journal);
-        QCOMPARE(lines.size(), std::size_t{3});
-        QCOMPARE(lines[0].value("exchange").toString(), QString("read"));
+        QCOMPARE(lines.size(), std::size_t{5});
+        QStringList exchanges;
+        for (const QJsonObject& line : lines) {
+            exchanges << line.value("exchange").toString();
+        }
+        QCOMPARE(exchanges, QStringList({"read", "read", "program", "verify", "read"}));
         QCOMPARE(lines[0].value("image").toString(), Hex(SheetImage(21)));
-        QCOMPARE(lines[1].value("exchange").toString(), QString("program"));
-        QCOMPARE(lines[1].value("image").toString(), Hex(SheetImage(9)));
-        QCOMPARE(lines[1].value("sha256").toString(), journal::ImageSha256(SheetImage(9)));
-        QCOMPARE(lines[2].value("outcome").toString(), QString("port-not-opened"));
-        QCOMPARE(lines[2].value("message").toString(), failed[0]);
-        QVERIFY(!lines[2].contains("image"));
+        QVERIFY(!lines[0].contains("backup"));
+        QCOMPARE(lines[1].value("image").toString(), Hex(SheetImage(21)));
+        const QString backup = lines[1].value("backup").toString();
+        QCOMPARE(QFileInfo(backup).absolutePath(), station.dir.filePath("backups"));
+        QCOMPARE(MemoryImage(backup), Bytes(SheetImage(21)));
+        QCOMPARE(lines[2].value("image").toString(), Hex(SheetImage(9)));
+        QCOMPARE(lines[2].value("sha256").toString(), journal::ImageSha256(SheetImage(9)));
+        QCOMPARE(lines[3].value("image").toString(), Hex(SheetImage(9)));
+        QCOMPARE(lines[3].value("matches").toBool(), true);
+        QCOMPARE(lines[4].value("outcome").toString(), QString("port-not-opened"));
+        QCOMPARE(lines[4].value("message").toString(), failed[0]);
+        QVERIFY(!lines[4].contains("image"));
         for (const QJsonObject& line : lines) {
             QCOMPARE(line.value("port").toString(), QString("com1"));
             QCOMPARE(line.value("device").toString(), link);
@@ -94,8 +74,9 @@ class JournalTest : public QObject {
             QVERIFY(
                 QDateTime::fromString(line.value("time").toString(), Qt::ISODateWithMs).isValid());
         }
-        QCOMPARE(lines[0].value("outcome").toString(), QString("ok"));
-        QCOMPARE(lines[1].value("outcome").toString(), QString("ok"));
+        for (std::size_t i = 0; i < 4; ++i) {
+            QCOMPARE(lines[i].value("outcome").toString(), QString("ok"));
+        }
     }
 
     void a_journal_that_cannot_be_written_is_said_once() {
@@ -116,11 +97,24 @@ class JournalTest : public QObject {
         QCOMPARE(first[0], QString("РПЗУ зчитано"));
         QVERIFY2(first[1].contains("cannot be written"), qPrintable(first[1]));
         QCOMPARE(test::SheetTexts(rig.sheet), FilledTexts(3, Band::VHF));
+        // What the station holds cannot be kept beside such a journal: nothing is written
+        // over it, until the backup is turned off.
         test::FillSheet(rig.sheet, 4);
+        const QStringList refused = rig.Run("N1").boxes;
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused[0].startsWith("Не вдалося зберегти те, що було в станції: ") &&
+                     refused[0].endsWith(". Станцію не запрограмовано."),
+                 qPrintable(refused[0]));
+        QCOMPARE(MemoryImage(station.memory), Bytes(SheetImage(3)));
+        WriteProgrammingSettings({false, true, {}});
         QCOMPARE(rig.Run("N1").boxes, QStringList{"Програмування завершено"});
+        WriteProgrammingSettings({});
         QTRY_COMPARE_WITH_TIMEOUT(MemoryImage(station.memory), Bytes(SheetImage(4)), 5000);
     }
 };
 
-QTEST_MAIN(JournalTest)
+int main(int argc, char* argv[]) {
+    return test::RunWindowTests<JournalTest>(argc, argv);
+}
+
 #include "journal_test.moc"

@@ -99,9 +99,9 @@ class RecordingHost final : public MessageLinkHost {
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
     }
     void ShowPortChosen() override {}
-    void Progress(std::string_view step) override {
+    void Progress(const LinkStep& step) override {
         if (onProgress) {
-            onProgress(step);
+            onProgress(step.text);
         }
     }
 
@@ -127,7 +127,8 @@ struct LinkRig {
     // after a failed exchange, and a wait that lost its device has opened it again.
     bool PortIdOpen() { return port->ReadComm(tlink.PortId, nullptr, 0) == 0; }
 
-    // The window's exchanges: its bare programming and its read-out onto a sheet.
+    // The exchanges of the window's design: the bare programming (both reads off in its
+    // settings) and the read-out onto a sheet.
     bool Program(ParamSheet& sheet) {
         return ProgramSheet(tlink, lines, sheet, ProgramOptions::Bare()).result.Succeeded();
     }

@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeRow{"NoBlockB", LinkFailure::NoBlockB, "no-block-b"},
                       OutcomeRow{"BadChecksum", LinkFailure::BadChecksum, "bad-checksum"},
                       OutcomeRow{"BytesRefused", LinkFailure::BytesRefused, "station-unavailable"},
+                      OutcomeRow{"Cancelled", LinkFailure::Cancelled, "cancelled"},
                       OutcomeRow{"Busy", LinkFailure::Busy, "link-failed"}),
     test::RowName());
 

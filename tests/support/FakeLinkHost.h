@@ -47,7 +47,15 @@ class FakeLinkHost final : public MessageLinkHost {
         ++finished;
         --depth;
     }
-    void Progress(std::string_view step) override { steps.emplace_back(step); }
+    void Progress(const LinkStep& step) override {
+        steps.emplace_back(step.text);
+        LinkStep kept = step;
+        kept.text = {};  // its characters go with the call
+        reported.push_back(kept);
+        if (onProgress)
+            onProgress(step);
+    }
+    bool CancelAsked() override { return cancelAsked; }
 
     // The texts of the information boxes, in order.
     std::vector<std::string> Texts() const {
@@ -61,6 +69,7 @@ class FakeLinkHost final : public MessageLinkHost {
     std::vector<LinkFailure> failures;  // as the link reported them, in order
     std::vector<std::uint32_t> waits;   // one entry per ProcessMessages call
     std::vector<std::string> steps;
+    std::vector<LinkStep> reported;  // the steps as the link gave them, without their texts
     int portChosen = 0;
     int started = 0;
     int finished = 0;
@@ -72,6 +81,8 @@ class FakeLinkHost final : public MessageLinkHost {
 
     std::function<void(std::string_view)> onInformation;  // when a box is shown
     std::function<void()> onProcessMessages;              // inside a Delay, after the wait
+    std::function<void(const LinkStep&)> onProgress;      // as each step begins
+    bool cancelAsked = false;                             // what CancelAsked answers
 
   private:
     FakeClock& clock_;

@@ -30,7 +30,9 @@ W* TopLevel() {
 // Runs de4prog's start-up with `options` and, once its message loop runs, `act` on its
 // main window; "ВИХІД" (N5Click) then closes the window, which ends the program, after
 // what `act` and the start-up left queued (the opening of a file named on the command
-// line) has run. True when the window came up and the program ended as it should.
+// line) has run. Unsaved changes are discarded whenever the window asks, unless `act`
+// answers its questions itself (onChoice). True when the window came up and the program
+// ended as it should.
 [[nodiscard]] inline bool RunWithWindow(const StartOptions& options,
                                         const std::function<void(TMainForm&)>& act) {
     bool shown = false;
@@ -41,6 +43,7 @@ W* TopLevel() {
             return;
         }
         shown = true;
+        main->onChoice = [](const MessageBoxShown&) { return QMessageBox::Discard; };
         act(*main);
         QTimer::singleShot(0, main, &TMainForm::N5Click);
     });

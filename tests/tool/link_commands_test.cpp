@@ -568,6 +568,7 @@ TEST(LinkExitStatus, IsTheNumberOfEachFailure) {
                 {LinkFailure::NoBlockB, 8},
                 {LinkFailure::BadChecksum, 9},
                 {LinkFailure::BytesRefused, 10},
+                {LinkFailure::Cancelled, 11},
                 // A refused (busy) exchange is the plain failure.
                 {LinkFailure::Busy, 1}};
     for (const auto& row : rows) {
@@ -587,6 +588,7 @@ TEST(LinkExitStatus, EveryOneIsListedInTheHelp) {
         "  8  block B of the memory did not come\n"
         "  9  the memory read has a wrong checksum\n"
         " 10  the image did not all reach the line (bytes refused, the device gone)\n"
+        " 11  the exchange was cancelled\n"
         " 74  what it printed could not be written (standard output)\n";
     const QString head =
         "Exit status:\n"

@@ -27,6 +27,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/UiTestSupport.h"
+#include "ui/UserSettings.h"
 #include "ui/WindowCommands.h"
 
 namespace de4 {
@@ -104,6 +105,11 @@ std::vector<std::string> ReplayToWindow(const QString& trace, const QString& dir
     }
     std::vector<std::string> problems;
     {
+        // One menu command for each exchange of the trace: "ПРОГРАМУВАННЯ" with the backup
+        // and the verify off is the write alone, "ЗЧИТУВАННЯ РПЗУ" the read before or after
+        // it. (Programmed safely, the window runs the same three exchanges in a row:
+        // tests/e2e/front_ends_test.cpp.)
+        WriteProgrammingSettings({false, false, {}});
         const QString file = dir + "/programmed.dat";
         ParamSheet sheet;
         TMainForm window(&sheet);

@@ -9,11 +9,14 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "sheet/ParamSheet.h"
 #include "support/SheetFilling.h"
+#include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/SheetGridView.h"
 
@@ -125,5 +128,30 @@ inline QStringList SheetTexts(const ParamSheet& sheet) {
     texts << QStringLiteral("band=%1").arg(sheet.ChosenBand() == Band::VHF ? "VHF" : "HF");
     return texts;
 }
+
+// Answers each dialog with the next name queued for it, or a cancel when none is.
+class ScriptedDialogs : public FileDialogs {
+  public:
+    std::deque<QString> saveNames;
+    std::deque<QString> openNames;
+    int asked = 0;
+
+    QStringList used;
+
+    std::optional<QString> AskSaveName() override { return Next(saveNames); }
+    std::optional<QString> AskOpenName() override { return Next(openNames); }
+    void FileUsed(const QString& name) override { used << name; }
+
+  private:
+    std::optional<QString> Next(std::deque<QString>& names) {
+        ++asked;
+        if (names.empty()) {
+            return std::nullopt;
+        }
+        const QString name = names.front();
+        names.pop_front();
+        return name;
+    }
+};
 
 }  // namespace de4::test

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,7 +107,7 @@ class AboutStartupTest : public QObject {
 
     void start_up_order_and_exit_code() {
         QString title, heading, com1Tip, com2Tip, dialogName;
-        bool aboutHidden = false, aboutGiven = false, isMainWindow = false;
+        bool aboutHidden = false, aboutGiven = false, isMainWindow = false, aboutOver = false;
         QVERIFY(RunWithWindow({}, [&](TMainForm& main) {
             const TAboutForm* about = TopLevel<TAboutForm>();
             isMainWindow = main.isVisible() && main.parentWidget() == nullptr;
@@ -114,6 +115,8 @@ class AboutStartupTest : public QObject {
             heading = main.StringGrid2()->model()->index(0, 1).data().toString();
             aboutHidden = about != nullptr && !about->isVisible();
             aboutGiven = about != nullptr && main.AboutForm() == about;
+            // Over the main window, so that the window manager keeps it with it.
+            aboutOver = about != nullptr && about->parentWidget() == &main && about->isWindow();
             com1Tip = main.findChild<QRadioButton*>("com1")->toolTip();
             com2Tip = main.findChild<QRadioButton*>("com2")->toolTip();
             // "ЧИТАННЯ" has its commands: the open dialog comes up (and is cancelled).
@@ -132,6 +135,7 @@ class AboutStartupTest : public QObject {
         QCOMPARE(heading, "ЗНАЧЕННЯ");  // FormCreate ran while the window was built
         QVERIFY(aboutHidden);
         QVERIFY(aboutGiven);
+        QVERIFY(aboutOver);
         QCOMPARE(dialogName, "OpenDialog1");
         // Without options the buttons open the platform's own ports.
         QCOMPARE(com1Tip, "/dev/ttyS0");
@@ -180,6 +184,30 @@ class AboutStartupTest : public QObject {
         QCOMPARE(options.com2Device, com2);
     }
 
+    // --classic: the design's menu bar alone, the six commands; without it "СЕРВІС" too.
+    void classic_start_up_has_the_designs_menu_alone_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("menus");
+        QTest::newRow("as installed") << QStringList{} << 7;
+        QTest::newRow("--classic") << QStringList{"--classic"} << 6;
+    }
+
+    void classic_start_up_has_the_designs_menu_alone() {
+        QFETCH(QStringList, args);
+        QFETCH(int, menus);
+        StartOptions options;
+        QVERIFY(!ReadCommandLine(QStringList{"de4prog"} + args, true, options).has_value());
+        QStringList bar;
+        QVERIFY(RunWithWindow(options, [&](TMainForm& main) {
+            for (const QAction* item : main.menuBar()->actions()) {
+                bar << item->text();
+            }
+        }));
+        QCOMPARE(bar.size(), menus);
+        QCOMPARE(bar.mid(0, 6), QStringList({"ПРОГРАМУВАННЯ", "ЗЧИТУВАННЯ РПЗУ", "ЧИТАННЯ", "ЗАПИС",
+                                             "ВИХІД", "ДОПОМОГА"}));
+    }
+
     void start_up_with_devices_names_them_on_the_buttons() {
         QString com1Tip, com2Tip;
         QVERIFY(RunWithWindow({"/dev/ttyUSB3", ""}, [&](TMainForm& main) {
@@ -194,13 +222,27 @@ class AboutStartupTest : public QObject {
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("no-adapter"));
         QString box;
+        bool lookedReady = true;
+        int boxes = 0;
         QVERIFY(RunWithWindow({missing, ""}, [&](TMainForm& main) {
-            test::WhenMessageBox([&box](QMessageBox* m) {
+            const auto takeBox = [&box, &boxes](QMessageBox* m) {
                 box = m->text();
+                ++boxes;
                 m->close();
-            });
-            main.findChild<QRadioButton*>("com1")->click();
+            };
+            test::WhenMessageBox(takeBox);
+            auto* com1 = main.findChild<QRadioButton*>("com1");
+            com1->click();
+            // Once the message is closed: the port as not open, and a click tries again.
+            auto* ports = main.findChild<QWidget*>("GroupBox2");
+            lookedReady = com1->isChecked() || main.findChild<QAction*>("N1")->isVisible() ||
+                          main.findChild<QAction*>("N2")->isVisible() ||
+                          ports->palette().color(QPalette::Window) != QColor(0, 128, 128);
+            test::WhenMessageBox(takeBox);
+            com1->click();
         }));
+        QVERIFY2(!lookedReady, "a port that did not open looks ready");
+        QCOMPARE(boxes, 2);
         const QString message = QStringLiteral("Не вдалося відкрити порт com1 (%1): ").arg(missing);
         QVERIFY2(box.startsWith(message), qPrintable(box));
         QVERIFY2(box.contains(

@@ -32,31 +32,6 @@ Q_DECLARE_METATYPE(de4::Band)
 
 namespace {
 
-// Answers each dialog with the next name queued for it, or a cancel when none is.
-class ScriptedDialogs : public FileDialogs {
-  public:
-    std::deque<QString> saveNames;
-    std::deque<QString> openNames;
-    int asked = 0;
-
-    QStringList used;
-
-    std::optional<QString> AskSaveName() override { return Next(saveNames); }
-    std::optional<QString> AskOpenName() override { return Next(openNames); }
-    void FileUsed(const QString& name) override { used << name; }
-
-  private:
-    std::optional<QString> Next(std::deque<QString>& names) {
-        ++asked;
-        if (names.empty()) {
-            return std::nullopt;
-        }
-        const QString name = names.front();
-        names.pop_front();
-        return name;
-    }
-};
-
 // "0x3F".
 QString Hex(char byte) {
     return QStringLiteral("0x") +
@@ -98,7 +73,9 @@ class FileCommandsTest : public QObject {
     WindowCommands* commands = nullptr;
     QList<MessageBoxShown> boxes;
     QList<MessageBoxShown> questions;
-    bool answer = false;  // what each question is answered: true for Yes
+    bool answer = false;             // what each question is answered: true for Yes
+    QList<MessageBoxShown> choices;  // the questions before unsaved changes are lost
+    QMessageBox::StandardButton choice = QMessageBox::Discard;  // and their answer
 
     QString Path(const QString& name) const { return dir->filePath(name); }
     QRadioButton* Button(const char* name) const {
@@ -141,6 +118,12 @@ class FileCommandsTest : public QObject {
         window->onQuestion = [this](const MessageBoxShown& box) {
             questions << box;
             return answer;
+        };
+        choices.clear();
+        choice = QMessageBox::Discard;
+        window->onChoice = [this](const MessageBoxShown& box) {
+            choices << box;
+            return choice;
         };
         QVERIFY(ShowActive(*window));
     }
@@ -185,6 +168,7 @@ class FileCommandsTest : public QObject {
     // and the values, and "ЧИТАННЯ" of it shows the same sheet, band and layout as the
     // .dat record of that sheet does.
     void csv_save_then_load_gives_what_the_record_gives() {
+        answer = true;  // the second round saves over the first one's files
         for (const Band band : {Band::VHF, Band::HF}) {
             FillSheet(*sheet, 9);
             sheet->SetBand(band);
@@ -310,7 +294,7 @@ class FileCommandsTest : public QObject {
         QCOMPARE(questions.size(), 1);
         const MessageBoxShown& question = questions.front();
         QCOMPARE(question.icon, QMessageBox::Warning);
-        QCOMPARE(question.title, window->windowTitle());
+        QCOMPARE(question.title, TMainForm::Caption());
         QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
         const QStringList lines = question.text.split('\n');
         QCOMPARE(lines.front(), QStringLiteral("Файл %1 не схожий на файл параметрів, записаний "
@@ -398,12 +382,45 @@ class FileCommandsTest : public QObject {
         QVERIFY(boxes.isEmpty());
     }
 
-    void saving_replaces_an_existing_file_without_a_question() {
-        QVERIFY(WriteAll(Path("old.dat"), QByteArray(100, 'x')));
+    // "ЗАПИС" onto an existing file other than the sheet's own asks first, No the default
+    // (Enter keeps the file); onto the file the sheet came from it asks nothing.
+    void saving_over_another_file_asks_first() {
+        const QByteArray old(100, 'x');
+        QVERIFY(WriteAll(Path("old.dat"), old));
         FillSheet(*sheet, 2);
         Save(Path("old.dat"));
-        QVERIFY(boxes.isEmpty());
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions[0].icon, QMessageBox::Warning);
+        QCOMPARE(questions[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY2(questions[0].text.contains(QDir::toNativeSeparators(Path("old.dat"))),
+                 qPrintable(questions[0].text));
+        QCOMPARE(ReadAll(Path("old.dat")), old);
+        QVERIFY(window->SheetFile().isEmpty());
+
+        // The box itself: Enter is No.
+        window->onQuestion = nullptr;
+        WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        Save(Path("old.dat"));
+        QCOMPARE(ReadAll(Path("old.dat")), old);
+
+        answer = true;
+        window->onQuestion = [this](const MessageBoxShown& box) {
+            questions << box;
+            return answer;
+        };
+        Save(Path("old.dat"));
         QCOMPARE(ReadAll(Path("old.dat")), RecordBytes(2, Band::VHF));
+        QCOMPARE(window->SheetFile(), QFileInfo(Path("old.dat")).absoluteFilePath());
+
+        // Now the sheet's own file, and a new one: no question.
+        questions.clear();
+        FillSheet(*sheet, 5);
+        Save(Path("old.dat"));
+        Save(Path("new.dat"));
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(ReadAll(Path("old.dat")), RecordBytes(5, Band::VHF));
+        QCOMPARE(ReadAll(Path("new.dat")), RecordBytes(5, Band::VHF));
+        QVERIFY(boxes.isEmpty());
     }
 
     // A failed load shows its error box and leaves the sheet, the band and the layout.
@@ -470,10 +487,11 @@ class FileCommandsTest : public QObject {
         FillSheet(*sheet, 3);
         const QStringList before = SheetTexts(*sheet);
 
+        answer = true;  // replace what is there
         Save(Path(name));
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(boxes[0].title, window->windowTitle());
+        QCOMPARE(boxes[0].title, TMainForm::Caption());
         QCOMPARE(boxes[0].text, message);
         QCOMPARE(ReadAll(Path("kept.dat")), "old");
         QVERIFY(QFileInfo(Path("folder")).isDir());

@@ -112,6 +112,30 @@ xcb_window_t Id(const QWidget& w) {
     return static_cast<xcb_window_t>(w.winId());
 }
 
+// What a pager or a taskbar sends to minimise a window (ICCCM 4.1.4: WM_CHANGE_STATE,
+// IconicState, to the root window).
+void Iconify(xcb_window_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = Atom("WM_CHANGE_STATE");
+    message.data.data32[0] = 3;  // IconicState
+    xcb_send_event(Connection(), 0, Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(Connection());
+}
+
+// The window is mapped and viewable, as the X server sees it.
+bool MappedState(xcb_window_t window) {
+    xcb_connection_t* c = Connection();
+    auto* reply = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool viewable = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+}
+
 }  // namespace
 
 class FrameTest : public QObject {
@@ -142,7 +166,7 @@ class FrameTest : public QObject {
         TMainForm window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window, 15000));
-        TAboutForm about;
+        TAboutForm about(&window);  // as the program makes it
         window.SetAboutForm(&about);
         const QRect screen = about.screen()->availableGeometry();
 
@@ -153,6 +177,8 @@ class FrameTest : public QObject {
             std::optional<Property> plainName;
             std::vector<xcb_atom_t> actions;
             std::vector<xcb_atom_t> types;
+            std::optional<Property> transientFor;
+            std::optional<Property> motif;
             WhenModal([&](QWidget* modal) {
                 if (modal != &about) {
                     failure = "another box opened";
@@ -172,6 +198,8 @@ class FrameTest : public QObject {
                 plainName = GetProperty(Id(about), "WM_NAME");
                 actions = Atoms(Id(about), "_NET_WM_ALLOWED_ACTIONS");
                 types = Atoms(Id(about), "_NET_WM_WINDOW_TYPE");
+                transientFor = GetProperty(Id(about), "WM_TRANSIENT_FOR");
+                motif = GetProperty(Id(about), "_MOTIF_WM_HINTS");
                 about.accept();
             });
             window.N6Click();
@@ -189,9 +217,58 @@ class FrameTest : public QObject {
             QVERIFY(!Has(actions, "_NET_WM_ACTION_RESIZE"));
             QVERIFY(!Has(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
             QVERIFY(!Has(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+            // Asked of the window manager: move and close only (Motif's functions), though
+            // Openbox leaves minimising to every dialog all the same.
+            QVERIFY(motif.has_value());
+            QCOMPARE(motif->bytes.size(), qsizetype(5 * sizeof(std::uint32_t)));
+            std::uint32_t hints[5] = {};
+            std::memcpy(hints, motif->bytes.constData(), sizeof hints);
+            QVERIFY(hints[0] & 1u);                    // the functions are given
+            QCOMPARE(hints[1] & (1u | 8u | 16u), 0u);  // not all, no minimise, no maximise
+            QVERIFY(hints[1] & 32u);                   // close
             QVERIFY(Has(types, "_NET_WM_WINDOW_TYPE_DIALOG"));
+            // It belongs to the main window, which the window manager keeps it with.
+            QVERIFY(transientFor.has_value());
+            QCOMPARE(transientFor->bytes.size(), qsizetype(sizeof(xcb_window_t)));
+            xcb_window_t owner = 0;
+            std::memcpy(&owner, transientFor->bytes.constData(), sizeof owner);
+            QCOMPARE(owner, Id(window));
         }
         QCOMPARE(about.size(), QSize(298, 213));
+    }
+
+    // Minimised by the window manager, the open box comes back, and the main window with
+    // it; once it is closed the main window has the keyboard again and takes what is typed.
+    void main_window_takes_input_after_the_about_box() {
+        ParamSheet sheet;
+        TMainForm window(&sheet);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 15000));
+        TAboutForm about(&window);
+        window.SetAboutForm(&about);
+        bool stayedUp = false;
+        WhenModal([&](QWidget* modal) {
+            if (modal != &about) {
+                modal->close();
+                return;
+            }
+            const bool framed =
+                QTest::qWaitFor([&] { return Frame(Id(about)).height() > 213; }, 5000);
+            Iconify(Id(about));
+            QTest::qWait(300);  // the window manager has had its time to act on it
+            stayedUp = framed && QTest::qWaitFor([&] {
+                           return MappedState(Id(about)) && MappedState(Id(window)) &&
+                                  !about.isMinimized();
+                       });
+            QTest::keyClick(&about, Qt::Key_Return);  // OK has the focus
+        });
+        window.N6Click();
+        QVERIFY2(stayedUp, "the About box was minimised");
+        QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 5000);
+        window.StringGrid2()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), '4');
+        QCOMPARE(sheet.StringGrid2.Cells(1, 2), "4");
     }
 };
 

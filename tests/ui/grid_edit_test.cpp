@@ -15,6 +15,21 @@ bool OnlyBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
 
+// How many pixels of the cell, as the grid draws it now, are clearly red.
+int RedPixels(SheetGridView* view, const QModelIndex& cell) {
+    QApplication::processEvents();
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect r = view->visualRect(cell) & view->viewport()->rect();
+    int red = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            red += c.red() > 180 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+        }
+    }
+    return red;
+}
+
 // The style shades a selected cell a little: the same colour within a few steps.
 bool Near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 &&
@@ -94,6 +109,82 @@ class GridEditTest : public QObject {
         QCOMPARE(editor->displayText(), cell);
     }
 
+    // A key the mask refuses, on a filled cell or in an editor that shows its value
+    // selected, leaves the value as it was, whatever moves the current cell on; a digit
+    // still takes the cell's place.
+    void a_refused_key_leaves_a_filled_cell_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("key");       // the key's text
+        QTest::addColumn<bool>("editorFirst");  // F2 first: the value shown selected
+        QTest::addColumn<QString>("after");     // empty: the value as it was
+
+        QTest::newRow("letter on a setting") << 2 << 6 << "a" << false << "";
+        QTest::newRow("Cyrillic letter on a setting") << 2 << 6 << "ф" << false << "";
+        QTest::newRow("space on a channel") << 1 << 3 << " " << false << "";
+        QTest::newRow("Cyrillic letter in an open editor") << 1 << 3 << "і" << true << "";
+        QTest::newRow("space in an open editor") << 2 << 2 << " " << true << "";
+        QTest::newRow("a digit replaces the value") << 2 << 6 << "5" << false << "5  ";
+        QTest::newRow("a digit replaces it in an editor") << 2 << 5 << "1" << true << "1 ";
+    }
+
+    void a_refused_key_leaves_a_filled_cell() {
+        QFETCH(int, grid);
+        QFETCH(int, row);
+        QFETCH(QString, key);
+        QFETCH(bool, editorFirst);
+        QFETCH(QString, after);
+
+        FillSheet(*sheet, 4);
+        const QString value = Text(Cells(grid), 1, row);
+        QVERIFY(!OnlyBlank(value));
+        ClickCell(Grid(grid), 1, row);
+        if (editorFirst) {
+            Press(Qt::Key_F2);
+            QVERIFY(OpenEditor(Grid(grid)) != nullptr);
+        }
+        // As a keyboard sends it: the key, and the text its layout gives.
+        const QChar c = key.at(0);
+        const auto code = c.isSpace() ? Qt::Key_Space : static_cast<Qt::Key>(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), code, key, Qt::NoModifier);
+        Press(Qt::Key_Down);
+        QTRY_VERIFY(!Grid(grid)->IsEditing());
+        QCOMPARE(Text(Cells(grid), 1, row), after.isEmpty() ? value : after);
+    }
+
+    // Right at the end of an editor goes on to the next cell, so the digits typed next
+    // land there; inside the text it moves the cursor, as Left does, which at the start
+    // goes back a cell.
+    void right_at_the_end_of_the_editor_goes_on_to_the_next_cell() {
+        SheetGridView* view = window->StringGrid1();
+        ClickCell(view, 1, 2);
+        Type("151725");
+        Press(Qt::Key_Right);
+        QCOMPARE(view->currentIndex(), CellIndex(view, 2, 2));
+        Type("152000");
+        QCOMPARE(Text(sheet->StringGrid1, 1, 2), "151725");
+        QCOMPARE(Text(sheet->StringGrid1, 2, 2), "152000");
+
+        // Part-filled: Right moves through the blanks first.
+        ClickCell(view, 1, 4);
+        Type("1517");
+        Press(Qt::Key_Right);
+        QCOMPARE(view->currentIndex(), CellIndex(view, 1, 4));
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Right);
+        QCOMPARE(view->currentIndex(), CellIndex(view, 2, 4));
+
+        // Left at the start of the editor goes back.
+        Type("153000");
+        for (int i = 0; i < 6; ++i) {
+            Press(Qt::Key_Left);
+        }
+        QCOMPARE(view->currentIndex(), CellIndex(view, 2, 4));
+        Press(Qt::Key_Left);
+        QCOMPARE(view->currentIndex(), CellIndex(view, 1, 4));
+        QCOMPARE(Text(sheet->StringGrid1, 2, 4), "153000");
+    }
+
     void enter_closes_a_part_filled_editor_and_opens_it_again() {
         SheetGridView* view = window->StringGrid2();
         ClickCell(view, 1, 5);
@@ -120,11 +211,13 @@ class GridEditTest : public QObject {
         QTest::addColumn<int>("closeKey");
 
         QTest::newRow("7.5 in row 7, Enter") << 2 << 1 << 7 << "7.5"
-                                             << "75" << int(Qt::Key_Return);
+                                             << "7.5" << int(Qt::Key_Return);
         QTest::newRow("7.5 in row 7, moving down") << 2 << 1 << 7 << "7.5"
-                                                   << "75" << int(Qt::Key_Down);
+                                                   << "7.5" << int(Qt::Key_Down);
         QTest::newRow("7.5 in row 7, Escape") << 2 << 1 << 7 << "7.5"
-                                              << "75" << int(Qt::Key_Escape);
+                                              << "7.5" << int(Qt::Key_Escape);
+        QTest::newRow("2.5 in row 7, Up") << 2 << 1 << 7 << "2.5"
+                                          << "2.5" << int(Qt::Key_Up);
         QTest::newRow("one digit in a two-position row, Tab") << 2 << 1 << 5 << "5"
                                                               << "5 " << int(Qt::Key_Tab);
         QTest::newRow("a wiped channel, Enter") << 1 << 2 << 3 << "   "
@@ -149,6 +242,48 @@ class GridEditTest : public QObject {
         Press(static_cast<Qt::Key>(closeKey));
         QTRY_VERIFY(!Grid(grid)->IsEditing());
         QCOMPARE(Text(Cells(grid), col, row), text);
+    }
+
+    // The editor shows a loaded value its mask cannot ("2.5" in the two-digit row 7) as the
+    // cell holds it; the first digit or Delete starts the masked text, as typing into any
+    // cell does.
+    void editor_on_a_value_the_mask_cannot_show_data() {
+        QTest::addColumn<QString>("keys");  // after F2; "\x7f" is Delete, "\b" Backspace
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("a digit") << "3"
+                                 << "3 ";
+        QTest::newRow("two digits") << "12"
+                                    << "12";
+        QTest::newRow("Delete") << "\x7f"
+                                << "  ";
+        QTest::newRow("Backspace") << "\b"
+                                   << "  ";
+        QTest::newRow("a letter") << "x"
+                                  << "2.5";
+    }
+
+    void editor_on_a_value_the_mask_cannot_show() {
+        QFETCH(QString, keys);
+        QFETCH(QString, cell);
+        sheet->StringGrid2.SetCells(1, 7, "2.5");
+        ClickCell(window->StringGrid2(), 1, 7);
+        Press(Qt::Key_F2);
+        QLineEdit* editor = OpenEditor(window->StringGrid2());
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->displayText(), "2.5");
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('\x7f')) {
+                Press(Qt::Key_Delete);
+            } else if (key == QLatin1Char('\b')) {
+                Press(Qt::Key_Backspace);
+            } else {
+                Type(QString(key));
+            }
+        }
+        QCOMPARE(Text(sheet->StringGrid2, 1, 7), cell);
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(!window->StringGrid2()->IsEditing());
+        QCOMPARE(Text(sheet->StringGrid2, 1, 7), cell);
     }
 
     void typing_undone_leaves_the_cell_as_the_editor_shows_it() {
@@ -414,6 +549,9 @@ class GridEditTest : public QObject {
         Press(Qt::Key_Return);  // the editor closes, no check runs
         QTRY_VERIFY(!Grid(grid)->IsEditing());
         QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red), marked);
+        // The current cell, drawn as selected, keeps the mark where the user looks.
+        QVERIFY(Grid(grid)->HasKeyboard());
+        QCOMPARE(RedPixels(Grid(grid), cell) > 20, marked);
         QCOMPARE(cell.data(Qt::ToolTipRole).toString().isEmpty(), !marked);
         QVERIFY(cell.data(Qt::ToolTipRole).toString().contains(allowed));
         if (!marked) {
@@ -433,6 +571,33 @@ class GridEditTest : public QObject {
         // The check runs (as programming and saving run it): wiped, no longer marked.
         sheet->ValidateSettings(1, 10);
         QVERIFY(OnlyBlank(Text(Cells(grid), col, row)));
+        QVERIFY(!cell.data(Qt::ForegroundRole).isValid());
+        QVERIFY(cell.data(Qt::ToolTipRole).toString().isEmpty());
+    }
+
+    // A password of fewer than six digits is marked as the checks mark a value, though
+    // they never wipe it: programming and saving refuse it. Six digits are not marked.
+    void a_short_password_is_marked() {
+        SheetGridView* view = window->StringGrid2();
+        const QModelIndex cell = CellIndex(view, 1, kRowPassword);
+        ClickCell(view, 1, kRowPassword);
+        Type("12345");
+        QLineEdit* editor = OpenEditor(view);
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->palette().color(QPalette::Text), QColor(Qt::red));
+        QVERIFY(editor->toolTip().contains("шість цифр"));
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(!view->IsEditing());
+        QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QVERIFY(RedPixels(view, cell) > 20);
+        sheet->ValidateSettings(1, 10);
+        QCOMPARE(Text(sheet->StringGrid2, 1, kRowPassword), "12345 ");  // not the checks'
+
+        Press(Qt::Key_F2);
+        Type("123456");
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(!view->IsEditing());
+        QCOMPARE(Text(sheet->StringGrid2, 1, kRowPassword), "123456");
         QVERIFY(!cell.data(Qt::ForegroundRole).isValid());
         QVERIFY(cell.data(Qt::ToolTipRole).toString().isEmpty());
     }

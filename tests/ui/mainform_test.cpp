@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,8 +13,12 @@
 #include <QtTest>
 
 #include "UiTestSupport.h"
+#include "commands/Commands.h"
+#include "commands/RecordDiff.h"
+#include "image/Codec.h"
 #include "ui/MainCommands.h"
 #include "ui/MainForm.h"
+#include "ui/ProgrammingBoxes.h"
 
 using namespace de4;
 using namespace de4::test;
@@ -24,10 +29,22 @@ namespace {
 class RecordingCommands : public MainCommands {
   public:
     QStringList calls;
-    void Program() override { calls << "Program"; }
-    void ReadMemory() override { calls << "ReadMemory"; }
-    void LoadFile() override { calls << "LoadFile"; }
-    void SaveFile() override { calls << "SaveFile"; }
+    bool Program() override {
+        calls << "Program";
+        return false;
+    }
+    bool ReadMemory() override {
+        calls << "ReadMemory";
+        return false;
+    }
+    std::optional<QString> LoadFile() override {
+        calls << "LoadFile";
+        return std::nullopt;
+    }
+    std::optional<QString> SaveFile() override {
+        calls << "SaveFile";
+        return std::nullopt;
+    }
     void ChoosePort(PortButton button) override {
         calls << "ChoosePort " + QString::fromStdString(std::string(PortNameOf(button)));
     }
@@ -279,21 +296,65 @@ class MainFormTest : public QObject {
     }
 
     void menu_before_and_after_a_port_is_chosen() {
-        const QList<QAction*> actions = window->menuBar()->actions();
+        const QList<QAction*> actions = window->menuBar()->actions().mid(0, 6);
         QCOMPARE(actions.size(), 6);
         for (int i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions[i]->objectName(), QStringLiteral("N%1").arg(i + 1));
             QVERIFY(actions[i]->menu() == nullptr);
             QVERIFY(actions[i]->shortcut().isEmpty());
         }
-        QCOMPARE(VisibleMenu(*window), QStringList({"ЧИТАННЯ", "ЗАПИС", "ВИХІД", "ДОПОМОГА"}));
+        QCOMPARE(VisibleMenu(*window),
+                 QStringList({"ЧИТАННЯ", "ЗАПИС", "ВИХІД", "ДОПОМОГА", "СЕРВІС"}));
 
         window->ShowPortChosen();
         QCOMPARE(VisibleMenu(*window), QStringList({"ПРОГРАМУВАННЯ", "ЗЧИТУВАННЯ РПЗУ", "ЧИТАННЯ",
-                                                    "ЗАПИС", "ВИХІД", "ДОПОМОГА"}));
+                                                    "ЗАПИС", "ВИХІД", "ДОПОМОГА", "СЕРВІС"}));
         auto* ports = Find<QGroupBox>("GroupBox2");
         QCOMPARE(ports->palette().color(ports->backgroundRole()),
                  QApplication::palette().color(QPalette::Button));
+
+        // A port that then does not open: the window as it started.
+        QStringList said;
+        window->onMessageBox = [&said](const MessageBoxShown& box) { said << box.text; };
+        window->ShowFailure(
+            LinkResult::Fail(LinkFailure::OpenFailed, {"com1", "/dev/x", "gone", false, true, {}}));
+        window->onMessageBox = nullptr;
+        QCOMPARE(said, QStringList{"Не вдалося відкрити порт com1 (/dev/x): gone"});
+        QCOMPARE(VisibleMenu(*window),
+                 QStringList({"ЧИТАННЯ", "ЗАПИС", "ВИХІД", "ДОПОМОГА", "СЕРВІС"}));
+        QCOMPARE(ports->palette().color(ports->backgroundRole()), QColor(0, 128, 128));
+    }
+
+    // "СЕРВІС", the one menu beside the design's commands, at the right end; none in the
+    // classic look, whose menu bar is the design's alone. The undo keys work in both.
+    void service_menu_and_the_classic_look() {
+        const QList<QAction*> bar = window->menuBar()->actions();
+        QCOMPARE(bar.size(), 7);
+        QMenu* service = bar.last()->menu();
+        QVERIFY(service != nullptr);
+        QCOMPARE(bar.last()->text(), "СЕРВІС");
+        QStringList items;
+        for (const QAction* item : service->actions()) {
+            items << (item->isSeparator() ? "-" : item->text());
+        }
+        QCOMPARE(items, QStringList({"Скасувати", "Повторити", "-", "Налаштування..."}));
+        QCOMPARE(Find<QAction>("UndoAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(Find<QAction>("RedoAction")->shortcuts(),
+                 QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                      QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+
+        ParamSheet classicSheet;
+        TMainForm classic(&classicSheet, nullptr, WindowLook::Classic);
+        QVERIFY(ShowActive(classic));
+        QCOMPARE(classic.menuBar()->actions().size(), 6);
+        for (const QAction* item : classic.menuBar()->actions()) {
+            QVERIFY(item->menu() == nullptr);
+        }
+        classicSheet.StringGrid2.SetCells(1, 1, "5");
+        QTest::keyClick(&classic, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(classicSheet.StringGrid2.Cells(1, 1), "");
+        QTest::keyClick(&classic, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(classicSheet.StringGrid2.Cells(1, 1), "5");
     }
 
     void band_layouts_keep_the_values() {
@@ -407,22 +468,59 @@ class MainFormTest : public QObject {
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
-    // The link shows its boxes in the middle of an exchange: the box gets the normal
-    // cursor, and the wait cursor comes back once it is closed.
+    // The link shows its boxes in the middle of an exchange, and a programming asks
+    // between its exchanges: the box gets the normal cursor, and the wait cursor comes
+    // back once it is closed.
+    void box_during_an_exchange_has_the_normal_cursor_data() {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("information") << false;
+        QTest::newRow("question") << true;
+    }
+
     void box_during_an_exchange_has_the_normal_cursor() {
+        QFETCH(bool, question);
         window->ExchangeStarted();
         int shapeInBox = -1;
-        WhenModal([&](QWidget* modal) {
+        WhenMessageBox([&](QMessageBox* box) {
             if (QCursor* cursor = QApplication::overrideCursor()) {
                 shapeInBox = cursor->shape();
             }
-            modal->close();
+            // Answered with the mouse: the box takes input while the window is locked.
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            QTest::mouseClick(yes != nullptr ? yes : box->button(QMessageBox::Ok), Qt::LeftButton);
         });
-        window->ShowInformation("Радіостанція недоступна!");
+        if (question) {
+            QVERIFY(window->AskToGoOn("Запрограмувати станцію?"));
+        } else {
+            window->ShowInformation("Радіостанція недоступна!");
+        }
         QCOMPARE(shapeInBox, int(Qt::ArrowCursor));
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         window->ExchangeFinished();
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // A read-back that differs, in the box: the sheet's fields by their titles with the
+    // password masked, then the bytes the sheet does not show (the password's checksum
+    // masked too).
+    void a_read_back_that_differs_names_the_fields() {
+        FillSheet(*sheet, 3);
+        sheet->StringGrid2.SetCells(1, kRowPower, "2");
+        sheet->StringGrid2.SetCells(1, kRowPassword, "123456");
+        const TParamImage sent = CheckedImage(*sheet);
+        sheet->StringGrid2.SetCells(1, kRowPower, "1");
+        sheet->StringGrid2.SetCells(1, kRowPassword, "654321");
+        TParamImage read = CheckedImage(*sheet);
+        read[kOffsetChecksumA] = static_cast<std::uint8_t>(read[kOffsetChecksumA] + 1);
+        read[24] = static_cast<std::uint8_t>(read[24] + 1);  // a fixed byte
+        read[kOffsetChecksumB] = ComputeChecksumB(read);
+        QCOMPARE(DifferencesText(CompareRecords({sent, std::nullopt}, {read, std::nullopt})),
+                 QStringLiteral("Станція зберігає не те, що в неї записано:\n"
+                                "\nРІВЕНЬ ПОТУЖНОСТІ,0..7: записано 2, прочитано 1"
+                                "\nПАРОЛЬ: записано ******, прочитано ******"
+                                "\nбайт 23 (ChecksumA): записано **, прочитано **"
+                                "\nбайт 24 (FixedBytes[1]): записано 0x0A, прочитано 0x0B"
+                                "\nбайт 29 (ChecksumB): записано 0x5B, прочитано 0x5C"));
     }
 
     void message_hook_takes_the_boxes_instead_of_showing_them() {
@@ -476,10 +574,20 @@ class MainFormTest : public QObject {
 
     void exchange_disables_menu_and_ports_and_nests() {
         auto* ports = Find<QGroupBox>("GroupBox2");
+        QWidget* const sheetControls[] = {Find<QWidget>("RadioButton2"), Find<QWidget>("CheckBox3"),
+                                          window->StringGrid1(), window->StringGrid2()};
+        sheet->StringGrid2.SetCells(1, 1, "5");  // something to undo
+        ClickCell(window->StringGrid1(), 1, 2);
         window->ExchangeStarted();
         window->ExchangeStarted();
         QVERIFY(!window->menuBar()->isEnabled());
         QVERIFY(!ports->isEnabled());
+        for (QWidget* control : sheetControls) {
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        }
+        QVERIFY(!Find<QAction>("UndoAction")->isEnabled());
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(sheet->StringGrid2.Cells(1, 1), "5");
         QVERIFY(QApplication::overrideCursor() != nullptr);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
@@ -488,11 +596,95 @@ class MainFormTest : public QObject {
         window->ExchangeFinished();
         QVERIFY(window->menuBar()->isEnabled());
         QVERIFY(ports->isEnabled());
+        for (QWidget* control : sheetControls) {
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        }
+        QVERIFY(Find<QAction>("UndoAction")->isEnabled());
         QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY2(window->StringGrid1()->HasKeyboard(), "the keyboard is back where it was");
 
         window->ExchangeFinished();  // one too many changes nothing
         QVERIFY(window->menuBar()->isEnabled());
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // While an exchange runs, the panel over the sheet says what it does and how long it
+    // may wait; Escape asks the link to cancel, until the next exchange starts.
+    void exchange_panel_shows_the_step_and_escape_cancels() {
+        auto* panel = Find<QWidget>("ExchangePanel");
+        QVERIFY(!panel->isVisible());
+        RecordingCommands commands;
+        window->SetCommands(&commands);
+        window->ExchangeStarted();
+        QVERIFY(panel->isVisible());
+        LinkStep step;
+        step.kind = LinkStep::Kind::SendingCommand;
+        step.command = 0xE8;
+        step.giveUpMs = 3000;
+        window->Progress(step);
+        QStringList shown;
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            shown << label->text();
+        }
+        QCOMPARE(shown, QStringList({"Обмін зі станцією", "чекаю відповіді на команду 0xE8",
+                                     "ще до 3 с · Esc - скасувати"}));
+
+        QVERIFY(!window->CancelAsked());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->CancelAsked());
+        QCOMPARE(panel->findChildren<QLabel*>().last()->text(), "ще до 3 с · скасовую...");
+
+        step.kind = LinkStep::Kind::WritingBlockA;
+        step.giveUpMs = 0;
+        step.cancellable = false;
+        window->Progress(step);
+        QCOMPARE(panel->findChildren<QLabel*>().at(1)->text(), "передаю блок A");
+        window->ExchangeFinished();
+        QVERIFY(!panel->isVisible());
+
+        // Escape between exchanges does nothing; a new job starts uncancelled.
+        QTest::keyClick(window, Qt::Key_Escape);
+        window->ShowPortChosen();
+        Find<QAction>("N2")->trigger();
+        QVERIFY(!window->CancelAsked());
+        window->SetCommands(nullptr);
+    }
+
+    // A password of fewer than six digits is refused with a box that says why: nothing is
+    // programmed or saved, and the sheet stays as it was.
+    void a_short_password_is_refused_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("consequence");
+        QTest::newRow("ПРОГРАМУВАННЯ") << "N1"
+                                       << "Станцію не запрограмовано.";
+        QTest::newRow("ЗАПИС") << "N4"
+                               << "Файл не записано.";
+    }
+
+    void a_short_password_is_refused() {
+        QFETCH(QString, item);
+        QFETCH(QString, consequence);
+        RecordingCommands commands;
+        window->SetCommands(&commands);
+        window->ShowPortChosen();
+        QList<MessageBoxShown> shown;
+        window->onMessageBox = [&shown](const MessageBoxShown& box) { shown << box; };
+        sheet->StringGrid2.SetCells(1, kRowPassword, "12345 ");
+        sheet->StringGrid2.SetCells(1, kRowSquelch, "9");  // the checks would wipe it
+        Find<QAction>(qPrintable(item))->trigger();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(shown[0].text,
+                 "Пароль має складатися з шести цифр, а введено 5: «12345». " + consequence);
+        QVERIFY(commands.calls.isEmpty());
+        QCOMPARE(sheet->StringGrid2.Cells(1, kRowSquelch), "9");
+
+        sheet->StringGrid2.SetCells(1, kRowPassword, "123456");  // six: as designed
+        Find<QAction>(qPrintable(item))->trigger();
+        QCOMPARE(commands.calls, QStringList{item == "N1" ? "Program" : "SaveFile"});
+        QCOMPARE(shown.size(), 1);
+        window->onMessageBox = nullptr;
+        window->SetCommands(nullptr);
     }
 };
 

@@ -1,0 +1,81 @@
+#include "ui/SettingsDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "journal/Journal.h"
+
+namespace de4 {
+
+SettingsDialog::SettingsDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      backup_(new QCheckBox(QStringLiteral("Перед програмуванням зчитати станцію і зберегти "
+                                           "резервну копію"),
+                            this)),
+      verify_(
+          new QCheckBox(QStringLiteral("Після програмування зчитати станцію і порівняти"), this)),
+      folder_(new QLineEdit(this)) {
+    setObjectName(QStringLiteral("SettingsDialog"));
+    setWindowTitle(QStringLiteral("Налаштування"));
+    backup_->setObjectName(QStringLiteral("BackupBox"));
+    verify_->setObjectName(QStringLiteral("VerifyBox"));
+    folder_->setObjectName(QStringLiteral("JournalFolder"));
+    folder_->setPlaceholderText(DefaultJournalFolder());
+    folder_->setMinimumWidth(320);
+
+    const ProgrammingSettings now = ReadProgrammingSettings();
+    backup_->setChecked(now.backup);
+    verify_->setChecked(now.verify);
+    folder_->setText(now.journalFolder);
+
+    auto* browse = new QPushButton(QStringLiteral("Огляд..."), this);
+    connect(browse, &QPushButton::clicked, this, &SettingsDialog::Browse);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(folder_);
+    folderRow->addWidget(browse);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        WriteProgrammingSettings(Chosen());
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* lines = new QVBoxLayout(this);
+    lines->addWidget(backup_);
+    lines->addWidget(verify_);
+    lines->addSpacing(8);
+    lines->addWidget(new QLabel(QStringLiteral("Журнал обмінів і резервні копії:"), this));
+    lines->addLayout(folderRow);
+    lines->addSpacing(8);
+    lines->addWidget(buttons);
+    lines->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+ProgrammingSettings SettingsDialog::Chosen() const {
+    return {backup_->isChecked(), verify_->isChecked(), folder_->text().trimmed()};
+}
+
+QString SettingsDialog::DefaultJournalFolder() {
+    return QFileInfo(journal::JournalPath()).absolutePath();
+}
+
+void SettingsDialog::Browse() {
+    const QString start = folder_->text().isEmpty() ? DefaultJournalFolder() : folder_->text();
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Тека журналу"), start, QFileDialog::DontUseNativeDialog);
+    if (!chosen.isEmpty()) {
+        folder_->setText(chosen);
+    }
+}
+
+}  // namespace de4
