@@ -182,13 +182,16 @@ class FlatParser {
     std::optional<Value> ParseValue() {
         if (at_ < text_.size() && text_[at_] == '"') {
             std::string s;
-            return String(s) ? std::optional<Value>(std::move(s)) : std::nullopt;
+            if (!String(s)) {
+                return std::nullopt;
+            }
+            return std::optional<Value>(std::in_place, std::in_place_index<0>, std::move(s));
         }
         if (TakeWord("true")) {
-            return Value(true);
+            return std::optional<Value>(std::in_place, true);
         }
         if (TakeWord("false")) {
-            return Value(false);
+            return std::optional<Value>(std::in_place, false);
         }
         long long n = 0;
         const char* first = text_.data() + at_;
@@ -199,7 +202,7 @@ class FlatParser {
             return std::nullopt;
         }
         at_ += static_cast<std::size_t>(end - first);
-        return Value(n);
+        return std::optional<Value>(std::in_place, n);
     }
 
     std::optional<std::uint32_t> Hex4() {
