@@ -21,6 +21,7 @@ journal::Context ToolContext(const QString& device) {
 ToolJournal::ToolJournal(const QString& device)
     : journal_(journal::JournalPath(),
                [](const QString& text) { QTextStream(stderr) << "de4tool: " << text << ".\n"; }),
-      observer_(journal_, ToolContext(device)) {}
+      context_(std::async(std::launch::async, ToolContext, device)),
+      observer_(journal_, [this] { return context_.get(); }) {}
 
 }  // namespace de4::tool
