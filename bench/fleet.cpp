@@ -3,15 +3,16 @@
 //   - how long the tool takes to notice the station once it is connected (goal: 1 s at
 //     most; the tool probes about once a second);
 //   - the tool's time for the station, from its line saying the station answers to the
-//     station's result line, against 1.05 x the floors of the read-out before, the
+//     station's result line, against 1.05 x the floor of the read-out before, the
 //     programming and the read-back (goal);
 // and, while the tool waits for the next station, the processor time it takes (goal: 2 %
 // of the wall time at most).
 //
-// A floor is the least time the exchange can take: the window's pauses, every character
-// on the path at 4800 baud with 11 bits a character, the station's own pause before block
-// A, and the port layer's 30 ms of quiet after each reply it waits for (the way it sees
-// a reply whole). The tool's own bytes are counted although a pty takes them at once.
+// The floor is the pty's (Floors.h), in the station's delivery: the link's pauses, the
+// station's pause before block A, and the time the station takes to hand over each reply
+// the link waits for (bytes: one character every 2.29 ms). The tool's own bytes take no
+// time on a pty and are not counted; nor is a settling wait after a reply, since the link
+// takes a reply as soon as its bytes are there.
 //
 //   bench_fleet [--stations N] [--delivery burst|bytes|usb] [--idle SECONDS] [--tool PATH]
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Floors.h"
 #include "link/Link.h"
 #include "link/SerialCommPort.h"
 #include "station/VirtualStation.h"
@@ -39,25 +41,6 @@
 
 namespace de4::bench {
 namespace {
-
-constexpr double kCharMs = 1000.0 * static_cast<double>(VirtualStation::kBitsPerChar) /
-                           static_cast<double>(VirtualStation::kBaud);
-constexpr double kStationPauseMs =
-    static_cast<double>(
-        std::chrono::duration_cast<std::chrono::microseconds>(VirtualStation::kReadPause).count()) /
-    1000.0;
-
-// The read-out: 0x2A and its echo, 100 ms, 0x60 and its echo, the station's pause, block
-// A, 100 ms, 0x61 and its echo with block B. Each wait ends as soon as its bytes are
-// there, with no settling.
-constexpr double kReadChars = 1 + 1 + 1 + 1 + kBlockAReplySize + 1 + kBlockBReplySize;
-constexpr double kReadFloorMs =
-    kReadPauseMs + kReadPauseMs + kStationPauseMs + kReadChars * kCharMs;
-// Programming: 0x2A and its echo, 200 ms, 0xE8 and its echo, 200 ms, block A, 500 ms,
-// block B, 200 ms. The blocks go out within the pauses after them.
-constexpr double kProgramFloorMs =
-    kCommandPauseMs + kCommandPauseMs + kBlockPauseMs + kCommandPauseMs + 4 * kCharMs;
-constexpr double kStationFloorMs = 2 * kReadFloorMs + kProgramFloorMs;
 
 constexpr double kTimeGoal = 1.05;
 constexpr double kNoticeGoalMs = 1000.0;
@@ -144,9 +127,26 @@ const char* Met(bool met) {
 struct FleetOptions {
     int stations = 5;
     std::string delivery = "bytes";
+    StationDelivery kind = StationDelivery::Bytes;
     double idleSeconds = 5.0;
     std::string tool;
+
+    // Per station: the read-out before, the programming and the read-back, on the pty.
+    double FloorMs() const { return DefaultProgramFloorMs(kind); }
 };
+
+std::optional<StationDelivery> DeliveryNamed(const std::string& name) {
+    if (name == "burst") {
+        return StationDelivery::Burst;
+    }
+    if (name == "bytes") {
+        return StationDelivery::Bytes;
+    }
+    if (name == "usb") {
+        return StationDelivery::Usb;
+    }
+    return std::nullopt;
+}
 
 // The command line into `o`; false, with the usage printed, when it is wrong.
 bool ParseOptions(int argc, char** argv, FleetOptions& o) {
@@ -155,8 +155,9 @@ bool ParseOptions(int argc, char** argv, FleetOptions& o) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--stations" && hasValue) {
             o.stations = std::max(2, std::atoi(argv[++i]));
-        } else if (arg == "--delivery" && hasValue) {
+        } else if (arg == "--delivery" && hasValue && DeliveryNamed(argv[i + 1])) {
             o.delivery = argv[++i];
+            o.kind = *DeliveryNamed(o.delivery);
         } else if (arg == "--idle" && hasValue) {
             o.idleSeconds = std::max(1.0, std::atof(argv[++i]));
         } else if (arg == "--tool" && hasValue) {
@@ -231,14 +232,14 @@ std::optional<bool> MeasureStation(FleetRun& run, int i) {
     const double noticed = answered - connected;
     const double took = result - answered;
     const bool noticeMet = noticed <= kNoticeGoalMs;
-    const bool timeMet = took <= kTimeGoal * kStationFloorMs;
+    const bool timeMet = took <= kTimeGoal * o.FloorMs();
     const bool idleMet = idleShare <= kIdleCpuGoal;
     char noticeText[64];
     char timeText[64];
     char idleText[64];
     std::snprintf(noticeText, sizeof noticeText, "%6.0f ms  %s", noticed, Met(noticeMet));
     std::snprintf(timeText, sizeof timeText, "%6.0f ms = %.3f x floor  %s", took,
-                  took / kStationFloorMs, Met(timeMet));
+                  took / o.FloorMs(), Met(timeMet));
     std::snprintf(idleText, sizeof idleText, "%.2f %% of %.1f s  %s", 100.0 * idleShare,
                   idleMs / 1000.0, Met(idleMet));
     std::printf("  %-6s %-22s %-34s %s\n", ("st-" + std::to_string(i)).c_str(), noticeText,
@@ -281,9 +282,11 @@ int Run(int argc, char** argv) {
     std::printf("de4tool fleet --wait, %d stations swapped on one link, delivery %s\n",
                 options.stations, options.delivery.c_str());
     std::printf(
-        "floor per station: read-out %.1f ms + programming %.1f ms + read-back %.1f ms "
-        "= %.1f ms\n\n",
-        kReadFloorMs, kProgramFloorMs, kReadFloorMs, kStationFloorMs);
+        "floor per station, on the pty (Floors.h): read-out %.1f ms + programming %.1f ms +\n"
+        "read-back %.1f ms = %.1f ms: the link's pauses, the station's pause before block A\n"
+        "and the time the station takes to hand over each awaited reply in this delivery\n\n",
+        ReadOutFloorMs(options.kind), ProgrammingFloorMs(options.kind),
+        ReadOutFloorMs(options.kind), options.FloorMs());
     std::printf("  %-6s %-22s %-34s %s\n", "label", "noticed (goal 1000 ms)",
                 "time (goal 1.05 x floor)", "idle CPU before it (goal 2 %)");
 
