@@ -18,8 +18,8 @@ const CardPainting* painting = nullptr;
 
 // The module, or nullptr with the reason in `why`.
 const CardPainting* Load(QString& why) {
-    const QString path = QFileInfo(ProgramFolder() + QStringLiteral("/" DE4_CARD_MODULE))
-                             .absoluteFilePath();
+    const QString path =
+        QFileInfo(ProgramFolder() + QStringLiteral("/" DE4_CARD_MODULE)).absoluteFilePath();
     if (!QFileInfo::exists(path)) {
         why = path + QStringLiteral(" is missing");
         return nullptr;
