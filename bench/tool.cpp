@@ -66,8 +66,8 @@ struct Sample {
 struct Row {
     std::string name;
     int load = 0;
-    double floorMs = 0;         // 0: no floor (no ratio, no goal)
-    double ratioGoal = 0;       // wall / floor at most this
+    double floorMs = 0;             // 0: no floor (no ratio, no goal)
+    double ratioGoal = 0;           // wall / floor at most this
     std::optional<double> cpuGoal;  // CPU time / wall time at most this
     std::vector<Sample> samples;
     std::string failure;
@@ -129,8 +129,7 @@ std::optional<Sample> Run(const std::vector<std::string>& args, const std::strin
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     const double start = NowMs();
     pid_t pid = -1;
@@ -178,7 +177,9 @@ struct Round {
     std::string link;
     std::vector<TParamFileRecord> records;
 
-    std::string Sheet(int i) const { return (dir / ("sheet" + std::to_string(i % 2) + ".dat")).string(); }
+    std::string Sheet(int i) const {
+        return (dir / ("sheet" + std::to_string(i % 2) + ".dat")).string();
+    }
     std::string Output() const { return (dir / "output.txt").string(); }
 
     // Runs round `i`'s command of `row` (0 read, 1 program, 2 --version) into `sample`.
@@ -209,8 +210,9 @@ struct Round {
             error = "it said: " + said;
             return false;
         }
-        if (row == 0 && i > 0 && FileText((dir / "read.dat").string()).substr(0, kImageSize) !=
-                                     FileText(Sheet(i - 1)).substr(0, kImageSize)) {
+        if (row == 0 && i > 0 &&
+            FileText((dir / "read.dat").string()).substr(0, kImageSize) !=
+                FileText(Sheet(i - 1)).substr(0, kImageSize)) {
             error = "the read-out is not the sheet programmed before it";
             return false;
         }
@@ -222,10 +224,20 @@ struct Round {
 void RunRows(const Round& round, int load, std::vector<Row>& rows) {
     const BusyLoad busy(load);
     const std::size_t first = rows.size();
-    rows.push_back({"read", load, ReadOutFloorMs(StationDelivery::Burst),
-                    load == 0 ? 1.02 : 1.05, 0.02, {}, {}});
-    rows.push_back({"program (defaults)", load, DefaultProgramFloorMs(StationDelivery::Burst),
-                    load == 0 ? 1.01 : 1.03, std::nullopt, {}, {}});
+    rows.push_back({"read",
+                    load,
+                    ReadOutFloorMs(StationDelivery::Burst),
+                    load == 0 ? 1.02 : 1.05,
+                    0.02,
+                    {},
+                    {}});
+    rows.push_back({"program (defaults)",
+                    load,
+                    DefaultProgramFloorMs(StationDelivery::Burst),
+                    load == 0 ? 1.01 : 1.03,
+                    std::nullopt,
+                    {},
+                    {}});
     rows.push_back({"--version", load, 0, 0, std::nullopt, {}, {}});
     for (int i = 0; i <= round.options.repeat; ++i) {
         for (int r = 0; r < 3; ++r) {
@@ -270,8 +282,8 @@ void PrintHeader(const Options& o) {
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-    std::printf("%-19s %4s %9s %9s %6s %6s %17s  %s\n", "command", "load", "wall ms",
-                "floor ms", "ratio", "CPU", "min..max ms", "");
+    std::printf("%-19s %4s %9s %9s %6s %6s %17s  %s\n", "command", "load", "wall ms", "floor ms",
+                "ratio", "CPU", "min..max ms", "");
     for (const Row& r : rows) {
         if (!r.failure.empty() || r.samples.empty()) {
             std::printf("%-19s %4d  FAILED: %s\n", r.name.c_str(), r.load, r.failure.c_str());
@@ -360,8 +372,7 @@ int Run(int argc, char** argv) {
     }
     test::StationProcess station;
     std::string error;
-    if (!station.Start(options.tool, round.link, {}, (round.dir / "station.log").string(),
-                       error)) {
+    if (!station.Start(options.tool, round.link, {}, (round.dir / "station.log").string(), error)) {
         std::fprintf(stderr, "bench_tool: the station did not start: %s\n", error.c_str());
         return 1;
     }
