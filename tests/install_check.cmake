@@ -2,7 +2,8 @@
 # its place: the card module where de4tool looks for it, freedesktop's for the desktop
 # entry and icon, man's for the pages, bash-completion's for the completion, Debian's for
 # the copyright and changelog. Run by ctest as:
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DSAMPLE=FILE.dat -P this file
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DSAMPLE=FILE.dat -DCARD_MODULE=lib/.../de4card.so
+#         -P this file
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -13,7 +14,7 @@ endif()
 set(expected
     bin/de4prog
     bin/de4tool
-    lib/de4prog/de4card.so
+    ${CARD_MODULE}
     share/applications/de4prog.desktop
     share/icons/hicolor/scalable/apps/de4prog.svg
     share/doc/de4prog/README.md

@@ -1,8 +1,8 @@
-// The card's painting as a module of its own - de4card.so in lib/de4prog beside de4tool's
-// bin folder, de4card.dll beside de4tool.exe - so that de4tool links no Qt Gui: only a
-// command that draws loads it, and every other command starts without the window system's
-// libraries. In de4tool, PaintingApplication.h and CardPdf.h are answered by
-// CardModuleLoader.cpp, which hands each call on to the module; every other program
+// The card's painting as a module of its own - de4card.so in lib/x86_64-linux-gnu/de4prog
+// beside de4tool's bin folder, de4card.dll beside de4tool.exe - so that de4tool links no
+// Qt Gui: only a command that draws loads it, and every other command starts without the
+// window system's libraries. In de4tool, PaintingApplication.h and CardPdf.h are answered
+// by CardModuleLoader.cpp, which hands each call on to the module; every other program
 // (the window, the tests, the benchmarks) links the painting in.
 #pragma once
 
