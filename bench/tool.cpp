@@ -6,12 +6,15 @@
 // a pty, in its default burst delivery; the journal and the files lie in a folder of the
 // benchmark's own.
 //
-// The rows run side by side: a read, a programming and a `de4tool --version` in turn, as
+// The rows run side by side: a read, a programming, a `de4tool --version` and the bare
+// program in turn, as
 // many times as asked, first on the machine as it is and then again beside busy processes
 // (neighbours that keep a processor each busy). Each row gives the median wall time over
 // its floor and the process's CPU share (its user and system time, as the kernel counts
-// them for the reaped child, over its wall time). `de4tool --version` has no floor: it is
-// the cost of a process that starts and ends, shown beside the others.
+// them for the reaped child, over its wall time). `de4tool --version` and a bare Qt Core
+// program (bench_bare_core, which makes its application object and ends) have no floor:
+// they are what a process costs to start and end, de4tool's and the least a Qt program's,
+// shown beside the others.
 //
 // Goals: read <= 1.02 x floor idle, <= 1.05 x floor loaded, CPU <= 2 % in both; program
 // <= 1.01 x floor idle, <= 1.03 x floor loaded. The exit status is 0 when every goal is
@@ -55,6 +58,7 @@ struct Options {
     int repeat = 9;
     int load = 2;
     std::string tool;
+    std::string bare;  // bench_bare_core, next to this program
 };
 
 struct Sample {
@@ -145,7 +149,8 @@ std::optional<Sample> Run(const std::vector<std::string>& args, const std::strin
     }
     const double end = NowMs();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = args[1] + " ended with status " + std::to_string(WEXITSTATUS(status)) + ": " +
+        const std::string name = args.size() > 1 ? args[1] : fs::path(args[0]).filename().string();
+        error = name + " ended with status " + std::to_string(WEXITSTATUS(status)) + ": " +
                 FileText(output);
         return std::nullopt;
     }
@@ -182,15 +187,16 @@ struct Round {
     }
     std::string Output() const { return (dir / "output.txt").string(); }
 
-    // Runs round `i`'s command of `row` (0 read, 1 program, 2 --version) into `sample`.
+    // Runs round `i`'s command of `row` (0 read, 1 program, 2 --version, 3 the bare
+    // program) into `sample`.
     bool Command(int row, int i, Sample& sample, std::string& error) const {
         const std::string read = (dir / "read.dat").string();
-        std::vector<std::string> args{options.tool};
+        std::vector<std::string> args{row == 3 ? options.bare : options.tool};
         if (row == 0) {
             args.insert(args.end(), {"read", "--port", link, "-o", read});
         } else if (row == 1) {
             args.insert(args.end(), {"program", Sheet(i), "--port", link});
-        } else {
+        } else if (row == 2) {
             args.emplace_back("--version");
         }
         const std::optional<Sample> s = Run(args, Output(), error);
@@ -239,8 +245,9 @@ void RunRows(const Round& round, int load, std::vector<Row>& rows) {
                     {},
                     {}});
     rows.push_back({"--version", load, 0, 0, std::nullopt, {}, {}});
+    rows.push_back({"bare Qt Core", load, 0, 0, std::nullopt, {}, {}});
     for (int i = 0; i <= round.options.repeat; ++i) {
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < 4; ++r) {
             Row& row = rows[first + static_cast<std::size_t>(r)];
             Sample sample;
             std::string error;
@@ -266,7 +273,7 @@ void PrintHeader(const Options& o) {
         "Whole de4tool runs, each timed from its start to its exit, against `de4tool\n"
         "simulate` on a pty (burst delivery: each reply handed over whole, at once).\n"
         "Median of %d runs per row, after one that is not counted; the rows run in turn,\n"
-        "read, program, --version, and again beside %d busy processes (load column).\n"
+        "read, program, --version, bare Qt Core, and again beside %d busy processes (load).\n"
         "Machine's load average (1, 5, 15 min) at the start: %s\n\n",
         o.repeat, o.load, LoadAverage().c_str());
     std::printf(
@@ -275,7 +282,9 @@ void PrintHeader(const Options& o) {
         "  read               = 100 + 100 (the pauses) + %.0f (block A) = %.1f\n"
         "  program (defaults) = read-out (the backup) + 200 + 200 + 500 + 200 (the\n"
         "                       programming's pauses) + read-out (the verify) = %.1f\n"
-        "  --version          has none: a process that starts and ends\n"
+        "  --version          has none: de4tool's process, started and ended\n"
+        "  bare Qt Core       has none: a QCoreApplication made and ended\n"
+        "                     (bench_bare_core), the least a Qt program costs here\n"
         "CPU = the child's user + system time (wait4) over its wall time.\n\n",
         kDefaultPauseAMs, kDefaultPauseAMs, ReadOutFloorMs(StationDelivery::Burst),
         DefaultProgramFloorMs(StationDelivery::Burst));
@@ -326,7 +335,9 @@ int Usage(std::FILE* to, const char* message) {
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-    o.tool = (fs::path(QCoreApplication::applicationDirPath().toStdString()) / "de4tool").string();
+    const fs::path here = QCoreApplication::applicationDirPath().toStdString();
+    o.tool = (here / "de4tool").string();
+    o.bare = (here / "bench_bare_core").string();
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
