@@ -147,6 +147,10 @@ int main(int argc, char* argv[]) {
     const auto app = de4::card::MakePaintingApplication(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // A card has no protocol under it: its goal is a time of its own, not a ratio to a floor.
+    std::printf(
+        "The goal is 200 ms a card, absolute: drawing a card waits for no station, so\n"
+        "there is no floor to divide by.\n");
     bool met = !de4::bench::g_msPerCard.empty();
     for (const auto& [name, ms] : de4::bench::g_msPerCard) {
         std::printf("%-16s %7.1f ms a card  %s\n", name.c_str(), ms,

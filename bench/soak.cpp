@@ -301,7 +301,9 @@ int Run(int argc, char** argv) {
 
     std::printf(
         "bench_soak: %d cycles on %d slots x 6 stations (burst, bytes, usb; --pause-a 60 and 0), "
-        "seed %u\n",
+        "seed %u\n"
+        "It counts mismatches and divides by no floor: the times below are whole exchanges\n"
+        "under the soak's own load, for the record (the floors: bench_exchange, Floors.h).\n",
         options.cycles, options.stations, options.seed);
     std::fflush(stdout);
 

@@ -1,7 +1,18 @@
-# de4_forbid_qt(target): stops the configure when `target` links a Qt library, directly or
-# through any library it links (privately or publicly), by target name (Qt6::Core,
-# Qt::SerialPort) or by file or flag (libQt6Core.so, -lQt6Core).
+# de4_forbid_qt(target [MODULES name...]): stops the configure when `target` links a Qt
+# library, directly or through any library it links (privately or publicly), by target
+# name (Qt6::Core, Qt::SerialPort) or by file or flag (libQt6Core.so, -lQt6Core). With
+# MODULES only those Qt libraries count (Gui: Qt6::Gui, libQt6Gui.so, -lQt6Gui), reached
+# through any other, Qt's own included.
 function(de4_forbid_qt target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES")
+  set(module "[A-Z]")  # any
+  set(which "")
+  if(arg_MODULES)
+    list(JOIN arg_MODULES "|" module)
+    set(module "(${module})")
+    list(JOIN arg_MODULES ", " which)
+    set(which " (of ${which})")
+  endif()
   set(pending ${target})
   set(seen "")
   set(offenders "")
@@ -28,8 +39,8 @@ function(de4_forbid_qt target)
         continue()
       endif()
       get_filename_component(file "${item}" NAME)
-      if(item MATCHES "^Qt[0-9]*::" OR file MATCHES "^(lib)?Qt[0-9]*[A-Z]" OR
-         item MATCHES "^-lQt[0-9]*[A-Z]")
+      if(item MATCHES "^Qt[0-9]*::${module}" OR file MATCHES "^(lib)?Qt[0-9]*${module}" OR
+         item MATCHES "^-lQt[0-9]*${module}")
         list(APPEND offenders "${current} -> ${item}")
       else()
         list(APPEND pending ${item})
@@ -39,6 +50,6 @@ function(de4_forbid_qt target)
   if(offenders)
     list(REMOVE_DUPLICATES offenders)
     list(JOIN offenders ", " text)
-    message(FATAL_ERROR "${target} must link no Qt library, but links: ${text}")
+    message(FATAL_ERROR "${target} must link no Qt library${which}, but links: ${text}")
   endif()
 endfunction()

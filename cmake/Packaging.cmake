@@ -1,6 +1,7 @@
-# Installation and the Debian package: the two programs in bin/, their manual pages, the
-# bash completion of de4tool, the desktop entry and the icon in their freedesktop places,
-# and the copyright and changelog where Debian keeps them.
+# Installation and the Debian package: the two programs in bin/, the card module de4tool
+# loads in lib/x86_64-linux-gnu/de4prog/, their manual pages, the bash completion of de4tool, the desktop
+# entry and the icon in their freedesktop places, and the copyright and changelog where
+# Debian keeps them.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Manuals.cmake)
 
@@ -9,6 +10,9 @@ foreach(program de4prog de4tool)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# The card's painting, which de4tool loads from beside its bin folder when a command draws
+# (src/card/CardModule.h, src/card/CMakeLists.txt).
+install(TARGETS de4cardmodule LIBRARY DESTINATION ${DE4_CARD_MODULE_INSTALL_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/de4prog.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/de4prog.svg

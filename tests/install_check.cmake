@@ -1,6 +1,9 @@
 # Installs the build into a fresh temporary prefix and checks that each file lands in
-# its place: freedesktop's for the desktop entry and icon, man's for the pages,
-# bash-completion's for the completion, Debian's for the copyright and changelog. Run by ctest as: cmake -DBUILD_DIR=... -DPREFIX=... -P this file.
+# its place: the card module where de4tool looks for it, freedesktop's for the desktop
+# entry and icon, man's for the pages, bash-completion's for the completion, Debian's for
+# the copyright and changelog. Run by ctest as:
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DSAMPLE=FILE.dat -DCARD_MODULE=lib/.../de4card.so
+#         -P this file
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -11,6 +14,7 @@ endif()
 set(expected
     bin/de4prog
     bin/de4tool
+    ${CARD_MODULE}
     share/applications/de4prog.desktop
     share/icons/hicolor/scalable/apps/de4prog.svg
     share/doc/de4prog/README.md
@@ -37,9 +41,14 @@ foreach(key "Exec=de4prog" "Icon=de4prog" "Type=Application")
     message(FATAL_ERROR "the desktop entry lacks ${key}")
   endif()
 endforeach()
-# The installed tool runs from its new place.
+# The installed tool runs from its new place, and finds its card module there.
 execute_process(COMMAND "${PREFIX}/bin/de4tool" --version RESULT_VARIABLE ran OUTPUT_QUIET)
 if(NOT ran EQUAL 0)
   message(FATAL_ERROR "the installed de4tool does not run")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/de4tool" card "${SAMPLE}" -o "${PREFIX}/sample.pdf"
+                RESULT_VARIABLE drew OUTPUT_QUIET ERROR_VARIABLE drawError)
+if(NOT drew EQUAL 0 OR NOT EXISTS "${PREFIX}/sample.pdf")
+  message(FATAL_ERROR "the installed de4tool draws no card (${drew}): ${drawError}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

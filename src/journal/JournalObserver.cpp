@@ -38,13 +38,24 @@ Entry EntryOf(const ExchangeLine& line, const Context& context, const QString& i
 JournalObserver::JournalObserver(Journal& journal, Context context)
     : journal_(journal), context_(std::move(context)) {}
 
+JournalObserver::JournalObserver(Journal& journal, std::function<Context()> later)
+    : journal_(journal), later_(std::move(later)) {}
+
+const Context& JournalObserver::TheContext() {
+    if (later_) {
+        context_ = later_();
+        later_ = nullptr;
+    }
+    return context_;
+}
+
 void JournalObserver::ExchangeBegins(StationExchange /*exchange*/) {
     id_ = NewLineId();
     time_ = QDateTime::currentDateTime();
 }
 
 void JournalObserver::ExchangeDone(const ExchangeLine& line) {
-    const Entry entry = EntryOf(line, context_, id_, time_);
+    const Entry entry = EntryOf(line, TheContext(), id_, time_);
     journal_.Append(entry);
     if (lineDone) {
         lineDone(entry);

@@ -18,6 +18,10 @@ class JournalObserver final : public ExchangeObserver {
   public:
     // Lines go to `journal` (which must outlive this object) with `context`.
     JournalObserver(Journal& journal, Context context);
+    // The same with the context `later` gives, asked once, when the first line is made:
+    // for what takes a while to learn (the adapter's serial number), looked up meanwhile,
+    // off the exchange's path.
+    JournalObserver(Journal& journal, std::function<Context()> later);
 
     void ExchangeBegins(StationExchange exchange) override;
     void ExchangeDone(const ExchangeLine& line) override;
@@ -28,10 +32,13 @@ class JournalObserver final : public ExchangeObserver {
     std::function<void(const Entry&)> lineDone;
 
   private:
+    const Context& TheContext();
+
     Journal& journal_;
     Context context_;
-    QString id_;      // the line of the exchange under way
-    QDateTime time_;  // when it began
+    std::function<Context()> later_;  // until asked
+    QString id_;                      // the line of the exchange under way
+    QDateTime time_;                  // when it began
 };
 
 }  // namespace de4::journal

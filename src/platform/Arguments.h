@@ -26,6 +26,11 @@ std::string NativeName(const QString& argument);
 // the same name.
 QString NameText(const std::string& native);
 
+// The folder of the running program's file, links followed; needs no application object
+// (Qt's applicationDirPath does), so that a program can find what lies beside it before it
+// makes one.
+QString ProgramFolder();
+
 // For a window program started from a console with nothing redirected: where Windows
 // gives such a program no standard output, standard output and error are joined to the
 // console it was started from (in UTF-8 until the program ends), so that --help and a

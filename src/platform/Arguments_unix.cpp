@@ -1,3 +1,5 @@
+#include <QFileInfo>
+
 #include "files/FileNames.h"
 #include "platform/Arguments.h"
 
@@ -17,6 +19,10 @@ std::string NativeName(const QString& argument) {
 
 QString NameText(const std::string& native) {
     return QString::fromStdU16String(FileNameText(native));
+}
+
+QString ProgramFolder() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
 void ReachParentConsole() {}

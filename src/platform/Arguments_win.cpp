@@ -3,8 +3,10 @@
 #include <shellapi.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/Arguments.h"
 
@@ -42,6 +44,17 @@ std::string NativeName(const QString& argument) {
 
 QString NameText(const std::string& native) {
     return QString::fromStdString(native);
+}
+
+QString ProgramFolder() {
+    // Room for the longest path the system has (32767 characters); a path the call had to
+    // cut short fills the buffer whole.
+    wchar_t path[32768];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    if (length == 0 || length >= std::size(path)) {
+        return {};
+    }
+    return QFileInfo(QString::fromWCharArray(path, static_cast<qsizetype>(length))).canonicalPath();
 }
 
 namespace {

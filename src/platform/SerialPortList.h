@@ -23,7 +23,9 @@ struct SerialPortEntry {
 QList<SerialPortEntry> SerialPortsHere();
 
 // The entry whose device is `device` itself or leads to the same device (a link on
-// Linux, another spelling of the COM name on Windows); nothing when none is present.
+// Linux, another spelling of the COM name on Windows); nothing when none is present. The
+// same entry as SerialPortsHere() has for it; on Linux only that one device is looked at
+// (through udev), which takes a fraction of a millisecond where the list takes several.
 std::optional<SerialPortEntry> SerialPortFor(const QString& device);
 
 }  // namespace de4

@@ -21,7 +21,8 @@ journal::Context ToolContext(const QString& device) {
 ToolJournal::ToolJournal(const QString& device)
     : journal_(journal::JournalLocation(),
                [](const QString& text) { QTextStream(stderr) << "de4tool: " << text << ".\n"; }),
-      observer_(journal_, ToolContext(device)) {}
+      context_(std::async(std::launch::async, ToolContext, device)),
+      observer_(journal_, [this] { return context_.get(); }) {}
 
 std::unique_ptr<journal::JournalObserver> ToolJournal::ObserverFor(const QString& device) {
     return std::make_unique<journal::JournalObserver>(journal_, ToolContext(device));

@@ -1,12 +1,15 @@
 // The journal as de4tool keeps it: this run's program, user, machine and device on every
 // line, the backups folder beside it, and the one warning on standard error when the
-// journal cannot be written. Its observer is what the commands' exchanges are told of. A
-// run that journals to a server gives it a moment at its end to confirm the run's lines,
+// journal cannot be written. Its observer is what the commands' exchanges are told of.
+// Who runs the exchange on what (the adapter's serial number above all) is looked up on a
+// thread of its own while the exchange runs, and waited for when the first line is made.
+// A run that journals to a server gives it a moment at its end to confirm the run's lines,
 // and otherwise says why not, on one line: they wait for the next run.
 #pragma once
 
 #include <QString>
 #include <chrono>
+#include <future>
 #include <memory>
 
 #include "journal/Journal.h"
@@ -34,6 +37,7 @@ class ToolJournal {
 
   private:
     journal::Journal journal_;
+    std::future<journal::Context> context_;
     journal::JournalObserver observer_;
 };
 

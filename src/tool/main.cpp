@@ -123,6 +123,9 @@ int main(int argc, char* argv[]) {
     const std::unique_ptr<QCoreApplication> app =
         Paints(args) ? de4::card::MakePaintingApplication(paintingArgc, argv)
                      : std::make_unique<QCoreApplication>(argc, argv);
+    if (!app) {
+        return kExitFailure;  // the painting cannot be had, and has said why
+    }
     QCoreApplication::setApplicationName("de4tool");
     QCoreApplication::setApplicationVersion(QString::fromLatin1(de4::kProgramVersion));
 

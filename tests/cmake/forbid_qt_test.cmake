@@ -1,11 +1,14 @@
 # Configures tests/cmake/forbid_qt once per case and checks the verdict of de4_forbid_qt:
 # a core with no Qt on its link line configures, every way of linking Qt stops the
-# configure with a message that names the library.
+# configure with a message that names the library; with MODULES Gui, only Qt Gui does.
 #   cmake -DSOURCE=<tests/cmake/forbid_qt> -DWORK=<scratch folder> -DCMAKE_DIR=<cmake/>
 #         -P forbid_qt_test.cmake
 cmake_minimum_required(VERSION 3.25)
 set(cases Clean=ok PrivateTarget=Qt6::Core VersionlessAlias=Qt::Core ThroughALibrary=Qt6::Core
-          LibraryFile=libQt6SerialPort LinkerFlag=-lQt6Core)
+          LibraryFile=libQt6SerialPort LinkerFlag=-lQt6Core
+          # With MODULES Gui: Qt Core passes, Qt Gui is refused however it comes.
+          CoreWhereGuiIsForbidden=ok GuiWhereGuiIsForbidden=Qt6::Gui
+          GuiThroughAnotherQtLibrary=Qt6::Gui GuiLibraryFile=libQt6Gui)
 set(failures "")
 foreach(entry IN LISTS cases)
   string(REPLACE "=" ";" parts "${entry}")
@@ -23,7 +26,7 @@ foreach(entry IN LISTS cases)
     endif()
   elseif(result EQUAL 0)
     list(APPEND failures "${case}: configured although the core links ${expected}")
-  elseif(NOT err MATCHES "core must link no Qt library, but links: [^.]*${expected}")
+  elseif(NOT err MATCHES "core must link no Qt library( [(]of [^)]*[)])?, but links: [^.]*${expected}")
     list(APPEND failures "${case}: refused, but not for ${expected}:\n${err}")
   endif()
 endforeach()

@@ -201,6 +201,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 const std::string kBackups = "/tmp/home/.local/share/de4prog/backups/";
 const std::string kFileBackup =
     "file backup \"$(ls " + kBackups + "*.dat 2>/dev/null | head -n 1)\"\n";
+const std::string kFileJournal = "file journal /tmp/home/.local/share/de4prog/journal.jsonl\n";
 
 // The guest's commands of a job, and what each row's machine is told to do meanwhile.
 std::string Script(const Row& row) {
@@ -214,7 +215,8 @@ std::string Script(const Row& row) {
                    " -o /tmp/read.dat --trace --trace-file /tmp/read.jsonl\n"
                    "file read /tmp/read.dat\n"
                    "lines program-trace /tmp/program.jsonl\n"
-                   "lines read-trace /tmp/read.jsonl\n";
+                   "lines read-trace /tmp/read.jsonl\n" +
+                   kFileJournal;
         case Job::BadChecksum:
         case Job::Silent:
             return wait + "run read de4tool read" + port +
@@ -442,6 +444,28 @@ class RowRun {
         }
     }
 
+    // Every line of the journal names the adapter by the serial number udev knows it by
+    // (the one the machine gives its USB adapter); a UART has none.
+    void ExpectJournalSerial(std::size_t lines) {
+        const GuestRun& run = runs_["journal"];
+        const std::vector<std::uint8_t> bytes = FromHex(run.file.value_or(""));
+        std::istringstream journal(std::string(bytes.begin(), bytes.end()));
+        const std::string serial = row_.device == Device::Usb ? "\"serial\":\"DE4TEST01\"" : "";
+        std::size_t count = 0;
+        for (std::string line; std::getline(journal, line); ++count) {
+            const bool named = line.find("\"serial\":") != std::string::npos;
+            if (serial.empty() ? named : line.find(serial) == std::string::npos) {
+                Problem("the journal's line " + std::to_string(count + 1) + " should " +
+                        (serial.empty() ? "name no serial number" : "hold " + serial) + ": " +
+                        line);
+            }
+        }
+        if (count != lines) {
+            Problem("the journal holds " + std::to_string(count) + " lines, not " +
+                    std::to_string(lines));
+        }
+    }
+
     // The line that names the backup `name` made, as it should read (the file's name
     // carries the time).
     std::string KeptLine(const std::string& name) {
@@ -543,6 +567,7 @@ class RowRun {
                     Concat({kReadHeard, ProgrammingHeard(sample_), kReadHeard, kReadHeard}));
                 ExpectTraceReplays("program");
                 ExpectTraceReplays("read");
+                ExpectJournalSerial(4);  // the backup's read, the programming, verify, read
                 break;
             case Job::BadChecksum:
                 ExpectRun("read", test::kExitBadChecksum, {std::string(test::kBadChecksum)});

@@ -172,6 +172,29 @@ TEST_F(Observer, EachExchangeIsALineOfItsOwnWithWhatItCompared) {
               QStringList({"squelch", "ChecksumB"}));
 }
 
+TEST_F(Observer, AContextLearntMeanwhileIsAskedForOnceWhenTheFirstLineIsMade) {
+    int asked = 0;
+    JournalObserver observer(journal_, [&] {
+        ++asked;
+        return context_;
+    });
+    for (const StationExchange exchange : {StationExchange::Read, StationExchange::Program}) {
+        observer.ExchangeBegins(exchange);
+        EXPECT_EQ(asked, exchange == StationExchange::Read ? 0 : 1) << "asked only for a line";
+        ExchangeLine line;
+        line.exchange = exchange;
+        observer.ExchangeDone(line);
+    }
+    EXPECT_EQ(asked, 1);
+    const std::vector<QJsonObject> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const QJsonObject& o : lines) {
+        EXPECT_EQ(o.value("user").toString(), "olena");
+        EXPECT_EQ(o.value("device").toString(), "/dev/ttyUSB0");
+        EXPECT_EQ(o.value("serial").toString(), "A50285BI");
+    }
+}
+
 TEST_F(Observer, ABackupThatCannotBeKeptSaysWhy) {
     QFile blocker(Path("backups"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder would be

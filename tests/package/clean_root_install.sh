@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the .deb into a clean Debian root, with its dependencies taken from Debian's
 # archive by apt, and uses the programs from there alone: de4tool --version, de4prog
-# --help and --version (offscreen), man de4tool with every command, and a programming
-# and a read-out between de4tool simulate and de4tool program/read on a pty.
+# --help and --version (offscreen), man de4tool with every command, a programming and a
+# read-out between de4tool simulate and de4tool program/read on a pty, and the card of
+# what was read (drawn by the card module).
 #   clean_root_install.sh PACKAGE.deb VERSION SAMPLE.dat
 # The root is made by debootstrap (minbase bookworm) once and kept as a tarball in
 # ${DE4_ROOT_CACHE:-~/.cache/de4prog}, with apt's downloads beside it; every run unpacks
@@ -110,6 +111,9 @@ out=$(in_root de4tool program /tmp/sample.dat --port /tmp/station --verify) ||
 out=$(in_root de4tool read --port /tmp/station -o /tmp/back.dat) || fail "de4tool read failed: $out"
 [[ $out == *"РПЗУ зчитано"* ]] || fail "read said: $out"
 cmp "$root/tmp/sample.dat" "$root/tmp/back.dat" || fail "the read-out differs from the file programmed"
+# The card, drawn by the module the package puts where de4tool looks for it.
+out=$(in_root de4tool card /tmp/back.dat -o /tmp/back.pdf 2>&1) || fail "de4tool card failed: $out"
+[[ -s $root/tmp/back.pdf ]] || fail "de4tool card wrote no PDF: $out"
 
 # Removed again, it leaves none of its files behind.
 files=$(in_root dpkg-query -L de4prog | while read -r f; do [[ -f $root$f ]] && echo "$f"; done)

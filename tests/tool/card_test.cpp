@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <functional>
@@ -392,6 +393,24 @@ TEST_F(CardTool, JsonSaysWhatWasWritten) {
 }
 
 // ---- the window system, for the card only ----
+
+// A de4tool with no card module beside it (a copy of the program alone) still runs every
+// other command; the card says which module it lacks, and writes nothing.
+TEST_F(CardTool, WithoutItsModuleTheCardSaysSoAndTheOtherCommandsRun) {
+    const QString lone = Path("bin/de4tool");
+    ASSERT_TRUE(QDir().mkpath(Path("bin")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DE4_BIN_DIR "/de4tool"), lone));
+    EXPECT_EQ(RunProcess(lone, {"show", kSample}).exitCode, 0);
+    EXPECT_EQ(RunProcess(lone, {"card", "--help"}).exitCode, 0);
+    const ProcessRun card = RunProcess(lone, {"card", kSample, "-o", Path("w.pdf")});
+    EXPECT_EQ(card.exitCode, 1);
+    EXPECT_TRUE(card.err.startsWith("de4tool: the card's module cannot be loaded: "))
+        << S(card.err);
+    const QString besideBin = QDir::cleanPath(QFileInfo(Path("bin")).canonicalFilePath() + "/..");
+    EXPECT_TRUE(card.err.contains(besideBin + "/lib/")) << S(card.err);
+    EXPECT_TRUE(card.err.contains("de4card.so is missing")) << S(card.err);
+    EXPECT_FALSE(QFile::exists(Path("w.pdf")));
+}
 
 TEST_F(CardTool, OnlyTheCardStartsAWindowSystemAndWithoutADisplayItNeedsNone) {
     {
