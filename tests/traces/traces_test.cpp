@@ -14,10 +14,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
+#include <sstream>
 
 #include "commands/Commands.h"
 #include "image/Codec.h"
@@ -168,9 +169,21 @@ std::vector<std::string> ProvenanceGaps(const std::string& name) {
         return {name + ".provenance is missing"};
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Whether a line begins with "KEY: " and something not blank.
+    const auto says = [&text](const std::string& key) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            const std::string head = key + ": ";
+            if (line.compare(0, head.size(), head) == 0 && line.size() > head.size() &&
+                std::isspace(static_cast<unsigned char>(line[head.size()])) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<std::string> gaps;
     for (const char* key : {"station", "adapter", "recorded by", "when"}) {
-        if (!std::regex_search(text, std::regex(std::string("(^|\n)") + key + ": \\S"))) {
+        if (!says(key)) {
             gaps.push_back(name + ".provenance does not say \"" + key + ": ...\"");
         }
     }
