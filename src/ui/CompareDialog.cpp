@@ -38,19 +38,19 @@ CompareDialog::CompareDialog(ParamSheet& sheet, SheetHistory& history, ComparedS
       take_(new QPushButton(tr("На аркуш"), this)),
       showPassword_(new QPushButton(tr("Показати пароль"), this)) {
     setObjectName(QStringLiteral("CompareDialog"));
-    setWindowTitle(IsStation(other_) ? tr("Порівняння з радіостанцією") : tr("Порівняння з файлом"));
+    setWindowTitle(IsStation(other_) ? tr("Порівняння з радіостанцією")
+                                     : tr("Порівняння з файлом"));
     auto* source = new QLabel(
-        IsStation(other_)
-            ? tr("Аркуш і радіостанція на %1").arg(other_.name)
-            : tr("Аркуш і файл %1").arg(QDir::toNativeSeparators(other_.name)),
+        IsStation(other_) ? tr("Аркуш і радіостанція на %1").arg(other_.name)
+                          : tr("Аркуш і файл %1").arg(QDir::toNativeSeparators(other_.name)),
         this);
     source->setTextFormat(Qt::PlainText);
     source->setWordWrap(true);
     summary_->setObjectName(QStringLiteral("CompareSummary"));
     summary_->setTextFormat(Qt::PlainText);
-    auto* note = new QLabel(other_.note + QLatin1Char('\n') +
-                                tr("Його порівняно так, як його завантажує «ЧИТАННЯ»."),
-                            this);
+    auto* note = new QLabel(
+        other_.note + QLatin1Char('\n') + tr("Його порівняно так, як його завантажує «ЧИТАННЯ»."),
+        this);
     note->setObjectName(QStringLiteral("CompareNote"));
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);

@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {},
                  "line 1, column 2 (colour): unknown column"},
-        FileCase{"TableWithoutARow", "a.csv", "squelch,power\n", false, {},
-                 "the table has no row"}),
+        FileCase{
+            "TableWithoutARow", "a.csv", "squelch,power\n", false, {}, "the table has no row"}),
     test::RowName());
 
 }  // namespace

@@ -165,9 +165,9 @@ class CompareDialogTest : public QObject {
         for (const QAction* action : service->actions()) {
             texts << action->text();
         }
-        QVERIFY2(texts.contains("Порівняти з радіостанцією") &&
-                     texts.contains("Порівняти з файлом..."),
-                 qPrintable(texts.join(", ")));
+        QVERIFY2(
+            texts.contains("Порівняти з радіостанцією") && texts.contains("Порівняти з файлом..."),
+            qPrintable(texts.join(", ")));
         // A station is read on the chosen port: there is none yet.
         QVERIFY(!window->findChild<QAction*>("CompareStationAction")->isEnabled());
         QVERIFY(window->findChild<QAction*>("CompareFileAction")->isEnabled());
@@ -188,13 +188,21 @@ class CompareDialogTest : public QObject {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");  // the file's, in the stable form
         QTest::addColumn<QString>("row");
-        QTest::newRow("setting") << "squelch" << "1" << "РІВЕНЬ ПШ ,0..7 | 7 | 1";
-        QTest::newRow("seconds") << "rx_time" << "19" << "ЧАС ПРМ,1..19,С | 8 с | 19 с";
-        QTest::newRow("frequency")
-            << "ch2_tx" << "155975" << "КАНАЛ 2 ПЕРЕДАЧІ | 154825 кГц | 155975 кГц";
-        QTest::newRow("tone box") << "tx_tone_700" << "0"
+        QTest::newRow("setting") << "squelch"
+                                 << "1"
+                                 << "РІВЕНЬ ПШ ,0..7 | 7 | 1";
+        QTest::newRow("seconds") << "rx_time"
+                                 << "19"
+                                 << "ЧАС ПРМ,1..19,С | 8 с | 19 с";
+        QTest::newRow("frequency") << "ch2_tx"
+                                   << "155975"
+                                   << "КАНАЛ 2 ПЕРЕДАЧІ | 154825 кГц | 155975 кГц";
+        QTest::newRow("tone box") << "tx_tone_700"
+                                  << "0"
                                   << "Передача тонального виклику 700 ДНЦ | [x] | [ ]";
-        QTest::newRow("band") << "band" << "hf" << "Радіостанція | УКХ | КХ";
+        QTest::newRow("band") << "band"
+                              << "hf"
+                              << "Радіостанція | УКХ | КХ";
     }
 
     void one_difference() {
@@ -204,8 +212,7 @@ class CompareDialogTest : public QObject {
         const TParamFileRecord record =
             RecordOf([&](ParamSheet& s) { Set(s, key.toStdString(), value.toStdString()); });
         for (const QString& name : {QStringLiteral("one.dat"), QStringLiteral("one.csv")}) {
-            QVERIFY(WriteAll(Path(name),
-                             name.endsWith(".csv") ? TableOf(record) : Bytes(record)));
+            QVERIFY(WriteAll(Path(name), name.endsWith(".csv") ? TableOf(record) : Bytes(record)));
             CompareWith(Path(name), [&](CompareDialog& dialog) {
                 QCOMPARE(Rows(dialog), QStringList{row});
                 QCOMPARE(Summary(dialog), QString("Відмінностей: 1"));
@@ -283,8 +290,8 @@ class CompareDialogTest : public QObject {
 
     // The band taken from a file switches the window's layout, and undoing it switches back.
     void taking_the_band_switches_the_layout() {
-        QVERIFY(WriteAll(Path("hf.dat"),
-                         Bytes(RecordOf([](ParamSheet& s) { s.SetBand(Band::HF); }))));
+        QVERIFY(
+            WriteAll(Path("hf.dat"), Bytes(RecordOf([](ParamSheet& s) { s.SetBand(Band::HF); }))));
         CompareWith(Path("hf.dat"), [&](CompareDialog& dialog) {
             QCOMPARE(Rows(dialog), QStringList{"Радіостанція | УКХ | КХ"});
             QTest::mouseClick(Button(dialog, "TakeButton"), Qt::LeftButton);
@@ -307,12 +314,10 @@ class CompareDialogTest : public QObject {
         QVERIFY(WriteAll(Path("odd.dat"), Bytes(record)));
         CompareWith(Path("odd.dat"), [&](CompareDialog& dialog) {
             const QStringList rows = Rows(dialog);
-            const QString expected =
-                QStringLiteral("байт 24 (FixedBytes[1]) | %1 | %2")
-                    .arg(QString::fromStdString(HexByte(record.bytes[24] - 1)),
-                         QString::fromStdString(HexByte(record.bytes[24])));
-            QVERIFY2(rows.contains(expected),
-                     qPrintable(rows.join("\n")));
+            const QString expected = QStringLiteral("байт 24 (FixedBytes[1]) | %1 | %2")
+                                         .arg(QString::fromStdString(HexByte(record.bytes[24] - 1)),
+                                              QString::fromStdString(HexByte(record.bytes[24])));
+            QVERIFY2(rows.contains(expected), qPrintable(rows.join("\n")));
             for (int row = 0; row < rows.size(); ++row) {
                 ClickRow(dialog, row);
                 QVERIFY(!Button(dialog, "TakeButton")->isEnabled());
