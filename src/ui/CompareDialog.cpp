@@ -62,16 +62,23 @@ CompareDialog::CompareDialog(ParamSheet& sheet, SheetHistory& history, ComparedS
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setSectionResizeMode(CompareModel::kField, QHeaderView::Stretch);
-    table_->setMinimumSize(560, 240);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setMinimumSectionSize(120);
+    header->setSectionResizeMode(CompareModel::kField, QHeaderView::Stretch);
+    header->setSectionResizeMode(CompareModel::kSheet, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(CompareModel::kOther, QHeaderView::ResizeToContents);
+    table_->setMinimumSize(600, 220);
 
     take_->setObjectName(QStringLiteral("TakeButton"));
+    take_->setAutoDefault(false);  // Enter closes; a value is taken only when asked
     take_->setToolTip(tr("Узяти значення вибраного рядка на аркуш"));
     showPassword_->setObjectName(QStringLiteral("ShowPasswordButton"));
     showPassword_->setCheckable(true);
     showPassword_->setAutoDefault(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(tr("Закрити"));
+    QPushButton* close = buttons->button(QDialogButtonBox::Close);
+    close->setText(tr("Закрити"));
+    close->setDefault(true);
     buttons->addButton(take_, QDialogButtonBox::ActionRole);
     buttons->addButton(showPassword_, QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -116,8 +123,6 @@ void CompareDialog::Refresh() {
     if (row >= 0) {
         table_->setCurrentIndex(model_->index(row, CompareModel::kField));
     }
-    table_->resizeColumnToContents(CompareModel::kSheet);
-    table_->resizeColumnToContents(CompareModel::kOther);
     summary_->setText(Summary());
     UpdateButtons();
 }

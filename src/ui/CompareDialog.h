@@ -42,7 +42,8 @@ class CompareDialog final : public QDialog {
     // row is no field's (a byte the sheet does not show) or there is none.
     bool TakeCurrentRow();
 
-    // Tests: with it set, ShowComparison hands the dialog to it instead of running it.
+    // Tests and screenshots: with it set, ShowComparison hands the dialog to it instead of
+    // running it.
     static inline std::function<void(CompareDialog&)> onShown;
 
   private:

@@ -149,7 +149,8 @@ class CompareTest : public QObject {
         QTest::addColumn<QString>("outcome");
         QTest::newRow("given up") << false << "Радіостанція недоступна!"
                                   << "station-unavailable";
-        QTest::newRow("escape") << true << "Обмін зі станцією скасовано" << "cancelled";
+        QTest::newRow("escape") << true << "Обмін зі станцією скасовано"
+                                << "cancelled";
     }
 
     void a_read_that_fails_or_is_cancelled_compares_nothing() {
