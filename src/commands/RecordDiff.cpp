@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "commands/Commands.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
+#include "text/Hex.h"
 
 namespace de4 {
 namespace {
@@ -36,7 +38,25 @@ bool Feeds(const ImageField& byte, const SheetField& field) {
     return false;
 }
 
+// Everything the user can change on a sheet, written onto a fresh one.
+void CopySheet(const ParamSheet& from, ParamSheet& to) {
+    to.FormCreate();
+    for (const SheetField& field : kSheetFields) {
+        SetSheetFieldValue(to, field, SheetFieldValue(from, field));
+    }
+}
+
 }  // namespace
+
+ComparedRecord ComparedOfFile(const TParamFileRecord& record) {
+    return {record.Image(), record.BandByte()};
+}
+
+ComparedRecord ComparedOfSheet(const ParamSheet& sheet) {
+    ParamSheet copy;
+    CopySheet(sheet, copy);
+    return ComparedOfFile(RecordFromSheet(copy));
+}
 
 std::vector<std::pair<const SheetField*, std::string>> RecordValues(const ComparedRecord& record) {
     ParamSheet sheet;
@@ -136,6 +156,20 @@ std::string ShownValue(const SheetField& field, const std::string& value, bool s
             return field.unit.empty() ? value : value + " " + std::string(field.unit);
     }
     return value;
+}
+
+std::optional<std::uint8_t> ShownByte(const TParamImage& image, std::size_t offset,
+                                      bool showPassword) {
+    const bool password = offset >= kOffsetPassword && offset < kOffsetPassword + 3;
+    if (!showPassword && (password || offset == kOffsetChecksumA)) {
+        return std::nullopt;
+    }
+    return image[offset];
+}
+
+std::string ShownByteText(const TParamImage& image, std::size_t offset, bool showPassword) {
+    const std::optional<std::uint8_t> byte = ShownByte(image, offset, showPassword);
+    return byte ? HexByte(*byte) : "**";
 }
 
 }  // namespace de4

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "files/ParamFile.h"
 #include "image/ParamImage.h"
+#include "sheet/ParamSheet.h"
 #include "sheet/SheetFields.h"
 
 namespace de4 {
@@ -17,6 +19,14 @@ struct ComparedRecord {
     TParamImage image;
     std::optional<std::uint8_t> bandByte;
 };
+
+// A file's record: its image and its band byte.
+ComparedRecord ComparedOfFile(const TParamFileRecord& record);
+
+// The record the sheet would be saved as ("ЗАПИС": the range checks, BuildImage and the
+// band byte), made on a copy: the sheet itself stays as it is, values the checks would
+// wipe included.
+ComparedRecord ComparedOfSheet(const ParamSheet& sheet);
 
 struct FieldChange {
     const SheetField* field;
@@ -59,5 +69,14 @@ std::vector<std::pair<const SheetField*, std::string>> RecordValues(const Compar
 std::string ShownValue(const SheetField& field, const std::string& value, bool showPassword);
 
 inline constexpr std::string_view kMaskedPassword = "******";
+
+// The byte at `offset` as a comparison whose password is hidden may show it: the
+// password's bytes and ChecksumA, which sums them, are hidden (nothing) unless
+// `showPassword`.
+std::optional<std::uint8_t> ShownByte(const TParamImage& image, std::size_t offset,
+                                      bool showPassword);
+
+// The same as text: "0x3F", or "**" where it is hidden.
+std::string ShownByteText(const TParamImage& image, std::size_t offset, bool showPassword);
 
 }  // namespace de4

@@ -56,4 +56,21 @@ std::string SheetFieldValue(const ParamSheet& sheet, const SheetField& field) {
     return {};
 }
 
+void SetSheetFieldValue(ParamSheet& sheet, const SheetField& field, const std::string& value) {
+    switch (field.place) {
+        case FieldPlace::Band:
+            sheet.SetBand(value == "vhf" ? Band::VHF : Band::HF);
+            return;
+        case FieldPlace::Setting:
+            sheet.StringGrid2.SetCells(1, field.row, value);
+            return;
+        case FieldPlace::Channel:
+            sheet.StringGrid1.SetCells(field.col, field.row, value);
+            return;
+        case FieldPlace::ToneBox:
+            sheet.SetChecked(field.box, value == "1");
+            return;
+    }
+}
+
 }  // namespace de4

@@ -107,4 +107,8 @@ std::string SheetFieldTitle(const SheetField& field);
 // check box, "vhf" or "hf" for the band.
 std::string SheetFieldValue(const ParamSheet& sheet, const SheetField& field);
 
+// Writes a value in that stable form into the field's place on the sheet, as loading a
+// record would have left it there; nothing else on the sheet changes.
+void SetSheetFieldValue(ParamSheet& sheet, const SheetField& field, const std::string& value);
+
 }  // namespace de4

@@ -123,15 +123,6 @@ void InsertImage(QJsonObject& object, const TParamImage& image, bool showPasswor
     object.insert(QStringLiteral("checksums_ok"), ChecksumsMatch(image));
 }
 
-std::optional<std::uint8_t> ShownByte(const TParamImage& image, std::size_t offset,
-                                      bool showPassword) {
-    const bool password = offset >= kOffsetPassword && offset < kOffsetPassword + 3;
-    if (!showPassword && (password || offset == kOffsetChecksumA)) {
-        return std::nullopt;
-    }
-    return image[offset];
-}
-
 QJsonValue ShownByteJson(const TParamImage& image, std::size_t offset, bool showPassword) {
     const std::optional<std::uint8_t> byte = ShownByte(image, offset, showPassword);
     return byte ? QJsonValue(*byte) : QJsonValue(QJsonValue::Null);

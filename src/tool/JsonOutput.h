@@ -51,11 +51,7 @@ bool JsonAsked();
 // that neither gives the password away beside a sheet that hides it.
 void InsertImage(QJsonObject& object, const TParamImage& image, bool showPassword);
 
-// The byte at `offset` as a sheet whose password is hidden may show it: the password's
-// bytes and ChecksumA, which sums them, are hidden (nothing) unless `showPassword`.
-std::optional<std::uint8_t> ShownByte(const TParamImage& image, std::size_t offset,
-                                      bool showPassword);
-// The same for JSON: the byte, or null.
+// The byte as ShownByte (commands/RecordDiff.h) shows it, for JSON: the byte, or null.
 QJsonValue ShownByteJson(const TParamImage& image, std::size_t offset, bool showPassword);
 
 }  // namespace de4::tool

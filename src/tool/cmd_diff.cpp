@@ -11,11 +11,11 @@
 #include "commands/RecordCheck.h"
 #include "commands/RecordDiff.h"
 #include "commands/StationJobs.h"
+#include "csv/RecordFile.h"
 #include "files/ParamFile.h"
 #include "journal/LinkOutcome.h"
 #include "platform/Arguments.h"
 #include "platform/System.h"
-#include "text/Hex.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
@@ -70,23 +70,24 @@ bool ReadOperand(Operand& operand) {
     if (IsStation(operand.text)) {
         return ReadStationOperand(operand.text.mid(kStationPrefix.size()), operand);
     }
+    // As the window's "ЧИТАННЯ" and its comparison read a file: a .csv sheet table by its
+    // first row, any other as a .dat record.
     const auto files = MakeSystemFileAccess();
-    LoadedRecord loaded;
-    const FileResult result = LoadCheckedRecord(*files, NativeName(operand.text), loaded);
-    if (!result.Succeeded()) {
-        operand.failure = FileFailureKind(result.failure);
-        operand.message = Utf8Text(result.Message());
+    const csv::RecordFromFile loaded = csv::LoadRecordFile(*files, NativeName(operand.text));
+    if (!loaded.Succeeded()) {
+        operand.failure = loaded.file.Succeeded() ? QStringLiteral("bad-table")
+                                                  : FileFailureKind(loaded.file.failure);
+        operand.message = Utf8Text(loaded.Message());
         return false;
     }
-    operand.record = {loaded.record.Image(), loaded.record.BandByte()};
-    operand.file = loaded;
+    operand.record = ComparedOfFile(loaded.loaded.record);
+    operand.file = loaded.loaded;
     return true;
 }
 
 // A byte of the table, "**" where it would give the password away.
 QString ShownHex(const TParamImage& image, std::size_t offset, bool showPassword) {
-    const std::optional<std::uint8_t> byte = ShownByte(image, offset, showPassword);
-    return byte ? QString::fromStdString(HexByte(*byte)) : QStringLiteral("**");
+    return QString::fromStdString(ShownByteText(image, offset, showPassword));
 }
 
 void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
@@ -160,8 +161,9 @@ int RunDiff(const QStringList& args) {
         "Compares two parameter records field by field and prints each field that differs by\n"
         "the sheet's own title, with its unit: the settings rows, each channel's receive and\n"
         "transmit frequency in kHz, the tone calls, and the band when both are files. A and\n"
-        "B are each a .dat file or station:DEVICE, the memory of the station on that port\n"
-        "(read as \"ЗЧИТУВАННЯ РПЗУ\" reads it; its messages go to standard error). Bytes\n"
+        "B are each a .dat file, a .csv sheet table (its first row, as de4prog loads it) or\n"
+        "station:DEVICE, the memory of the station on that port (read as \"ЗЧИТУВАННЯ\n"
+        "РПЗУ\" reads it; its messages go to standard error). Bytes\n"
         "that differ where the sheet shows none (a checksum that does not match, a fixed\n"
         "byte) are listed by their name in the image. The password is shown as ******, and\n"
         "the bytes that hold or sum it as **. A file that de4prog would not have saved so\n"
@@ -175,8 +177,10 @@ int RunDiff(const QStringList& args) {
         QStringLiteral("Print one JSON object instead: both sheets by field key, and the "
                        "differences."));
     parser.addOptions({helpOption, showPasswordOption, jsonOption});
-    parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("FILE.dat or station:DEVICE"));
-    parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("FILE.dat or station:DEVICE"));
+    parser.addPositionalArgument(QStringLiteral("A"),
+                                 QStringLiteral("FILE.dat, FILE.csv or station:DEVICE"));
+    parser.addPositionalArgument(QStringLiteral("B"),
+                                 QStringLiteral("FILE.dat, FILE.csv or station:DEVICE"));
 
     const QString usage = QStringLiteral("Usage: %1 A B [--show-password] [--json]\n").arg(command);
     const QString twoRecords = QStringLiteral("two records are needed, A and B");
@@ -241,7 +245,7 @@ int RunDiff(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(diff, "diff", "compare two records field by field (.dat files or station:DEVICE)",
-            RunDiff);
+DE4_COMMAND(diff, "diff",
+            "compare two records field by field (.dat or .csv files, or station:DEVICE)", RunDiff);
 
 }  // namespace de4::tool

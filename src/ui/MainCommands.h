@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/ComparedSource.h"
 #include "ui/PortButton.h"
 
 namespace de4 {
@@ -31,6 +32,12 @@ class MainCommands {
     // From a port button's menu: the button's port opens `device` (as the file layer
     // names it) from now on. The button's own path then opens it.
     virtual void SetPortDevice(PortButton /*button*/, const std::string& /*device*/) {}
+    // "Порівняти з радіостанцією": read the station on the chosen port as "ЗЧИТУВАННЯ
+    // РПЗУ" does, leaving the sheet as it is. What it holds, once it was read.
+    virtual std::optional<ComparedSource> ReadForComparison() { return std::nullopt; }
+    // "Порівняти з файлом...": ask for a .dat or .csv file and read it. Its record, once
+    // it was read.
+    virtual std::optional<ComparedSource> LoadForComparison() { return std::nullopt; }
     // N5 "ВИХІД", before the window closes: close the port if one was opened.
     virtual void ClosePort() = 0;
 };

@@ -25,6 +25,7 @@
 #include "platform/System.h"
 #include "ui/AboutForm.h"
 #include "ui/CheckHints.h"
+#include "ui/CompareDialog.h"
 #include "ui/ExchangePanel.h"
 #include "ui/FrameFit.h"
 #include "ui/MainCommands.h"
@@ -218,6 +219,13 @@ void TMainForm::BuildServiceMenu() {
     service->setObjectName(QStringLiteral("ServiceMenu"));
     service->addAction(undo_);
     service->addAction(redo_);
+    service->addSeparator();
+    compareStation_ =
+        service->addAction(tr("Порівняти з радіостанцією"), this, &TMainForm::CompareWithStation);
+    compareStation_->setObjectName(QStringLiteral("CompareStationAction"));
+    compareStation_->setEnabled(false);
+    service->addAction(tr("Порівняти з файлом..."), this, &TMainForm::CompareWithFile)
+        ->setObjectName(QStringLiteral("CompareFileAction"));
     service->addSeparator();
     service->addAction(settings_);
 }
@@ -452,6 +460,25 @@ void TMainForm::N6Click() {
     aboutForm_->exec();
 }
 
+void TMainForm::CompareWithStation() {
+    if (commands_ == nullptr) {
+        return;
+    }
+    BeginJob(tr("Порівняння з радіостанцією"));
+    if (const std::optional<ComparedSource> station = commands_->ReadForComparison()) {
+        ShowComparison(*this, *station);
+    }
+}
+
+void TMainForm::CompareWithFile() {
+    if (commands_ == nullptr) {
+        return;
+    }
+    if (const std::optional<ComparedSource> file = commands_->LoadForComparison()) {
+        ShowComparison(*this, *file);
+    }
+}
+
 bool TMainForm::RefusedPassword(const QString& consequence) {
     if (!PasswordIncomplete(*sheet_)) {
         return false;
@@ -525,12 +552,18 @@ void TMainForm::ShowFailure(const LinkResult& failure) {
 void TMainForm::ShowPortChosen() {
     ui_->N1->setVisible(true);
     ui_->N2->setVisible(true);
+    if (compareStation_ != nullptr) {
+        compareStation_->setEnabled(true);
+    }
     SetPortGroupColour(QApplication::palette().color(QPalette::Button));
 }
 
 void TMainForm::ShowPortNotOpen() {
     ui_->N1->setVisible(false);
     ui_->N2->setVisible(false);
+    if (compareStation_ != nullptr) {
+        compareStation_->setEnabled(false);
+    }
     SetPortGroupColour(kTeal);
     // Neither button checked, so that a click on either opens its port again.
     for (QRadioButton* button : {ui_->com1, ui_->com2}) {

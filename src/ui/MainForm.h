@@ -166,6 +166,9 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     void N4Click();
     void N5Click();
     void N6Click();
+    // "СЕРВІС": "Порівняти з радіостанцією" and "Порівняти з файлом..." (CompareDialog.h).
+    void CompareWithStation();
+    void CompareWithFile();
 
   protected:
     // A close asked for while an exchange runs (the close box during one of its delays)
@@ -203,7 +206,8 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QAction* settings_ = nullptr;
-    QAction* cancel_ = nullptr;  // Escape during an exchange
+    QAction* cancel_ = nullptr;          // Escape during an exchange
+    QAction* compareStation_ = nullptr;  // once a port has been opened
     ExchangePanel* panel_ = nullptr;
     QString job_;
     bool cancelAsked_ = false;

@@ -86,8 +86,9 @@ void RestoreState(ParamSheet& sheet, const SheetState& state) {
 // One step: the sheet and its origin before and after.
 class SheetHistory::Step final : public QUndoCommand {
   public:
-    Step(SheetHistory& history, SheetChange kind, int editor, SheetState before, SheetState after)
-        : QUndoCommand(ChangeText(kind)),
+    Step(SheetHistory& history, SheetChange kind, const QString& text, int editor,
+         SheetState before, SheetState after)
+        : QUndoCommand(text.isEmpty() ? ChangeText(kind) : text),
           history_(history),
           kind_(kind),
           editor_(editor),
@@ -170,9 +171,11 @@ QString SheetHistory::ChangeText(SheetChange kind) {
         case SheetChange::Load:
             return QStringLiteral("читання файлу");
         case SheetChange::ReadOut:
+            return QStringLiteral("зчитування РПЗУ");
+        case SheetChange::Taken:
             break;
     }
-    return QStringLiteral("зчитування РПЗУ");
+    return tr("значення з порівняння");
 }
 
 void SheetHistory::SheetWritten(SheetChange kind) {
@@ -181,19 +184,21 @@ void SheetHistory::SheetWritten(SheetChange kind) {
     }
 }
 
-SheetHistory::Change::Change(SheetHistory& history, SheetChange kind) : history_(history) {
+SheetHistory::Change::Change(SheetHistory& history, SheetChange kind, const QString& text)
+    : history_(history) {
     if (history_.changeDepth_++ == 0) {
         history_.changeKind_ = kind;
+        history_.changeText_ = text;
     }
 }
 
 SheetHistory::Change::~Change() {
     if (--history_.changeDepth_ == 0 && !history_.applying_) {
-        history_.Record(history_.changeKind_);
+        history_.Record(history_.changeKind_, history_.changeText_);
     }
 }
 
-void SheetHistory::Record(SheetChange kind) {
+void SheetHistory::Record(SheetChange kind, const QString& text) {
     SheetState now = StateOf(sheet_);
     if (now == recorded_) {
         return;
@@ -207,7 +212,7 @@ void SheetHistory::Record(SheetChange kind) {
         recorded_ = std::move(now);
         return;
     }
-    auto* step = new Step(*this, kind, editor_, recorded_, now);
+    auto* step = new Step(*this, kind, text, editor_, recorded_, now);
     recorded_ = std::move(now);
     // The steps undone so far go: so does being unchanged at one of them.
     ForgetStepsAbove(stack_.index());

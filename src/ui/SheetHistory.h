@@ -52,6 +52,7 @@ enum class SheetChange : std::uint8_t {
     Checks,   // the range checks wiped values
     Load,     // "ЧИТАННЯ"
     ReadOut,  // "ЗЧИТУВАННЯ РПЗУ"
+    Taken,    // a compared value taken onto the sheet ("На аркуш")
 };
 
 class SheetHistory final : public QObject {
@@ -74,10 +75,11 @@ class SheetHistory final : public QObject {
     void EditorOpened() { ++editor_; }
 
     // While a Change lives, the sheet's writes are one step of its kind, taken when it
-    // ends (none when the sheet is as it was). Changes nest: the outermost counts.
+    // ends (none when the sheet is as it was). Changes nest: the outermost counts. A `text`
+    // names the step instead of its kind's words.
     class Change {
       public:
-        Change(SheetHistory& history, SheetChange kind);
+        Change(SheetHistory& history, SheetChange kind, const QString& text = {});
         ~Change();
         Change(const Change&) = delete;
         Change& operator=(const Change&) = delete;
@@ -107,7 +109,7 @@ class SheetHistory final : public QObject {
     class Step;
     friend class Step;
 
-    void Record(SheetChange kind);
+    void Record(SheetChange kind, const QString& text = {});
     void Apply(const SheetState& state, const SheetOrigin& origin);
 
     // The step (the stack's index) at which the origin of that key was last unchanged.
@@ -121,6 +123,7 @@ class SheetHistory final : public QObject {
     SheetOrigin origin_;
     int changeDepth_ = 0;
     SheetChange changeKind_ = SheetChange::Typing;
+    QString changeText_;
     int editor_ = 0;
     bool applying_ = false;
 };

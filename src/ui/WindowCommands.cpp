@@ -11,6 +11,7 @@
 #include "commands/RecordCheck.h"
 #include "commands/StationJobs.h"
 #include "csv/Csv.h"
+#include "csv/RecordFile.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
 #include "image/Codec.h"
@@ -40,43 +41,6 @@ std::string FileName(const QString& name) {
     return NativeName(name);
 }
 
-// A sheet kept as a CSV table rather than a .dat record: chosen by the name's ending.
-bool IsSheetTable(const QString& name) {
-    return name.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-}
-
-// A sheet table larger than this is not one a technician made.
-constexpr std::size_t kMaxTableBytes = 16u << 20;
-
-// The record that the first row of a sheet table gives, through the sheet's cell rules,
-// or what is wrong with the table.
-std::optional<TParamFileRecord> RecordOfTable(std::string_view text, std::string& error) {
-    csv::Table table;
-    const csv::ParseResult parsed = csv::ParseTable(text, table);
-    if (!parsed.ok) {
-        error = "line " + std::to_string(parsed.line) + ": " + parsed.error;
-        return std::nullopt;
-    }
-    std::vector<csv::CellError> errors = csv::CheckHeader(table, {"file", "label"});
-    if (errors.empty() && table.rows.empty()) {
-        error = "the table has no row";
-        return std::nullopt;
-    }
-    ParamSheet sheet;
-    csv::ResetSheet(sheet);
-    if (errors.empty()) {
-        errors = csv::ApplyRow(sheet, table, table.rows.front());
-    }
-    if (!errors.empty()) {
-        error.clear();
-        for (const csv::CellError& e : errors) {
-            error += (error.empty() ? "" : "\n") + csv::ErrorText(e);
-        }
-        return std::nullopt;
-    }
-    return csv::RecordOf(sheet);
-}
-
 // The sheet table of one row that saving `record` as CSV writes: the field keys, then
 // their values.
 std::string TableOfRecord(const TParamFileRecord& record) {
@@ -90,9 +54,9 @@ QString HexText(std::uint8_t byte) {
     return QString::fromStdString(HexByte(byte));
 }
 
-// The question before a file that is no record as "ЗАПИС" saves one is loaded: what is
-// wrong with it, each fault on a line of its own.
-QString RecordFaultsQuestion(const QString& name, const LoadedRecord& loaded) {
+// What is wrong with a file that is no record as "ЗАПИС" saves one, each fault on a line
+// of its own.
+QString RecordFaultsText(const QString& name, const LoadedRecord& loaded) {
     const TParamImage image = loaded.record.Image();
     QString text = QStringLiteral(
                        "Файл %1 не схожий на файл параметрів, записаний цією "
@@ -118,7 +82,12 @@ QString RecordFaultsQuestion(const QString& name, const LoadedRecord& loaded) {
             }
         }
     }
-    return text + QStringLiteral("\n\nЗавантажити його все одно?");
+    return text;
+}
+
+// The question before such a file is loaded.
+QString RecordFaultsQuestion(const QString& name, const LoadedRecord& loaded) {
+    return RecordFaultsText(name, loaded) + QStringLiteral("\n\nЗавантажити його все одно?");
 }
 
 // The journal, told of each exchange of a safe programming, and the link's host, told
@@ -349,7 +318,7 @@ std::optional<QString> WindowCommands::SaveFile() {
         return std::nullopt;
     }
     FileResult result;
-    if (IsSheetTable(*name)) {
+    if (csv::IsSheetTableName(FileName(*name))) {
         const std::string table = TableOfRecord(record);
         result = files_->ReplaceContent(
             FileName(*name), {reinterpret_cast<const std::uint8_t*>(table.data()), table.size()});
@@ -380,38 +349,52 @@ std::optional<QString> WindowCommands::LoadFile() {
     if (!name) {
         return std::nullopt;
     }
-    TParamFileRecord record;
-    if (IsSheetTable(*name)) {
-        std::vector<std::uint8_t> bytes;
-        const FileResult result = files_->ReadPrefix(FileName(*name), kMaxTableBytes, bytes);
-        if (!result.Succeeded()) {
-            form_.ShowError(result.Message());
-            return std::nullopt;
-        }
-        std::string error;
-        const std::optional<TParamFileRecord> fromTable =
-            RecordOfTable({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
-        if (!fromTable) {
-            form_.ShowError(error);
-            return std::nullopt;
-        }
-        record = *fromTable;
-    } else {
-        LoadedRecord loaded;
-        const FileResult result = LoadCheckedRecord(*files_, FileName(*name), loaded);
-        if (!result.Succeeded()) {
-            form_.ShowError(result.Message());
-            return std::nullopt;
-        }
-        if (!loaded.Sound() && !form_.AskToGoOn(RecordFaultsQuestion(*name, loaded))) {
-            return std::nullopt;
-        }
-        record = loaded.record;
+    const csv::RecordFromFile loaded = csv::LoadRecordFile(*files_, FileName(*name));
+    if (!loaded.Succeeded()) {
+        form_.ShowError(loaded.Message());
+        return std::nullopt;
     }
+    if (!loaded.loaded.Sound() && !form_.AskToGoOn(RecordFaultsQuestion(*name, loaded.loaded))) {
+        return std::nullopt;
+    }
+    const TParamFileRecord& record = loaded.loaded.record;
     dialogs_->FileUsed(*name);
     SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
     return sheetFile_;
+}
+
+std::optional<ComparedSource> WindowCommands::ReadForComparison() {
+    if (link_.ExchangeRunning()) {
+        return std::nullopt;
+    }
+    journal::JournalObserver observer(Journal(), ExchangeContext());
+    const ReadOutcome read = ReadStation(link_, observer);
+    WatchPort();
+    if (!read.Succeeded()) {
+        return std::nullopt;
+    }
+    return ComparedSource{ComparedSource::Kind::Station,
+                          QString::fromStdString(link_.PortName),
+                          {*read.received, std::nullopt},
+                          {}};
+}
+
+std::optional<ComparedSource> WindowCommands::LoadForComparison() {
+    const std::optional<QString> name = dialogs_->AskOpenName();
+    if (!name) {
+        return std::nullopt;
+    }
+    const csv::RecordFromFile loaded = csv::LoadRecordFile(*files_, FileName(*name));
+    if (!loaded.Succeeded()) {
+        form_.ShowError(loaded.Message());
+        return std::nullopt;
+    }
+    const QString note = loaded.loaded.Sound()
+                             ? QString()
+                             : RecordFaultsText(QDir::toNativeSeparators(*name), loaded.loaded);
+    return ComparedSource{ComparedSource::Kind::File, QFileInfo(*name).absoluteFilePath(),
+                          ComparedOfFile(loaded.loaded.record), note};
 }
 
 void WindowCommands::SwitchBand(Band band) {

@@ -68,6 +68,12 @@ class WindowCommands final : public MainCommands {
     // is shown in an error box.
     std::optional<QString> SaveFile() override;
 
+    // "Порівняти з радіостанцією": ReadStation (commands/StationJobs.h), journalled as any
+    // read-out; the sheet is not touched. "Порівняти з файлом...": OpenDialog1, then the
+    // file read as "ЧИТАННЯ" reads it (csv::LoadRecordFile), its failure in an error box.
+    std::optional<ComparedSource> ReadForComparison() override;
+    std::optional<ComparedSource> LoadForComparison() override;
+
     // com1 / com2: the link's com1Click / com2Click.
     void ChoosePort(PortButton button) override;
 

@@ -14,6 +14,9 @@
 // takes the screen round the main window, frame included, after "ЧИТАННЯ" of FILE.dat and
 // a value typed over: the title names the file and marks the change (run it under a window
 // manager to have the title).
+//   de4prog-screenshot --compare COMPARE.png FILE.dat LINK
+// takes the screen round the comparison of the sheet with the station on LINK, after
+// "ЧИТАННЯ" of FILE.dat and two values typed over (run it under a window manager).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,6 +34,7 @@
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
 #include "ui/AboutForm.h"
+#include "ui/CompareDialog.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/PortButton.h"
@@ -151,6 +155,48 @@ bool SaveModifiedTitle(const char* path, const char* file) {
     return SaveScreen(frame.adjusted(-8, -8, 8, 8), path);
 }
 
+// The comparison with the station on `link` after "ЧИТАННЯ" of `file`, the squelch and
+// the password typed over, in its frame over the window.
+bool SaveComparison(const char* path, const char* file, const char* link) {
+    class OneFile final : public de4::FileDialogs {
+      public:
+        explicit OneFile(QString name) : name_(std::move(name)) {}
+        std::optional<QString> AskSaveName() override { return std::nullopt; }
+        std::optional<QString> AskOpenName() override { return name_; }
+
+      private:
+        QString name_;
+    };
+    de4::TMainForm window;
+    std::unique_ptr<de4::SerialCommPort> port = de4::MakeSystemCommPort();
+    port->SetDevice(std::string(de4::PortNameOf(de4::PortButton::Com1)), link);
+    de4::WindowCommands commands(window, std::move(port), de4::MakeSystemFileAccess(),
+                                 std::make_unique<OneFile>(QString::fromLocal8Bit(file)));
+    window.SetCommands(&commands);
+    window.onMessageBox = [](const de4::MessageBoxShown&) {};
+    window.show();
+    Settle(window);
+    window.N3Click();
+    window.Sheet().StringGrid2.SetCells(1, de4::kRowSquelch, "6");
+    window.Sheet().StringGrid2.SetCells(1, de4::kRowPassword, "310417");
+    window.findChild<QRadioButton*>(QStringLiteral("com1"))->click();
+    bool saved = false;
+    de4::CompareDialog::onShown = [&](de4::CompareDialog& dialog) {
+        dialog.show();
+        Settle(dialog);
+        LetTheFrameCome();
+        const QRect frame = dialog.geometry().marginsAdded(dialog.windowHandle()->frameMargins());
+        saved = SaveScreen(frame.adjusted(-8, -8, 8, 8), path);
+    };
+    window.findChild<QAction*>(QStringLiteral("CompareStationAction"))->trigger();
+    de4::CompareDialog::onShown = nullptr;
+    window.SetCommands(nullptr);
+    if (!saved) {
+        std::fprintf(stderr, "de4prog-screenshot: no comparison with %s was shown\n", link);
+    }
+    return saved;
+}
+
 // The About box over the main window, as the screen shows it.
 bool SaveAbout(const char* path) {
     de4::TMainForm window;
@@ -195,12 +241,14 @@ int main(int argc, char* argv[]) {
     const bool about = argc == 3 && mode == "--about";
     const bool service = argc == 3 && mode == "--service";
     const bool title = argc == 4 && mode == "--modified";
-    if (!about && !service && !title && argc != 4 && argc != 6) {
+    const bool compare = argc == 5 && mode == "--compare";
+    if (!about && !service && !title && !compare && argc != 4 && argc != 6) {
         std::fprintf(stderr,
                      "usage: de4prog-screenshot VHF.png HF.png MENU.png [READOUT.png LINK]\n"
                      "       de4prog-screenshot --about ABOUT.png\n"
                      "       de4prog-screenshot --service SERVICE.png\n"
-                     "       de4prog-screenshot --modified TITLE.png FILE.dat\n");
+                     "       de4prog-screenshot --modified TITLE.png FILE.dat\n"
+                     "       de4prog-screenshot --compare COMPARE.png FILE.dat LINK\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -214,6 +262,9 @@ int main(int argc, char* argv[]) {
     }
     if (title) {
         return SaveModifiedTitle(argv[2], argv[3]) ? 0 : 1;
+    }
+    if (compare) {
+        return SaveComparison(argv[2], argv[3], argv[4]) ? 0 : 1;
     }
     {
         de4::TMainForm window;

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/Commands.h"
 #include "commands/RecordDiff.h"
 #include "files/ParamFile.h"
+#include "sheet/SheetTesting.h"
+#include "support/SheetFilling.h"
+#include "text/Hex.h"
 
 namespace de4 {
 namespace {
@@ -199,6 +203,92 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {"#TxToneMask"}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// ---- The sheet's side of a comparison, and taking the other's values onto it. ----
+
+// A sheet filled from `seed` (sheet/SheetFilling.h), in `band`.
+void Fill(ParamSheet& sheet, int seed, Band band) {
+    sheet.FormCreate();
+    test::FillSheet(sheet, seed);
+    sheet.SetBand(band);
+}
+
+TEST(SheetFieldValues, EachFieldTakesAnothersValueAndNothingElseChanges) {
+    ParamSheet from;
+    Fill(from, 2, Band::HF);
+    for (const SheetField& field : kSheetFields) {
+        SCOPED_TRACE(std::string(field.key));
+        ParamSheet sheet;
+        Fill(sheet, 1, Band::VHF);
+        // The other seed's value; a tone box the two seeds share is turned over.
+        std::string value = SheetFieldValue(from, field);
+        if (field.place == FieldPlace::ToneBox && value == SheetFieldValue(sheet, field)) {
+            value = value == "1" ? "0" : "1";
+        }
+        ASSERT_NE(SheetFieldValue(sheet, field), value);
+        SetSheetFieldValue(sheet, field, value);
+        for (const SheetField& other : kSheetFields) {
+            ParamSheet untouched;
+            Fill(untouched, 1, Band::VHF);
+            EXPECT_EQ(SheetFieldValue(sheet, other),
+                      &other == &field ? value : SheetFieldValue(untouched, other))
+                << other.key;
+        }
+    }
+}
+
+TEST(ComparedSheet, IsTheRecordSavingWritesAndLeavesTheSheetAsItIs) {
+    ParamSheet sheet;
+    Fill(sheet, 4, Band::HF);
+    sheet.StringGrid2.SetCells(1, kRowSquelch, "9");  // the range checks would wipe it
+    const std::vector<std::string> before = test::ValueTexts(sheet);
+    const ComparedRecord compared = ComparedOfSheet(sheet);
+    EXPECT_EQ(test::ValueTexts(sheet), before);
+    EXPECT_EQ(sheet.ChosenBand(), Band::HF);
+
+    ParamSheet saved;
+    Fill(saved, 4, Band::HF);
+    saved.StringGrid2.SetCells(1, kRowSquelch, "9");
+    const TParamFileRecord record = RecordFromSheet(saved);
+    EXPECT_EQ(compared.image.bytes, record.Image().bytes);
+    EXPECT_EQ(compared.bandByte, std::optional<std::uint8_t>(kBandByteHF));
+    EXPECT_TRUE(CompareRecords(compared, ComparedOfFile(record)).Identical());
+}
+
+// What the window's "На аркуш" does row by row: once every differing field of the other
+// is on the sheet, the sheet compares identical with it - through every kind of field,
+// the band and the password included.
+TEST(ComparedSheet, TakingEachDifferingFieldMakesItIdentical) {
+    for (const bool station : {false, true}) {
+        SCOPED_TRACE(station ? "station" : "file");
+        ParamSheet sheet;
+        Fill(sheet, 1, Band::VHF);
+        ComparedRecord other = ComparedOfFile(RecordOfImage(test::SheetImage(6), Band::HF));
+        if (station) {
+            other.bandByte.reset();
+        }
+        const RecordComparison first = CompareRecords(ComparedOfSheet(sheet), other);
+        ASSERT_GE(first.fields.size(), 10u);
+        EXPECT_TRUE(first.bytes.empty());
+        EXPECT_EQ(first.fields.front().field->key, station ? "squelch" : "band");
+        for (const FieldChange& change : first.fields) {
+            SetSheetFieldValue(sheet, *change.field, change.after);
+        }
+        EXPECT_TRUE(CompareRecords(ComparedOfSheet(sheet), other).Identical())
+            << ChangeList(CompareRecords(ComparedOfSheet(sheet), other));
+    }
+}
+
+TEST(ShownBytes, ThePasswordsBytesAndItsChecksumAreHiddenUnlessAsked) {
+    const TParamImage image = Sample().Image();
+    for (std::size_t offset = 0; offset < kImageSize; ++offset) {
+        const bool hidden = (offset >= kOffsetPassword && offset < kOffsetPassword + 3) ||
+                            offset == kOffsetChecksumA;
+        EXPECT_EQ(ShownByteText(image, offset, false), hidden ? "**" : HexByte(image[offset]))
+            << offset;
+        EXPECT_EQ(ShownByteText(image, offset, true), HexByte(image[offset])) << offset;
+    }
+}
 
 }  // namespace
 }  // namespace de4

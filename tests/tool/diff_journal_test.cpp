@@ -147,6 +147,45 @@ TEST_F(RecordsTest, DiffFailuresAndWrongCommandLines) {
     EXPECT_TRUE(help.out.contains("3  a file or the station could not be read")) << S(help.out);
 }
 
+// A sheet table is compared by its first row, as the window's "ЧИТАННЯ" loads it: the
+// sample exported, its squelch made 5 in the table, is the sample with squelch 5; a row
+// the range checks would wipe is said, and nothing is compared.
+TEST_F(RecordsTest, DiffTakesASheetTableByItsFirstRow) {
+    const QString table = Path("sheets.csv");
+    const ToolRun exported = RunTool({"export", kSample, "-o", table});
+    ASSERT_EQ(exported.exitCode, 0) << S(exported.err);
+    QList<QByteArray> lines = ReadAll(table).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    const QList<QByteArray> keys = lines[0].trimmed().split(',');
+    QList<QByteArray> cells = lines[1].trimmed().split(',');
+    ASSERT_EQ(keys.size(), cells.size());
+    cells[keys.indexOf("squelch")] = "5";
+    WriteAll(table, lines[0] + "\n" + cells.join(',') + "\n");
+
+    const QString squelch5 = Variant("squelch5.dat", [](QByteArray& bytes) { bytes[15] = 5; });
+    const ToolRun same = RunTool({"diff", table, squelch5});
+    EXPECT_EQ(same.exitCode, 0) << S(same.out) << S(same.err);
+    EXPECT_TRUE(same.out.endsWith("\nIdentical.\n")) << S(same.out);
+    const ToolRun differs = RunTool({"diff", kSample, table});
+    EXPECT_EQ(differs.exitCode, 1);
+    std::vector<QStringList> rows = TableRows(differs.out);
+    ASSERT_EQ(rows.size(), 2u) << S(differs.out);
+    EXPECT_EQ(rows[1], QStringList({"РІВЕНЬ ПШ ,0..7", "3", "5"}));
+
+    cells[keys.indexOf("squelch")] = "9";
+    WriteAll(table, lines[0] + "\n" + cells.join(',') + "\n");
+    const ToolRun refused = RunTool({"diff", kSample, table});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(refused.err.contains(table + ": line 2, column " +
+                                     QString::number(keys.indexOf("squelch") + 1) +
+                                     " (squelch): '9' is outside 0..7."))
+        << S(refused.err);
+    const ToolRun json = RunTool({"diff", "--json", kSample, table});
+    EXPECT_EQ(json.exitCode, 3);
+    EXPECT_EQ(ParseJson(json).value("failure").toString(), "bad-table") << S(json.out);
+}
+
 TEST_F(RecordsTest, DiffJsonHoldsBothSheetsByKeyAndTheDifferences) {
     const QString b = Variant("b.dat", [](QByteArray& bytes) {
         bytes[15] = 5;
