@@ -15,6 +15,7 @@ namespace de4::card {
 namespace {
 
 const CardPainting* painting = nullptr;
+QLibrary* module = nullptr;  // kept loaded until the program ends, and never unloaded
 
 // The module, or nullptr with the reason in `why`.
 const CardPainting* Load(QString& why) {
@@ -24,7 +25,8 @@ const CardPainting* Load(QString& why) {
         why = path + QStringLiteral(" is missing");
         return nullptr;
     }
-    auto* module = new QLibrary(path);  // kept loaded until the program ends
+    delete module;  // one that could not be used
+    module = new QLibrary(path);
     const auto entry = reinterpret_cast<CardPaintingEntry>(module->resolve(kCardPaintingEntry));
     if (entry == nullptr) {
         why = module->errorString();
