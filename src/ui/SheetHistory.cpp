@@ -169,6 +169,8 @@ QString SheetHistory::ChangeText(SheetChange kind) {
             return QStringLiteral("стирання перевіркою");
         case SheetChange::Load:
             return QStringLiteral("читання файлу");
+        case SheetChange::JournalLine:
+            return tr("рядок журналу");
         case SheetChange::ReadOut:
             break;
     }

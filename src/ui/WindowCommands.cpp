@@ -409,9 +409,15 @@ std::optional<QString> WindowCommands::LoadFile() {
         record = loaded.record;
     }
     dialogs_->FileUsed(*name);
-    SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));
+    ShowRecord(record);
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
     return sheetFile_;
+}
+
+bool WindowCommands::ShowRecord(const TParamFileRecord& record) {
+    SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));
+    sheetFile_.clear();
+    return true;
 }
 
 void WindowCommands::SwitchBand(Band band) {
