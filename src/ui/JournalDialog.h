@@ -44,6 +44,8 @@ class JournalDialog final : public QDialog {
     QTableView* Table() const { return table_; }
     // Whether the reading has ended (every line is in the model, or it failed).
     bool ReadingDone() const { return done_; }
+    // Whether the reading's thread is still there (it goes when the dialog closes).
+    bool Reading() const { return reader_ != nullptr; }
     QString StatusText() const;
 
   signals:
