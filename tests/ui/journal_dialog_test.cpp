@@ -43,8 +43,9 @@ void WriteLines(const QString& path, int lines) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     for (int n = 0; n < lines; ++n) {
-        file.write(QJsonDocument(journal::EntryToJson(MixedLine(n))).toJson(QJsonDocument::Compact) +
-                   '\n');
+        file.write(
+            QJsonDocument(journal::EntryToJson(MixedLine(n))).toJson(QJsonDocument::Compact) +
+            '\n');
     }
 }
 
@@ -157,8 +158,8 @@ class JournalDialogTest : public QObject {
         };
         QCOMPARE(row(89), QStringList({time(89), "olena", "8", "перевірка",
                                        "не збігається: squelch", "", "/dev/ttyUSB1"}));
-        QCOMPARE(row(86), QStringList({time(86), "olena", "loco-12", "перевірка",
-                                       "так, збігається", "", "/dev/ttyUSB0"}));
+        QCOMPARE(row(86), QStringList({time(86), "olena", "loco-12", "перевірка", "так, збігається",
+                                       "", "/dev/ttyUSB0"}));
         QCOMPARE(row(84), QStringList({time(84), "petro", "7", "програмування", "так", "",
                                        "A50285BI (/dev/ttyUSB0)"}));
         QCOMPARE(row(85), QStringList({time(85), "olena", "8", "зчитування",
@@ -186,16 +187,36 @@ class JournalDialogTest : public QObject {
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("date");
         QTest::addColumn<int>("rows");
-        QTest::newRow("label, part of it") << "loco" << "" << "" << 22;
-        QTest::newRow("label, in either case") << "LOCO-12" << "" << "" << 22;
-        QTest::newRow("label 7") << "7" << "" << "" << 23;
-        QTest::newRow("label no line has") << "loco-9" << "" << "" << 0;
-        QTest::newRow("device") << "" << "ttyusb1" << "" << 23;
-        QTest::newRow("adapter serial") << "" << "A50285" << "" << 15;
-        QTest::newRow("label and adapter") << "7" << "A50285BI" << "" << 8;
-        QTest::newRow("month") << "" << "" << "2026-03" << 90;
-        QTest::newRow("another day") << "" << "" << "2026-03-15" << 0;
-        QTest::newRow("label and day") << "8" << "" << "2026-03-14" << 23;
+        QTest::newRow("label, part of it") << "loco"
+                                           << ""
+                                           << "" << 22;
+        QTest::newRow("label, in either case") << "LOCO-12"
+                                               << ""
+                                               << "" << 22;
+        QTest::newRow("label 7") << "7"
+                                 << ""
+                                 << "" << 23;
+        QTest::newRow("label no line has") << "loco-9"
+                                           << ""
+                                           << "" << 0;
+        QTest::newRow("device") << ""
+                                << "ttyusb1"
+                                << "" << 23;
+        QTest::newRow("adapter serial") << ""
+                                        << "A50285"
+                                        << "" << 15;
+        QTest::newRow("label and adapter") << "7"
+                                           << "A50285BI"
+                                           << "" << 8;
+        QTest::newRow("month") << ""
+                               << ""
+                               << "2026-03" << 90;
+        QTest::newRow("another day") << ""
+                                     << ""
+                                     << "2026-03-15" << 0;
+        QTest::newRow("label and day") << "8"
+                                       << ""
+                                       << "2026-03-14" << 23;
     }
 
     // Each text typed key by key narrows the table at once; clearing them gives every
@@ -220,8 +241,9 @@ class JournalDialogTest : public QObject {
                         Cell(table, r, JournalModel::Time));
             }
         }
-        QCOMPARE(dialog->StatusText(), rows == kLines ? QString("Рядків: 90.")
-                                                      : QStringLiteral("Рядків: %1 з 90.").arg(rows));
+        QCOMPARE(dialog->StatusText(), rows == kLines
+                                           ? QString("Рядків: 90.")
+                                           : QStringLiteral("Рядків: %1 з 90.").arg(rows));
         for (const char* name : {"LabelFilter", "DeviceFilter", "DateFilter"}) {
             Edit(name)->selectAll();
             QTest::keyClick(Edit(name), Qt::Key_Backspace);
@@ -258,14 +280,16 @@ class JournalDialogTest : public QObject {
         QVERIFY(!dialog->Reading());
         QCOMPARE(SheetTexts(*sheet), SheetOf(*line.image));
         const QString id = dialog->Journal().RowAt(RowOfLine(84)).id;
-        QCOMPARE(window->windowTitle(), QStringLiteral("журнал %1 (7) — %2").arg(id.left(8), kTitle));
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("журнал %1 (7) — %2").arg(id.left(8), kTitle));
         QVERIFY(ShowActive(*window));
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(SheetTexts(*sheet), before);
         QCOMPARE(window->windowTitle(), kTitle);
         QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(SheetTexts(*sheet), SheetOf(*line.image));
-        QCOMPARE(window->windowTitle(), QStringLiteral("журнал %1 (7) — %2").arg(id.left(8), kTitle));
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("журнал %1 (7) — %2").arg(id.left(8), kTitle));
         QVERIFY(choices.isEmpty());
     }
 
