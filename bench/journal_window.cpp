@@ -13,6 +13,7 @@
 // Exits 1 when a goal is missed.
 //
 //   bench_journal_window [--lines N] [--repeat N]
+#include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <sys/resource.h>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -68,8 +68,8 @@ Run OneDialog(const QString& path, const QDateTime& newest) {
     dialog.Table()->viewport()->repaint();
     run.firstScreenMs = Ms(clock);
     run.newestFirst = dialog.Journal().rowCount() > 0 &&
-                      dialog.Journal().RowAt(0).time == newest.toLocalTime().toString(
-                                                            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                      dialog.Journal().RowAt(0).time ==
+                          newest.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
     QElapsedTimer gap;
     gap.start();
@@ -136,10 +136,10 @@ int main(int argc, char* argv[]) {
         std::printf("cannot write %s\n", qPrintable(path));
         return 1;
     }
-    std::printf("The journal dialog: %d lines, %.1f MB (goals: the first screen in %.0f ms, "
-                "no wait of the event loop over %.0f ms)\n",
-                lines, static_cast<double>(QFile(path).size()) / 1e6, kFirstScreenGoalMs,
-                kStallGoalMs);
+    std::printf(
+        "The journal dialog: %d lines, %.1f MB (goals: the first screen in %.0f ms, "
+        "no wait of the event loop over %.0f ms)\n",
+        lines, static_cast<double>(QFile(path).size()) / 1e6, kFirstScreenGoalMs, kStallGoalMs);
     std::vector<double> first;
     std::vector<double> whole;
     double stall = 0;

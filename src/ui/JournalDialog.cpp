@@ -21,7 +21,7 @@ namespace {
 
 // The widths of the columns but the last, which takes the rest (a width for each kind
 // of text, not a measure of 100 000 rows).
-constexpr int kColumnWidths[] = {130, 90, 80, 170, 170, 260};
+constexpr int kColumnWidths[] = {150, 90, 70, 190, 120, 200};
 
 }  // namespace
 
@@ -68,8 +68,10 @@ void JournalDialog::BuildLayout() {
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setWordWrap(false);
+    table_->setTextElideMode(Qt::ElideMiddle);  // a long path keeps its file's name
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setHighlightSections(false);
     for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column) {
@@ -80,8 +82,9 @@ void JournalDialog::BuildLayout() {
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("JournalStatus"));
     status_->setWordWrap(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto* buttons = new QDialogButtonBox(this);
     openButton_ = buttons->addButton(tr("Відкрити на аркуші"), QDialogButtonBox::ActionRole);
+    buttons->addButton(tr("Закрити"), QDialogButtonBox::RejectRole);
     openButton_->setObjectName(QStringLiteral("OpenOnSheet"));
     openButton_->setEnabled(false);
     connect(openButton_, &QPushButton::clicked, this, &JournalDialog::OpenChosen);
@@ -98,7 +101,7 @@ void JournalDialog::BuildLayout() {
     layout->addWidget(table_, 1);
     layout->addWidget(status_);
     layout->addWidget(buttons);
-    resize(1040, 560);
+    resize(960, 540);
     UpdateStatus();
 }
 
