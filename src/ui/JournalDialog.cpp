@@ -138,7 +138,12 @@ void JournalDialog::StopReading() {
     reader_ = nullptr;
 }
 
+// What the reading posted before it saw the stop is dropped: a closed dialog takes no
+// more lines.
 void JournalDialog::Take(std::vector<JournalRow>&& rows) {
+    if (stop_) {
+        return;
+    }
     const bool first = journal_.rowCount() == 0;
     journal_.Append(std::move(rows));
     if (first && filter_.rowCount() > 0 && !table_->selectionModel()->hasSelection()) {
@@ -148,6 +153,9 @@ void JournalDialog::Take(std::vector<JournalRow>&& rows) {
 }
 
 void JournalDialog::Finish(const journal::NewestRead& read) {
+    if (stop_) {
+        return;
+    }
     done_ = true;
     QStringList notes;
     if (read.server == journal::NewestRead::Server::Unreachable) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "UiTestSupport.h"
@@ -350,12 +351,13 @@ class JournalDialogTest : public QObject {
     }
 
     // Closing the dialog in the middle of a long journal ends its reading: the thread is
-    // gone, and no line arrives afterwards.
+    // gone, and no line arrives afterwards, not even one it queued before it stopped.
     void closing_ends_the_reading() {
         WriteLines(Journal(), 30000);
         dialog = new JournalDialog(Journal(), {}, window);
         dialog->show();
         QTRY_VERIFY(dialog->Journal().rowCount() > 0);
+        QThread::msleep(300);  // the window busy: the reading queues more lines meanwhile
         dialog->reject();
         QVERIFY(!dialog->Reading());
         QVERIFY(!dialog->ReadingDone());
