@@ -55,9 +55,9 @@ void JournalDialog::BuildLayout() {
     for (const auto& [caption, edit] :
          {std::pair{tr("Позначка:"), label_}, std::pair{tr("Пристрій:"), device_},
           std::pair{tr("Дата:"), date_}}) {
-        auto* caption_ = new QLabel(caption, this);
-        caption_->setBuddy(edit);
-        filters->addWidget(caption_);
+        auto* name = new QLabel(caption, this);
+        name->setBuddy(edit);
+        filters->addWidget(name);
         filters->addWidget(edit, 1);
     }
 

@@ -2,7 +2,7 @@
 // filter by label, device and date typed key by key (also while lines are still being
 // read), a line put on the sheet as one step that undo takes back with the title, a line
 // whose image was changed after it was written or that holds none refused in a box, and
-// the reading's thread gone once the dialog closes.
+// the reading's thread gone once the dialog closes. Then the dialog over a journal server.
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -19,6 +19,9 @@
 #include "journal/MixedJournal.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
+#if DE4_JOURNAL_SERVER
+#include "support/PgServer.h"
+#endif
 #include "support/WindowStartup.h"
 #include "ui/JournalDialog.h"
 #include "ui/MainForm.h"
@@ -387,8 +390,93 @@ class JournalDialogTest : public QObject {
     }
 };
 
+#if DE4_JOURNAL_SERVER
+// The dialog over a depot's journal server (a PostgreSQL server the test starts): every
+// bench's lines, this bench's sent first; and this bench's file, said so, when the server
+// cannot be reached.
+class JournalServerTest : public QObject {
+    Q_OBJECT
+
+  private:
+    PgServer server;
+    QTemporaryDir dir;
+    QString Url() const {
+        return QStringLiteral("postgresql://de4@127.0.0.1:%1/depot").arg(server.Port());
+    }
+
+    // The dialog's rows, once it has read them: each line's label, the newest first.
+    static QStringList Labels(JournalDialog& dialog) {
+        QStringList labels;
+        for (int row = 0; row < dialog.Journal().rowCount(); ++row) {
+            labels << dialog.Journal().RowAt(row).label;
+        }
+        return labels;
+    }
+
+  private slots:
+    void initTestCase() {
+        if (const std::string missing = PgServer::Missing(); !missing.empty()) {
+            QSKIP(missing.c_str());
+        }
+        std::string error;
+        QVERIFY2(server.Start(error), error.c_str());
+        error = server.Depot("de4", "bench-pw-3", "depot");
+        QVERIFY2(error.empty(), error.c_str());
+        QFile pgpass(dir.filePath("pgpass"));
+        QVERIFY(pgpass.open(QIODevice::WriteOnly));
+        pgpass.write("*:*:*:de4:bench-pw-3\n");
+        pgpass.close();
+        pgpass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("PGPASSFILE", QFile::encodeName(pgpass.fileName()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("bench")));
+        // This bench's lines, in its file, not sent to the server yet.
+        WriteMixedJournal(journal::LocalJournalPath(Url()), kLines);
+    }
+
+    void cleanupTestCase() {
+        qunsetenv("PGPASSFILE");
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    void shows_the_servers_lines_after_sending_this_benchs() {
+        JournalDialog dialog(Url(), {});
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.ReadingDone(), 20000);
+        QCOMPARE(dialog.Journal().rowCount(), kLines);
+        QStringList expected;
+        for (int n = kLines - 1; n >= 0; --n) {
+            expected << MixedLine(n).label;
+        }
+        QCOMPARE(Labels(dialog), expected);
+        QCOMPARE(dialog.StatusText(), QString("Рядків: 90."));
+        std::string count;
+        QCOMPARE(server.Sql("SELECT count(*) FROM de4journal.lines", "depot", &count),
+                 std::string());
+        QCOMPARE(QString::fromStdString(count).trimmed(), QString("90"));
+    }
+
+    void a_server_that_cannot_be_reached_shows_this_benchs_file_and_says_so() {
+        const QString nowhere = QStringLiteral("postgresql://de4@127.0.0.1:1/depot");
+        JournalDialog dialog(nowhere, {});
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.ReadingDone(), 20000);
+        QCOMPARE(dialog.Journal().rowCount(), kLines);
+        QVERIFY2(dialog.StatusText().startsWith(
+                     QStringLiteral("Рядків: 90. Сервер журналу %1 недоступний (").arg(nowhere)),
+                 qPrintable(dialog.StatusText()));
+        QVERIFY(dialog.StatusText().endsWith(
+            QStringLiteral("): це журнал лише цього робочого місця, %1.")
+                .arg(journal::LocalJournalPath(nowhere))));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    return de4::test::RunWindowTests<JournalDialogTest, JournalServerTest>(argc, argv);
+}
+#else
 int main(int argc, char* argv[]) {
     return de4::test::RunWindowTests<JournalDialogTest>(argc, argv);
 }
+#endif
 
 #include "journal_dialog_test.moc"
