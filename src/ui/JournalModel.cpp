@@ -8,7 +8,10 @@ journal::Entry JournalRow::Line() const {
     line.label = label;
     line.backup = backup;
     line.image = image;
-    line.recordedSha256 = recordedSha256;
+    if (recordedSha256) {
+        line.recordedSha256 = QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(recordedSha256->data()), 32).toHex());
+    }
     return line;
 }
 
@@ -27,13 +30,20 @@ JournalRow JournalRowMaker::Row(const journal::Entry& e) {
     row.label = Shared(e.label);
     row.exchange = Shared(ExchangeWords(e));
     row.outcome = Shared(OutcomeWords(e));
-    row.file = e.backup.isEmpty() ? e.file : e.backup;
+    row.file = e.backup.isEmpty() ? Shared(e.file) : e.backup;
     row.device = Shared(e.context.device);
     row.serial = Shared(e.context.serial);
     row.id = e.id;
     row.backup = e.backup;
     row.image = e.image;
-    row.recordedSha256 = e.recordedSha256;
+    // Kept as its 32 bytes. One that is no SHA-256 in hexadecimal matches no image, and is
+    // kept as none, which matches none either.
+    const QByteArray hash = QByteArray::fromHex(e.recordedSha256.toLatin1());
+    if (hash.size() == 32 && hash.toHex() == e.recordedSha256.toLower().toLatin1()) {
+        std::array<std::uint8_t, 32> bytes{};
+        std::copy(hash.begin(), hash.end(), bytes.begin());
+        row.recordedSha256 = bytes;
+    }
     return row;
 }
 

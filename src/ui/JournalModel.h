@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -30,7 +32,8 @@ struct JournalRow {
     QString id;
     QString backup;
     std::optional<TParamImage> image;
-    QString recordedSha256;
+    // The SHA-256 the line was written with, as bytes (none when it records no hash).
+    std::optional<std::array<std::uint8_t, 32>> recordedSha256;
 
     // The line as RecordOfLine (journal/HeldImage.h) takes it.
     journal::Entry Line() const;
