@@ -5,26 +5,49 @@
 namespace de4::journal {
 namespace {
 
-// Looks at the backup the held line names.
-void LookAtBackup(HeldImage& held) {
-    if (held.line.backup.isEmpty()) {
-        held.backup = HeldImage::Backup::None;
-        return;
+// Looks at the backup `line` names: whether it is there and holds `image`, and then its
+// band byte.
+HeldImage::Backup LookAtBackup(const Entry& line, const TParamImage& image, std::uint8_t& band) {
+    if (line.backup.isEmpty()) {
+        return HeldImage::Backup::None;
     }
-    QFile file(held.line.backup);
+    QFile file(line.backup);
     if (!file.open(QIODevice::ReadOnly)) {
-        held.backup = HeldImage::Backup::Missing;
-        return;
+        return HeldImage::Backup::Missing;
     }
     const QByteArray bytes = file.read(static_cast<qint64>(kRecordSize) + 1);
     const bool same = bytes.size() == static_cast<qsizetype>(kRecordSize) &&
-                      std::equal(held.image.bytes.begin(), held.image.bytes.end(),
+                      std::equal(image.bytes.begin(), image.bytes.end(),
                                  reinterpret_cast<const std::uint8_t*>(bytes.constData()));
-    held.backup = same ? HeldImage::Backup::Same : HeldImage::Backup::Differs;
-    held.backupBand = same ? static_cast<std::uint8_t>(bytes.back()) : 0;
+    if (!same) {
+        return HeldImage::Backup::Differs;
+    }
+    band = static_cast<std::uint8_t>(bytes.back());
+    return HeldImage::Backup::Same;
+}
+
+void LookAtBackup(HeldImage& held) {
+    held.backupBand = 0;
+    held.backup = LookAtBackup(held.line, held.image, held.backupBand);
 }
 
 }  // namespace
+
+LineRecord RecordOfLine(const Entry& line, std::uint8_t bandByte) {
+    LineRecord result;
+    if (!line.image) {
+        return result;
+    }
+    if (!ImageIntact(line)) {
+        result.end = LineRecord::End::NotIntact;
+        return result;
+    }
+    result.end = LineRecord::End::Ready;
+    result.record.SetImage(*line.image);
+    LookAtBackup(line, *line.image, bandByte);
+    result.record.SetBandByte(bandByte);
+    return result;
+}
 
 HeldAt ImageHeldAt(Store& store, const QString& label, const std::optional<QDateTime>& at) {
     Filter filter;

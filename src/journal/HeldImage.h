@@ -36,4 +36,20 @@ struct HeldAt {
 // itself counts.
 HeldAt ImageHeldAt(Store& store, const QString& label, const std::optional<QDateTime>& at);
 
+// A line's image as a record to put on a sheet, as a file read from the disk would be.
+struct LineRecord {
+    enum class End : std::uint8_t {
+        Ready,
+        NoImage,    // the line records no image (a read that failed before block A)
+        NotIntact,  // its image is not the one its SHA-256 was written for, or has none
+    };
+    End end = End::NoImage;
+    TParamFileRecord record;  // Ready: the image, and the band byte
+};
+
+// The record of `line`'s image: with the band byte of the line's backup when that file is
+// there and holds the same image, else `bandByte` (a station's memory says nothing of the
+// band, so a line's image is shown in the band the sheet is in, as a read-out is).
+LineRecord RecordOfLine(const Entry& line, std::uint8_t bandByte);
+
 }  // namespace de4::journal

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "files/ParamFile.h"
 #include "ui/ComparedSource.h"
 #include "ui/PortButton.h"
 
@@ -25,6 +26,9 @@ class MainCommands {
     virtual bool ReadMemory() = 0;
     // N3 "ЧИТАННЯ": load a .dat file. The file's absolute path once the sheet shows it.
     virtual std::optional<QString> LoadFile() = 0;
+    // A record onto the sheet as "ЧИТАННЯ" shows a file's: its image, then its band with
+    // the band's layout. False when there is nowhere to show it.
+    virtual bool ShowRecord(const TParamFileRecord& /*record*/) { return false; }
     // N4 "ЗАПИС": save the sheet to a .dat file. The file's absolute path once it is saved.
     virtual std::optional<QString> SaveFile() = 0;
     // com1 / com2: remember the button's port and open it.

@@ -28,6 +28,7 @@
 #include "ui/CompareDialog.h"
 #include "ui/ExchangePanel.h"
 #include "ui/FrameFit.h"
+#include "ui/JournalDialog.h"
 #include "ui/MainCommands.h"
 #include "ui/PortChoice.h"
 #include "ui/ProgramIcon.h"
@@ -194,6 +195,9 @@ void TMainForm::BuildServiceMenu() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     settings_ = new QAction(QStringLiteral("Налаштування..."), this);
     settings_->setObjectName(QStringLiteral("SettingsAction"));
+    auto* journal = new QAction(tr("Журнал..."), this);
+    journal->setObjectName(QStringLiteral("JournalAction"));
+    connect(journal, &QAction::triggered, this, [this] { ShowJournalDialog(*this); });
     cancel_ = new QAction(this);
     cancel_->setObjectName(QStringLiteral("CancelAction"));
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -226,6 +230,7 @@ void TMainForm::BuildServiceMenu() {
     compareStation_->setEnabled(false);
     service->addAction(tr("Порівняти з файлом..."), this, &TMainForm::CompareWithFile)
         ->setObjectName(QStringLiteral("CompareFileAction"));
+    service->addAction(journal);
     service->addSeparator();
     service->addAction(settings_);
 }
@@ -260,6 +265,8 @@ void TMainForm::UpdateTitle() {
         name = QFileInfo(origin.name).fileName();
     } else if (origin.kind == SheetOrigin::Kind::Station) {
         name = QStringLiteral("РПЗУ з %1").arg(origin.name);
+    } else if (origin.kind == SheetOrigin::Kind::Journal) {
+        name = origin.name;
     }
     const QString changed = history_->Modified() ? QStringLiteral("*") : QString();
     setWindowTitle(name.isEmpty() ? kTitle + changed
@@ -421,6 +428,21 @@ void TMainForm::N3Click() {
     if (file) {
         history_->MarkUnchanged({SheetOrigin::Kind::File, *file});
     }
+}
+
+bool TMainForm::OpenRecord(const TParamFileRecord& record, const QString& journalLine) {
+    if (commands_ == nullptr || !MayDropChanges(tr("відкриттям рядка журналу"))) {
+        return false;
+    }
+    bool shown = false;
+    {
+        const SheetHistory::Change open(*history_, SheetChange::JournalLine);
+        shown = commands_->ShowRecord(record);
+    }
+    if (shown) {
+        history_->MarkUnchanged({SheetOrigin::Kind::Journal, journalLine});
+    }
+    return shown;
 }
 
 void TMainForm::N4Click() {

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "commands/LinkMessages.h"
+#include "files/ParamFile.h"
 #include "sheet/ParamSheet.h"
 #include "ui/PortButton.h"
 
@@ -148,6 +149,11 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     void ExchangeFinished() override;
     void Progress(const LinkStep& step) override;
     bool CancelAsked() override { return cancelAsked_; }
+
+    // "Відкрити на аркуші" of the journal: the record onto the sheet as "ЧИТАННЯ" puts a
+    // file's there (after the question about unsaved changes), one step to undo, the title
+    // naming `journalLine`. True once the sheet shows it.
+    bool OpenRecord(const TParamFileRecord& record, const QString& journalLine);
 
     // The job under way goes on with another part, which the exchange panel names.
     void ShowJob(const QString& job);

@@ -170,6 +170,8 @@ QString SheetHistory::ChangeText(SheetChange kind) {
             return QStringLiteral("стирання перевіркою");
         case SheetChange::Load:
             return QStringLiteral("читання файлу");
+        case SheetChange::JournalLine:
+            return tr("рядок журналу");
         case SheetChange::ReadOut:
             return QStringLiteral("зчитування РПЗУ");
         case SheetChange::Taken:

@@ -38,21 +38,24 @@ void RestoreState(ParamSheet& sheet, const SheetState& state);
 
 // Where the sheet's values came from, for the title.
 struct SheetOrigin {
-    enum class Kind : std::uint8_t { None, File, Station };
+    enum class Kind : std::uint8_t { None, File, Station, Journal };
     Kind kind = Kind::None;
-    QString name;  // File: the file's absolute path; Station: the port ("com1")
+    // File: the file's absolute path; Station: the port ("com1"); Journal: the line as the
+    // title names it ("журнал 0b1e6a3c (7)")
+    QString name;
     friend bool operator==(const SheetOrigin&, const SheetOrigin&) = default;
 };
 
 // What a step did, as the undo and redo commands name it.
 enum class SheetChange : std::uint8_t {
-    Typing,   // an editor's keystrokes, Delete and Backspace
-    ToneBox,  // a tone-call check box
-    Band,     // "УКХ" / "КХ"
-    Checks,   // the range checks wiped values
-    Load,     // "ЧИТАННЯ"
-    ReadOut,  // "ЗЧИТУВАННЯ РПЗУ"
-    Taken,    // a compared value taken onto the sheet ("На аркуш")
+    Typing,       // an editor's keystrokes, Delete and Backspace
+    ToneBox,      // a tone-call check box
+    Band,         // "УКХ" / "КХ"
+    Checks,       // the range checks wiped values
+    Load,         // "ЧИТАННЯ"
+    ReadOut,      // "ЗЧИТУВАННЯ РПЗУ"
+    Taken,        // a compared value taken onto the sheet ("На аркуш")
+    JournalLine,  // "Відкрити на аркуші" in the journal
 };
 
 class SheetHistory final : public QObject {

@@ -359,7 +359,7 @@ std::optional<QString> WindowCommands::LoadFile() {
     }
     const TParamFileRecord& record = loaded.loaded.record;
     dialogs_->FileUsed(*name);
-    SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));
+    ShowRecord(record);
     sheetFile_ = QFileInfo(*name).absoluteFilePath();
     return sheetFile_;
 }
@@ -395,6 +395,12 @@ std::optional<ComparedSource> WindowCommands::LoadForComparison() {
                              : RecordFaultsText(QDir::toNativeSeparators(*name), loaded.loaded);
     return ComparedSource{ComparedSource::Kind::File, QFileInfo(*name).absoluteFilePath(),
                           ComparedOfFile(loaded.loaded.record), note};
+}
+
+bool WindowCommands::ShowRecord(const TParamFileRecord& record) {
+    SwitchBand(LoadRecordIntoSheet(form_.Sheet(), record));
+    sheetFile_.clear();
+    return true;
 }
 
 void WindowCommands::SwitchBand(Band band) {

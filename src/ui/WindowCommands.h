@@ -60,6 +60,9 @@ class WindowCommands final : public MainCommands {
     // (commands/RecordCheck.h) is loaded only when the question that says why is answered
     // Yes; No changes nothing.
     std::optional<QString> LoadFile() override;
+    // The record's image, then the band switch, as LoadFile ends; the sheet then comes
+    // from no file.
+    bool ShowRecord(const TParamFileRecord& record) override;
 
     // N4 "ЗАПИС": the range checks, BuildImage and the band byte, then SaveDialog1, then
     // the file replaced whole. An existing file other than the one the sheet came from

@@ -10,6 +10,8 @@
 // under a window manager to have a frame).
 //   de4prog-screenshot --service SERVICE.png
 // takes the screen round the main window with its "СЕРВІС" menu open.
+//   de4prog-screenshot --journal JOURNAL.png JOURNAL.jsonl
+// takes the screen round "Журнал..." of that journal, frame included, over the main window.
 //   de4prog-screenshot --modified TITLE.png FILE.dat
 // takes the screen round the main window, frame included, after "ЧИТАННЯ" of FILE.dat and
 // a value typed over: the title names the file and marks the change (run it under a window
@@ -36,6 +38,7 @@
 #include "ui/AboutForm.h"
 #include "ui/CompareDialog.h"
 #include "ui/FileDialogs.h"
+#include "ui/JournalDialog.h"
 #include "ui/MainForm.h"
 #include "ui/PortButton.h"
 #include "ui/SheetGridView.h"
@@ -197,6 +200,22 @@ bool SaveComparison(const char* path, const char* file, const char* link) {
     return saved;
 }
 
+// "Журнал..." of `journal` over the main window, every line read, in its frame.
+bool SaveJournal(const char* path, const char* journal) {
+    de4::TMainForm window;
+    window.show();
+    Settle(window);
+    de4::JournalDialog dialog(QString::fromLocal8Bit(journal), {}, &window);
+    dialog.show();
+    while (!dialog.ReadingDone()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    Settle(dialog);
+    LetTheFrameCome();
+    const QRect frame = dialog.geometry().marginsAdded(dialog.windowHandle()->frameMargins());
+    return SaveScreen(frame.adjusted(-8, -8, 8, 8), path);
+}
+
 // The About box over the main window, as the screen shows it.
 bool SaveAbout(const char* path) {
     de4::TMainForm window;
@@ -242,13 +261,15 @@ int main(int argc, char* argv[]) {
     const bool service = argc == 3 && mode == "--service";
     const bool title = argc == 4 && mode == "--modified";
     const bool compare = argc == 5 && mode == "--compare";
-    if (!about && !service && !title && !compare && argc != 4 && argc != 6) {
+    const bool journal = argc == 4 && mode == "--journal";
+    if (!about && !service && !title && !compare && !journal && argc != 4 && argc != 6) {
         std::fprintf(stderr,
                      "usage: de4prog-screenshot VHF.png HF.png MENU.png [READOUT.png LINK]\n"
                      "       de4prog-screenshot --about ABOUT.png\n"
                      "       de4prog-screenshot --service SERVICE.png\n"
                      "       de4prog-screenshot --modified TITLE.png FILE.dat\n"
-                     "       de4prog-screenshot --compare COMPARE.png FILE.dat LINK\n");
+                     "       de4prog-screenshot --compare COMPARE.png FILE.dat LINK\n"
+                     "       de4prog-screenshot --journal JOURNAL.png JOURNAL.jsonl\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -265,6 +286,9 @@ int main(int argc, char* argv[]) {
     }
     if (compare) {
         return SaveComparison(argv[2], argv[3], argv[4]) ? 0 : 1;
+    }
+    if (journal) {
+        return SaveJournal(argv[2], argv[3]) ? 0 : 1;
     }
     {
         de4::TMainForm window;

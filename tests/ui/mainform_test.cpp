@@ -338,7 +338,8 @@ class MainFormTest : public QObject {
             items << (item->isSeparator() ? "-" : item->text());
         }
         QCOMPARE(items, QStringList({"Скасувати", "Повторити", "-", "Порівняти з радіостанцією",
-                                     "Порівняти з файлом...", "-", "Налаштування..."}));
+                                     "Порівняти з файлом...", "Журнал...", "-",
+                                     "Налаштування..."}));
         QCOMPARE(Find<QAction>("UndoAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(Find<QAction>("RedoAction")->shortcuts(),
                  QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
