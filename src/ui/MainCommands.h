@@ -31,6 +31,9 @@ class MainCommands {
     // From a port button's menu: the button's port opens `device` (as the file layer
     // names it) from now on. The button's own path then opens it.
     virtual void SetPortDevice(PortButton /*button*/, const std::string& /*device*/) {}
+    // "Друкувати картку..." ("СЕРВІС"): the station card of the sheet, previewed, then
+    // printed. Refused in a box when the checks would wipe one of its values.
+    virtual void PrintCard() {}
     // N5 "ВИХІД", before the window closes: close the port if one was opened.
     virtual void ClosePort() = 0;
 };

@@ -191,6 +191,15 @@ void TMainForm::BuildServiceMenu() {
     redo_->setObjectName(QStringLiteral("RedoAction"));
     redo_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    auto* printCard = new QAction(tr("Друкувати картку..."), this);
+    printCard->setObjectName(QStringLiteral("PrintCardAction"));
+    printCard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printCard, &QAction::triggered, this, [this] {
+        if (commands_ != nullptr && exchangeDepth_ == 0 &&
+            !RefusedPassword(tr("Картку не надруковано."))) {
+            commands_->PrintCard();
+        }
+    });
     settings_ = new QAction(QStringLiteral("Налаштування..."), this);
     settings_->setObjectName(QStringLiteral("SettingsAction"));
     cancel_ = new QAction(this);
@@ -219,6 +228,7 @@ void TMainForm::BuildServiceMenu() {
     service->addAction(undo_);
     service->addAction(redo_);
     service->addSeparator();
+    service->addAction(printCard);
     service->addAction(settings_);
 }
 
