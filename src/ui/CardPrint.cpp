@@ -59,9 +59,8 @@ SheetCard CardOfSheet(const ParamSheet& sheet, const std::vector<journal::Entry>
         return result;
     }
     const std::optional<card::CardFacts> exchange = card::FactsOfNewLines(lines);
-    card::CardFacts facts = exchange && exchange->image == *result.checked.image
-                                ? *exchange
-                                : card::CardFacts{};
+    card::CardFacts facts =
+        exchange && exchange->image == *result.checked.image ? *exchange : card::CardFacts{};
     card::MadeHereAndNow(facts);
     facts.image = *result.checked.image;
     facts.band = sheet.ChosenBand();

@@ -13,7 +13,8 @@ QString ExchangeTrace::Failure(const FileAccess& files, FileStep step, int error
                                const QString& file) {
     return tr("Трасування обміну не записано: %1: %2.")
         .arg(QDir::toNativeSeparators(file),
-             QString::fromStdString(ClassifyFileError(files, step, error, NativeName(file)).Message()));
+             QString::fromStdString(
+                 ClassifyFileError(files, step, error, NativeName(file)).Message()));
 }
 
 ExchangeTrace::ExchangeTrace(RecordableCommPort& port, const FileAccess& files,

@@ -121,8 +121,8 @@ class CardPrintTest : public QObject {
 
         const Printed programmed = PrintCard(rig, station.dir.filePath("programmed.pdf"));
         QVERIFY(programmed.text.contains(lines[1].value("id").toString()));
-        QVERIFY2(programmed.text.contains(
-                     "станція містить записане (рядок журналу " + lines[2].value("id").toString()),
+        QVERIFY2(programmed.text.contains("станція містить записане (рядок журналу " +
+                                          lines[2].value("id").toString()),
                  qPrintable(programmed.text));
         QVERIFY(programmed.text.contains("Резервна копія"));
 
