@@ -14,6 +14,9 @@
 // takes the screen round the main window, frame included, after "ЧИТАННЯ" of FILE.dat and
 // a value typed over: the title names the file and marks the change (run it under a window
 // manager to have the title).
+//   de4prog-screenshot --print PREVIEW.png FILE.dat
+// takes the screen round the print preview of the card after "ЧИТАННЯ" of FILE.dat
+// (ScreenshotPrint.cpp).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +40,10 @@
 #include "ui/SheetGridView.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowStyle.h"
+
+namespace de4 {
+bool SavePrintPreview(const char* path, const char* file);
+}
 
 namespace {
 
@@ -195,12 +202,14 @@ int main(int argc, char* argv[]) {
     const bool about = argc == 3 && mode == "--about";
     const bool service = argc == 3 && mode == "--service";
     const bool title = argc == 4 && mode == "--modified";
-    if (!about && !service && !title && argc != 4 && argc != 6) {
+    const bool print = argc == 4 && mode == "--print";
+    if (!about && !service && !title && !print && argc != 4 && argc != 6) {
         std::fprintf(stderr,
                      "usage: de4prog-screenshot VHF.png HF.png MENU.png [READOUT.png LINK]\n"
                      "       de4prog-screenshot --about ABOUT.png\n"
                      "       de4prog-screenshot --service SERVICE.png\n"
-                     "       de4prog-screenshot --modified TITLE.png FILE.dat\n");
+                     "       de4prog-screenshot --modified TITLE.png FILE.dat\n"
+                     "       de4prog-screenshot --print PREVIEW.png FILE.dat\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -214,6 +223,9 @@ int main(int argc, char* argv[]) {
     }
     if (title) {
         return SaveModifiedTitle(argv[2], argv[3]) ? 0 : 1;
+    }
+    if (print) {
+        return de4::SavePrintPreview(argv[2], argv[3]) ? 0 : 1;
     }
     {
         de4::TMainForm window;
