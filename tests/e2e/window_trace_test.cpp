@@ -2,6 +2,9 @@
 // programming leaves a trace file of its own there (named by the time and the job, the
 // password masked), which `de4tool simulate --replay` plays back to the same result; with
 // none named, no trace is made; one that cannot be made is said after the exchange.
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "E2eSupport.h"
@@ -89,6 +92,35 @@ class WindowTraceTest : public QObject {
             QCOMPARE(rig.Run("N1").boxes, QStringList{"Програмування завершено"});
         }
         QCOMPARE(Traces(folder), traces);  // no folder named: no trace
+    }
+
+    // "Налаштування..." shows the folder kept, writes the one typed on OK, and an empty
+    // field turns the traces off.
+    void the_settings_keep_the_trace_folder() {
+        WriteProgrammingSettings({});
+        TMainForm window;
+        QVERIFY(test::ShowActive(window));
+        const auto open = [&window](const std::function<void(QDialog*)>& act) {
+            test::WhenModal([act](QWidget* modal) { act(qobject_cast<QDialog*>(modal)); });
+            window.findChild<QAction*>("SettingsAction")->trigger();
+        };
+        const auto ok = [](QDialog* dialog) {
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        };
+        open([&ok](QDialog* dialog) {
+            auto* folder = dialog->findChild<QLineEdit*>("TraceFolder");
+            QVERIFY(folder->text().isEmpty());
+            folder->setText(" /srv/bench/traces ");
+            ok(dialog);
+        });
+        QCOMPARE(ReadProgrammingSettings().traceFolder, QString("/srv/bench/traces"));
+        open([&ok](QDialog* dialog) {
+            auto* folder = dialog->findChild<QLineEdit*>("TraceFolder");
+            QCOMPARE(folder->text(), QString("/srv/bench/traces"));
+            folder->clear();
+            ok(dialog);
+        });
+        QCOMPARE(ReadProgrammingSettings(), ProgrammingSettings{});
     }
 
     void a_trace_that_cannot_be_made_is_said_and_the_exchange_goes_on() {
