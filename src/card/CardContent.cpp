@@ -299,6 +299,37 @@ CardFacts FactsOfJournalLine(const std::vector<journal::Entry>& entries, std::si
     return facts;
 }
 
+std::optional<CardFacts> FactsOfNewLines(std::vector<journal::Entry> lines) {
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        journal::Entry& line = lines[i];
+        if (!line.image) {
+            continue;
+        }
+        line.recordedSha256 = journal::ImageSha256(*line.image);  // as the journal writes it
+        if (!chosen || lines[*chosen].exchange != journal::Exchange::Program) {
+            chosen = i;
+        }
+    }
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return FactsOfJournalLine(lines, *chosen);
+}
+
+void MadeHereAndNow(CardFacts& facts) {
+    facts.here = journal::CurrentContext();
+    facts.now = QDateTime::currentDateTime();
+}
+
+CardDocument DocumentOfCard(const StationCard& card, const QString& program) {
+    CardDocument document;
+    document.title = card.title + QStringLiteral(" ") + card.label.value;
+    document.creator = program;
+    document.cards = {card};
+    return document;
+}
+
 StationCard MakeStationCard(const CardFacts& facts) {
     StationCard card;
     card.title = QStringLiteral("КАРТКА РАДІОСТАНЦІЇ");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "card/CardPdf.h"
 #include "card/StationCard.h"
 #include "image/ParamImage.h"
 #include "journal/Journal.h"
@@ -39,11 +40,25 @@ struct CardFacts {
 // journal keeps none); the line must hold an image.
 CardFacts FactsOfJournalLine(const std::vector<journal::Entry>& entries, std::size_t index);
 
+// The facts of the lines exchanges have just written, as the journal's observer hands them
+// over (JournalObserver::lineDone): of the programming's line where there is one, else of
+// the last line that holds an image, each line with the SHA-256 the journal records for
+// it. None when no line holds an image. The band, and who makes the card, are left to the
+// caller.
+std::optional<CardFacts> FactsOfNewLines(std::vector<journal::Entry> lines);
+
+// Who makes the card and when: the user, the machine and the program, now.
+void MadeHereAndNow(CardFacts& facts);
+
 // The sheet as the window shows it, values with their units, the password as "******"
 // unless `showPassword`.
 SheetView SheetViewOf(const ParamSheet& sheet, bool showPassword);
 
 StationCard MakeStationCard(const CardFacts& facts);
+
+// The document of one card: titled by the card's title and label, made by `program`
+// ("de4tool 1.0.0").
+CardDocument DocumentOfCard(const StationCard& card, const QString& program);
 
 // A text as it may stand on paper: each control character (ParamSheet's labels and the
 // journal's texts should hold none) written as \xNN, so that none is hidden or breaks a

@@ -21,6 +21,47 @@ bool PasswordIncomplete(const ParamSheet& sheet) {
     return !blank && !sixDigits;
 }
 
+namespace {
+
+// Everything of `from` the checks and BuildImage read, into `to`; `to` keeps its observer.
+void CopySheet(const ParamSheet& from, ParamSheet& to) {
+    for (const auto& [source, target] : {std::pair{&from.StringGrid1, &to.StringGrid1},
+                                         std::pair{&from.StringGrid2, &to.StringGrid2}}) {
+        for (int col = 0; col < source->ColCount(); ++col) {
+            for (int row = 0; row < source->RowCount(); ++row) {
+                target->SetCells(col, row, source->Cells(col, row));
+            }
+        }
+    }
+    for (int box = 1; box <= 8; ++box) {
+        to.SetChecked(box, from.Checked(box));
+    }
+    to.SetBand(from.ChosenBand());
+    to.EditedSettingsRow = from.EditedSettingsRow;
+    to.EditedFreqCol = from.EditedFreqCol;
+    to.EditedFreqRow = from.EditedFreqRow;
+}
+
+}  // namespace
+
+SheetAsItStands ImageAsItStands(const ParamSheet& sheet) {
+    SheetAsItStands result;
+    result.passwordIncomplete = PasswordIncomplete(sheet);
+    ParamSheet copy;
+    CopySheet(sheet, copy);
+    copy.ValidateSettings(1, 10);
+    for (const SheetField& field : kSheetFields) {
+        if (field.place != FieldPlace::ToneBox &&
+            SheetFieldValue(copy, field) != SheetFieldValue(sheet, field)) {
+            result.outOfRange.push_back(&field);
+        }
+    }
+    if (result.outOfRange.empty() && !result.passwordIncomplete) {
+        result.image = BuildImage(copy);
+    }
+    return result;
+}
+
 std::uint8_t BandByte(Band band) {
     return band == Band::VHF ? kBandByteVHF : kBandByteHF;
 }

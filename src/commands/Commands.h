@@ -8,13 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/FileAccess.h"
 #include "files/ParamFile.h"
 #include "image/ParamImage.h"
 #include "sheet/ParamSheet.h"
+#include "sheet/SheetFields.h"
 
 namespace de4 {
 
@@ -29,6 +32,16 @@ TParamImage CheckedImage(ParamSheet& sheet);
 // empty cell is 0, and a cell of six digits is the password. The window refuses to
 // program or save such a sheet and marks the cell.
 bool PasswordIncomplete(const ParamSheet& sheet);
+
+// The image of a sheet as it stands, for what shows the sheet without changing it (a
+// printed card): CheckedImage's, built on a copy, when its checks would wipe nothing and
+// the password is whole; else what they refuse, and no image.
+struct SheetAsItStands {
+    std::optional<TParamImage> image;
+    std::vector<const SheetField*> outOfRange;  // the values the range checks would wipe
+    bool passwordIncomplete = false;            // PasswordIncomplete
+};
+SheetAsItStands ImageAsItStands(const ParamSheet& sheet);
 
 // The record saving writes: CheckedImage and the band byte of the sheet's band (1 VHF,
 // 0 HF).

@@ -58,13 +58,15 @@ SourceResult Failed(int status, const QString& failure, const QString& message) 
     return {std::nullopt, status, failure, message};
 }
 
-card::CardFacts FactsHere(const CardOptions& o) {
-    card::CardFacts facts;
-    facts.here = journal::CurrentContext();
-    facts.now = QDateTime::currentDateTime();
+// The options' part of a card's facts, and who makes it, now. A journal line keeps its own
+// label (--label is refused for one).
+card::CardFacts FactsHere(const CardOptions& o, card::CardFacts facts = {}) {
+    card::MadeHereAndNow(facts);
     facts.showPassword = o.showPassword;
     facts.source = o.source;
-    facts.label = o.label;
+    if (!o.label.isEmpty()) {
+        facts.label = o.label;
+    }
     return facts;
 }
 
@@ -98,13 +100,13 @@ SourceResult FromStation(const CardOptions& o, const QString& device) {
                       journal::OutcomeText(journal::OutcomeOf(read.result)),
                       Utf8Text(FailureMessage(read.result)));
     }
-    card::CardFacts facts = FactsHere(o);
+    std::optional<card::CardFacts> ofLine;
+    if (line) {
+        ofLine = card::FactsOfNewLines({*line});
+    }
+    card::CardFacts facts = FactsHere(o, ofLine.value_or(card::CardFacts{}));
     facts.image = *read.received;
     facts.band = o.band.value_or(Band::VHF);
-    facts.line = line;
-    if (facts.line) {
-        facts.line->recordedSha256 = journal::ImageSha256(*read.received);  // as it is journalled
-    }
     return {facts, kExitOk, {}, {}, {}};
 }
 
@@ -163,11 +165,7 @@ SourceResult FromJournal(const CardOptions& o, const QString& id) {
                 .arg(line.id, line.Succeeded() ? QStringLiteral("its image cannot be read")
                                                : QStringLiteral("the exchange failed")));
     }
-    card::CardFacts facts = card::FactsOfJournalLine(read.lines, found.index);
-    const card::CardFacts here = FactsHere(o);
-    facts.here = here.here;
-    facts.now = here.now;
-    facts.showPassword = o.showPassword;
+    card::CardFacts facts = FactsHere(o, card::FactsOfJournalLine(read.lines, found.index));
     facts.source = kJournalPrefix + line.id;
     facts.band = o.band ? *o.band : BandOfLine(line);
     return {facts, kExitOk, {}, {}, {journal::JournalPath(), line.file, line.backup}};
@@ -417,11 +415,8 @@ int RunCard(const QStringList& args) {
         return ReportFailure(o, overwrites(source.inputs));
     }
     const card::StationCard card = card::MakeStationCard(*source.facts);
-    card::CardDocument document;
-    document.title = card.title + QStringLiteral(" ") + card.label.value;
-    document.creator = QStringLiteral("de4tool ") + QString::fromLatin1(kProgramVersion);
-    document.cards = {card};
-    const card::RenderedPdf pdf = card::RenderPdf(document);
+    const card::RenderedPdf pdf = card::RenderPdf(card::DocumentOfCard(
+        card, QStringLiteral("de4tool ") + QString::fromLatin1(kProgramVersion)));
     if (const Outcome written = WriteCard(o, pdf.bytes); written.status != kExitOk) {
         return ReportFailure(o, written);
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -115,6 +116,56 @@ class RecordingCommPort final : public CommPort {
   private:
     CommPort& inner_;
     TraceRecorder& recorder_;
+};
+
+// A port whose operations are recorded only for a while: for a front end that keeps one
+// port for many exchanges and records some of them (the window, one trace per exchange).
+// It passes every operation to `inner` and, between Record and Stop, through a
+// RecordingCommPort into the recorder.
+class RecordableCommPort final : public CommPort {
+  public:
+    explicit RecordableCommPort(CommPort& inner) : inner_(inner) {}
+
+    // From now on into `recorder` (which must outlive the recording), until Stop.
+    void Record(TraceRecorder& recorder) { recording_.emplace(inner_, recorder); }
+    void Stop() { recording_.reset(); }
+    bool Recording() const { return recording_.has_value(); }
+
+    std::int16_t OpenComm(std::string_view name, std::uint16_t receiveQueue,
+                          std::uint16_t transmitQueue) override {
+        return Now().OpenComm(name, receiveQueue, transmitQueue);
+    }
+    int SetCommState(const TDCB& dcb) override { return Now().SetCommState(dcb); }
+    int GetCommError(std::int16_t id, TComStat& stat) override {
+        return Now().GetCommError(id, stat);
+    }
+    void WaitForInput(std::int16_t id, std::uint32_t maxMs) override {
+        inner_.WaitForInput(id, maxMs);
+    }
+    int ReadComm(std::int16_t id, std::uint8_t* buffer, int count) override {
+        return Now().ReadComm(id, buffer, count);
+    }
+    int WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) override {
+        return Now().WriteComm(id, buffer, count);
+    }
+    int TransmitCommChar(std::int16_t id, std::uint8_t byte) override {
+        return Now().TransmitCommChar(id, byte);
+    }
+    int CloseComm(std::int16_t id) override { return Now().CloseComm(id); }
+    std::uint32_t GetTickCount() override { return inner_.GetTickCount(); }
+    std::string DeviceName(std::string_view portName) const override {
+        return inner_.DeviceName(portName);
+    }
+    std::string LastOpenError() const override { return inner_.LastOpenError(); }
+    bool LastOpenAccessDenied() const override { return inner_.LastOpenAccessDenied(); }
+    bool AccessByDialoutGroup() const override { return inner_.AccessByDialoutGroup(); }
+    bool CloseIfGone() override { return inner_.CloseIfGone(); }
+
+  private:
+    CommPort& Now() { return recording_ ? static_cast<CommPort&>(*recording_) : inner_; }
+
+    CommPort& inner_;
+    std::optional<RecordingCommPort> recording_;
 };
 
 }  // namespace de4

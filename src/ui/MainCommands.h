@@ -42,6 +42,9 @@ class MainCommands {
     // "Порівняти з файлом...": ask for a .dat or .csv file and read it. Its record, once
     // it was read.
     virtual std::optional<ComparedSource> LoadForComparison() { return std::nullopt; }
+    // "Друкувати картку..." ("СЕРВІС"): the station card of the sheet, previewed, then
+    // printed. Refused in a box when the checks would wipe one of its values.
+    virtual void PrintCard() {}
     // N5 "ВИХІД", before the window closes: close the port if one was opened.
     virtual void ClosePort() = 0;
 };

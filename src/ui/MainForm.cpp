@@ -193,6 +193,15 @@ void TMainForm::BuildServiceMenu() {
     redo_->setObjectName(QStringLiteral("RedoAction"));
     redo_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    auto* printCard = new QAction(tr("Друкувати картку..."), this);
+    printCard->setObjectName(QStringLiteral("PrintCardAction"));
+    printCard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printCard, &QAction::triggered, this, [this] {
+        if (commands_ != nullptr && exchangeDepth_ == 0 &&
+            !RefusedPassword(tr("Картку не надруковано."))) {
+            commands_->PrintCard();
+        }
+    });
     settings_ = new QAction(QStringLiteral("Налаштування..."), this);
     settings_->setObjectName(QStringLiteral("SettingsAction"));
     auto* journal = new QAction(tr("Журнал..."), this);
@@ -231,6 +240,7 @@ void TMainForm::BuildServiceMenu() {
     service->addAction(tr("Порівняти з файлом..."), this, &TMainForm::CompareWithFile)
         ->setObjectName(QStringLiteral("CompareFileAction"));
     service->addAction(journal);
+    service->addAction(printCard);
     service->addSeparator();
     service->addAction(settings_);
 }

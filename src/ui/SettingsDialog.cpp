@@ -23,7 +23,8 @@ SettingsDialog::SettingsDialog(QWidget* parent)
                             this)),
       verify_(
           new QCheckBox(QStringLiteral("Після програмування зчитати станцію і порівняти"), this)),
-      folder_(new QLineEdit(this)) {
+      folder_(new QLineEdit(this)),
+      traces_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("Налаштування"));
     backup_->setObjectName(QStringLiteral("BackupBox"));
@@ -36,6 +37,14 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     backup_->setChecked(now.backup);
     verify_->setChecked(now.verify);
     folder_->setText(now.journalFolder);
+    traces_->setObjectName(QStringLiteral("TraceFolder"));
+    traces_->setPlaceholderText(tr("не записувати"));
+    traces_->setText(now.traceFolder);
+    auto* browseTraces = new QPushButton(tr("Огляд..."), this);
+    connect(browseTraces, &QPushButton::clicked, this, &SettingsDialog::BrowseTraces);
+    auto* tracesRow = new QHBoxLayout;
+    tracesRow->addWidget(traces_);
+    tracesRow->addWidget(browseTraces);
 
     auto* browse = new QPushButton(QStringLiteral("Огляд..."), this);
     connect(browse, &QPushButton::clicked, this, &SettingsDialog::Browse);
@@ -57,12 +66,17 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     lines->addWidget(new QLabel(QStringLiteral("Журнал обмінів і резервні копії:"), this));
     lines->addLayout(folderRow);
     lines->addSpacing(8);
+    lines->addWidget(new QLabel(
+        tr("Трасування кожного обміну, файл на обмін (пароль приховано), у теку:"), this));
+    lines->addLayout(tracesRow);
+    lines->addSpacing(8);
     lines->addWidget(buttons);
     lines->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 ProgrammingSettings SettingsDialog::Chosen() const {
-    return {backup_->isChecked(), verify_->isChecked(), folder_->text().trimmed()};
+    return {backup_->isChecked(), verify_->isChecked(), folder_->text().trimmed(),
+            traces_->text().trimmed()};
 }
 
 QString SettingsDialog::DefaultJournalFolder() {
@@ -75,6 +89,14 @@ void SettingsDialog::Browse() {
         this, QStringLiteral("Тека журналу"), start, QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty()) {
         folder_->setText(chosen);
+    }
+}
+
+void SettingsDialog::BrowseTraces() {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, tr("Тека трасувань"), traces_->text(), QFileDialog::DontUseNativeDialog);
+    if (!chosen.isEmpty()) {
+        traces_->setText(chosen);
     }
 }
 

@@ -1,5 +1,6 @@
 // "Налаштування...": whether programming from the window reads the station first and keeps
-// what it held, whether it reads back and compares, and the journal's folder. Shows what
+// what it held, whether it reads back and compares, the journal's folder, and the folder
+// of a wire trace of every exchange. Shows what
 // the user's settings hold, and writes them on OK; Cancel leaves them.
 #pragma once
 
@@ -25,10 +26,12 @@ class SettingsDialog final : public QDialog {
 
   private:
     void Browse();
+    void BrowseTraces();
 
     QCheckBox* backup_;
     QCheckBox* verify_;
     QLineEdit* folder_;
+    QLineEdit* traces_;
 };
 
 }  // namespace de4

@@ -13,17 +13,19 @@ inline QSettings UserSettings() {
                      QStringLiteral("de4prog"));
 }
 
-// What "Налаштування..." sets for programming from the window.
+// What "Налаштування..." sets for the window's exchanges.
 struct ProgrammingSettings {
     bool backup = true;     // read the station first and keep what it held
     bool verify = true;     // read it back after writing and compare
     QString journalFolder;  // the journal's folder, its backups beside it; empty: the default
+    QString traceFolder;    // a wire trace of every read-out and programming; empty: none
     friend bool operator==(const ProgrammingSettings&, const ProgrammingSettings&) = default;
 };
 
 inline constexpr const char* kBackupKey = "programming/backup";
 inline constexpr const char* kVerifyKey = "programming/verify";
 inline constexpr const char* kJournalFolderKey = "journal/folder";
+inline constexpr const char* kTraceFolderKey = "trace/folder";
 
 inline ProgrammingSettings ReadProgrammingSettings() {
     const QSettings settings = UserSettings();
@@ -31,6 +33,7 @@ inline ProgrammingSettings ReadProgrammingSettings() {
     read.backup = settings.value(kBackupKey, true).toBool();
     read.verify = settings.value(kVerifyKey, true).toBool();
     read.journalFolder = settings.value(kJournalFolderKey).toString();
+    read.traceFolder = settings.value(kTraceFolderKey).toString();
     return read;
 }
 
@@ -42,6 +45,11 @@ inline void WriteProgrammingSettings(const ProgrammingSettings& written) {
         settings.remove(kJournalFolderKey);
     } else {
         settings.setValue(kJournalFolderKey, written.journalFolder);
+    }
+    if (written.traceFolder.isEmpty()) {
+        settings.remove(kTraceFolderKey);
+    } else {
+        settings.setValue(kTraceFolderKey, written.traceFolder);
     }
     settings.sync();
 }

@@ -147,10 +147,11 @@ WindowCommands::WindowCommands(TMainForm& form, std::unique_ptr<CommPort> port,
                                std::unique_ptr<FileDialogs> dialogs)
     : form_(form),
       port_(std::move(port)),
+      traced_(*port_),
       files_(std::move(files)),
       dialogs_(std::move(dialogs)),
       host_(form),
-      link_(*port_, host_),
+      link_(traced_, host_),
       context_(journal::CurrentContext()) {
     ShowPortDevices();
     portWatch_.setInterval(kPortWatchMs);
@@ -212,6 +213,9 @@ bool WindowCommands::Program() {
         return form_.AskToGoOn(BadChecksumsQuestion(backup.path));
     };
     journal::JournalObserver observer(Journal(), ExchangeContext());
+    KeepLines(observer);
+    ExchangeTrace trace(traced_, *files_, settings.traceFolder, "program",
+                        DeviceText(*port_, link_.PortName));
     ProgramOutcome outcome;
     if (options.readFirst || options.verify) {
         JobParts parts(observer, host_, options.verify);
@@ -220,7 +224,9 @@ bool WindowCommands::Program() {
     } else {
         outcome = ProgramSheet(link_, observer, form_.Sheet(), options);
     }
+    trace.Finish();
     TellProgramEnd(outcome, options);
+    TellTrace(trace);
     WatchPort();
     return outcome.end == ProgramEnd::Done;
 }
@@ -261,9 +267,31 @@ bool WindowCommands::ReadMemory() {
     }
     // The sheet changes only on success, after the box.
     journal::JournalObserver observer(Journal(), ExchangeContext());
+    KeepLines(observer);
+    ExchangeTrace trace(traced_, *files_, ReadProgrammingSettings().traceFolder, "read",
+                        DeviceText(*port_, link_.PortName));
     const ReadOutcome read = ReadStationOntoSheet(link_, observer, form_.Sheet());
+    trace.Finish();
+    TellTrace(trace);
     WatchPort();
     return read.Succeeded();
+}
+
+void WindowCommands::TellTrace(const ExchangeTrace& trace) {
+    if (!trace.Problem().isEmpty()) {
+        form_.ShowMessage(QMessageBox::Warning, TMainForm::Caption(), trace.Problem());
+    }
+}
+
+void WindowCommands::KeepLines(journal::JournalObserver& observer) {
+    exchangeLines_.clear();
+    observer.lineDone = [this](const journal::Entry& line) { exchangeLines_.push_back(line); };
+}
+
+void WindowCommands::PrintCard() {
+    if (!link_.ExchangeRunning()) {
+        printing_.Print(form_, exchangeLines_);
+    }
 }
 
 void WindowCommands::ChoosePort(PortButton button) {

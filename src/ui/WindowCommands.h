@@ -11,9 +11,13 @@
 #include "commands/StationJobs.h"
 #include "files/FileAccess.h"
 #include "journal/Journal.h"
+#include "journal/JournalObserver.h"
 #include "link/CommPort.h"
 #include "link/Link.h"
 #include "sheet/ParamSheet.h"
+#include "trace/TraceRecorder.h"
+#include "ui/CardPrint.h"
+#include "ui/ExchangeTrace.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainCommands.h"
 #include "ui/WindowLinkHost.h"
@@ -52,6 +56,11 @@ class WindowCommands final : public MainCommands {
     bool Program() override;
     bool ReadMemory() override;
     void SetPortDevice(PortButton button, const std::string& device) override;
+
+    // "Друкувати картку...": the card of the sheet as it stands (ui/CardPrint.h), naming
+    // the last programming or read-out while the sheet holds its image.
+    void PrintCard() override;
+    CardPrinting& Printing() { return printing_; }
 
     // N3 "ЧИТАННЯ": OpenDialog1, the record read, LoadImage, then the band switch: the
     // layout handler of the record's band, then its button checked (which, when it was
@@ -104,6 +113,10 @@ class WindowCommands final : public MainCommands {
     bool MayReplace(const QString& name) const;
     void ShowPortDevices();
     journal::Context ExchangeContext() const;
+    // After a job: a trace that could not be written, said in a box.
+    void TellTrace(const ExchangeTrace& trace);
+    // The lines `observer` writes become the last exchange's.
+    void KeepLines(journal::JournalObserver& observer);
     // The journal the settings name now (made afresh when they name another).
     journal::Journal& Journal();
     // After a programming: the boxes of its end that the link did not show.
@@ -111,6 +124,7 @@ class WindowCommands final : public MainCommands {
 
     TMainForm& form_;
     std::unique_ptr<CommPort> port_;
+    RecordableCommPort traced_;  // port_, recorded while a trace is asked for
     std::unique_ptr<FileAccess> files_;
     std::unique_ptr<FileDialogs> dialogs_;
     WindowLinkHost host_;  // the window, as the link's host
@@ -120,6 +134,8 @@ class WindowCommands final : public MainCommands {
     QString sheetFile_;  // the file last loaded or saved
     QTimer portWatch_;
     QTimer journalResend_;
+    std::vector<journal::Entry> exchangeLines_;  // the journal's lines of the last exchange
+    CardPrinting printing_;
 };
 
 // Where the window's journal goes: $DE4_JOURNAL, else the journal's place in the settings

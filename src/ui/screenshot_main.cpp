@@ -19,6 +19,9 @@
 //   de4prog-screenshot --compare COMPARE.png FILE.dat LINK
 // takes the screen round the comparison of the sheet with the station on LINK, after
 // "ЧИТАННЯ" of FILE.dat and two values typed over (run it under a window manager).
+//   de4prog-screenshot --print PREVIEW.png FILE.dat
+// takes the screen round the print preview of the card after "ЧИТАННЯ" of FILE.dat
+// (ScreenshotPrint.cpp).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,6 +47,10 @@
 #include "ui/SheetGridView.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowStyle.h"
+
+namespace de4 {
+bool SavePrintPreview(const char* path, const char* file);
+}
 
 namespace {
 
@@ -262,14 +269,16 @@ int main(int argc, char* argv[]) {
     const bool title = argc == 4 && mode == "--modified";
     const bool compare = argc == 5 && mode == "--compare";
     const bool journal = argc == 4 && mode == "--journal";
-    if (!about && !service && !title && !compare && !journal && argc != 4 && argc != 6) {
+    const bool print = argc == 4 && mode == "--print";
+    if (!about && !service && !title && !compare && !journal && !print && argc != 4 && argc != 6) {
         std::fprintf(stderr,
                      "usage: de4prog-screenshot VHF.png HF.png MENU.png [READOUT.png LINK]\n"
                      "       de4prog-screenshot --about ABOUT.png\n"
                      "       de4prog-screenshot --service SERVICE.png\n"
                      "       de4prog-screenshot --modified TITLE.png FILE.dat\n"
                      "       de4prog-screenshot --compare COMPARE.png FILE.dat LINK\n"
-                     "       de4prog-screenshot --journal JOURNAL.png JOURNAL.jsonl\n");
+                     "       de4prog-screenshot --journal JOURNAL.png JOURNAL.jsonl\n"
+                     "       de4prog-screenshot --print PREVIEW.png FILE.dat\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -289,6 +298,9 @@ int main(int argc, char* argv[]) {
     }
     if (journal) {
         return SaveJournal(argv[2], argv[3]) ? 0 : 1;
+    }
+    if (print) {
+        return de4::SavePrintPreview(argv[2], argv[3]) ? 0 : 1;
     }
     {
         de4::TMainForm window;

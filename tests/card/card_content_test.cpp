@@ -294,6 +294,43 @@ INSTANTIATE_TEST_SUITE_P(
                               "не вдалося: Радіостанція недоступна!", Mark::Bad}),
     test::RowName());
 
+// The lines a front end's observer hands over as they are made carry no recorded hash:
+// FactsOfNewLines gives them the journal's, so that the card vouches for them.
+std::vector<journal::Entry> AsMadeHere(std::vector<journal::Entry> lines) {
+    for (journal::Entry& line : lines) {
+        line.recordedSha256.clear();
+    }
+    return lines;
+}
+
+TEST(CardOfNewLines, AProgrammingsCardIsItsProgramLineWithBackupAndVerify) {
+    const std::vector<journal::Entry> lines = AsMadeHere(ProgrammingLines());
+    const std::optional<CardFacts> facts = FactsOfNewLines(lines);
+    ASSERT_TRUE(facts.has_value());
+    ASSERT_TRUE(facts->line.has_value());
+    EXPECT_EQ(facts->line->id, lines[1].id);
+    EXPECT_EQ(facts->label, lines[1].label);
+    const StationCard card = MakeStationCard(*facts);
+    EXPECT_TRUE(card.hash.trusted) << card.hash.warning.toStdString();
+    EXPECT_EQ(card.changes.rows.size(), kProgrammed.size());
+    EXPECT_NE(card.changes.summary.mark, Mark::Bad) << card.changes.summary.value.toStdString();
+    EXPECT_TRUE(Find(card.record, "Перевірка")->value.contains("станція містить записане"));
+}
+
+TEST(CardOfNewLines, AReadOutsCardIsItsLineAndALineWithoutImageGivesNone) {
+    std::vector<journal::Entry> lines = AsMadeHere(ProgrammingLines());
+    const std::optional<CardFacts> read = FactsOfNewLines({lines[0]});
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->line->id, lines[0].id);
+    EXPECT_FALSE(read->program.has_value());
+    EXPECT_TRUE(MakeStationCard(*read).hash.trusted);
+
+    lines[0].image.reset();
+    lines[0].outcome = journal::Outcome::StationUnavailable;
+    EXPECT_FALSE(FactsOfNewLines({lines[0]}).has_value());
+    EXPECT_FALSE(FactsOfNewLines({}).has_value());
+}
+
 TEST(CardRecord, AFileIsNoProgrammingAndNamesWhoMadeTheCardAndWhen) {
     card::CardFacts facts = FixedFacts();
     facts.image = SampleImage();

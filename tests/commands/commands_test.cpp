@@ -64,5 +64,80 @@ INSTANTIATE_TEST_SUITE_P(Cells, Password,
                                          PasswordRow{"OneTyped", "1     ", true}),
                          test::RowName());
 
+// ImageAsItStands: the image CheckedImage would build, refused where its checks would wipe
+// a value, and the sheet never changed.
+struct AsItStandsRow {
+    const char* name;
+    int row;  // settings row, or 0 for the channel cell below
+    const char* cell;
+    bool edited;             // the channel cell is the one an editor was last opened on
+    const char* refusedKey;  // "" when the image is built
+};
+
+class AsItStands : public testing::TestWithParam<AsItStandsRow> {};
+
+TEST_P(AsItStands, BuildsCheckedImagesImageOrNamesWhatTheChecksWouldWipe) {
+    const AsItStandsRow& r = GetParam();
+    ParamSheet sheet;
+    sheet.FormCreate();
+    sheet.StringGrid2.SetCells(1, kRowPower, "5");
+    sheet.StringGrid2.SetCells(1, kRowTxLimit, "  60");  // the blank cut rewrites it
+    sheet.SetChecked(3, true);
+    sheet.SetBand(Band::HF);
+    if (r.row != 0) {
+        sheet.StringGrid2.SetCells(1, r.row, r.cell);
+    } else {
+        sheet.StringGrid1.SetCells(2, 4, r.cell);
+        if (r.edited) {
+            sheet.EditedFreqCol = 2;
+            sheet.EditedFreqRow = 4;
+        }
+    }
+    std::vector<std::string> before;
+    for (const SheetField& field : kSheetFields) {
+        before.push_back(SheetFieldValue(sheet, field));
+    }
+
+    const SheetAsItStands got = ImageAsItStands(sheet);
+
+    std::size_t i = 0;
+    for (const SheetField& field : kSheetFields) {
+        EXPECT_EQ(SheetFieldValue(sheet, field), before[i++]) << field.key;
+    }
+    if (*r.refusedKey == '\0') {
+        ASSERT_TRUE(got.image.has_value());
+        EXPECT_THAT(*got.image, test::SameImage(CheckedImage(sheet)));
+        EXPECT_TRUE(got.outOfRange.empty());
+    } else {
+        EXPECT_FALSE(got.image.has_value());
+        ASSERT_EQ(got.outOfRange.size(), 1u);
+        EXPECT_EQ(got.outOfRange.front()->key, r.refusedKey);
+    }
+    EXPECT_FALSE(got.passwordIncomplete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, AsItStands,
+    testing::Values(AsItStandsRow{"InRange", kRowVolume, "7", false, ""},
+                    AsItStandsRow{"SettingTooHigh", kRowVolume, "8", false, "volume"},
+                    AsItStandsRow{"ChannelCountTooHigh", kRowChannelCount, "171", false,
+                                  "channels"},
+                    AsItStandsRow{"EditedFrequencyOffStep", 0, "152010", true, "ch4_tx"},
+                    AsItStandsRow{"EditedFrequencyBelowRange", 0, "150000", true, "ch4_tx"},
+                    AsItStandsRow{"EditedFrequencyInRange", 0, "152025", true, ""},
+                    // The checks read only the cell an editor was last opened on.
+                    AsItStandsRow{"UneditedFrequencyOffStep", 0, "152010", false, ""}),
+    test::RowName());
+
+TEST(AsItStands, RefusesAnIncompletePasswordAndBuildsNoImage) {
+    ParamSheet sheet;
+    sheet.FormCreate();
+    sheet.StringGrid2.SetCells(1, kRowPassword, "12345 ");
+    const SheetAsItStands got = ImageAsItStands(sheet);
+    EXPECT_TRUE(got.passwordIncomplete);
+    EXPECT_FALSE(got.image.has_value());
+    EXPECT_EQ(sheet.StringGrid2.Cells(1, kRowPassword), "12345 ");
+}
+
 }  // namespace
 }  // namespace de4

@@ -163,6 +163,7 @@ class WindowRig {
     }
 
     RadioLink& Link() { return commands_->Link(); }
+    WindowCommands& Commands() { return *commands_; }
 
     ParamSheet sheet;
     TMainForm window{&sheet};

@@ -299,7 +299,7 @@ class FrontEndsTest : public QObject {
     // The window with "Налаштування..." as it is at first (`safe`) or with both reads off.
     bool RunWindow(bool program, const QStringList& options, bool safe, Run& run) {
         WriteProgrammingSettings(safe ? ProgrammingSettings{}
-                                      : ProgrammingSettings{false, false, {}});
+                                      : ProgrammingSettings{false, false, {}, {}});
         const QString trace = dir_.filePath("window-wire.log");
         const QString journal = dir_.filePath("window.jsonl");
         {

@@ -106,7 +106,7 @@ class JournalTest : public QObject {
                      refused[0].endsWith(". Станцію не запрограмовано."),
                  qPrintable(refused[0]));
         QCOMPARE(MemoryImage(station.memory), Bytes(SheetImage(3)));
-        WriteProgrammingSettings({false, true, {}});
+        WriteProgrammingSettings({false, true, {}, {}});
         QCOMPARE(rig.Run("N1").boxes, QStringList{"Програмування завершено"});
         WriteProgrammingSettings({});
         QTRY_COMPARE_WITH_TIMEOUT(MemoryImage(station.memory), Bytes(SheetImage(4)), 5000);

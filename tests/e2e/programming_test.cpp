@@ -230,7 +230,7 @@ class ProgrammingTest : public QObject {
         QString error;
         QVERIFY2(bench.Start(SheetImage(kMemorySeed), {}, error), qPrintable(error));
         const QString folder = bench.dir.filePath("bench-journal");
-        WriteProgrammingSettings({true, true, folder});
+        WriteProgrammingSettings({true, true, folder, {}});
         const JournalAt none{QString()};  // no $DE4_JOURNAL, which would name another
         WindowRig rig(bench.link);
         QVERIFY(test::ShowActive(rig.window));

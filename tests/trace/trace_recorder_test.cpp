@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/FakeClock.h"
+#include "support/FakeCommPort.h"
 #include "trace/TraceFormat.h"
 #include "trace/TraceRecorder.h"
 
@@ -110,6 +111,39 @@ TEST_F(Recorder, FinishEndsTheTraceOnce) {
                                   R"({"t":0,"ev":"lost","count":2})",
                                   R"({"t":0,"ev":"shown","text":"Радіостанція недоступна!"})",
                                   R"({"t":9,"ev":"end"})",
+                              }));
+}
+
+// One port for many exchanges, recorded for one of them: every operation reaches the port,
+// and only those between Record and Stop are in the trace, whichever port is open.
+TEST_F(Recorder, ARecordablePortRecordsOnlyWhileAskedAndPassesEverythingOn) {
+    test::FakeCommPort inner(clock);
+    RecordableCommPort port(inner);
+    const std::int16_t id = port.OpenComm("com1", 64, 64);
+    port.TransmitCommChar(id, 0x2A);
+    EXPECT_FALSE(port.Recording());
+
+    port.Record(recorder);
+    EXPECT_TRUE(port.Recording());
+    clock.Advance(10);
+    port.TransmitCommChar(id, 0x60);
+    inner.rx = {0x60};
+    TComStat stat{};
+    port.GetCommError(id, stat);
+    std::uint8_t echo = 0;
+    EXPECT_EQ(port.ReadComm(id, &echo, 1), 1);
+    port.Stop();
+    EXPECT_FALSE(port.Recording());
+
+    port.TransmitCommChar(id, 0x61);
+    port.CloseComm(id);
+    recorder.Finish();
+    EXPECT_EQ(inner.Sent(), (std::vector<std::uint8_t>{0x2A, 0x60, 0x61}));
+    EXPECT_EQ(inner.Ops().back(), test::FakeCommPort::Op::Close);
+    EXPECT_EQ(sink.Records(), (std::vector<std::string>{
+                                  R"({"t":10,"ev":"cmd","bytes":"60"})",
+                                  R"({"t":11,"ev":"in","bytes":"60"})",  // the poll's microsecond
+                                  R"({"t":11,"ev":"end"})",
                               }));
 }
 

@@ -110,7 +110,7 @@ std::vector<std::string> ReplayToWindow(const QString& trace, const QString& dir
         // and the verify off is the write alone, "ЗЧИТУВАННЯ РПЗУ" the read before or after
         // it. (Programmed safely, the window runs the same three exchanges in a row:
         // tests/e2e/front_ends_test.cpp.)
-        WriteProgrammingSettings({false, false, {}});
+        WriteProgrammingSettings({false, false, {}, {}});
         const QString file = dir + "/programmed.dat";
         ParamSheet sheet;
         TMainForm window(&sheet);

@@ -338,8 +338,9 @@ class MainFormTest : public QObject {
             items << (item->isSeparator() ? "-" : item->text());
         }
         QCOMPARE(items, QStringList({"Скасувати", "Повторити", "-", "Порівняти з радіостанцією",
-                                     "Порівняти з файлом...", "Журнал...", "-",
-                                     "Налаштування..."}));
+                                     "Порівняти з файлом...", "Журнал...", "Друкувати картку...",
+                                     "-", "Налаштування..."}));
+        QCOMPARE(Find<QAction>("PrintCardAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
         QCOMPARE(Find<QAction>("UndoAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(Find<QAction>("RedoAction")->shortcuts(),
                  QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),

@@ -324,7 +324,7 @@ class UnsavedWorkTest : public QObject {
             buttons->button(QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(ReadProgrammingSettings(),
-                 (ProgrammingSettings{true, false, QStringLiteral("/srv/bench/journal")}));
+                 (ProgrammingSettings{true, false, QStringLiteral("/srv/bench/journal"), {}}));
 
         open([](QDialog* dialog) {
             QVERIFY(!dialog->findChild<QCheckBox*>("VerifyBox")->isChecked());
