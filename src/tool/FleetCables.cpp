@@ -1,28 +1,15 @@
 #include "tool/FleetCables.h"
 
-#include <thread>
-
 #include "platform/SerialSystem.h"
+#include "platform/SteadyClock.h"
 #include "platform/System.h"
-#include "tool/CliLink.h"
-#include "tool/CommandLine.h"
 
 namespace de4::tool {
 
-CommPort& SystemCable::Port() {
-    if (!port_) {
-        port_ = MakeSystemCommPort();
-        MapDevice(*port_, device_);
-    }
-    return *port_;
-}
-
-bool SystemCable::DeviceMissing() {
-    return de4::DeviceMissing(Port().DeviceName(PortNames(device_).portName));
-}
-
-void SystemCable::Pause(std::uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+fleet::DeviceSystem SystemDevices() {
+    static SteadyClock clock;
+    return {MakeSystemCommPort, [](const std::string& device) { return DeviceMissing(device); },
+            &clock};
 }
 
 DryCable::DryCable(const TParamImage& memory) : memory_(memory) {

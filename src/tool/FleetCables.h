@@ -1,12 +1,13 @@
-// The ports of `de4tool fleet`: a serial device the technician named (SystemCable), or,
-// for --dry-run, a virtual station of the tool's own that no real port is behind
-// (DryCable), whose exchanges are recorded nowhere (DryRecord).
+// The ports of `de4tool fleet`: a serial device the technician named (a fleet::DeviceCable
+// over SystemDevices()), or, for --dry-run, a virtual station of the tool's own that no
+// real port is behind (DryCable), whose exchanges are recorded nowhere (DryRecord).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "commands/ExchangeObserver.h"
+#include "commands/FleetCable.h"
 #include "commands/FleetRun.h"
 #include "files/ParamFile.h"
 #include "link/SerialCommPort.h"
@@ -14,19 +15,8 @@
 
 namespace de4::tool {
 
-// The system's serial port for a device argument (--port): made on the worker's thread.
-class SystemCable final : public fleet::Cable {
-  public:
-    explicit SystemCable(std::string device) : device_(std::move(device)) {}
-    CommPort& Port() override;
-    void Release() override { port_.reset(); }
-    bool DeviceMissing() override;
-    void Pause(std::uint32_t ms) override;
-
-  private:
-    std::string device_;
-    std::unique_ptr<SerialCommPort> port_;
-};
+// The system's serial devices, as a fleet::DeviceCable takes them.
+fleet::DeviceSystem SystemDevices();
 
 // A fresh virtual station for each row, holding `memory`, on a clock that jumps: the row's
 // exchanges take no time but their true time on that clock.

@@ -7,7 +7,6 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
-#include <QThread>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,11 +18,13 @@
 #include "csv/FleetPlan.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
+#include "journal/FleetHistory.h"
 #include "journal/Journal.h"
 #include "platform/Arguments.h"
 #include "platform/SameFile.h"
 #include "platform/StopRequests.h"
 #include "platform/System.h"
+#include "platform/WorkerThreads.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
@@ -292,7 +293,8 @@ void SetUpPorts(const FleetOptions& o, const Plan& plan, ToolJournal& journal, B
         }
         bench.names << given;
         const PortOfDevice names = PortNames(NativeName(given));
-        bench.cables.push_back(std::make_unique<SystemCable>(NativeName(given)));
+        bench.cables.push_back(std::make_unique<fleet::DeviceCable>(
+            SystemDevices(), names.portName, DeviceForArgument(NativeName(given))));
         std::unique_ptr<journal::JournalObserver> record = journal.ObserverFor(given);
         record->lineDone = [&bench](const journal::Entry& e) {
             journal::Entry kept = e;
@@ -311,31 +313,14 @@ void SetUpPorts(const FleetOptions& o, const Plan& plan, ToolJournal& journal, B
 // report.
 LabelHistory HistoryOf(const FleetOptions& o, const QString& path,
                        std::vector<journal::Entry>& earlier) {
-    LabelHistory history;
-    journal::ReadResult read = journal::ReadJournal(path);
+    journal::FleetHistory read = journal::ReadFleetHistory(path);
     if (!read.error.isEmpty()) {
         PrintFileFailure(o.command, path,
                          "could not be read (" + read.error.toStdString() +
                              "): no station counts as done before, and none is known again");
     }
-    for (const journal::Entry& e : read.entries) {
-        const auto ms = e.time.toMSecsSinceEpoch();
-        history.Add({e.exchange, e.label.toStdString(), e.Succeeded(), e.image, e.matches,
-                     std::chrono::system_clock::time_point(std::chrono::milliseconds(ms))});
-    }
-    earlier = std::move(read.entries);
-    return history;
-}
-
-// The ports' workers run on Qt's threads: Qt's serial device makes a socket notifier,
-// which wants a thread with Qt's event dispatcher.
-std::function<void()> StartQtThread(std::function<void()> work) {
-    QThread* thread = QThread::create(std::move(work));
-    thread->start();
-    return [thread] {
-        thread->wait();
-        delete thread;
-    };
+    earlier = std::move(read.lines);
+    return std::move(read.labels);
 }
 
 fleet::Arrival ArrivalOf(const FleetOptions& o) {
