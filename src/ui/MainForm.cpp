@@ -26,6 +26,7 @@
 #include "ui/AboutForm.h"
 #include "ui/CheckHints.h"
 #include "ui/ExchangePanel.h"
+#include "ui/FleetDialog.h"
 #include "ui/FrameFit.h"
 #include "ui/MainCommands.h"
 #include "ui/PortChoice.h"
@@ -193,6 +194,9 @@ void TMainForm::BuildServiceMenu() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     settings_ = new QAction(QStringLiteral("Налаштування..."), this);
     settings_->setObjectName(QStringLiteral("SettingsAction"));
+    fleet_ = new QAction(tr("Флот..."), this);
+    fleet_->setObjectName(QStringLiteral("FleetAction"));
+    connect(fleet_, &QAction::triggered, this, [this] { OpenFleetDialog(*this); });
     cancel_ = new QAction(this);
     cancel_->setObjectName(QStringLiteral("CancelAction"));
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -220,6 +224,7 @@ void TMainForm::BuildServiceMenu() {
     service->addAction(redo_);
     service->addSeparator();
     service->addAction(settings_);
+    service->addAction(fleet_);
 }
 
 void TMainForm::UpdateUndoActions() {
@@ -232,6 +237,7 @@ void TMainForm::UpdateUndoActions() {
     redo_->setToolTip(stack.canRedo() ? QStringLiteral("Повторити: ") + stack.redoText()
                                       : QString());
     settings_->setEnabled(idle);
+    fleet_->setEnabled(idle);
 }
 
 QString TMainForm::Caption() {
@@ -670,6 +676,10 @@ void TMainForm::ShowPortDevices(const QString& com1Device, const QString& com2De
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (exchangeDepth_ > 0) {
         closePending_ = true;
+        event->ignore();
+        return;
+    }
+    if (!MayCloseWithFleet(*this)) {
         event->ignore();
         return;
     }

@@ -203,6 +203,7 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QAction* settings_ = nullptr;
+    QAction* fleet_ = nullptr;   // "Флот..."
     QAction* cancel_ = nullptr;  // Escape during an exchange
     ExchangePanel* panel_ = nullptr;
     QString job_;
