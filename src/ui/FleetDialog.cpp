@@ -692,8 +692,10 @@ bool MayCloseWithFleet(TMainForm& window) {
     }
     if (window.AskToGoOn(FleetDialog::tr("Флот ще працює. Зупинити його і вийти? Станції, що "
                                          "програмуються зараз, буде завершено."))) {
-        QObject::connect(dialog, &FleetDialog::RunEnded, &window,
-                         [&window] { QTimer::singleShot(0, &window, &QWidget::close); });
+        QObject::connect(
+            dialog, &FleetDialog::RunEnded, &window,
+            [&window] { QTimer::singleShot(0, &window, &QWidget::close); },
+            Qt::SingleShotConnection);
         dialog->Stop();
     }
     return false;
