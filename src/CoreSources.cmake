@@ -25,6 +25,7 @@ set(DE4_LINK_SOURCES
 set(DE4_COMMANDS_SOURCES
   ${DE4_CORE_DIR}/commands/Commands.cpp
   ${DE4_CORE_DIR}/commands/ExchangeFloors.cpp
+  ${DE4_CORE_DIR}/commands/FleetCable.cpp
   ${DE4_CORE_DIR}/commands/FleetRun.cpp
   ${DE4_CORE_DIR}/commands/FleetWords.cpp
   ${DE4_CORE_DIR}/commands/LabelHistory.cpp

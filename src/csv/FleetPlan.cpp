@@ -146,4 +146,47 @@ std::vector<fleet::PlanRow> CheckPlan(const Table& table, const TParamFileRecord
     return rows;
 }
 
+bool ReadTableFile(FileAccess& files, const std::string& name, Table& table, std::string& error) {
+    constexpr std::size_t kMaxTableBytes = 16u << 20;
+    std::vector<std::uint8_t> bytes;
+    const FileResult read = files.ReadPrefix(name, kMaxTableBytes, bytes);
+    if (!read.Succeeded()) {
+        error = read.Message();
+        return false;
+    }
+    const ParseResult parsed =
+        ParseTable({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, table);
+    if (!parsed.ok) {
+        error = "line " + std::to_string(parsed.line) + ": " + parsed.error;
+        return false;
+    }
+    return true;
+}
+
+PlanFile ReadPlanFile(FileAccess& files, const std::string& name, const TParamFileRecord* base,
+                      const std::vector<std::string>& unique) {
+    PlanFile plan;
+    Table table;
+    if (!ReadTableFile(files, name, table, plan.readError)) {
+        return plan;
+    }
+    plan.encoding = table.encoding;
+    plan.rows = CheckPlan(table, base, unique, plan.errors);
+    return plan;
+}
+
+std::optional<TParamFileRecord> BaseOfSheet(const ParamSheet& sheet,
+                                            std::vector<CellError>& errors) {
+    Table table;
+    table.header = {1, SheetKeys()};
+    table.rows = {{1, SheetCells(sheet)}};
+    ParamSheet copy;
+    ResetSheet(copy);
+    errors = ApplyRow(copy, table, table.rows.front());
+    if (!errors.empty()) {
+        return std::nullopt;
+    }
+    return RecordOf(copy);
+}
+
 }  // namespace de4::csv

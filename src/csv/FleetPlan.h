@@ -4,12 +4,14 @@
 // ends check a plan here before any station is touched.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/FleetRun.h"
 #include "csv/Csv.h"
 #include "csv/SheetCsv.h"
+#include "files/FileAccess.h"
 #include "files/ParamFile.h"
 
 namespace de4::csv {
@@ -22,6 +24,30 @@ namespace de4::csv {
 std::vector<fleet::PlanRow> CheckPlan(const Table& table, const TParamFileRecord* base,
                                       const std::vector<std::string>& unique,
                                       std::vector<CellError>& errors);
+
+// A sheet table read from a file (FileAccess::ReadPrefix, at most 16 MiB, no table a
+// technician made is larger): false with `error` ("line 3: ...", or the file's own
+// failure) when it cannot be read or parsed.
+bool ReadTableFile(FileAccess& files, const std::string& name, Table& table, std::string& error);
+
+// A plan read from its file and checked against `base` (CheckPlan). `rows` are whole only
+// while `errors` is empty; `readError` says why the file could not be read at all.
+struct PlanFile {
+    std::vector<fleet::PlanRow> rows;
+    std::vector<CellError> errors;
+    std::string readError;
+    TextEncoding encoding = TextEncoding::Utf8;
+
+    bool Sound() const { return readError.empty() && errors.empty(); }
+};
+PlanFile ReadPlanFile(FileAccess& files, const std::string& name, const TParamFileRecord* base,
+                      const std::vector<std::string>& unique);
+
+// The sheet a window shows, as a plan's base: its values put through the cell rules on a
+// sheet of their own (the shown sheet is left as it is) and built. Nothing, with every
+// fault in `errors` (line 1), when a value breaks its rule.
+std::optional<TParamFileRecord> BaseOfSheet(const ParamSheet& sheet,
+                                            std::vector<CellError>& errors);
 
 // What is wrong with a --unique key; "" for a field key.
 std::string UniqueKeyProblem(const std::string& key);

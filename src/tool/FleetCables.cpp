@@ -1,35 +1,30 @@
 #include "tool/FleetCables.h"
 
-#include <thread>
-
 #include "platform/SerialSystem.h"
+#include "platform/SteadyClock.h"
 #include "platform/System.h"
-#include "tool/CliLink.h"
-#include "tool/CommandLine.h"
 
 namespace de4::tool {
 
-CommPort& SystemCable::Port() {
-    if (!port_) {
-        port_ = MakeSystemCommPort();
-        MapDevice(*port_, device_);
-        if (wire_ != nullptr) {
-            recording_ = std::make_unique<RecordingCommPort>(*port_, *wire_);
-        }
-    }
-    if (recording_) {
-        return *recording_;
-    }
-    return *port_;
+fleet::DeviceSystem SystemDevices() {
+    static SteadyClock clock;
+    return {MakeSystemCommPort, [](const std::string& device) { return DeviceMissing(device); },
+            &clock};
 }
 
-bool SystemCable::DeviceMissing() {
-    Port();
-    return de4::DeviceMissing(port_->DeviceName(PortNames(device_).portName));
+CommPort& TracedCable::Port() {
+    CommPort& port = inner_->Port();
+    if (!recording_ || recorded_ != &port) {
+        recording_ = std::make_unique<RecordingCommPort>(port, wire_);
+        recorded_ = &port;
+    }
+    return *recording_;
 }
 
-void SystemCable::Pause(std::uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+void TracedCable::Release() {
+    recording_.reset();
+    recorded_ = nullptr;
+    inner_->Release();
 }
 
 DryCable::DryCable(const TParamImage& memory) : memory_(memory) {

@@ -1,12 +1,13 @@
-// The ports of `de4tool fleet`: a serial device the technician named (SystemCable), or,
-// for --dry-run, a virtual station of the tool's own that no real port is behind
-// (DryCable), whose exchanges are recorded nowhere (DryRecord).
+// The ports of `de4tool fleet`: a serial device the technician named (a fleet::DeviceCable
+// over SystemDevices()), or, for --dry-run, a virtual station of the tool's own that no
+// real port is behind (DryCable), whose exchanges are recorded nowhere (DryRecord).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "commands/ExchangeObserver.h"
+#include "commands/FleetCable.h"
 #include "commands/FleetRun.h"
 #include "files/ParamFile.h"
 #include "link/SerialCommPort.h"
@@ -15,25 +16,26 @@
 
 namespace de4::tool {
 
-// The system's serial port for a device argument (--port): made on the worker's thread.
-// With a recorder (not owned; it outlives the cable), everything on the port is recorded.
-class SystemCable final : public fleet::Cable {
+// The system's serial devices, as a fleet::DeviceCable takes them.
+fleet::DeviceSystem SystemDevices();
+
+// Another cable with everything on its port recorded into `wire` (not owned; it outlives
+// the cable): a port the inner cable makes anew is recorded from its start.
+class TracedCable final : public fleet::Cable {
   public:
-    explicit SystemCable(std::string device, TraceRecorder* wire = nullptr)
-        : device_(std::move(device)), wire_(wire) {}
+    TracedCable(std::unique_ptr<fleet::Cable> inner, TraceRecorder& wire)
+        : inner_(std::move(inner)), wire_(wire) {}
     CommPort& Port() override;
-    void Release() override {
-        recording_.reset();
-        port_.reset();
-    }
-    bool DeviceMissing() override;
-    void Pause(std::uint32_t ms) override;
+    void Release() override;
+    bool DeviceMissing() override { return inner_->DeviceMissing(); }
+    void Pause(std::uint32_t ms) override { inner_->Pause(ms); }
+    void PresentStation(const fleet::PlanRow& row) override { inner_->PresentStation(row); }
 
   private:
-    std::string device_;
-    TraceRecorder* wire_;
-    std::unique_ptr<SerialCommPort> port_;
-    std::unique_ptr<RecordingCommPort> recording_;  // around port_, when there is a recorder
+    std::unique_ptr<fleet::Cable> inner_;
+    TraceRecorder& wire_;
+    CommPort* recorded_ = nullptr;                  // the inner port the recording is around
+    std::unique_ptr<RecordingCommPort> recording_;  // around it
 };
 
 // A fresh virtual station for each row, holding `memory`, on a clock that jumps: the row's

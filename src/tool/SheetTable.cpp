@@ -1,30 +1,15 @@
 #include "tool/SheetTable.h"
-#include "platform/Arguments.h"
 
-#include <QFile>
-#include <vector>
+#include "csv/FleetPlan.h"
+#include "platform/Arguments.h"
 
 #include "tool/CommandLine.h"
 
 namespace de4::tool {
-namespace {
-
-// A sheet table larger than this is not one a technician made.
-constexpr std::size_t kMaxTableBytes = 16u << 20;
-
-}  // namespace
-
 bool ReadSheetTable(FileAccess& files, const QString& path, csv::Table& table, QString& error) {
-    std::vector<std::uint8_t> bytes;
-    const FileResult read = files.ReadPrefix(NativeName(path), kMaxTableBytes, bytes);
-    if (!read.Succeeded()) {
-        error = Utf8Text(read.Message());
-        return false;
-    }
-    const csv::ParseResult parsed =
-        csv::ParseTable({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, table);
-    if (!parsed.ok) {
-        error = QStringLiteral("line %1: %2").arg(parsed.line).arg(Utf8Text(parsed.error));
+    std::string why;
+    if (!csv::ReadTableFile(files, NativeName(path), table, why)) {
+        error = Utf8Text(why);
         return false;
     }
     return true;

@@ -7,7 +7,6 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
-#include <QThread>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,11 +18,13 @@
 #include "csv/FleetPlan.h"
 #include "csv/SheetCsv.h"
 #include "files/ParamFile.h"
+#include "journal/FleetHistory.h"
 #include "journal/Journal.h"
 #include "platform/Arguments.h"
 #include "platform/SameFile.h"
 #include "platform/StopRequests.h"
 #include "platform/System.h"
+#include "platform/WorkerThreads.h"
 #include "tool/CliLink.h"
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
@@ -326,7 +327,8 @@ bool SetUpPorts(const FleetOptions& o, const Plan& plan, ToolJournal& journal, B
         }
         bench.names << given;
         const PortOfDevice names = PortNames(NativeName(given));
-        TraceRecorder* wire = nullptr;
+        std::unique_ptr<fleet::Cable> cable = std::make_unique<fleet::DeviceCable>(
+            SystemDevices(), names.portName, DeviceForArgument(NativeName(given)));
         if (!o.trace.file.isEmpty()) {
             TraceRequest request = o.trace;
             request.file = TraceFileOfPort(o, i);
@@ -335,9 +337,9 @@ bool SetUpPorts(const FleetOptions& o, const Plan& plan, ToolJournal& journal, B
             if (failed) {
                 return false;
             }
-            wire = &bench.traces.back()->Recorder();
+            cable = std::make_unique<TracedCable>(std::move(cable), bench.traces.back()->Recorder());
         }
-        bench.cables.push_back(std::make_unique<SystemCable>(NativeName(given), wire));
+        bench.cables.push_back(std::move(cable));
         std::unique_ptr<journal::JournalObserver> record = journal.ObserverFor(given);
         record->lineDone = [&bench](const journal::Entry& e) {
             journal::Entry kept = e;
@@ -357,31 +359,14 @@ bool SetUpPorts(const FleetOptions& o, const Plan& plan, ToolJournal& journal, B
 // report.
 LabelHistory HistoryOf(const FleetOptions& o, const QString& path,
                        std::vector<journal::Entry>& earlier) {
-    LabelHistory history;
-    journal::ReadResult read = journal::ReadJournal(path);
+    journal::FleetHistory read = journal::ReadFleetHistory(path);
     if (!read.error.isEmpty()) {
         PrintFileFailure(o.command, path,
                          "could not be read (" + read.error.toStdString() +
                              "): no station counts as done before, and none is known again");
     }
-    for (const journal::Entry& e : read.entries) {
-        const auto ms = e.time.toMSecsSinceEpoch();
-        history.Add({e.exchange, e.label.toStdString(), e.Succeeded(), e.image, e.matches,
-                     std::chrono::system_clock::time_point(std::chrono::milliseconds(ms))});
-    }
-    earlier = std::move(read.entries);
-    return history;
-}
-
-// The ports' workers run on Qt's threads: Qt's serial device makes a socket notifier,
-// which wants a thread with Qt's event dispatcher.
-std::function<void()> StartQtThread(std::function<void()> work) {
-    QThread* thread = QThread::create(std::move(work));
-    thread->start();
-    return [thread] {
-        thread->wait();
-        delete thread;
-    };
+    earlier = std::move(read.lines);
+    return std::move(read.labels);
 }
 
 fleet::Arrival ArrivalOf(const FleetOptions& o) {

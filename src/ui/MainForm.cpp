@@ -27,6 +27,7 @@
 #include "ui/CheckHints.h"
 #include "ui/CompareDialog.h"
 #include "ui/ExchangePanel.h"
+#include "ui/FleetDialog.h"
 #include "ui/FrameFit.h"
 #include "ui/JournalDialog.h"
 #include "ui/MainCommands.h"
@@ -207,6 +208,9 @@ void TMainForm::BuildServiceMenu() {
     auto* journal = new QAction(tr("Журнал..."), this);
     journal->setObjectName(QStringLiteral("JournalAction"));
     connect(journal, &QAction::triggered, this, [this] { ShowJournalDialog(*this); });
+    fleet_ = new QAction(tr("Флот..."), this);
+    fleet_->setObjectName(QStringLiteral("FleetAction"));
+    connect(fleet_, &QAction::triggered, this, [this] { OpenFleetDialog(*this); });
     cancel_ = new QAction(this);
     cancel_->setObjectName(QStringLiteral("CancelAction"));
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -241,6 +245,7 @@ void TMainForm::BuildServiceMenu() {
         ->setObjectName(QStringLiteral("CompareFileAction"));
     service->addAction(journal);
     service->addAction(printCard);
+    service->addAction(fleet_);
     service->addSeparator();
     service->addAction(settings_);
 }
@@ -255,6 +260,7 @@ void TMainForm::UpdateUndoActions() {
     redo_->setToolTip(stack.canRedo() ? QStringLiteral("Повторити: ") + stack.redoText()
                                       : QString());
     settings_->setEnabled(idle);
+    fleet_->setEnabled(idle);
 }
 
 QString TMainForm::Caption() {
@@ -735,6 +741,10 @@ void TMainForm::ShowPortDevices(const QString& com1Device, const QString& com2De
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (exchangeDepth_ > 0) {
         closePending_ = true;
+        event->ignore();
+        return;
+    }
+    if (!MayCloseWithFleet(*this)) {
         event->ignore();
         return;
     }

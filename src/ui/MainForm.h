@@ -212,6 +212,7 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QAction* settings_ = nullptr;
+    QAction* fleet_ = nullptr;           // "Флот..."
     QAction* cancel_ = nullptr;          // Escape during an exchange
     QAction* compareStation_ = nullptr;  // once a port has been opened
     ExchangePanel* panel_ = nullptr;

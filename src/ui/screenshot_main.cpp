@@ -22,6 +22,9 @@
 //   de4prog-screenshot --print PREVIEW.png FILE.dat
 // takes the screen round the print preview of the card after "ЧИТАННЯ" of FILE.dat
 // (ScreenshotPrint.cpp).
+//   de4prog-screenshot --fleet FLEET.png PLAN.csv BASE.dat LINK...
+// takes the screen round the fleet dialog over the main window, frame included, while it
+// programs the plan over the virtual stations on the links, once each has been done.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "files/FileAccess.h"
 #include "link/SerialCommPort.h"
@@ -42,6 +46,8 @@
 #include "ui/CompareDialog.h"
 #include "ui/FileDialogs.h"
 #include "ui/JournalDialog.h"
+#include "ui/FleetDialog.h"
+#include "ui/FleetTable.h"
 #include "ui/MainForm.h"
 #include "ui/PortButton.h"
 #include "ui/SheetGridView.h"
@@ -260,6 +266,62 @@ bool SaveReadOut(const char* path, const char* link) {
     return Save(window, path);
 }
 
+// The fleet dialog over the main window, once as many rows are done as there are links.
+bool SaveFleet(const char* path, const char* plan, const char* base,
+               const std::vector<const char*>& links) {
+    de4::TMainForm window;
+    window.show();
+    Settle(window);
+    window.findChild<QAction*>(QStringLiteral("FleetAction"))->trigger();
+    auto* dialog = window.findChild<de4::FleetDialog*>();
+    Settle(*dialog);
+    dialog->move(40, 60);  // its frame whole on the screen, the window's corner beside it
+    dialog->SetPlan(QString::fromLocal8Bit(plan));
+    dialog->SetBaseFile(QString::fromLocal8Bit(base));
+    for (const char* link : links) {
+        dialog->AddPort(QString::fromLocal8Bit(link));
+    }
+    QStringList boxes;
+    dialog->onMessage = [&boxes](const QString& text) { boxes << text; };
+    if (!dialog->Start(false)) {
+        std::fprintf(stderr, "de4prog-screenshot: the fleet did not start: %s\n",
+                     qPrintable(boxes.join(QStringLiteral(" / "))));
+        return false;
+    }
+    const auto done = [dialog] {
+        int rows = 0;
+        for (int r = 0; r < dialog->Table().rowCount(); ++r) {
+            rows += dialog->Table().Status(static_cast<std::size_t>(r)).phase ==
+                    de4::fleet::Phase::Done;
+        }
+        return rows;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && done() < static_cast<int>(links.size())) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    LetTheFrameCome();
+    if (done() != static_cast<int>(links.size())) {
+        for (int r = 0; r < dialog->Table().rowCount(); ++r) {
+            std::fprintf(stderr, "de4prog-screenshot: %s: %s\n",
+                         qPrintable(dialog->Table().Text(r, de4::FleetTableModel::Label)),
+                         qPrintable(dialog->Table().Text(r, de4::FleetTableModel::State)));
+        }
+    }
+    const bool saved = done() == static_cast<int>(links.size()) &&
+                       SaveScreen(dialog->geometry()
+                                      .marginsAdded(dialog->windowHandle()->frameMargins())
+                                      .united(QRect(window.geometry().topLeft(), QSize(1, 1)))
+                                      .adjusted(-16, -16, 16, 16),
+                                  path);
+    dialog->Stop();
+    while (dialog->Running()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -270,7 +332,9 @@ int main(int argc, char* argv[]) {
     const bool compare = argc == 5 && mode == "--compare";
     const bool journal = argc == 4 && mode == "--journal";
     const bool print = argc == 4 && mode == "--print";
-    if (!about && !service && !title && !compare && !journal && !print && argc != 4 && argc != 6) {
+    const bool fleet = argc >= 6 && mode == "--fleet";
+    if (!about && !service && !title && !compare && !journal && !print && !fleet && argc != 4 &&
+        argc != 6) {
         std::fprintf(stderr,
                      "usage: de4prog-screenshot VHF.png HF.png MENU.png [READOUT.png LINK]\n"
                      "       de4prog-screenshot --about ABOUT.png\n"
@@ -278,7 +342,9 @@ int main(int argc, char* argv[]) {
                      "       de4prog-screenshot --modified TITLE.png FILE.dat\n"
                      "       de4prog-screenshot --compare COMPARE.png FILE.dat LINK\n"
                      "       de4prog-screenshot --journal JOURNAL.png JOURNAL.jsonl\n"
-                     "       de4prog-screenshot --print PREVIEW.png FILE.dat\n");
+                     "       de4prog-screenshot --print PREVIEW.png FILE.dat\n"
+
+                     "       de4prog-screenshot --fleet FLEET.png PLAN.csv BASE.dat LINK...\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -301,6 +367,9 @@ int main(int argc, char* argv[]) {
     }
     if (print) {
         return de4::SavePrintPreview(argv[2], argv[3]) ? 0 : 1;
+    }
+    if (fleet) {
+        return SaveFleet(argv[2], argv[3], argv[4], {argv + 5, argv + argc}) ? 0 : 1;
     }
     {
         de4::TMainForm window;

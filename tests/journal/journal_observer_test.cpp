@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "commands/LinkMessages.h"
+#include "journal/FleetHistory.h"
 #include "journal/JournalObserver.h"
 #include "journal/LinkOutcome.h"
 #include "sheet/SheetTesting.h"
@@ -208,4 +209,41 @@ TEST_F(Observer, ABackupThatCannotBeKeptSaysWhy) {
 }
 
 }  // namespace
+// What a fleet run learns from the journal before it starts: which label stands verified
+// with which image, and whose image a station presented again holds.
+TEST_F(Observer, AFleetsHistoryIsWhatItsLinesShow) {
+    JournalObserver observer(journal_, context_);
+    TParamImage first;
+    TParamImage second;
+    first[0] = 1;
+    second[0] = 2;
+    const auto exchange = [&](StationExchange kind, const char* label, const TParamImage& image,
+                              std::optional<bool> matches) {
+        observer.ExchangeBegins(kind);
+        ExchangeLine line;
+        line.exchange = kind;
+        line.label = label;
+        line.image = image;
+        line.matches = matches;
+        observer.ExchangeDone(line);
+    };
+    exchange(StationExchange::Program, "post-1", first, std::nullopt);
+    exchange(StationExchange::Verify, "post-1", first, true);
+    exchange(StationExchange::Program, "post-2", second, std::nullopt);
+    exchange(StationExchange::Verify, "post-2", first, false);
+
+    const FleetHistory history = ReadFleetHistory(Path("journal.jsonl"));
+    EXPECT_TRUE(history.error.isEmpty()) << history.error.toStdString();
+    EXPECT_EQ(history.lines.size(), 4u);
+    EXPECT_TRUE(history.labels.Verified("post-1", first));
+    EXPECT_FALSE(history.labels.Verified("post-2", second)) << "its read-back did not match";
+    const auto holder = history.labels.OtherLabelVerifiedWith(first, "post-2");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->label, "post-1");
+
+    const FleetHistory unreadable = ReadFleetHistory(dir_.path());  // a folder
+    EXPECT_FALSE(unreadable.error.isEmpty());
+    EXPECT_FALSE(unreadable.labels.Verified("post-1", first));
+}
+
 }  // namespace de4::journal
