@@ -337,7 +337,8 @@ bool SetUpPorts(const FleetOptions& o, const Plan& plan, ToolJournal& journal, B
             if (failed) {
                 return false;
             }
-            cable = std::make_unique<TracedCable>(std::move(cable), bench.traces.back()->Recorder());
+            cable =
+                std::make_unique<TracedCable>(std::move(cable), bench.traces.back()->Recorder());
         }
         bench.cables.push_back(std::move(cable));
         std::unique_ptr<journal::JournalObserver> record = journal.ObserverFor(given);

@@ -45,9 +45,9 @@
 #include "ui/AboutForm.h"
 #include "ui/CompareDialog.h"
 #include "ui/FileDialogs.h"
-#include "ui/JournalDialog.h"
 #include "ui/FleetDialog.h"
 #include "ui/FleetTable.h"
+#include "ui/JournalDialog.h"
 #include "ui/MainForm.h"
 #include "ui/PortButton.h"
 #include "ui/SheetGridView.h"
@@ -343,7 +343,6 @@ int main(int argc, char* argv[]) {
                      "       de4prog-screenshot --compare COMPARE.png FILE.dat LINK\n"
                      "       de4prog-screenshot --journal JOURNAL.png JOURNAL.jsonl\n"
                      "       de4prog-screenshot --print PREVIEW.png FILE.dat\n"
-
                      "       de4prog-screenshot --fleet FLEET.png PLAN.csv BASE.dat LINK...\n");
         return 2;
     }
