@@ -22,6 +22,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/de4tool.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME de4tool)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user's manual with the pictures it shows, and the two documents it links to.
+file(STRINGS ${PROJECT_SOURCE_DIR}/docs/manual.md manualPictures ENCODING UTF-8 REGEX "!\\[[^]]*\\]\\([^)]+\\.png\\)")
+list(TRANSFORM manualPictures REPLACE ".*\\(([^)]+\\.png)\\).*" "${PROJECT_SOURCE_DIR}/docs/\\1")
+install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md ${PROJECT_SOURCE_DIR}/docs/link.md
+              ${PROJECT_SOURCE_DIR}/docs/recording-a-trace.md ${manualPictures}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The changelog opens with the entry of the version being built; a new version in
 # project() needs its entry first.

@@ -18,6 +18,8 @@ set(expected
     share/applications/de4prog.desktop
     share/icons/hicolor/scalable/apps/de4prog.svg
     share/doc/de4prog/README.md
+    share/doc/de4prog/manual.md
+    share/doc/de4prog/window.png
     share/doc/de4prog/copyright
     share/doc/de4prog/changelog.gz
     share/man/man1/de4prog.1.gz

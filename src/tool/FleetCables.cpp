@@ -13,12 +13,19 @@ CommPort& SystemCable::Port() {
     if (!port_) {
         port_ = MakeSystemCommPort();
         MapDevice(*port_, device_);
+        if (wire_ != nullptr) {
+            recording_ = std::make_unique<RecordingCommPort>(*port_, *wire_);
+        }
+    }
+    if (recording_) {
+        return *recording_;
     }
     return *port_;
 }
 
 bool SystemCable::DeviceMissing() {
-    return de4::DeviceMissing(Port().DeviceName(PortNames(device_).portName));
+    Port();
+    return de4::DeviceMissing(port_->DeviceName(PortNames(device_).portName));
 }
 
 void SystemCable::Pause(std::uint32_t ms) {

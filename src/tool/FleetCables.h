@@ -11,21 +11,29 @@
 #include "files/ParamFile.h"
 #include "link/SerialCommPort.h"
 #include "station/StationDevice.h"
+#include "trace/TraceRecorder.h"
 
 namespace de4::tool {
 
 // The system's serial port for a device argument (--port): made on the worker's thread.
+// With a recorder (not owned; it outlives the cable), everything on the port is recorded.
 class SystemCable final : public fleet::Cable {
   public:
-    explicit SystemCable(std::string device) : device_(std::move(device)) {}
+    explicit SystemCable(std::string device, TraceRecorder* wire = nullptr)
+        : device_(std::move(device)), wire_(wire) {}
     CommPort& Port() override;
-    void Release() override { port_.reset(); }
+    void Release() override {
+        recording_.reset();
+        port_.reset();
+    }
     bool DeviceMissing() override;
     void Pause(std::uint32_t ms) override;
 
   private:
     std::string device_;
+    TraceRecorder* wire_;
     std::unique_ptr<SerialCommPort> port_;
+    std::unique_ptr<RecordingCommPort> recording_;  // around port_, when there is a recorder
 };
 
 // A fresh virtual station for each row, holding `memory`, on a clock that jumps: the row's

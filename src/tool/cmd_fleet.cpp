@@ -45,6 +45,7 @@ struct FleetOptions {
     QString basePath;   // empty: no --base
     QString report;     // empty: no --report
     std::vector<std::string> unique;
+    TraceRequest trace;  // --trace-file: each port's wire
     bool wait = false;
     bool resume = false;
     bool force = false;
@@ -119,15 +120,16 @@ std::optional<int> ParseFleet(const QStringList& args, FleetOptions& o) {
                        "card of each station done (see `de4tool card`)."),
         QStringLiteral("FILE.pdf"));
     parser.addOptions({helpOption, portOption, baseOption, waitOption, resumeOption, forceOption,
-                       dryRunOption, uniqueOption, reportOption});
+                       dryRunOption, uniqueOption, reportOption, TraceFileOption(),
+                       TraceSecretsOption()});
     parser.addPositionalArgument(QStringLiteral("PLAN.csv"), QStringLiteral("The plan."));
     o.usage = QStringLiteral(
                   "Usage: %1 PLAN.csv --port DEVICE [--port DEVICE...] [--base FILE.dat] "
                   "[--wait] [--resume] [--force] [--unique KEY] [--report FILE.pdf] "
-                  "[--dry-run]\n")
+                  "[--dry-run] [--trace-file FILE.jsonl [--trace-secrets]]\n")
                   .arg(o.command);
     CommandLineRules rules{o.usage, StatusHelp::Plain, 1};
-    rules.valueRequired = {portOption, baseOption, uniqueOption, reportOption};
+    rules.valueRequired = {portOption, baseOption, uniqueOption, reportOption, TraceFileOption()};
     rules.repeatable = {QStringLiteral("port")};
     if (const auto status = ParseCommandLine(parser, args, helpOption, rules)) {
         return status;
@@ -140,6 +142,9 @@ std::optional<int> ParseFleet(const QStringList& args, FleetOptions& o) {
     o.resume = parser.isSet(resumeOption);
     o.force = parser.isSet(forceOption);
     o.dryRun = parser.isSet(dryRunOption);
+    if (const auto refused = ReadTraceRequest(parser, false, o.trace)) {
+        return UsageError(o.command, *refused, o.usage);
+    }
     for (const QString& key :
          parser.value(uniqueOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         o.unique.push_back(key.trimmed().toStdString());
@@ -157,6 +162,9 @@ QString WhyWrong(const FleetOptions& o) {
     }
     if (o.dryRun && !o.report.isEmpty()) {
         return QStringLiteral("--report is for a run that programs stations, not --dry-run");
+    }
+    if (o.dryRun && !o.trace.file.isEmpty()) {
+        return QStringLiteral("--trace-file records a real port's wire, not --dry-run");
     }
     for (const std::string& key : o.unique) {
         if (const std::string problem = csv::UniqueKeyProblem(key); !problem.empty()) {
@@ -219,7 +227,24 @@ std::optional<int> LoadPlan(const FleetOptions& o, Plan& plan) {
     return std::nullopt;
 }
 
-// The journal and the report must not be written into the plan or the base (DE4_JOURNAL
+// The wire trace of the port `index` (from 0): the file --trace-file names when the run
+// has one port; with several, each port's trace beside it with the port's number before
+// the extension ("fleet.jsonl": "fleet-1.jsonl", "fleet-2.jsonl", ...).
+QString TraceFileOfPort(const FleetOptions& o, std::size_t index) {
+    if (o.ports.size() <= 1) {
+        return o.trace.file;
+    }
+    const QString number = QString::number(index + 1);
+    const qsizetype slash = std::max(o.trace.file.lastIndexOf(QLatin1Char('/')),
+                                     o.trace.file.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = o.trace.file.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1) {  // no extension, or a name that starts with its only dot
+        return o.trace.file + QLatin1Char('-') + number;
+    }
+    return o.trace.file.left(dot) + QLatin1Char('-') + number + o.trace.file.mid(dot);
+}
+
+// The journal, the report and the traces must not be written into the plan or the base (DE4_JOURNAL
 // naming one of them, or a link to it), nor the report into the journal.
 std::optional<int> RefuseOutputsOverInputs(const FleetOptions& o, const QString& journal) {
     for (const QString& input : {o.planPath, o.basePath}) {
@@ -230,10 +255,17 @@ std::optional<int> RefuseOutputsOverInputs(const FleetOptions& o, const QString&
             return kExitFailure;
         }
     }
-    if (o.report.isEmpty()) {
+    std::vector<NamedFile> outputs;
+    if (!o.report.isEmpty()) {
+        outputs.push_back({QStringLiteral("--report"), o.report});
+    }
+    for (std::size_t i = 0; !o.trace.file.isEmpty() && i < std::size_t(o.ports.size()); ++i) {
+        outputs.push_back({QStringLiteral("--trace-file"), TraceFileOfPort(o, i)});
+    }
+    if (outputs.empty()) {
         return std::nullopt;
     }
-    return RefuseOutputOverInput(o.command, o.usage, {{QStringLiteral("--report"), o.report}},
+    return RefuseOutputOverInput(o.command, o.usage, outputs,
                                  {{QStringLiteral("the plan"), o.planPath},
                                   {QStringLiteral("--base"), o.basePath},
                                   JournalFile()});
@@ -268,6 +300,7 @@ namespace {
 
 // The ports, their records and the history of labels, made for one run.
 struct Bench {
+    std::vector<std::unique_ptr<WireTrace>> traces;  // outlive the cables that record in them
     std::vector<std::unique_ptr<fleet::Cable>> cables;
     std::vector<std::unique_ptr<ExchangeObserver>> records;
     std::vector<fleet::PortSetup> ports;
@@ -276,7 +309,8 @@ struct Bench {
     std::vector<journal::Entry> lines;
 };
 
-void SetUpPorts(const FleetOptions& o, const Plan& plan, ToolJournal& journal, Bench& bench) {
+// False, said on standard error, when a trace file cannot be made; no port is used then.
+bool SetUpPorts(const FleetOptions& o, const Plan& plan, ToolJournal& journal, Bench& bench) {
     const std::size_t count = o.dryRun ? std::max<std::size_t>(1, o.ports.size())
                                        : static_cast<std::size_t>(o.ports.size());
     const TParamImage memory = plan.base ? plan.base->Image() : EmptySheetImage();
@@ -292,7 +326,18 @@ void SetUpPorts(const FleetOptions& o, const Plan& plan, ToolJournal& journal, B
         }
         bench.names << given;
         const PortOfDevice names = PortNames(NativeName(given));
-        bench.cables.push_back(std::make_unique<SystemCable>(NativeName(given)));
+        TraceRecorder* wire = nullptr;
+        if (!o.trace.file.isEmpty()) {
+            TraceRequest request = o.trace;
+            request.file = TraceFileOfPort(o, i);
+            bool failed = false;
+            bench.traces.push_back(WireTrace::Open(o.command, request, given, failed));
+            if (failed) {
+                return false;
+            }
+            wire = &bench.traces.back()->Recorder();
+        }
+        bench.cables.push_back(std::make_unique<SystemCable>(NativeName(given), wire));
         std::unique_ptr<journal::JournalObserver> record = journal.ObserverFor(given);
         record->lineDone = [&bench](const journal::Entry& e) {
             journal::Entry kept = e;
@@ -305,6 +350,7 @@ void SetUpPorts(const FleetOptions& o, const Plan& plan, ToolJournal& journal, B
                                bench.cables.back().get(), record.get()});
         bench.records.push_back(std::move(record));
     }
+    return true;
 }
 
 // What the journal shows of the labels so far; the journal's lines themselves, for the
@@ -370,7 +416,9 @@ int RunPlan(const FleetOptions& o, const Plan& plan) {
     FleetReportFacts facts;
     LabelHistory history = HistoryOf(o, journal.Path(), facts.earlier);
     Bench bench;
-    SetUpPorts(o, plan, journal, bench);
+    if (!SetUpPorts(o, plan, journal, bench)) {
+        return kExitFailure;
+    }
     FleetConsole console(plan.rows, bench.names, ArrivalOf(o), ::isatty(1) == 1, o.dryRun);
     fleet::FleetRun run(plan.rows, bench.ports,
                         {ArrivalOf(o), o.resume, o.force,

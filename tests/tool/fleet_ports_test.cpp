@@ -548,5 +548,24 @@ TEST_F(FleetBench, AReportOverAnInputIsRefusedBeforeAnyStationIsTouched) {
     EXPECT_FALSE(QFile::exists(Path("r.pdf")));
 }
 
+// Each port has a trace of its own, numbered before the extension; none may be written over
+// an input, and a dry run, on no real port, has none.
+TEST_F(FleetBench, EachPortsTraceIsNumberedAndNeverWrittenOverAnInput) {
+    const QString plan = WritePlan(2);
+    ASSERT_TRUE(QFile::copy(kSample, Path("t-2.dat")));
+    const ToolRun run = RunTool({"fleet", plan, "--port", Path("none"), "--port", Path("nothing"),
+                                 "--base", Path("t-2.dat"), "--trace-file", Path("t.dat")});
+    EXPECT_EQ(run.exitCode, 2) << S(run.err);
+    EXPECT_TRUE(
+        run.err.contains("--trace-file (" + Path("t-2.dat") + ") is the same file as --base"))
+        << S(run.err);
+    EXPECT_FALSE(QFile::exists(Path("t-1.dat")));
+    EXPECT_TRUE(JournalLines().empty());
+    const ToolRun dry = RunTool({"fleet", plan, "--dry-run", "--trace-file", Path("t.jsonl")});
+    EXPECT_EQ(dry.exitCode, 2);
+    EXPECT_TRUE(dry.err.contains("not --dry-run")) << S(dry.err);
+    EXPECT_FALSE(QFile::exists(Path("t.jsonl")));
+}
+
 }  // namespace
 }  // namespace de4

@@ -13,6 +13,7 @@
 #include "image/ParamImage.h"
 #include "sheet/SheetTesting.h"
 #include "support/TerminalRun.h"
+#include "support/TraceReplay.h"
 #include "tool/FleetProcess.h"
 #include "tool/RecordsFixture.h"
 
@@ -182,6 +183,47 @@ TEST_F(Fleet, FiveStationsWithWaitEachHoldTheBaseWithItsRow) {
                   Earlier(i).left(kImageBytes).toHex())
             << "what station " << i + 1 << " held before";
     }
+}
+
+// --trace-file records the port's whole wire, every station on it; the trace played back
+// stands for those stations: the same plan run against it ends the same.
+TEST_F(Fleet, AWireTraceOfTheRunPlaysBackAsItsStations) {
+    const QString trace = Path("fleet.jsonl");
+    const auto runPlan = [this](const QString& port, const QStringList& extra, int first) {
+        FleetProcess fleet(QStringList{WritePlan(2), "--port", port, "--base", kSample} + extra);
+        for (int i = 0; i < 2; ++i) {
+            const QString prefix = QStringLiteral("[%1/2] st-%1: ").arg(i + 1);
+            EXPECT_TRUE(fleet.WaitFor(prefix + "connect")) << S(fleet.Out());
+            if (first >= 0) {
+                Connect(first + i);
+            }
+            fleet.Type("");
+            EXPECT_TRUE(fleet.WaitFor(prefix + "done")) << S(fleet.Out());
+            if (first >= 0) {
+                Disconnect();
+            }
+        }
+        EXPECT_EQ(fleet.Finish(), 0) << S(fleet.Out()) << S(fleet.Err());
+        return fleet.Out();
+    };
+    runPlan(Path("station"), {"--trace-file", trace, "--trace-secrets"}, 0);
+    std::string error;
+    const std::optional<Trace> read = TraceAt(trace, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->header.command, "fleet");
+    EXPECT_TRUE(read->header.passwordKept);
+    const std::vector<TraceExchange> exchanges = ExchangesOf(*read);
+    ASSERT_EQ(exchanges.size(), 6u) << "each station read, programmed and read back";
+    EXPECT_TRUE(exchanges[1].program);
+    const TParamImage written = exchanges[1].Image();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(written.bytes.data()), kImageBytes).toHex(),
+              Expected(0).toHex());
+
+    TraceReplay replay(DE4_BIN_DIR "/de4tool", trace, dir_.path());
+    ASSERT_TRUE(replay.Start(error)) << error;
+    const QString out = runPlan(replay.Link(), {}, -1);
+    EXPECT_EQ(replay.Finish(), "");
+    EXPECT_TRUE(out.contains("2 stations: 2 done, 0 failed, 0 skipped, 0 not done.")) << S(out);
 }
 
 TEST_F(Fleet, APlanWithABadRowTouchesNoStation) {
