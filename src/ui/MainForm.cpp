@@ -28,6 +28,7 @@
 #include "ui/ExchangePanel.h"
 #include "ui/FrameFit.h"
 #include "ui/MainCommands.h"
+#include "ui/ManualDialog.h"
 #include "ui/PortChoice.h"
 #include "ui/PortFindings.h"
 #include "ui/PortMenu.h"
@@ -204,7 +205,11 @@ void TMainForm::BuildServiceMenu() {
     cancel_->setObjectName(QStringLiteral("CancelAction"));
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
     cancel_->setEnabled(false);
-    addActions({undo_, redo_, cancel_});
+    auto* help = new QAction(tr("Довідка"), this);
+    help->setObjectName(QStringLiteral("HelpAction"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, [this] { ManualDialog::ShowOver(this); });
+    addActions({undo_, redo_, cancel_, help});
     QUndoStack& stack = history_->Stack();
     connect(undo_, &QAction::triggered, &stack, &QUndoStack::undo);
     connect(redo_, &QAction::triggered, &stack, &QUndoStack::redo);
@@ -227,6 +232,8 @@ void TMainForm::BuildServiceMenu() {
     service->addAction(redo_);
     service->addSeparator();
     service->addAction(settings_);
+    service->addSeparator();
+    service->addAction(help);
 }
 
 void TMainForm::UpdateUndoActions() {

@@ -32,37 +32,51 @@ QString JoinPath(const QString& path) {
 
 QString InUseAdvice(const PortAdviceFacts& facts) {
     if (!facts.holder.isEmpty() && facts.holder == QStringLiteral("de4prog")) {
-        return QCoreApplication::translate("PortFindings", "Порт відкрито в іншому вікні de4prog: закрийте те вікно («ВИХІД») або "
-                  "виберіть у ньому інший порт, потім натисніть «%1» ще раз.")
+        return QCoreApplication::translate(
+                   "PortFindings",
+                   "Порт відкрито в іншому вікні de4prog: закрийте те вікно («ВИХІД») або "
+                   "виберіть у ньому інший порт, потім натисніть «%1» ще раз.")
             .arg(facts.button);
     }
     if (!facts.holder.isEmpty()) {
-        return QCoreApplication::translate("PortFindings", "Порт тримає програма %1. Закрийте її (програму термінала - її вікном або "
-                  "командою виходу), потім натисніть «%2» ще раз.")
+        return QCoreApplication::translate(
+                   "PortFindings",
+                   "Порт тримає програма %1. Закрийте її (програму термінала - її вікном або "
+                   "командою виходу), потім натисніть «%2» ще раз.")
             .arg(facts.holder, facts.button);
     }
     if (!facts.staleLock.isEmpty()) {
-        return QCoreApplication::translate("PortFindings", "Програма, що працювала з портом, завершилася, а її файл блокування %1 "
-                  "лишився. Попросіть адміністратора видалити цей файл, потім натисніть «%2» "
-                  "ще раз.")
+        return QCoreApplication::translate(
+                   "PortFindings",
+                   "Програма, що працювала з портом, завершилася, а її файл блокування %1 "
+                   "лишився. Попросіть адміністратора видалити цей файл, потім натисніть «%2» "
+                   "ще раз.")
             .arg(facts.staleLock, facts.button);
     }
-    return QCoreApplication::translate("PortFindings", "Порт тримає інша програма (програма термінала, інше вікно de4prog). Закрийте "
-              "її, потім натисніть «%1» ще раз.")
+    return QCoreApplication::translate(
+               "PortFindings",
+               "Порт тримає інша програма (програма термінала, інше вікно de4prog). Закрийте "
+               "її, потім натисніть «%1» ще раз.")
         .arg(facts.button);
 }
 
 QString AccessAdvice(const PortAdviceFacts& facts) {
     if (facts.group.isEmpty() || facts.group == QStringLiteral("root")) {
-        return QCoreApplication::translate("PortFindings", "Попросіть адміністратора дати вам право читати й записувати цей пристрій.");
+        return QCoreApplication::translate(
+            "PortFindings",
+            "Попросіть адміністратора дати вам право читати й записувати цей пристрій.");
     }
     if (facts.groupNeedsNewLogin) {
-        return QCoreApplication::translate("PortFindings", "Ви вже в групі %1, але цей сеанс почато раніше: вийдіть із системи та "
-                  "увійдіть знову.")
+        return QCoreApplication::translate(
+                   "PortFindings",
+                   "Ви вже в групі %1, але цей сеанс почато раніше: вийдіть із системи та "
+                   "увійдіть знову.")
             .arg(facts.group);
     }
-    return QCoreApplication::translate("PortFindings", "Доступ до порту дає група %1: попросіть адміністратора додати вас до неї "
-              "(sudo usermod -aG %1 ваше_ім'я), потім вийдіть із системи та увійдіть знову.")
+    return QCoreApplication::translate(
+               "PortFindings",
+               "Доступ до порту дає група %1: попросіть адміністратора додати вас до неї "
+               "(sudo usermod -aG %1 ваше_ім'я), потім вийдіть із системи та увійдіть знову.")
         .arg(facts.group);
 }
 
@@ -113,9 +127,11 @@ QString PortAdvice(const PortCheck& check, const PortAdviceFacts& facts) {
         return {};
     }
     if (check.name == "device") {
-        return QCoreApplication::translate("PortFindings", "Перевірте кабель: адаптер має бути під'єднаний до комп'ютера, а кабель - до "
-                  "гнізда програмування станції. Потім виберіть пристрій адаптера в меню "
-                  "кнопки «%1» (права кнопка миші або клавіша контекстного меню).")
+        return QCoreApplication::translate(
+                   "PortFindings",
+                   "Перевірте кабель: адаптер має бути під'єднаний до комп'ютера, а кабель - до "
+                   "гнізда програмування станції. Потім виберіть пристрій адаптера в меню "
+                   "кнопки «%1» (права кнопка миші або клавіша контекстного меню).")
             .arg(facts.button);
     }
     if (check.name == "access") {
@@ -125,17 +141,23 @@ QString PortAdvice(const PortCheck& check, const PortAdviceFacts& facts) {
         return InUseAdvice(facts);
     }
     if (check.name == "brltty") {
-        return QCoreApplication::translate("PortFindings", "Програма brltty (для брайлівських дисплеїв) забирає собі адаптери з такою "
-                  "мікросхемою. Якщо брайлівського дисплея тут немає, попросіть адміністратора "
-                  "видалити brltty, потім від'єднайте кабель і під'єднайте знову.");
+        return QCoreApplication::translate(
+            "PortFindings",
+            "Програма brltty (для брайлівських дисплеїв) забирає собі адаптери з такою "
+            "мікросхемою. Якщо брайлівського дисплея тут немає, попросіть адміністратора "
+            "видалити brltty, потім від'єднайте кабель і під'єднайте знову.");
     }
     if (check.name == "ModemManager") {
-        return QCoreApplication::translate("PortFindings", "ModemManager перевіряє кожен щойно під'єднаний адаптер і може тримати його "
-                  "кілька секунд. Зачекайте трохи й натисніть «%1» ще раз. Якщо мобільного "
-                  "модема тут немає, адміністратор може вимкнути ModemManager.")
+        return QCoreApplication::translate(
+                   "PortFindings",
+                   "ModemManager перевіряє кожен щойно під'єднаний адаптер і може тримати його "
+                   "кілька секунд. Зачекайте трохи й натисніть «%1» ще раз. Якщо мобільного "
+                   "модема тут немає, адміністратор може вимкнути ModemManager.")
             .arg(facts.button);
     }
-    return QCoreApplication::translate("PortFindings", "Перевірте кабель і його з'єднання зі станцією, потім натисніть «%1» ще раз.")
+    return QCoreApplication::translate(
+               "PortFindings",
+               "Перевірте кабель і його з'єднання зі станцією, потім натисніть «%1» ще раз.")
         .arg(facts.button);
 }
 
@@ -183,7 +205,8 @@ QString OpenFailureBoxText(const OpenError& open, const std::vector<PortCheck>& 
     }
     if (!anyFailed) {
         html += QStringLiteral("<p>") +
-                QCoreApplication::translate("PortFindings", "Перевірте кабель і адаптер, потім натисніть «%1» ще раз.")
+                QCoreApplication::translate(
+                    "PortFindings", "Перевірте кабель і адаптер, потім натисніть «%1» ще раз.")
                     .arg(facts.button)
                     .toHtmlEscaped() +
                 QStringLiteral("</p>");

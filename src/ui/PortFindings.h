@@ -15,10 +15,10 @@ namespace de4 {
 
 // What the advice names, found on the system as the box is made.
 struct PortAdviceFacts {
-    QString button;           // the port button: "Com1"
-    QString holder;           // the program that has the device open, or locks it; ""
-    QString staleLock;        // a lock file left by a program that has ended; ""
-    QString group;            // the device's group ("dialout"); ""
+    QString button;                   // the port button: "Com1"
+    QString holder;                   // the program that has the device open, or locks it; ""
+    QString staleLock;                // a lock file left by a program that has ended; ""
+    QString group;                    // the device's group ("dialout"); ""
     bool groupNeedsNewLogin = false;  // the user is in it, but not in this login
 };
 

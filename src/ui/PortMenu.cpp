@@ -65,7 +65,8 @@ void FillPortMenu(QMenu& menu, const QList<PresentPort>& present, const PortMenu
     group->setExclusive(true);
     const auto add = [&](const QString& device, QString text) {
         if (SameDevice(device, state.openDevice) && state.openButton != state.button) {
-            text += QCoreApplication::translate("PortMenu", " [відкритий у цьому вікні кнопкою %1]").arg(PortCaption(state.openButton));
+            text += QCoreApplication::translate("PortMenu", " [відкритий у цьому вікні кнопкою %1]")
+                        .arg(PortCaption(state.openButton));
         }
         QAction* action = menu.addAction(text);
         action->setCheckable(true);
@@ -73,11 +74,13 @@ void FillPortMenu(QMenu& menu, const QList<PresentPort>& present, const PortMenu
         action->setActionGroup(group);
         QObject::connect(action, &QAction::triggered, &menu, [pick, device] { pick(device); });
     };
-    const bool currentPresent =
-        std::any_of(present.begin(), present.end(),
-                    [&](const PresentPort& port) { return SameDevice(port.device, state.current); });
+    const bool currentPresent = std::any_of(
+        present.begin(), present.end(),
+        [&](const PresentPort& port) { return SameDevice(port.device, state.current); });
     if (!currentPresent && !state.current.isEmpty()) {
-        add(state.current, state.current + QCoreApplication::translate("PortMenu", " (вибраний, серед знайдених його немає)"));
+        add(state.current,
+            state.current +
+                QCoreApplication::translate("PortMenu", " (вибраний, серед знайдених його немає)"));
     }
     for (const PresentPort& port : present) {
         add(port.device, port.text);

@@ -59,8 +59,7 @@ class SettingsTips final : public QObject {
         if (tip.isEmpty()) {
             QToolTip::hideText();
         } else {
-            QToolTip::showText(help->globalPos(), tip, grid_.viewport(),
-                               grid_.visualRect(index));
+            QToolTip::showText(help->globalPos(), tip, grid_.viewport(), grid_.visualRect(index));
         }
         return true;
     }
@@ -73,8 +72,7 @@ class SettingsTips final : public QObject {
 
 QString SettingsRowTip(int row) {
     if (row == kRowPassword) {
-        return QCoreApplication::translate("SheetTips",
-                                           "Шість цифр, або порожньо. Без одиниць.");
+        return QCoreApplication::translate("SheetTips", "Шість цифр, або порожньо. Без одиниць.");
     }
     if (row < kRowSquelch || row > kRowChannelCount) {
         return {};
@@ -93,8 +91,8 @@ QString SettingsRowTip(int row) {
                .arg(TitleLowest(row))
                .arg(highest);
     if (TitleLowest(row) > 0) {
-        tip += QLatin1Char(' ') +
-               QCoreApplication::translate("SheetTips", "Перевірка пропускає й 0.");
+        tip +=
+            QLatin1Char(' ') + QCoreApplication::translate("SheetTips", "Перевірка пропускає й 0.");
     }
     if (row == kRowChannelCount) {
         tip += QLatin1Char('\n') +

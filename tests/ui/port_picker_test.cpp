@@ -112,13 +112,19 @@ class PortPickerTest : public QObject {
         QTest::addColumn<QString>("openDevice");  // the window's open port, by Com1
         QTest::addColumn<QString>("checked");     // the one marked item's text
         QTest::addColumn<QString>("firstText");
-        QTest::newRow("present device")
-            << "/dev/ttyUSB1" << "" << "/dev/ttyUSB1 - CP2102" << "/dev/ttyUSB0 - FT232R";
+        QTest::newRow("present device") << "/dev/ttyUSB1"
+                                        << ""
+                                        << "/dev/ttyUSB1 - CP2102"
+                                        << "/dev/ttyUSB0 - FT232R";
         QTest::newRow("device not present: listed first")
-            << "/dev/ttyS7" << "" << "/dev/ttyS7 (вибраний, серед знайдених його немає)"
+            << "/dev/ttyS7"
+            << ""
+            << "/dev/ttyS7 (вибраний, серед знайдених його немає)"
             << "/dev/ttyS7 (вибраний, серед знайдених його немає)";
         QTest::newRow("held by the other button: said so, not busy")
-            << "/dev/ttyUSB1" << "/dev/ttyUSB0" << "/dev/ttyUSB1 - CP2102"
+            << "/dev/ttyUSB1"
+            << "/dev/ttyUSB0"
+            << "/dev/ttyUSB1 - CP2102"
             << "/dev/ttyUSB0 - FT232R [відкритий у цьому вікні кнопкою Com1]";
     }
     void menu_marks_the_current_device() {
@@ -133,8 +139,9 @@ class PortPickerTest : public QObject {
         QMenu menu;
         QString picked;
         bool other = false;
-        FillPortMenu(menu, present, {PortButton::Com2, current, openDevice, PortButton::Com1},
-                     [&](const QString& d) { picked = d; }, [&] { other = true; });
+        FillPortMenu(
+            menu, present, {PortButton::Com2, current, openDevice, PortButton::Com1},
+            [&](const QString& d) { picked = d; }, [&] { other = true; });
         QCOMPARE(Checked(menu), QStringList{checked});
         QCOMPARE(menu.actions().first()->text(), firstText);
         QCOMPARE(menu.actions().last()->text(), QStringLiteral("Інший пристрій..."));
@@ -228,9 +235,12 @@ class PortPickerTest : public QObject {
     void browse_starts_in_the_devices_folder_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("nothing typed") << "" << "/dev";
-        QTest::newRow("a device") << "/dev/serial/by-id/usb-x" << "/dev/serial/by-id";
-        QTest::newRow("a folder that is not there") << "/nowhere/at/all" << "/dev";
+        QTest::newRow("nothing typed") << ""
+                                       << "/dev";
+        QTest::newRow("a device") << "/dev/serial/by-id/usb-x"
+                                  << "/dev/serial/by-id";
+        QTest::newRow("a folder that is not there") << "/nowhere/at/all"
+                                                    << "/dev";
     }
     void browse_starts_in_the_devices_folder() {
         QFETCH(QString, typed);
@@ -281,7 +291,8 @@ class PortPickerTest : public QObject {
 
     void open_failure_box_is_in_the_windows_words() {
         StartOptions options;
-        options.com1Device = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0");
+        options.com1Device =
+            QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0");
         MessageBoxShown seen;
         QFont font;
         int width = 0;
@@ -326,28 +337,30 @@ class PortPickerTest : public QObject {
         QTest::addColumn<bool>("newLogin");
         QTest::addColumn<QString>("says");  // "" for no advice
         const int failed = int(CheckOutcome::Failed);
-        QTest::newRow("device missing: the cable")
-            << "device" << failed << "" << "" << false << "Перевірте кабель";
+        QTest::newRow("device missing: the cable") << "device" << failed << ""
+                                                   << "" << false << "Перевірте кабель";
         QTest::newRow("held by a terminal program: named, closed")
-            << "in use" << failed << "minicom" << "" << false
-            << "Порт тримає програма minicom. Закрийте її";
-        QTest::newRow("held by another window")
-            << "in use" << failed << "de4prog" << "" << false << "іншому вікні de4prog";
-        QTest::newRow("held by nobody seen")
-            << "in use" << failed << "" << "" << false << "Порт тримає інша програма";
-        QTest::newRow("access by a group: join it")
-            << "access" << failed << "" << "dialout" << false << "група dialout";
-        QTest::newRow("in the group, an older login")
-            << "access" << failed << "" << "dialout" << true << "вийдіть із системи";
-        QTest::newRow("access by root's group only")
-            << "access" << failed << "" << "root" << false << "адміністратора";
-        QTest::newRow("brltty") << "brltty" << failed << "" << "" << false << "brltty";
-        QTest::newRow("ModemManager")
-            << "ModemManager" << failed << "" << "" << false << "Зачекайте трохи";
-        QTest::newRow("passed: nothing to do")
-            << "in use" << int(CheckOutcome::Passed) << "minicom" << "" << false << "";
+            << "in use" << failed << "minicom"
+            << "" << false << "Порт тримає програма minicom. Закрийте її";
+        QTest::newRow("held by another window") << "in use" << failed << "de4prog"
+                                                << "" << false << "іншому вікні de4prog";
+        QTest::newRow("held by nobody seen") << "in use" << failed << ""
+                                             << "" << false << "Порт тримає інша програма";
+        QTest::newRow("access by a group: join it") << "access" << failed << ""
+                                                    << "dialout" << false << "група dialout";
+        QTest::newRow("in the group, an older login") << "access" << failed << ""
+                                                      << "dialout" << true << "вийдіть із системи";
+        QTest::newRow("access by root's group only") << "access" << failed << ""
+                                                     << "root" << false << "адміністратора";
+        QTest::newRow("brltty") << "brltty" << failed << ""
+                                << "" << false << "brltty";
+        QTest::newRow("ModemManager") << "ModemManager" << failed << ""
+                                      << "" << false << "Зачекайте трохи";
+        QTest::newRow("passed: nothing to do") << "in use" << int(CheckOutcome::Passed) << "minicom"
+                                               << "" << false << "";
         QTest::newRow("not applicable: nothing to do")
-            << "ModemManager" << int(CheckOutcome::NotApplicable) << "" << "" << false << "";
+            << "ModemManager" << int(CheckOutcome::NotApplicable) << ""
+            << "" << false << "";
     }
     void advice_by_check_and_outcome() {
         QFETCH(QString, name);
