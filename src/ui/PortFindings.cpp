@@ -41,7 +41,7 @@ QString InUseAdvice(const PortAdviceFacts& facts) {
     if (!facts.holder.isEmpty()) {
         return QCoreApplication::translate(
                    "PortFindings",
-                   "Порт тримає програма %1. Закрийте її (програму термінала - її вікном або "
+                   "Порт тримає програма %1. Закрийте її (програму термінала — її вікном або "
                    "командою виходу), потім натисніть «%2» ще раз.")
             .arg(facts.holder, facts.button);
     }
@@ -76,7 +76,7 @@ QString AccessAdvice(const PortAdviceFacts& facts) {
     return QCoreApplication::translate(
                "PortFindings",
                "Доступ до порту дає група %1: попросіть адміністратора додати вас до неї "
-               "(sudo usermod -aG %1 ваше_ім'я), потім вийдіть із системи та увійдіть знову.")
+               "(sudo usermod -aG %1 ваше_імʼя), потім вийдіть із системи та увійдіть знову.")
         .arg(facts.group);
 }
 
@@ -129,7 +129,7 @@ QString PortAdvice(const PortCheck& check, const PortAdviceFacts& facts) {
     if (check.name == "device") {
         return QCoreApplication::translate(
                    "PortFindings",
-                   "Перевірте кабель: адаптер має бути під'єднаний до комп'ютера, а кабель - до "
+                   "Перевірте кабель: адаптер має бути підʼєднаний до компʼютера, а кабель — до "
                    "гнізда програмування станції. Потім виберіть пристрій адаптера в меню "
                    "кнопки «%1» (права кнопка миші або клавіша контекстного меню).")
             .arg(facts.button);
@@ -145,19 +145,19 @@ QString PortAdvice(const PortCheck& check, const PortAdviceFacts& facts) {
             "PortFindings",
             "Програма brltty (для брайлівських дисплеїв) забирає собі адаптери з такою "
             "мікросхемою. Якщо брайлівського дисплея тут немає, попросіть адміністратора "
-            "видалити brltty, потім від'єднайте кабель і під'єднайте знову.");
+            "видалити brltty, потім відʼєднайте кабель і підʼєднайте знову.");
     }
     if (check.name == "ModemManager") {
         return QCoreApplication::translate(
                    "PortFindings",
-                   "ModemManager перевіряє кожен щойно під'єднаний адаптер і може тримати його "
+                   "ModemManager перевіряє кожен щойно підʼєднаний адаптер і може тримати його "
                    "кілька секунд. Зачекайте трохи й натисніть «%1» ще раз. Якщо мобільного "
                    "модема тут немає, адміністратор може вимкнути ModemManager.")
             .arg(facts.button);
     }
     return QCoreApplication::translate(
                "PortFindings",
-               "Перевірте кабель і його з'єднання зі станцією, потім натисніть «%1» ще раз.")
+               "Перевірте кабель і його зʼєднання зі станцією, потім натисніть «%1» ще раз.")
         .arg(facts.button);
 }
 

@@ -79,8 +79,7 @@ void FillPortMenu(QMenu& menu, const QList<PresentPort>& present, const PortMenu
         [&](const PresentPort& port) { return SameDevice(port.device, state.current); });
     if (!currentPresent && !state.current.isEmpty()) {
         add(state.current,
-            state.current +
-                QCoreApplication::translate("PortMenu", " (вибраний, серед знайдених його немає)"));
+            state.current + QCoreApplication::translate("PortMenu", " (не серед знайдених)"));
     }
     for (const PresentPort& port : present) {
         add(port.device, port.text);

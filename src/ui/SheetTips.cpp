@@ -21,14 +21,14 @@ QString Q(std::string_view text) {
 QString Abbreviation(int row) {
     switch (row) {
         case kRowSquelch:
-            return QCoreApplication::translate("SheetTips", "ПШ - подавлювач шуму.");
+            return QCoreApplication::translate("SheetTips", "ПШ — подавлювач шуму.");
         case kRowOkNumber:
-            return QCoreApplication::translate("SheetTips", "ОК: 0 - без ОК.");
+            return QCoreApplication::translate("SheetTips", "ОК: 0 — без ОК.");
         case kRowRxTime:
-            return QCoreApplication::translate("SheetTips", "ПРМ - приймання.");
+            return QCoreApplication::translate("SheetTips", "ПРМ — приймання.");
         case kRowTxCall:
             return QCoreApplication::translate("SheetTips",
-                                               "ПРД - передавання (тонального виклику).");
+                                               "ПРД — передавання (тонального виклику).");
         default:
             return {};
     }

@@ -14,6 +14,9 @@
 // takes the screen round the main window, frame included, after "ЧИТАННЯ" of FILE.dat and
 // a value typed over: the title names the file and marks the change (run it under a window
 // manager to have the title).
+//   de4prog-screenshot --ports PORTS.png LINK | --findings FINDINGS.png | --help HELP.png
+// takes the port menu, the box of a port that did not open and the manual
+// (ScreenshotHelp.h).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,6 +37,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/PortButton.h"
+#include "ui/ScreenshotHelp.h"
 #include "ui/SheetGridView.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowStyle.h"
@@ -195,12 +199,17 @@ int main(int argc, char* argv[]) {
     const bool about = argc == 3 && mode == "--about";
     const bool service = argc == 3 && mode == "--service";
     const bool title = argc == 4 && mode == "--modified";
-    if (!about && !service && !title && argc != 4 && argc != 6) {
+    const bool ports = argc == 4 && mode == "--ports";
+    const bool findings = argc == 3 && mode == "--findings";
+    const bool help = argc == 3 && mode == "--help";
+    if (!about && !service && !title && !findings && !help && argc != 4 && argc != 6) {
         std::fprintf(stderr,
                      "usage: de4prog-screenshot VHF.png HF.png MENU.png [READOUT.png LINK]\n"
                      "       de4prog-screenshot --about ABOUT.png\n"
                      "       de4prog-screenshot --service SERVICE.png\n"
-                     "       de4prog-screenshot --modified TITLE.png FILE.dat\n");
+                     "       de4prog-screenshot --modified TITLE.png FILE.dat\n"
+                     "       de4prog-screenshot --ports PORTS.png LINK\n"
+                     "       de4prog-screenshot --findings FINDINGS.png | --help HELP.png\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -214,6 +223,13 @@ int main(int argc, char* argv[]) {
     }
     if (title) {
         return SaveModifiedTitle(argv[2], argv[3]) ? 0 : 1;
+    }
+    if (ports || findings || help) {
+        return (ports      ? de4::shots::SavePortMenu(argv[2], argv[3])
+                : findings ? de4::shots::SaveOpenFindings(argv[2])
+                           : de4::shots::SaveManual(argv[2]))
+                   ? 0
+                   : 1;
     }
     {
         de4::TMainForm window;

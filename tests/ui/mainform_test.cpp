@@ -337,7 +337,8 @@ class MainFormTest : public QObject {
         for (const QAction* item : service->actions()) {
             items << (item->isSeparator() ? "-" : item->text());
         }
-        QCOMPARE(items, QStringList({"Скасувати", "Повторити", "-", "Налаштування..."}));
+        QCOMPARE(items,
+                 QStringList({"Скасувати", "Повторити", "-", "Налаштування...", "-", "Довідка"}));
         QCOMPARE(Find<QAction>("UndoAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(Find<QAction>("RedoAction")->shortcuts(),
                  QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),

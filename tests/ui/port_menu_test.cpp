@@ -71,7 +71,7 @@ class PortMenuTest : public QObject {
                 list << port.text;
             }
             if (!list.contains(QStringLiteral("/dev/ttyS1"))) {
-                list.prepend(QStringLiteral("/dev/ttyS1 (вибраний, серед знайдених його немає)"));
+                list.prepend(QStringLiteral("/dev/ttyS1 (не серед знайдених)"));
             }
             list << QStringLiteral("Інший пристрій...");
             if (reason == QContextMenuEvent::Keyboard) {

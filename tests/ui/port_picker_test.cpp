@@ -116,11 +116,10 @@ class PortPickerTest : public QObject {
                                         << ""
                                         << "/dev/ttyUSB1 - CP2102"
                                         << "/dev/ttyUSB0 - FT232R";
-        QTest::newRow("device not present: listed first")
-            << "/dev/ttyS7"
-            << ""
-            << "/dev/ttyS7 (вибраний, серед знайдених його немає)"
-            << "/dev/ttyS7 (вибраний, серед знайдених його немає)";
+        QTest::newRow("device not present: listed first") << "/dev/ttyS7"
+                                                          << ""
+                                                          << "/dev/ttyS7 (не серед знайдених)"
+                                                          << "/dev/ttyS7 (не серед знайдених)";
         QTest::newRow("held by the other button: said so, not busy")
             << "/dev/ttyUSB1"
             << "/dev/ttyUSB0"

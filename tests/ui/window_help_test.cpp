@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "support/WindowStartup.h"
 #include "sheet/ParamSheet.h"
+#include "support/WindowStartup.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/ManualDialog.h"
@@ -54,18 +54,18 @@ class WindowHelpTest : public QObject {
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("says");
         QTest::newRow("ПШ") << kRowSquelch
-                            << QStringList{"ПШ - подавлювач шуму.", "Без одиниць.", "Межі: 0..7."};
+                            << QStringList{"ПШ — подавлювач шуму.", "Без одиниць.", "Межі: 0..7."};
         QTest::newRow("power") << kRowPower << QStringList{"Без одиниць.", "Межі: 0..7."};
         QTest::newRow("ОК, meaning unknown: only what the title says")
-            << kRowOkNumber << QStringList{"ОК: 0 - без ОК.", "Межі: 0..6."};
+            << kRowOkNumber << QStringList{"ОК: 0 — без ОК.", "Межі: 0..6."};
         QTest::newRow("ПРМ") << kRowRxTime
-                             << QStringList{"ПРМ - приймання.", "секунди (с)", "Межі: 1..19.",
+                             << QStringList{"ПРМ — приймання.", "секунди (с)", "Межі: 1..19.",
                                             "Перевірка пропускає й 0."};
         QTest::newRow("transmit limit") << kRowTxLimit << QStringList{"секунди", "Межі: 1..127."};
         QTest::newRow("ПРД") << kRowTxCall
-                             << QStringList{"ПРД - передавання", "секунди", "Межі: 1..15."};
-        QTest::newRow("channels, VHF only") << kRowChannelCount
-                                            << QStringList{"Межі: 1..170.", "Лише для УКХ"};
+                             << QStringList{"ПРД — передавання", "секунди", "Межі: 1..15."};
+        QTest::newRow("channels, VHF only")
+            << kRowChannelCount << QStringList{"Межі: 1..170.", "Лише для УКХ"};
         QTest::newRow("password") << kRowPassword << QStringList{"Шість цифр"};
     }
     void settings_rows_say_unit_range_and_abbreviation() {
@@ -126,7 +126,8 @@ class WindowHelpTest : public QObject {
         QTextBrowser* browser = manual->Browser();
         QCOMPARE(browser->source(), QUrl("qrc:/manual/manual.md"));
         const QString text = browser->toPlainText();
-        QVERIFY2(text.startsWith(QStringLiteral("de4prog: the user's manual")), qPrintable(text.left(80)));
+        QVERIFY2(text.startsWith(QStringLiteral("de4prog: the user's manual")),
+                 qPrintable(text.left(80)));
         QVERIFY(text.contains(QStringLiteral("ЗЧИТУВАННЯ РПЗУ")));
         // Its pictures come with it.
         QVERIFY(!browser->loadResource(QTextDocument::ImageResource, QUrl("window.png")).isNull());
@@ -135,10 +136,11 @@ class WindowHelpTest : public QObject {
         QTest::keyClick(&window, Qt::Key_F1);
         QCOMPARE(window.findChildren<ManualDialog*>().size(), 1);
         QTRY_VERIFY(manual->isVisible());
-        const bool inServiceMenu = window.findChild<QMenu*>(QStringLiteral("ServiceMenu")) != nullptr &&
-                                   window.findChild<QMenu*>(QStringLiteral("ServiceMenu"))
-                                       ->actions()
-                                       .contains(window.findChild<QAction*>(QStringLiteral("HelpAction")));
+        const bool inServiceMenu =
+            window.findChild<QMenu*>(QStringLiteral("ServiceMenu")) != nullptr &&
+            window.findChild<QMenu*>(QStringLiteral("ServiceMenu"))
+                ->actions()
+                .contains(window.findChild<QAction*>(QStringLiteral("HelpAction")));
         QCOMPARE(inServiceMenu, WindowLook(look) == WindowLook::Full);
     }
 
@@ -151,8 +153,8 @@ class WindowHelpTest : public QObject {
 
     void file_dialogs_offer_dat_then_csv_data() {
         QTest::addColumn<bool>("save");
-        QTest::addColumn<bool>("csv");         // the second filter chosen
-        QTest::addColumn<QString>("chosen");   // the file name the dialog hands back
+        QTest::addColumn<bool>("csv");        // the second filter chosen
+        QTest::addColumn<QString>("chosen");  // the file name the dialog hands back
         QTest::newRow("save, *.dat") << true << false << "plan.dat";
         QTest::newRow("save, *.csv: its suffix") << true << true << "plan.csv";
         QTest::newRow("open, *.csv") << false << true << "plan.csv";
