@@ -3,7 +3,6 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QLocale>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -17,7 +16,8 @@ QUrl ManualSource(const QString& language) {
     return QUrl(QStringLiteral("qrc:/manual/manual.md"));
 }
 
-ManualDialog::ManualDialog(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this)) {
+ManualDialog::ManualDialog(QWidget* parent, const QString& language)
+    : QDialog(parent), browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("ManualDialog"));
     setWindowTitle(tr("Довідка de4prog"));
     browser_->setObjectName(QStringLiteral("ManualBrowser"));
@@ -36,8 +36,7 @@ ManualDialog::ManualDialog(QWidget* parent) : QDialog(parent), browser_(new QTex
             QDesktopServices::openUrl(url);
         }
     });
-    browser_->setSource(ManualSource(QLocale().name().section(QLatin1Char('_'), 0, 0)),
-                        QTextDocument::MarkdownResource);
+    browser_->setSource(ManualSource(language), QTextDocument::MarkdownResource);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

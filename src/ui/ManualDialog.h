@@ -1,7 +1,8 @@
 // "Довідка" (F1): the user's manual, shipped inside the program as a resource (so it is
 // there wherever the program is, Windows included) and shown in a QTextBrowser with its
 // pictures. The manual in the window's language when the program has one in it
-// (manual.<language>.md), else the one it is written in (manual.md).
+// (manual.uk.md: the window in Ukrainian, which leads on to the whole manual), else the
+// one it is written in (manual.md).
 #pragma once
 
 #include <QDialog>
@@ -19,7 +20,8 @@ class ManualDialog final : public QDialog {
     Q_OBJECT
 
   public:
-    explicit ManualDialog(QWidget* parent);
+    // The manual in `language`, the window's ("uk"), when there is one.
+    explicit ManualDialog(QWidget* parent, const QString& language = QStringLiteral("uk"));
 
     QTextBrowser* Browser() const { return browser_; }
 

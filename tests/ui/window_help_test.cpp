@@ -124,12 +124,16 @@ class WindowHelpTest : public QObject {
         QVERIFY(manual != nullptr);
         QTRY_VERIFY(manual->isVisible());
         QTextBrowser* browser = manual->Browser();
+        // In the window's language, with its pictures.
+        QCOMPARE(browser->source(), QUrl("qrc:/manual/manual.uk.md"));
+        QVERIFY2(browser->toPlainText().startsWith(QStringLiteral("de4prog: вікно програматора")),
+                 qPrintable(browser->toPlainText().left(80)));
+        QVERIFY(!browser->loadResource(QTextDocument::ImageResource, QUrl("window-ports.png"))
+                     .isNull());
+        // Its link leads on to the whole manual, also inside the program.
+        emit browser->anchorClicked(QUrl("manual.md"));
         QCOMPARE(browser->source(), QUrl("qrc:/manual/manual.md"));
-        const QString text = browser->toPlainText();
-        QVERIFY2(text.startsWith(QStringLiteral("de4prog: the user's manual")),
-                 qPrintable(text.left(80)));
-        QVERIFY(text.contains(QStringLiteral("ЗЧИТУВАННЯ РПЗУ")));
-        // Its pictures come with it.
+        QVERIFY(browser->toPlainText().startsWith(QStringLiteral("de4prog: the user's manual")));
         QVERIFY(!browser->loadResource(QTextDocument::ImageResource, QUrl("window.png")).isNull());
         // F1 again raises the same one.
         manual->hide();
@@ -145,6 +149,7 @@ class WindowHelpTest : public QObject {
     }
 
     void manual_in_the_windows_language_when_there_is_one() {
+        QCOMPARE(ManualSource(QStringLiteral("uk")), QUrl("qrc:/manual/manual.uk.md"));
         QCOMPARE(ManualSource(QStringLiteral("xx")), QUrl("qrc:/manual/manual.md"));
         QCOMPARE(ManualSource(QString()), QUrl("qrc:/manual/manual.md"));
     }
