@@ -1,6 +1,7 @@
 #include "platform/PortChecks.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
@@ -544,8 +545,9 @@ std::string DeviceHolderText(const std::string& device, const SystemPaths& paths
         const ProcessWithDevice& p = users.processes.front();
         return p.program + " (pid " + std::to_string(p.pid) + ")";
     }
+    // This process's own lock (the window's open port) is no other holder.
     for (const DeviceLockFile& lock : FindDeviceLockFiles(device, paths.lockFolders, paths.proc)) {
-        if (lock.ownerRuns) {
+        if (lock.ownerRuns && lock.pid != QCoreApplication::applicationPid()) {
             return "locked by " + lock.path + " (pid " + std::to_string(lock.pid) + ")";
         }
     }

@@ -71,7 +71,7 @@ bool AllApplicablePassed(const std::vector<PortCheck>& checks);
 std::string PortCheckText(const PortCheck& check);
 
 // Who holds the device, for the port list: "minicom (pid 1234)", or "locked by
-// /run/lock/LCK..ttyUSB0 (pid 1234)", or "" when nobody is seen to.
+// /run/lock/LCK..ttyUSB0 (pid 1234)", or "" when nobody but this process is seen to.
 std::string DeviceHolderText(const std::string& device, const SystemPaths& paths);
 
 // ---- brltty's udev rules. ----

@@ -41,8 +41,14 @@ std::optional<QString> QtFileDialogs::Ask(bool save, QString& last) {
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // AnyFile: the open dialog, too, takes a name that does not exist.
     dialog.setFileMode(QFileDialog::AnyFile);
+    // "*.dat" as designed, and a sheet's CSV table beside it; a name typed without an
+    // extension takes the filter's.
     dialog.setDefaultSuffix(QStringLiteral("dat"));
-    dialog.setNameFilter(QStringLiteral("*.dat"));
+    dialog.setNameFilters({QStringLiteral("*.dat"), QStringLiteral("*.csv")});
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        dialog.setDefaultSuffix(f == QStringLiteral("*.csv") ? QStringLiteral("csv")
+                                                             : QStringLiteral("dat"));
+    });
     const QString folder = LastFolder();
     if (!folder.isEmpty() && QDir(folder).exists()) {
         dialog.setDirectory(folder);

@@ -22,7 +22,8 @@ class FileDialogs {
 };
 
 // Qt's own file dialogs (not the desktop's, so they behave alike everywhere), modal over
-// `parent`: one filter "*.dat", the suffix "dat" added to a name typed without one, no
+// `parent`: the filters "*.dat" and "*.csv" (a sheet's table, which the commands read and
+// write as such), the filter's suffix added to a name typed without one, no
 // question before an existing file is replaced, and the open dialog takes a name that
 // does not exist (the load then fails with "File not found"). Both dialogs open in the
 // folder of the last file loaded or saved, kept in the user's settings between runs (the

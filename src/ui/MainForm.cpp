@@ -6,12 +6,12 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
@@ -31,12 +31,17 @@
 #include "ui/FrameFit.h"
 #include "ui/JournalDialog.h"
 #include "ui/MainCommands.h"
+#include "ui/ManualDialog.h"
 #include "ui/PortChoice.h"
+#include "ui/PortFindings.h"
+#include "ui/PortMenu.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SettingsDialog.h"
 #include "ui/SheetGridView.h"
 #include "ui/SheetHistory.h"
+#include "ui/SheetTips.h"
 #include "ui/WindowFonts.h"
+#include "ui/WindowInstance.h"
 #include "ui_MainForm.h"
 
 namespace de4 {
@@ -70,10 +75,7 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
     // window manager's frame has come.
     new FrameFit(
         *this, [this] { FitOuterSize(); },
-        [this] {
-            return geometry().marginsAdded(FrameFit::FrameMargins(*this)) ==
-                   QRect(kOuterPosition, kOuterSize);
-        },
+        [this] { return geometry().marginsAdded(FrameFit::FrameMargins(*this)) == OuterTarget(); },
         false);
     setWindowIcon(ProgramIcon());
 
@@ -87,6 +89,8 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
     }
 
     ConnectGrids();
+    InstallSheetTips(*StringGrid2(), {ui_->Label2, ui_->Label3, ui_->Label4, ui_->Label5,
+                                      ui_->Label6, ui_->Label7, ui_->Label8, ui_->Label9});
     SetPortGroupColour(kTeal);
 
     // Show the sheet as it is, then follow it.
@@ -175,6 +179,10 @@ void TMainForm::ConnectControls() {
                     ShowPortMenu(button == ui_->com2 ? PortButton::Com2 : PortButton::Com1,
                                  button->mapToGlobal(at));
                 });
+        OnContextMenuKey(*button, [this, button] {
+            ShowPortMenu(button == ui_->com2 ? PortButton::Com2 : PortButton::Com1,
+                         button->mapToGlobal(button->rect().bottomLeft()), true);
+        });
     }
     connect(ui_->N1, &QAction::triggered, this, &TMainForm::N1Click);
     connect(ui_->N2, &QAction::triggered, this, &TMainForm::N2Click);
@@ -215,7 +223,11 @@ void TMainForm::BuildServiceMenu() {
     cancel_->setObjectName(QStringLiteral("CancelAction"));
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
     cancel_->setEnabled(false);
-    addActions({undo_, redo_, cancel_});
+    auto* help = new QAction(tr("Довідка"), this);
+    help->setObjectName(QStringLiteral("HelpAction"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, [this] { ManualDialog::ShowOver(this); });
+    addActions({undo_, redo_, cancel_, help});
     QUndoStack& stack = history_->Stack();
     connect(undo_, &QAction::triggered, &stack, &QUndoStack::undo);
     connect(redo_, &QAction::triggered, &stack, &QUndoStack::redo);
@@ -248,6 +260,8 @@ void TMainForm::BuildServiceMenu() {
     service->addAction(fleet_);
     service->addSeparator();
     service->addAction(settings_);
+    service->addSeparator();
+    service->addAction(help);
 }
 
 void TMainForm::UpdateUndoActions() {
@@ -285,8 +299,9 @@ void TMainForm::UpdateTitle() {
         name = origin.name;
     }
     const QString changed = history_->Modified() ? QStringLiteral("*") : QString();
-    setWindowTitle(name.isEmpty() ? kTitle + changed
-                                  : name + changed + QStringLiteral(" — ") + kTitle);
+    setWindowTitle(InstanceTitle(
+        name.isEmpty() ? kTitle + changed : name + changed + QStringLiteral(" — ") + kTitle,
+        instance_));
 }
 
 TMainForm::~TMainForm() {
@@ -556,13 +571,14 @@ void TMainForm::ShowInformation(std::string_view text) {
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-// The failures of the checks that de4tool doctor makes before it opens a device, as it
-// prints them.
+// The checks that de4tool doctor makes before it opens a device; the box of the failure
+// shows them (ShowFailure).
 std::string TMainForm::PortOpenFindings(std::string_view device) {
+    openChecks_ = RunOpenChecks(std::string(device), SystemPathsOfThisMachine());
     std::string findings;
-    for (const PortCheck& check : RunOpenChecks(std::string(device), SystemPathsOfThisMachine())) {
+    for (const PortCheck& check : openChecks_) {
         if (check.outcome == CheckOutcome::Failed) {
-            findings += (findings.empty() ? "" : "\n") + PortCheckText(check);
+            findings += (findings.empty() ? "" : "\n") + check.finding;
         }
     }
     return findings;
@@ -581,10 +597,21 @@ void TMainForm::ProcessMessages(std::uint32_t waitMs) {
 }
 
 void TMainForm::ShowFailure(const LinkResult& failure) {
-    MessageLinkHost::ShowFailure(failure);
-    if (failure.failure == LinkFailure::OpenFailed) {
-        ShowPortNotOpen();
+    if (failure.failure != LinkFailure::OpenFailed) {
+        MessageLinkHost::ShowFailure(failure);
+        return;
     }
+    // The checks of the port that did not open, with the window's advice; the system's
+    // reason alone where none were run.
+    const std::vector<PortCheck> checks = std::exchange(openChecks_, {});
+    if (checks.empty()) {
+        MessageLinkHost::ShowFailure(failure);
+    } else {
+        ShowMessage(QMessageBox::Information, QStringLiteral("Information"),
+                    OpenFailureBoxText(failure.open, checks,
+                                       AdviceFactsOf(failure.open.device, failure.open.portName)));
+    }
+    ShowPortNotOpen();
 }
 
 void TMainForm::ShowPortChosen() {
@@ -766,10 +793,22 @@ void TMainForm::SetPortGroupColour(const QColor& colour) {
 void TMainForm::FitOuterSize() {
     const QMargins frame = FrameFit::FrameMargins(*this);
     const QSize client = kOuterSize.shrunkBy(frame);
+    setMinimumSize(client);  // never smaller than designed
     if (client != size()) {
         resize(client);
     }
-    move(kOuterPosition);  // the frame's corner
+    move(OuterTarget().topLeft());  // the frame's corner
+}
+
+QRect TMainForm::OuterTarget() const {
+    const QRect designed(kOuterPosition + InstanceOffset(instance_), kOuterSize);
+    return screen() != nullptr ? OnScreen(designed, screen()->availableGeometry()) : designed;
+}
+
+void TMainForm::SetInstance(int number) {
+    instance_ = number;
+    move(OuterTarget().topLeft());
+    UpdateTitle();
 }
 
 // --- port buttons' menu ------------------------------------------------------------
@@ -790,34 +829,40 @@ void TMainForm::UpdatePortTip(PortButton button) {
                                      : portDevice_[i] + QLatin1Char('\n') + portNote_[i]);
 }
 
-void TMainForm::ShowPortMenu(PortButton button, const QPoint& globalPos) {
+void TMainForm::ShowPortMenu(PortButton button, const QPoint& globalPos, bool fromKeyboard) {
     // Read afresh each time, so an adapter plugged in after the start is there.
     const QList<PresentPort> present = PresentPorts();
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("portMenu"));
-    for (const PresentPort& port : present) {
-        QAction* action = menu->addAction(port.text);
-        const QString device = port.device;
-        connect(action, &QAction::triggered, this,
-                [this, button, device] { PickPortDevice(button, device); });
-    }
-    if (!present.isEmpty()) {
-        menu->addSeparator();
-    }
-    QAction* other = menu->addAction(QStringLiteral("Інший пристрій..."));
-    connect(other, &QAction::triggered, this, [this, button] {
-        const int i = IndexOf(button);
-        bool ok = false;
-        const QString device = QInputDialog::getText(this, QStringLiteral("Інший пристрій"),
-                                                     QStringLiteral("Пристрій:"), QLineEdit::Normal,
-                                                     portDevice_[i], &ok)
-                                   .trimmed();
-        if (ok && !device.isEmpty()) {
-            PickPortDevice(button, device);
+    const auto fill = [this, &present](QMenu& into, PortButton which) {
+        PortMenuState state{which, portDevice_[IndexOf(which)], {}, PortButton::Com1};
+        if (ui_->N1->isVisible() && (ui_->com1->isChecked() || ui_->com2->isChecked())) {
+            state.openButton = ui_->com2->isChecked() ? PortButton::Com2 : PortButton::Com1;
+            state.openDevice = portDevice_[IndexOf(state.openButton)];
         }
-    });
+        FillPortMenu(
+            into, present, state, [this, which](const QString& d) { PickPortDevice(which, d); },
+            [this, which] { AskOtherDevice(which); });
+    };
+    fill(*menu, button);
+    if (fromKeyboard) {
+        // The other button's devices, without opening its port first.
+        const PortButton other = button == PortButton::Com2 ? PortButton::Com1 : PortButton::Com2;
+        menu->addSeparator();
+        QMenu* sub = menu->addMenu(PortCaption(other));
+        sub->setObjectName(QStringLiteral("otherPortMenu"));
+        fill(*sub, other);
+    }
     menu->popup(globalPos);
+    menu->setActiveAction(menu->actions().value(0));
+}
+
+void TMainForm::AskOtherDevice(PortButton button) {
+    OtherDeviceDialog dialog(portDevice_[IndexOf(button)], this);
+    if (dialog.exec() == QDialog::Accepted && !dialog.Device().isEmpty()) {
+        PickPortDevice(button, dialog.Device());
+    }
 }
 
 void TMainForm::PickPortDevice(PortButton button, const QString& device) {

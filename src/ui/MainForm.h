@@ -23,9 +23,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/LinkMessages.h"
 #include "files/ParamFile.h"
+#include "platform/PortChecks.h"
 #include "sheet/ParamSheet.h"
 #include "ui/PortButton.h"
 
@@ -74,6 +76,10 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     // when it came from none or from a station.
     QString SheetFile() const;
 
+    // Which of the user's windows this is (WindowInstance.h): a window after the first
+    // opens offset from it and says its number in its title.
+    void SetInstance(int number);
+
     // The design's title, which every box of the window carries as its caption.
     static QString Caption();
 
@@ -92,8 +98,9 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
 
     // The menu of a port button ("com1", "com2"): the serial devices present now, then
     // "Інший пристрій..."; picking one makes the button open it, remembers the adapter and
-    // runs the button's click. Opened by a right click or the context-menu key.
-    void ShowPortMenu(PortButton button, const QPoint& globalPos);
+    // runs the button's click. Opened by a right click or the context-menu key; from the
+    // keyboard it also holds the other button's menu (PortMenu.h).
+    void ShowPortMenu(PortButton button, const QPoint& globalPos, bool fromKeyboard = false);
 
     // Every message box of the window goes through ShowMessage: modal, one OK button,
     // returning once it is closed. While an exchange shows the wait cursor, the box gets
@@ -198,7 +205,9 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     QCheckBox* CheckBox(int box) const;
     void SetPortGroupColour(const QColor& colour);
     void FitOuterSize();
+    QRect OuterTarget() const;  // the frame's place: as designed, on the screen
     void PickPortDevice(PortButton button, const QString& device);
+    void AskOtherDevice(PortButton button);
     void UpdatePortTip(PortButton button);
     QRadioButton* ButtonOf(PortButton button) const;
 
@@ -224,6 +233,8 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     bool exitAnswered_ = false;  // "ВИХІД" has asked about unsaved changes already
     QString portDevice_[2];      // the device behind com1 and com2, for their tooltips
     QString portNote_[2];
+    int instance_ = 1;
+    std::vector<PortCheck> openChecks_;  // of the port that did not open, for its box
 };
 
 }  // namespace de4

@@ -173,6 +173,7 @@ int RunDe4prog(QApplication& app, const StartOptions& options) {
     InstallQtTranslations();
     // Created first, so it is the main window: closing it ends the program.
     TMainForm MainForm(nullptr, nullptr, options.classic ? WindowLook::Classic : WindowLook::Full);
+    MainForm.SetInstance(options.instance);
     TAboutForm AboutForm(&MainForm);  // hidden until N6Click
     MainForm.SetAboutForm(&AboutForm);
     std::unique_ptr<FileDialogs> dialogs = std::make_unique<QtFileDialogs>(&MainForm);

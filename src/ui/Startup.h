@@ -21,6 +21,7 @@ struct StartOptions {
     QString com2Device;
     std::string file = {};  // the name's bytes, as the file system takes them; empty: none
     bool classic = false;   // --classic: the window as designed, without "СЕРВІС"
+    int instance = 1;       // which of the user's windows this is (WindowInstance.h)
 };
 
 // Adds --com1 DEVICE, --com2 DEVICE, --classic and the optional FILE.dat to the parser,

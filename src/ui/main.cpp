@@ -1,8 +1,10 @@
 // de4prog: the programmer's window.
 #include <QApplication>
+#include <algorithm>
 
 #include "ProgramVersion.h"
 #include "ui/Startup.h"
+#include "ui/WindowInstance.h"
 
 int main(int argc, char* argv[]) {
     de4::StartOptions options;
@@ -18,5 +20,7 @@ int main(int argc, char* argv[]) {
     if (const auto done = de4::ReadCommandLine(de4::ArgumentsOf(argc, argv), true, options)) {
         return *done;
     }
+    const de4::WindowInstance instance;  // held until the window has ended
+    options.instance = std::max(1, instance.Number());
     return de4::RunDe4prog(app, options);
 }

@@ -25,6 +25,9 @@
 //   de4prog-screenshot --fleet FLEET.png PLAN.csv BASE.dat LINK...
 // takes the screen round the fleet dialog over the main window, frame included, while it
 // programs the plan over the virtual stations on the links, once each has been done.
+//   de4prog-screenshot --ports PORTS.png LINK | --findings FINDINGS.png | --help HELP.png
+// takes the port menu, the box of a port that did not open and the manual
+// (ScreenshotHelp.h).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,6 +53,7 @@
 #include "ui/JournalDialog.h"
 #include "ui/MainForm.h"
 #include "ui/PortButton.h"
+#include "ui/ScreenshotHelp.h"
 #include "ui/SheetGridView.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowStyle.h"
@@ -333,8 +337,11 @@ int main(int argc, char* argv[]) {
     const bool journal = argc == 4 && mode == "--journal";
     const bool print = argc == 4 && mode == "--print";
     const bool fleet = argc >= 6 && mode == "--fleet";
-    if (!about && !service && !title && !compare && !journal && !print && !fleet && argc != 4 &&
-        argc != 6) {
+    const bool ports = argc == 4 && mode == "--ports";
+    const bool findings = argc == 3 && mode == "--findings";
+    const bool help = argc == 3 && mode == "--help";
+    if (!about && !service && !title && !compare && !journal && !print && !fleet && !findings &&
+        !help && argc != 4 && argc != 6) {
         std::fprintf(stderr,
                      "usage: de4prog-screenshot VHF.png HF.png MENU.png [READOUT.png LINK]\n"
                      "       de4prog-screenshot --about ABOUT.png\n"
@@ -343,7 +350,10 @@ int main(int argc, char* argv[]) {
                      "       de4prog-screenshot --compare COMPARE.png FILE.dat LINK\n"
                      "       de4prog-screenshot --journal JOURNAL.png JOURNAL.jsonl\n"
                      "       de4prog-screenshot --print PREVIEW.png FILE.dat\n"
-                     "       de4prog-screenshot --fleet FLEET.png PLAN.csv BASE.dat LINK...\n");
+                     "       de4prog-screenshot --fleet FLEET.png PLAN.csv BASE.dat LINK...\n"
+
+                     "       de4prog-screenshot --ports PORTS.png LINK\n"
+                     "       de4prog-screenshot --findings FINDINGS.png | --help HELP.png\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -369,6 +379,13 @@ int main(int argc, char* argv[]) {
     }
     if (fleet) {
         return SaveFleet(argv[2], argv[3], argv[4], {argv + 5, argv + argc}) ? 0 : 1;
+    }
+    if (ports || findings || help) {
+        return (ports      ? de4::shots::SavePortMenu(argv[2], argv[3])
+                : findings ? de4::shots::SaveOpenFindings(argv[2])
+                           : de4::shots::SaveManual(argv[2]))
+                   ? 0
+                   : 1;
     }
     {
         de4::TMainForm window;

@@ -251,7 +251,7 @@ class FaultsTest : public QObject {
         const QString failed =
             QString::fromUtf8(test::kOpenFailed.data(), test::kOpenFailed.size()) + "com1 (" +
             link + "): ";
-        QVERIFY2(none.boxes[0].startsWith(failed), qPrintable(none.boxes[0]));
+        QVERIFY2(test::ShownText(none.boxes[0]).startsWith(failed), qPrintable(none.boxes[0]));
 
         QVERIFY(WriteMemory(station.memory, SheetImage(32)));
         Station back;

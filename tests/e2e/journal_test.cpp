@@ -64,7 +64,13 @@ class JournalTest : public QObject {
         QCOMPARE(lines[3].value("image").toString(), Hex(SheetImage(9)));
         QCOMPARE(lines[3].value("matches").toBool(), true);
         QCOMPARE(lines[4].value("outcome").toString(), QString("port-not-opened"));
-        QCOMPARE(lines[4].value("message").toString(), failed[0]);
+        // The journal keeps the reason and what the checks found; the box adds the
+        // window's advice.
+        const QString kept = lines[4].value("message").toString();
+        const QString said = test::ShownText(failed[0]);
+        QCOMPARE(kept.section('\n', 0, 0), said.section('\n', 0, 0));
+        QVERIFY2(!kept.section('\n', 2, 2).isEmpty(), qPrintable(kept));  // the device's
+        QVERIFY2(said.contains(kept.section('\n', 2, 2)), qPrintable(said));
         QVERIFY(!lines[4].contains("image"));
         for (const QJsonObject& line : lines) {
             QCOMPARE(line.value("port").toString(), QString("com1"));

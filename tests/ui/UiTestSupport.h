@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 #include <deque>
@@ -65,6 +66,17 @@ inline QLineEdit* OpenEditor(const SheetGridView* grid) {
 
 inline QString Text(const TStringGrid& grid, int col, int row) {
     return QString::fromStdString(grid.Cells(col, row));
+}
+
+// A box's text as the user reads it: rich text as plain, without the word joiners that
+// keep its paths whole.
+inline QString ShownText(const QString& text) {
+    if (!Qt::mightBeRichText(text)) {
+        return text;
+    }
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText().remove(QChar(0x2060));
 }
 
 // Runs `act` on the modal window as soon as one is open (for code that calls exec()).

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -244,13 +245,15 @@ class AboutStartupTest : public QObject {
         QVERIFY2(!lookedReady, "a port that did not open looks ready");
         QCOMPARE(boxes, 2);
         const QString message = QStringLiteral("Не вдалося відкрити порт com1 (%1): ").arg(missing);
-        QVERIFY2(box.startsWith(message), qPrintable(box));
-        QVERIFY2(box.contains(
-                     QStringLiteral("\n\nFAILED  device         %1 is not there; ").arg(missing)),
-                 qPrintable(box));
-        QVERIFY2(box.contains(QStringLiteral("to do:         plug the adapter in")),
-                 qPrintable(box));
-        QVERIFY2(!box.contains(QStringLiteral("passed")), qPrintable(box));
+        // Rich text, with word joiners that keep the paths whole.
+        QTextDocument shown;
+        shown.setHtml(box);
+        const QString plain = shown.toPlainText().remove(QChar(0x2060));
+        QVERIFY2(plain.startsWith(message), qPrintable(plain));
+        QVERIFY2(plain.contains(QStringLiteral("Пристрій. %1 is not there; ").arg(missing)),
+                 qPrintable(plain));
+        QVERIFY2(plain.contains(QStringLiteral("Що зробити: Перевірте кабель")), qPrintable(plain));
+        QVERIFY2(!plain.contains(QStringLiteral("passed")), qPrintable(plain));
     }
 
     // Answered before the toolkit starts: no display is needed, and none is given.

@@ -591,7 +591,7 @@ class FileDialogsTest : public QObject {
         QVERIFY(first.noOverwriteQuestion);
         QCOMPARE(first.mode, QFileDialog::AcceptSave);
         QCOMPARE(first.suffix, "dat");
-        QCOMPARE(first.filters, QStringList{"*.dat"});
+        QCOMPARE(first.filters, (QStringList{"*.dat", "*.csv"}));
         QCOMPARE(first.startName, "");
         QCOMPARE(chosen.value_or("(cancelled)"), dir->filePath("sheet.dat"));
 
@@ -613,7 +613,7 @@ class FileDialogsTest : public QObject {
         QVERIFY(seen.anyFile);
         QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
         QCOMPARE(seen.suffix, "dat");
-        QCOMPARE(seen.filters, QStringList{"*.dat"});
+        QCOMPARE(seen.filters, (QStringList{"*.dat", "*.csv"}));
         QCOMPARE(chosen.value_or("(cancelled)"), dir->filePath("nothere.dat"));
 
         // The save dialog remembers its own name, not this one.

@@ -339,7 +339,7 @@ class MainFormTest : public QObject {
         }
         QCOMPARE(items, QStringList({"Скасувати", "Повторити", "-", "Порівняти з радіостанцією",
                                      "Порівняти з файлом...", "Журнал...", "Друкувати картку...",
-                                     "Флот...", "-", "Налаштування..."}));
+                                     "Флот...", "-", "Налаштування...", "-", "Довідка"}));
         QCOMPARE(Find<QAction>("PrintCardAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
         QCOMPARE(Find<QAction>("UndoAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(Find<QAction>("RedoAction")->shortcuts(),

@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSettings>
@@ -21,6 +21,7 @@
 #include "support/WindowStartup.h"
 #include "ui/MainForm.h"
 #include "ui/PortChoice.h"
+#include "ui/PortMenu.h"
 #include "ui/Startup.h"
 
 namespace de4 {
@@ -62,12 +63,20 @@ class PortMenuTest : public QObject {
         // The machine's ports, read before and after the menu: another program (a test
         // beside this one, say) may take or free one meanwhile, and the menu then matches
         // one of the two readings.
-        const auto present = [] {
+        // Com2's device, /dev/ttyS1, comes first when it is not among them; from the
+        // keyboard, Com1's menu comes last.
+        const auto present = [reason] {
             QStringList list;
             for (const PresentPort& port : PresentPorts()) {
                 list << port.text;
             }
+            if (!list.contains(QStringLiteral("/dev/ttyS1"))) {
+                list.prepend(QStringLiteral("/dev/ttyS1 (не серед знайдених)"));
+            }
             list << QStringLiteral("Інший пристрій...");
+            if (reason == QContextMenuEvent::Keyboard) {
+                list << QStringLiteral("Com1");
+            }
             return list;
         };
         const QStringList before = present();
@@ -85,7 +94,7 @@ class PortMenuTest : public QObject {
         if (texts != after) {
             QCOMPARE(texts, before);
         }
-        for (qsizetype i = 0; i + 1 < texts.size(); ++i) {
+        for (qsizetype i = 0; i < texts.indexOf(QStringLiteral("Інший пристрій...")); ++i) {
             QVERIFY2(texts[i].startsWith(QStringLiteral("/dev/")), qPrintable(texts[i]));
         }
     }
@@ -101,13 +110,14 @@ class PortMenuTest : public QObject {
             QMenu* menu = OpenMenu(main, "com1", QContextMenuEvent::Mouse);
             QVERIFY(menu != nullptr);
             test::WhenModal([&](QWidget* modal) {
-                auto* input = qobject_cast<QInputDialog*>(modal);
-                QVERIFY(input != nullptr);
-                QCOMPARE(input->textValue(), QStringLiteral("/dev/ttyS0"));  // what it opens now
-                input->setTextValue(slave);
-                input->accept();
+                auto* dialog = qobject_cast<OtherDeviceDialog*>(modal);
+                QVERIFY(dialog != nullptr);
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("DeviceEdit"));
+                QCOMPARE(edit->text(), QStringLiteral("/dev/ttyS0"));  // what it opens now
+                edit->setText(slave);
+                dialog->accept();
             });
-            menu->actions().last()->trigger();
+            menu->findChild<QAction*>(QStringLiteral("OtherDeviceAction"))->trigger();
             menu->close();
             tip = Button(main, "com1")->toolTip();
             checked = Button(main, "com1")->isChecked();
