@@ -25,7 +25,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
 # The user's manual with the pictures it shows, and the two documents it links to.
 file(STRINGS ${PROJECT_SOURCE_DIR}/docs/manual.md manualPictures ENCODING UTF-8 REGEX "!\\[[^]]*\\]\\([^)]+\\.png\\)")
 list(TRANSFORM manualPictures REPLACE ".*\\(([^)]+\\.png)\\).*" "${PROJECT_SOURCE_DIR}/docs/\\1")
-install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md ${PROJECT_SOURCE_DIR}/docs/link.md
+install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md ${PROJECT_SOURCE_DIR}/docs/manual.uk.md
+              ${PROJECT_SOURCE_DIR}/docs/link.md
               ${PROJECT_SOURCE_DIR}/docs/recording-a-trace.md ${manualPictures}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
