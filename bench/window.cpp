@@ -194,9 +194,9 @@ class Display {
             error = std::string("pipe: ") + std::strerror(errno);
             return false;
         }
-        server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
-                         "tcp"},
-                        log, fds[1], error);
+        server_ =
+            Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                  log, fds[1], error);
         ::close(fds[1]);
         std::string number;
         char c = 0;
@@ -281,10 +281,10 @@ class Display {
 
     std::optional<pid_t> PidOf(xcb_window_t window) {
         const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection_,
-                                   xcb_get_property(connection_, 0, window, pidAtom_,
-                                                    XCB_ATOM_CARDINAL, 0, 1),
-                                   nullptr),
+            xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1),
+                nullptr),
             &std::free);
         if (!reply || xcb_get_property_value_length(reply.get()) != 4) {
             return std::nullopt;
@@ -361,7 +361,7 @@ class Display {
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
-    xcb_window_t frame_ = 0;                 // the frame round the program's window
+    xcb_window_t frame_ = 0;               // the frame round the program's window
     std::map<xcb_window_t, double> maps_;  // windows mapped on the root, and when
 };
 
@@ -421,8 +421,8 @@ bool PrintTable(const std::vector<Row>& rows) {
                             r->failure.c_str());
                 continue;
             }
-            std::printf("%-15s %4d %10.1f %8.0f %12.1f\n", r->name.c_str(), r->load,
-                        r->MappedMs(), r->Threads(), r->PrivateKiB() / 1024);
+            std::printf("%-15s %4d %10.1f %8.0f %12.1f\n", r->name.c_str(), r->load, r->MappedMs(),
+                        r->Threads(), r->PrivateKiB() / 1024);
         }
         if (!ours.Ok() || !bare.Ok()) {
             allMet = false;
@@ -433,8 +433,7 @@ bool PrintTable(const std::vector<Row>& rows) {
         const double extra = ours.Threads() - bare.Threads();
         const bool met = mapped <= kMappedGoal && extra <= 0 && memory <= kPrivateGoal;
         allMet &= met;
-        std::printf("%-15s %4d %9.2fx %+8.0f %11.2fx\n", "ratio", ours.load, mapped, extra,
-                    memory);
+        std::printf("%-15s %4d %9.2fx %+8.0f %11.2fx\n", "ratio", ours.load, mapped, extra, memory);
         std::printf("  goals: mapped <= %.1f x %s; no extra thread %s; private <= %.1f x %s\n",
                     kMappedGoal, Verdict(mapped <= kMappedGoal).c_str(),
                     Verdict(extra <= 0).c_str(), kPrivateGoal,
@@ -507,8 +506,8 @@ int Run(int argc, char** argv) {
     // A home of the run's own: the settings of a new user, Openbox's own files, and the
     // journal in the program's default place under it.
     ::setenv("HOME", dirName.c_str(), 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                             "XDG_STATE_HOME", "DE4_JOURNAL", "QT_QPA_PLATFORM"}) {
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "DE4_JOURNAL", "QT_QPA_PLATFORM"}) {
         ::unsetenv(name);
     }
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);

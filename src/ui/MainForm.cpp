@@ -61,6 +61,12 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
       ownSheet_(sheet != nullptr ? nullptr : std::make_unique<ParamSheet>()),
       sheet_(sheet != nullptr ? sheet : ownSheet_.get()),
       look_(look) {
+    // Every control at 13 pixels, in the face of WindowFonts.h: set before the controls
+    // are made, each takes it as it is made, with nothing to lay out again.
+    QFont font;
+    font.setFamilies(MainWindowFaces());
+    font.setPixelSize(13);
+    setFont(font);
     ui_->setupUi(this);
     move(kOuterPosition);
     // The outer size and place, frame included: at the first show, and again once the
@@ -73,12 +79,6 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
         },
         false);
     setWindowIcon(ProgramIcon());
-
-    // Every control at 13 pixels, in the face of WindowFonts.h.
-    QFont font;
-    font.setFamilies(MainWindowFaces());
-    font.setPixelSize(13);
-    setFont(font);
     for (QLabel* label : findChildren<QLabel*>()) {
         label->setTextFormat(Qt::PlainText);
     }
