@@ -8,7 +8,12 @@
 //     same way for both programs; a window is the process's when its _NET_WM_PID names
 //     it, and a frame is the one the window was reparented into;
 //   - threads 3 s after the start (/proc/PID/task), with their names;
-//   - private memory then (/proc/PID/smaps_rollup: Private_Clean + Private_Dirty).
+//   - private memory then: the pages the process has made its own, its heap, stacks and
+//     the data of its libraries it has written (/proc/PID/smaps_rollup: Anonymous). The
+//     file pages that only it maps (Private_Clean + Private_Dirty beyond those) are shown
+//     beside it and left out of the goal: they are the program's own files, read from the
+//     page cache and given back at need, and a freshly built program's pages count as
+//     dirty until the system has written them to the disk.
 // Then the process is ended (SIGTERM). de4prog and the bare window start in turn, as many
 // times as asked after one round that is not counted, first on the machine as it is and
 // then again beside busy processes (neighbours that keep a processor each busy). Each
@@ -29,6 +34,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +73,7 @@ struct Sample {
     double mappedMs = 0;
     int threads = 0;
     double privateKiB = 0;
+    double fileKiB = 0;  // file pages mapped by this process alone
     std::map<std::string, int> threadNames;
 };
 
@@ -93,6 +100,9 @@ struct Row {
     }
     double PrivateKiB() const {
         return MedianOf([](const Sample& s) { return s.privateKiB; });
+    }
+    double FileKiB() const {
+        return MedianOf([](const Sample& s) { return s.fileKiB; });
     }
     bool Ok() const { return failure.empty() && !samples.empty(); }
 };
@@ -148,17 +158,20 @@ void End(pid_t& pid) {
     }
 }
 
-// The process's private memory in KiB: the Private_* lines ("Private_Dirty:  123 kB") of
-// /proc/PID/smaps_rollup, added up.
-double PrivateKiB(pid_t pid) {
+// The process's anonymous memory and the rest of its private memory in KiB, from
+// /proc/PID/smaps_rollup ("Private_Dirty:  123 kB").
+void ReadMemory(pid_t pid, Sample& sample) {
     std::istringstream in(FileText("/proc/" + std::to_string(pid) + "/smaps_rollup"));
-    double kib = 0;
+    double all = 0;
     for (std::string line; std::getline(in, line);) {
+        const double kib = std::strtod(line.c_str() + line.find(':') + 1, nullptr);
         if (line.rfind("Private_", 0) == 0) {
-            kib += std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+            all += kib;
+        } else if (line.rfind("Anonymous:", 0) == 0) {
+            sample.privateKiB = kib;
         }
     }
-    return kib;
+    sample.fileKiB = std::max(0.0, all - sample.privateKiB);
 }
 
 // The names of the process's threads, each with how many have it.
@@ -250,7 +263,7 @@ class Display {
         for (const auto& [name, count] : sample.threadNames) {
             sample.threads += count;
         }
-        sample.privateKiB = PrivateKiB(pid);
+        ReadMemory(pid, sample);
         End(pid);
         return sample;
     }
@@ -395,8 +408,9 @@ void PrintHeader(const Options& o) {
         "de4prog's start against a bare Qt 6 Widgets window with a menu bar\n"
         "(bench_bare_window), each a process on Xvfb under Openbox with a fresh home.\n"
         "mapped: from before the process starts until the X server reports the frame\n"
-        "round its window mapped (MapNotify). threads and private memory\n"
-        "(Private_Clean + Private_Dirty of smaps_rollup) %.0f s after the start.\n"
+        "round its window mapped (MapNotify). threads and private memory (Anonymous\n"
+        "of smaps_rollup: heap, stacks, written library data) %.0f s after the start;\n"
+        "+files: the file pages it alone maps (the rest of Private_*), not in the goal.\n"
         "Median of %d starts per row, after one that is not counted; the programs start\n"
         "in turn, and again beside %d busy processes (load).\n"
         "Machine's load average (1, 5, 15 min) at the start: %s\n\n",
@@ -410,8 +424,8 @@ std::string Verdict(bool met) {
 // The table, and whether every goal was met.
 bool PrintTable(const std::vector<Row>& rows) {
     bool allMet = true;
-    std::printf("%-15s %4s %10s %8s %12s\n", "program", "load", "mapped ms", "threads",
-                "private MiB");
+    std::printf("%-15s %4s %10s %8s %12s %10s\n", "program", "load", "mapped ms", "threads",
+                "private MiB", "+files MiB");
     for (std::size_t i = 0; i + 1 < rows.size(); i += 2) {
         const Row& ours = rows[i];
         const Row& bare = rows[i + 1];

@@ -15,7 +15,6 @@
 #include "ProgramVersion.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
-#include "ui/AboutForm.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/PortButton.h"
@@ -282,13 +281,10 @@ int RunDe4prog(QApplication& app, const StartOptions& options) {
                             std::move(dialogs));
     MainForm.SetCommands(&commands);
     MainForm.show();
-    // Once the window is up: the adapters remembered for the buttons, and the hidden About
-    // box over the window (parented to it, so that it cannot be left minimised behind it).
+    // Once the window is up: the adapters remembered for the buttons. The About box is
+    // made by "ПРО ПРОГРАМУ" (N6Click), the first time it is asked for.
     new AfterFirstPaint(MainForm, [&MainForm, &commands, &options] {
         OpenRememberedAdapters(MainForm, commands, options);
-        if (MainForm.AboutForm() == nullptr) {
-            MainForm.SetAboutForm(new TAboutForm(&MainForm));
-        }
     });
     if (!options.file.empty()) {
         // "ЧИТАННЯ" once the window is up, so that an error box stands over the window.

@@ -51,9 +51,9 @@ StartOptions StartOptionsFrom(const QCommandLineParser& parser);
 // dialogs), shows it and processes messages until it is closed. What the window does not
 // need to be drawn waits until its first exposure has been painted: the adapters
 // remembered for the port buttons (the system's serial devices are listed only when one
-// is remembered for a button that no option names), then the hidden About box, made over
-// the main window (parented to it, so that it cannot be left minimised behind it). A file
-// of `options` is opened on the sheet after that by "ЧИТАННЯ" itself, its open dialog
+// is remembered for a button that no option names). The About box is made the first time
+// "ПРО ПРОГРАМУ" asks for it (TMainForm::N6Click), over the main window. A file of
+// `options` is opened on the sheet after that by "ЧИТАННЯ" itself, its open dialog
 // answered with the file's name; a failure shows in the error box. The painter's helper
 // threads are kept to one, which ends a second after its last fill. Returns the exit
 // code, 0.
