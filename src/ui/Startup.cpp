@@ -110,7 +110,14 @@ class AfterFirstPaint final : public QObject {
         QTimer::singleShot(kGiveUpMs, this, &AfterFirstPaint::Run);
     }
 
-    void Then(std::function<void()> then) { then_.push_back(std::move(then)); }
+    // `then` after the job, or at once when the job has run.
+    void Then(std::function<void()> then) {
+        if (ran_) {
+            then();
+        } else {
+            then_.push_back(std::move(then));
+        }
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
