@@ -435,8 +435,8 @@ bool PrintTable(const std::vector<Row>& rows) {
                             r->failure.c_str());
                 continue;
             }
-            std::printf("%-15s %4d %10.1f %8.0f %12.1f\n", r->name.c_str(), r->load, r->MappedMs(),
-                        r->Threads(), r->PrivateKiB() / 1024);
+            std::printf("%-15s %4d %10.1f %8.0f %12.1f %10.1f\n", r->name.c_str(), r->load,
+                        r->MappedMs(), r->Threads(), r->PrivateKiB() / 1024, r->FileKiB() / 1024);
         }
         if (!ours.Ok() || !bare.Ok()) {
             allMet = false;
