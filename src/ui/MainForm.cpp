@@ -78,7 +78,10 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
                    QRect(kOuterPosition, kOuterSize);
         },
         false);
-    setWindowIcon(ProgramIcon());
+    // The program's icon: the application's own where SetUpApplication gave it one (drawn
+    // once for both), else drawn for this window.
+    const QIcon programIcon = QApplication::windowIcon();
+    setWindowIcon(programIcon.isNull() ? ProgramIcon() : programIcon);
     for (QLabel* label : findChildren<QLabel*>()) {
         label->setTextFormat(Qt::PlainText);
     }
