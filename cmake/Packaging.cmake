@@ -64,13 +64,14 @@ everything can be tried without a radio.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/de4prog")
-# The libraries come from dpkg-shlibdeps. Beside them the window needs Qt's platform
-# plugins to open at all, Qt's own Ukrainian texts for its dialogs and buttons, and the
+# The libraries come from dpkg-shlibdeps. Beside them the journal server needs libpq5,
+# which the programs load only when one is used, the window needs Qt's platform plugins
+# to open at all, Qt's own Ukrainian texts for its dialogs and buttons, and the
 # fonts its layout is measured in: Nimbus Sans for the main window, DejaVu Sans and
 # DejaVu Sans Condensed for the About box.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-translations-l10n, fonts-urw-base35, fonts-dejavu-core, fonts-dejavu-extra")
+    "libpq5, qt6-qpa-plugins, qt6-translations-l10n, fonts-urw-base35, fonts-dejavu-core, fonts-dejavu-extra")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -21,7 +21,9 @@ namespace de4::journal::pg {
 using std::chrono::milliseconds;
 
 // Why a URL may not be used; empty when it may. A URL that holds a password is refused:
-// the password belongs in ~/.pgpass.
+// the password belongs in ~/.pgpass. The first call loads libpq (libpq.so.5), which the
+// program does not load at its start; where it cannot be loaded, every URL is refused
+// with the loader's reason.
 QString RefusedUrl(const QString& url);
 
 // One row as a statement hands it on.

@@ -69,6 +69,12 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
       ownSheet_(sheet != nullptr ? nullptr : std::make_unique<ParamSheet>()),
       sheet_(sheet != nullptr ? sheet : ownSheet_.get()),
       look_(look) {
+    // Every control at 13 pixels, in the face of WindowFonts.h: set before the controls
+    // are made, each takes it as it is made, with nothing to lay out again.
+    QFont font;
+    font.setFamilies(MainWindowFaces());
+    font.setPixelSize(13);
+    setFont(font);
     ui_->setupUi(this);
     move(kOuterPosition);
     // The outer size and place, frame included: at the first show, and again once the
@@ -77,13 +83,10 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
         *this, [this] { FitOuterSize(); },
         [this] { return geometry().marginsAdded(FrameFit::FrameMargins(*this)) == OuterTarget(); },
         false);
-    setWindowIcon(ProgramIcon());
-
-    // Every control at 13 pixels, in the face of WindowFonts.h.
-    QFont font;
-    font.setFamilies(MainWindowFaces());
-    font.setPixelSize(13);
-    setFont(font);
+    // The program's icon: the application's own where SetUpApplication gave it one (drawn
+    // once for both), else drawn for this window.
+    const QIcon programIcon = QApplication::windowIcon();
+    setWindowIcon(programIcon.isNull() ? ProgramIcon() : programIcon);
     for (QLabel* label : findChildren<QLabel*>()) {
         label->setTextFormat(Qt::PlainText);
     }

@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QThreadPool>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "ProgramVersion.h"
 #include "link/SerialCommPort.h"
 #include "platform/System.h"
-#include "ui/AboutForm.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/PortButton.h"
@@ -77,7 +80,110 @@ bool IsToolkitOption(const QString& argument) {
     return argument.size() > 2 && argument.startsWith('-') && !argument.startsWith("--");
 }
 
+// Qt's painter spreads a fill of more than 95 lines (a group box's frame, a column of
+// grid lines) over the threads of the global pool, which it starts for that, as many as
+// there are processors, each idle for half a minute after. The window's fills take a
+// fraction of a millisecond: one helper thread, gone a second after its last fill. The
+// program starts nothing else on the global pool.
+void KeepThePainterToOneHelper() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(1000);
+}
+
+// What the start does once the window is on the screen: `job` runs once the window's
+// first exposure has been painted (or, should it never be exposed, after a while), then
+// whatever waited for it (WhenStarted).
+class AfterFirstPaint final : public QObject {
+  public:
+    static constexpr int kGiveUpMs = 1000;
+
+    AfterFirstPaint(QWidget& window, std::function<void()> job)
+        : QObject(&window), job_(std::move(job)) {
+        setObjectName(QStringLiteral("AfterFirstPaint"));
+        QWindow* native = window.windowHandle();
+        if (native != nullptr && native->isExposed()) {
+            QTimer::singleShot(0, this, &AfterFirstPaint::Run);  // painted as it was shown
+        } else if (native != nullptr) {
+            native->installEventFilter(this);
+        }
+        QTimer::singleShot(kGiveUpMs, this, &AfterFirstPaint::Run);
+    }
+
+    // `then` after the job, or at once when the job has run.
+    void Then(std::function<void()> then) {
+        if (ran_) {
+            then();
+        } else {
+            then_.push_back(std::move(then));
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window paints its exposure as it takes the event: the job comes after.
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, &AfterFirstPaint::Run);
+        }
+        return false;
+    }
+
+  private:
+    void Run() {
+        if (ran_) {
+            return;
+        }
+        ran_ = true;
+        job_();
+        for (const std::function<void()>& then : then_) {
+            then();
+        }
+        deleteLater();
+    }
+
+    std::function<void()> job_;
+    std::vector<std::function<void()>> then_;
+    bool ran_ = false;
+};
+
+// The device each port button opens: the one --com1 / --com2 named, else the adapter
+// remembered for the button where it is plugged in now, else the platform's port of its
+// name, with a note on the button when the remembered adapter is missing. The system's
+// serial devices are listed only when an adapter is remembered for a button that no
+// option names.
+void OpenRememberedAdapters(TMainForm& window, WindowCommands& commands,
+                            const StartOptions& options) {
+    std::optional<QList<PresentPort>> present;
+    for (const PortButton button : kPortButtons) {
+        const QString& named = IndexOf(button) == 0 ? options.com1Device : options.com2Device;
+        const QString adapter = RememberedAdapter(button);
+        if (!named.isEmpty() || adapter.isEmpty()) {
+            continue;
+        }
+        if (!present) {
+            present = PresentPorts();
+        }
+        if (const std::optional<QString> found = DeviceOfAdapter(adapter, *present)) {
+            commands.SetPortDevice(button, NativeName(*found));
+        } else {
+            window.SetPortNote(button, QStringLiteral("Запам'ятований адаптер %1 не під'єднано")
+                                           .arg(RememberedDevice(button)));
+        }
+    }
+}
+
 }  // namespace
+
+void WhenStarted(TMainForm& window, std::function<void()> then) {
+    auto* pending = dynamic_cast<AfterFirstPaint*>(
+        window.findChild<QObject*>(QStringLiteral("AfterFirstPaint"), Qt::FindDirectChildrenOnly));
+    if (pending != nullptr) {
+        pending->Then(std::move(then));
+    } else {
+        then();
+    }
+}
 
 void AddStartOptions(QCommandLineParser& parser) {
 #ifdef _WIN32
@@ -169,46 +275,29 @@ std::optional<int> ReadCommandLine(const QStringList& args, bool toolkitStarted,
 }
 
 int RunDe4prog(QApplication& app, const StartOptions& options) {
+    KeepThePainterToOneHelper();
     SetUpApplication();
     InstallQtTranslations();
     // Created first, so it is the main window: closing it ends the program.
     TMainForm MainForm(nullptr, nullptr, options.classic ? WindowLook::Classic : WindowLook::Full);
     MainForm.SetInstance(options.instance);
-    TAboutForm AboutForm(&MainForm);  // hidden until N6Click
-    MainForm.SetAboutForm(&AboutForm);
     std::unique_ptr<FileDialogs> dialogs = std::make_unique<QtFileDialogs>(&MainForm);
     if (!options.file.empty()) {
         dialogs = std::make_unique<StartFileDialogs>(std::move(dialogs), NameText(options.file));
     }
-    // A button that --com1 / --com2 leave alone opens the adapter remembered for it, where
-    // it is plugged in now.
-    StartOptions start = options;
-    QString notes[2];
-    const QList<PresentPort> present = PresentPorts();
-    for (const PortButton button : kPortButtons) {
-        const int i = IndexOf(button);
-        QString& device = i == 0 ? start.com1Device : start.com2Device;
-        const QString adapter = RememberedAdapter(button);
-        if (!device.isEmpty() || adapter.isEmpty()) {
-            continue;
-        }
-        if (const std::optional<QString> found = DeviceOfAdapter(adapter, present)) {
-            device = *found;
-        } else {
-            notes[i] = QStringLiteral("Запам'ятований адаптер %1 не під'єднано")
-                           .arg(RememberedDevice(button));
-        }
-    }
-    WindowCommands commands(MainForm, SystemPort(start), MakeSystemFileAccess(),
+    WindowCommands commands(MainForm, SystemPort(options), MakeSystemFileAccess(),
                             std::move(dialogs));
-    for (const PortButton button : kPortButtons) {
-        MainForm.SetPortNote(button, notes[IndexOf(button)]);
-    }
     MainForm.SetCommands(&commands);
     MainForm.show();
+    // Once the window is up: the adapters remembered for the buttons. The About box is
+    // made by "ПРО ПРОГРАМУ" (N6Click), the first time it is asked for.
+    new AfterFirstPaint(MainForm, [&MainForm, &commands, &options] {
+        OpenRememberedAdapters(MainForm, commands, options);
+    });
     if (!options.file.empty()) {
-        // "ЧИТАННЯ" once the message loop runs, so that an error box stands over the window.
-        QTimer::singleShot(0, &MainForm, &TMainForm::N3Click);
+        // "ЧИТАННЯ" once the window is up, so that an error box stands over the window.
+        WhenStarted(MainForm,
+                    [&MainForm] { QTimer::singleShot(0, &MainForm, &TMainForm::N3Click); });
     }
     app.exec();
     MainForm.SetCommands(nullptr);

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@ class QApplication;
 class QCommandLineParser;
 
 namespace de4 {
+
+class TMainForm;
 
 // What the command line may change: the devices behind the port buttons, and a file to
 // open on the sheet at the start. An empty device means the platform's own port of that
@@ -44,13 +47,21 @@ std::optional<int> ReadCommandLine(const QStringList& args, bool toolkitStarted,
 // port of that name, anything else is kept ("ttyUSB0" is /dev/ttyUSB0 to the port layer).
 StartOptions StartOptionsFrom(const QCommandLineParser& parser);
 
-// Builds the main window (which runs FormCreate) and then the hidden About box over it
-// (parented to it, so that it cannot be left minimised behind it), gives the
-// window its commands (the system's serial port with the devices of `options`, the
-// system's files, the window's file dialogs), shows the main window and processes
-// messages until it is closed. A file of `options` is opened on the sheet once the
-// window is up by "ЧИТАННЯ" itself, its open dialog answered with the file's name; a
-// failure shows in the error box. Returns the exit code, 0.
+// Builds the main window (which runs FormCreate), gives it its commands (the system's
+// serial port with the devices of `options`, the system's files, the window's file
+// dialogs), shows it and processes messages until it is closed. What the window does not
+// need to be drawn waits until its first exposure has been painted: the adapters
+// remembered for the port buttons (the system's serial devices are listed only when one
+// is remembered for a button that no option names). The About box is made the first time
+// "ПРО ПРОГРАМУ" asks for it (TMainForm::N6Click), over the main window. A file of
+// `options` is opened on the sheet after that by "ЧИТАННЯ" itself, its open dialog
+// answered with the file's name; a failure shows in the error box. The painter's helper
+// threads are kept to one, which ends a second after its last fill. Returns the exit
+// code, 0.
 int RunDe4prog(QApplication& app, const StartOptions& options = {});
+
+// Runs `then` once what RunDe4prog leaves until the window is up has been done: at once
+// when it has, or when `window` was not built by RunDe4prog.
+void WhenStarted(TMainForm& window, std::function<void()> then);
 
 }  // namespace de4

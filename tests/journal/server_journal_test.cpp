@@ -15,6 +15,7 @@
 #include "journal/ServerFixture.h"
 #include "journal/ServerJournal.h"
 #include "sheet/SheetTesting.h"
+#include "support/ProcessRun.h"
 
 namespace de4 {
 namespace {
@@ -502,6 +503,20 @@ TEST_F(ServerTest, SendingAgainTakesWhatWaitedAndSaysOnceWhyItCouldNot) {
                   journal::ReadJournal(BenchJournal("window")).entries[1].id.toStdString() + "\n");
     qunsetenv("PGPASSFILE");
     qunsetenv("XDG_DATA_HOME");
+}
+
+// The programs load libpq the first time a journal server is used (the tests above run
+// de4tool against one), not at their start: the system's loader, asked for what a
+// program loads as it starts, names none of it.
+TEST(ServerLibrary, IsNotLoadedWithThePrograms) {
+    for (const char* program : {"de4tool", "de4prog"}) {
+        const ProcessRun run = RunProcess(QStringLiteral(DE4_BIN_DIR "/") + program, {},
+                                          {{}, {{"LD_TRACE_LOADED_OBJECTS", "1"}}});
+        ASSERT_EQ(run.exitCode, 0) << program << ": " << run.problem.toStdString();
+        EXPECT_TRUE(run.out.contains("libc.so")) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains("libpq.so")) << program << " loads:\n"
+                                                   << run.out.toStdString();
+    }
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ W* TopLevel() {
     return nullptr;
 }
 
-// Runs de4prog's start-up with `options` and, once its message loop runs, `act` on its
-// main window; "ВИХІД" (N5Click) then closes the window, which ends the program, after
+// Runs de4prog's start-up with `options` and, once its window is up and what the start
+// leaves until then is done (WhenStarted), `act` on its main window; "ВИХІД" (N5Click)
+// then closes the window, which ends the program, after
 // what `act` and the start-up left queued (the opening of a file named on the command
 // line) has run. Unsaved changes are discarded whenever the window asks, unless `act`
 // answers its questions itself (onChoice). True when the window came up and the program
@@ -42,10 +43,12 @@ W* TopLevel() {
             QApplication::exit(1);
             return;
         }
-        shown = true;
-        main->onChoice = [](const MessageBoxShown&) { return QMessageBox::Discard; };
-        act(*main);
-        QTimer::singleShot(0, main, &TMainForm::N5Click);
+        WhenStarted(*main, [&shown, &act, main] {
+            shown = true;
+            main->onChoice = [](const MessageBoxShown&) { return QMessageBox::Discard; };
+            act(*main);
+            QTimer::singleShot(0, main, &TMainForm::N5Click);
+        });
     });
     const int code = RunDe4prog(*qApp, options);
     return shown && code == 0;

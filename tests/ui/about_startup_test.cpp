@@ -1,6 +1,6 @@
 // The About box (modal, its texts, OK), and the program's start and end: the main window
-// first with its headings written, the About box hidden, the commands behind the menu,
-// the devices of --com1 / --com2, exit code 0.
+// first with its headings written, the About box made when first asked for, the commands
+// behind the menu, the devices of --com1 / --com2, exit code 0.
 #include <QCommandLineParser>
 #include <QFileDialog>
 #include <QLabel>
@@ -108,16 +108,19 @@ class AboutStartupTest : public QObject {
 
     void start_up_order_and_exit_code() {
         QString title, heading, com1Tip, com2Tip, dialogName;
-        bool aboutHidden = false, aboutGiven = false, isMainWindow = false, aboutOver = false;
+        bool aboutNotYet = false, isMainWindow = false, aboutOver = false;
         QVERIFY(RunWithWindow({}, [&](TMainForm& main) {
-            const TAboutForm* about = TopLevel<TAboutForm>();
             isMainWindow = main.isVisible() && main.parentWidget() == nullptr;
             title = main.windowTitle();
             heading = main.StringGrid2()->model()->index(0, 1).data().toString();
-            aboutHidden = about != nullptr && !about->isVisible();
-            aboutGiven = about != nullptr && main.AboutForm() == about;
+            // Made the first time "ПРО ПРОГРАМУ" asks for it, not at the start.
+            aboutNotYet = TopLevel<TAboutForm>() == nullptr && main.AboutForm() == nullptr;
+            AboutSeen seen;
+            LookAndClose(seen);
+            main.N6Click();
             // Over the main window, so that the window manager keeps it with it.
-            aboutOver = about != nullptr && about->parentWidget() == &main && about->isWindow();
+            aboutOver = seen.box != nullptr && main.AboutForm() == seen.box &&
+                        seen.box->parentWidget() == &main && seen.box->isWindow();
             com1Tip = main.findChild<QRadioButton*>("com1")->toolTip();
             com2Tip = main.findChild<QRadioButton*>("com2")->toolTip();
             // "ЧИТАННЯ" has its commands: the open dialog comes up (and is cancelled).
@@ -134,8 +137,7 @@ class AboutStartupTest : public QObject {
         QVERIFY(isMainWindow);
         QCOMPARE(title, "ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
         QCOMPARE(heading, "ЗНАЧЕННЯ");  // FormCreate ran while the window was built
-        QVERIFY(aboutHidden);
-        QVERIFY(aboutGiven);
+        QVERIFY(aboutNotYet);
         QVERIFY(aboutOver);
         QCOMPARE(dialogName, "OpenDialog1");
         // Without options the buttons open the platform's own ports.
