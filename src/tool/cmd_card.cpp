@@ -437,8 +437,9 @@ bool CardPaints(const QStringList& args) {
 }  // namespace
 
 DE4_PAINTING_COMMAND(card, "card",
-                     "a station's card as a printable PDF (SOURCE: FILE.dat, station:DEVICE or "
-                     "journal:ID; -o FILE.pdf)",
+                     QT_TRANSLATE_NOOP("de4tool",
+                                       "картка радіостанції у PDF для друку (ДЖЕРЕЛО: ФАЙЛ.dat, "
+                                       "station:ПРИСТРІЙ або journal:ID; -o ФАЙЛ.pdf)"),
                      RunCard, CardPaints);
 
 }  // namespace de4::tool

@@ -241,7 +241,9 @@ int RunDiff(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(diff, "diff", "compare two records field by field (.dat files or station:DEVICE)",
+DE4_COMMAND(diff, "diff",
+            QT_TRANSLATE_NOOP(
+                "de4tool", "порівняти два записи поле за полем (файли .dat або station:ПРИСТРІЙ)"),
             RunDiff);
 
 }  // namespace de4::tool

@@ -168,7 +168,9 @@ int RunDoctor(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(doctor, "doctor",
-            "check the serial port, the system and the cable: why the station does not answer",
+            QT_TRANSLATE_NOOP(
+                "de4tool",
+                "перевірити послідовний порт, систему й кабель: чому радіостанція не відповідає"),
             RunDoctor);
 
 }  // namespace de4::tool

@@ -125,6 +125,8 @@ int RunExport(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(export_, "export", "write the sheets of .dat files as one CSV table (-o)", RunExport);
+DE4_COMMAND(export_, "export",
+            QT_TRANSLATE_NOOP("de4tool", "записати аркуші файлів .dat однією таблицею CSV (-o)"),
+            RunExport);
 
 }  // namespace de4::tool

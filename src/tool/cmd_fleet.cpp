@@ -441,9 +441,11 @@ bool FleetPaints(const QStringList& args) {
 
 }  // namespace
 
-DE4_PAINTING_COMMAND(fleet, "fleet",
-                     "program the stations of a plan, over one port or several at once (--port, "
-                     "--base, --wait, --dry-run, --report)",
-                     RunFleet, FleetPaints);
+DE4_PAINTING_COMMAND(
+    fleet, "fleet",
+    QT_TRANSLATE_NOOP("de4tool",
+                      "запрограмувати радіостанції за планом, через один порт або кілька водночас "
+                      "(--port, --base, --wait, --dry-run, --report)"),
+    RunFleet, FleetPaints);
 
 }  // namespace de4::tool

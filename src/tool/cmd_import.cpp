@@ -170,7 +170,9 @@ int RunImport(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(import_, "import", "make a .dat file of one row of a CSV table (--row, --label, -o)",
+DE4_COMMAND(import_, "import",
+            QT_TRANSLATE_NOOP("de4tool",
+                              "зробити файл .dat з одного рядка таблиці CSV (--row, --label, -o)"),
             RunImport);
 
 }  // namespace de4::tool

@@ -609,7 +609,9 @@ int RunJournal(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(journal, "journal",
-            "the journal of every exchange (--since, --label, --device, --user, --bench, --json)",
+            QT_TRANSLATE_NOOP(
+                "de4tool",
+                "журнал кожного обміну (--since, --label, --device, --user, --bench, --json)"),
             RunJournal);
 
 }  // namespace de4::tool

@@ -181,6 +181,9 @@ int RunPorts(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(ports, "ports", "list the serial ports, and the devices com1 and com2 open", RunPorts);
+DE4_COMMAND(ports, "ports",
+            QT_TRANSLATE_NOOP(
+                "de4tool", "перелічити послідовні порти й пристрої, які відкривають com1 і com2"),
+            RunPorts);
 
 }  // namespace de4::tool

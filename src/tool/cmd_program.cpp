@@ -245,7 +245,9 @@ int RunProgram(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(program, "program",
-            "program a station with a .dat file, backed up first and verified after (--port)",
+            QT_TRANSLATE_NOOP("de4tool",
+                              "запрограмувати радіостанцію файлом .dat, спершу зберігши її вміст, "
+                              "а потім перевіривши (--port)"),
             RunProgram);
 
 }  // namespace de4::tool

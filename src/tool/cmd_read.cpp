@@ -168,6 +168,9 @@ int RunRead(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(read, "read", "read a station's memory into a .dat file (--port, -o, --band)", RunRead);
+DE4_COMMAND(read, "read",
+            QT_TRANSLATE_NOOP("de4tool",
+                              "зчитати пам'ять радіостанції у файл .dat (--port, -o, --band)"),
+            RunRead);
 
 }  // namespace de4::tool

@@ -271,8 +271,9 @@ int RunRestore(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(restore, "restore",
-            "program a station with the image its label held at a time, from the journal "
-            "(--at, --port)",
+            QT_TRANSLATE_NOOP("de4tool",
+                              "запрограмувати радіостанцію образом, який її мітка мала в певний "
+                              "час, з журналу (--at, --port)"),
             RunRestore);
 
 }  // namespace de4::tool

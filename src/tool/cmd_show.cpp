@@ -282,7 +282,9 @@ int RunShow(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(show, "show", "print the parameter sheet a .dat file holds (--bytes: its 31 bytes)",
+DE4_COMMAND(show, "show",
+            QT_TRANSLATE_NOOP("de4tool",
+                              "надрукувати аркуш параметрів із файлу .dat (--bytes: його 31 байт)"),
             RunShow);
 
 }  // namespace de4::tool

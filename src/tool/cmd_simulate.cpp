@@ -415,7 +415,10 @@ int RunSimulate(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(simulate, "simulate",
-            "play a station on a pty or a serial port, for tests and training", RunSimulate);
+DE4_COMMAND(
+    simulate, "simulate",
+    QT_TRANSLATE_NOOP("de4tool",
+                      "грати радіостанцію на pty або послідовному порту, для тестів і навчання"),
+    RunSimulate);
 
 }  // namespace de4::tool

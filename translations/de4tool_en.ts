@@ -1,0 +1,307 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="uk">
+<context>
+    <name>de4tool</name>
+    <message>
+        <source>порт не відкрився</source>
+        <translation>the port did not open</translation>
+    </message>
+    <message>
+        <source>радіостанція не відповіла на команду</source>
+        <translation>the station did not answer a command</translation>
+    </message>
+    <message>
+        <source>радіостанція відповіла на команду іншим байтом</source>
+        <translation>the station answered a command with another byte</translation>
+    </message>
+    <message>
+        <source>блок A пам&apos;яті не надійшов</source>
+        <translation>block A of the memory did not come</translation>
+    </message>
+    <message>
+        <source>блок B пам&apos;яті не надійшов</source>
+        <translation>block B of the memory did not come</translation>
+    </message>
+    <message>
+        <source>у зчитаній пам&apos;яті хибна контрольна сума</source>
+        <translation>the memory read has a wrong checksum</translation>
+    </message>
+    <message>
+        <source>образ не весь дійшов до лінії (байти відхилено, пристрій зник)</source>
+        <translation>the image did not all reach the line (bytes refused, the device gone)</translation>
+    </message>
+    <message>
+        <source>обмін скасовано</source>
+        <translation>the exchange was cancelled</translation>
+    </message>
+    <message>
+        <source>%1 (%2) — той самий файл, що й %3 (%4): його було б переписано</source>
+        <translation>%1 (%2) is the same file as %3 (%4): it would be written over</translation>
+    </message>
+    <message>
+        <source>журнал</source>
+        <translation>the journal</translation>
+    </message>
+    <message>
+        <source>Код завершення:
+</source>
+        <translation>Exit status:
+</translation>
+    </message>
+    <message>
+        <source>A і B однакові</source>
+        <translation>A and B are identical</translation>
+    </message>
+    <message>
+        <source>вони різняться</source>
+        <translation>they differ</translation>
+    </message>
+    <message>
+        <source>командний рядок хибний</source>
+        <translation>the command line was wrong</translation>
+    </message>
+    <message>
+        <source>файл або радіостанцію не вдалося прочитати</source>
+        <translation>a file or the station could not be read</translation>
+    </message>
+    <message>
+        <source>завдання виконано</source>
+        <translation>the job succeeded</translation>
+    </message>
+    <message>
+        <source>лінію не вдалося обслужити, файл пам&apos;яті або трасу не прочитано,</source>
+        <translation>the line could not be served, the memory file or the trace not read,</translation>
+    </message>
+    <message>
+        <source>або відтворення зійшло зі своєї траси чи спинилося до її кінця (повідомлення каже чому)</source>
+        <translation>or a replay went off its trace or stopped before its end (the message says why)</translation>
+    </message>
+    <message>
+        <source>нічого не запрограмовано: журнал не вдалося прочитати або він не знає образу мітки на той час, резервної копії за ним немає чи вона інша, або вміст радіостанції не вдалося зберегти (повідомлення каже чому)</source>
+        <translation>nothing was programmed: the journal could not be read or knows no image of the label then, the backup behind it is missing or differs, or what the station held could not be kept (the message says why)</translation>
+    </message>
+    <message>
+        <source>файл не вдалося прочитати або записати (повідомлення каже чому)</source>
+        <translation>a file could not be read or written (the message says why)</translation>
+    </message>
+    <message>
+        <source>зворотне читання знайшло не ті значення, що надіслано</source>
+        <translation>the read-back found other values than were sent</translation>
+    </message>
+    <message>
+        <source>--verify: рядок не називає попереднього, у файлі або на сервері (повідомлення називає його)</source>
+        <translation>--verify: a line does not name the one before it, in the file or on the server (the message names it)</translation>
+    </message>
+    <message>
+        <source>картку записано, але образ рядка журналу не збігається із записаним SHA-256 (картка каже це червоним)</source>
+        <translation>the card was written, but the journal line&apos;s image does not match its recorded SHA-256 (the card says so in red)</translation>
+    </message>
+    <message>
+        <source>надруковане не вдалося записати (стандартний вивід)</source>
+        <translation>what it printed could not be written (standard output)</translation>
+    </message>
+    <message>
+        <source>Показати цю довідку.</source>
+        <translation>Show this help.</translation>
+    </message>
+    <message>
+        <source>Послідовний порт радіостанції: COM1, COM3, \\.\COM12 (їх перелічує de4tool ports).</source>
+        <translation>The station&apos;s serial port: COM1, COM3, \\.\COM12 (de4tool ports lists them).</translation>
+    </message>
+    <message>
+        <source>Послідовний порт радіостанції: /dev/ttyUSB0, /dev/serial/by-id/..., лінія віртуальної радіостанції або com1/com2 для /dev/ttyS0, /dev/ttyS1.</source>
+        <translation>The station&apos;s serial port: /dev/ttyUSB0, /dev/serial/by-id/..., a virtual station&apos;s link, or com1/com2 for /dev/ttyS0, /dev/ttyS1.</translation>
+    </message>
+    <message>
+        <source>ПРИСТРІЙ</source>
+        <translation>DEVICE</translation>
+    </message>
+    <message>
+        <source>Показати обмін на стандартному виводі помилок для людей: рядок на байт або блок, з мілісекундами від початку.</source>
+        <translation>Show the exchange on standard error for people to read, one line per byte or block, with milliseconds since the start.</translation>
+    </message>
+    <message>
+        <source>Записати обмін у ФАЙЛ як трасу лінії (JSON Lines, кожен байт із часом у мікросекундах), щоб зберегти або надіслати; `de4tool simulate --replay ФАЙЛ` відтворює її.</source>
+        <translation>Record the exchange in FILE as a wire trace (JSON Lines, every byte with its time in microseconds) to keep or send in; `de4tool simulate --replay FILE` plays it back.</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Лишити пароль радіостанції в трасах. Без цього --trace і --trace-file показують його три байти як 00, а ChecksumA — без того, що вони містили.</source>
+        <translation>Keep the station&apos;s password in the traces. Without it --trace and --trace-file show its three bytes as 00 and ChecksumA less what they held.</translation>
+    </message>
+    <message>
+        <source>--trace-file потребує назви файлу</source>
+        <translation>--trace-file needs a file name</translation>
+    </message>
+    <message>
+        <source>--trace-secrets іде разом із --trace або --trace-file</source>
+        <translation>--trace-secrets goes with --trace or --trace-file</translation>
+    </message>
+    <message>
+        <source>--trace-secrets іде разом із --trace-file</source>
+        <translation>--trace-secrets goes with --trace-file</translation>
+    </message>
+    <message>
+        <source>ТЕКСТ</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>невідомий параметр «%1»</source>
+        <translation>Unknown option &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>бракує значення після «%1»</source>
+        <translation>Missing value after &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>зайве значення після «%1»</source>
+        <translation>Unexpected value after &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>
+Параметри:
+</source>
+        <translation>
+Options:
+</translation>
+    </message>
+    <message>
+        <source>
+Аргументи:
+</source>
+        <translation>
+Arguments:
+</translation>
+    </message>
+    <message>
+        <source>%1 задано більше одного разу</source>
+        <translation>%1 given more than once</translation>
+    </message>
+    <message>
+        <source>%1 потребує значення</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>зайвий аргумент «%1»</source>
+        <translation>unexpected argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>по одному файлу за раз</source>
+        <translation>one file at a time</translation>
+    </message>
+    <message>
+        <source>картка радіостанції у PDF для друку (ДЖЕРЕЛО: ФАЙЛ.dat, station:ПРИСТРІЙ або journal:ID; -o ФАЙЛ.pdf)</source>
+        <translation>a station&apos;s card as a printable PDF (SOURCE: FILE.dat, station:DEVICE or journal:ID; -o FILE.pdf)</translation>
+    </message>
+    <message>
+        <source>порівняти два записи поле за полем (файли .dat або station:ПРИСТРІЙ)</source>
+        <translation>compare two records field by field (.dat files or station:DEVICE)</translation>
+    </message>
+    <message>
+        <source>перевірити послідовний порт, систему й кабель: чому радіостанція не відповідає</source>
+        <translation>check the serial port, the system and the cable: why the station does not answer</translation>
+    </message>
+    <message>
+        <source>записати аркуші файлів .dat однією таблицею CSV (-o)</source>
+        <translation>write the sheets of .dat files as one CSV table (-o)</translation>
+    </message>
+    <message>
+        <source>запрограмувати радіостанції за планом, через один порт або кілька водночас (--port, --base, --wait, --dry-run, --report)</source>
+        <translation>program the stations of a plan, over one port or several at once (--port, --base, --wait, --dry-run, --report)</translation>
+    </message>
+    <message>
+        <source>зробити файл .dat з одного рядка таблиці CSV (--row, --label, -o)</source>
+        <translation>make a .dat file of one row of a CSV table (--row, --label, -o)</translation>
+    </message>
+    <message>
+        <source>журнал кожного обміну (--since, --label, --device, --user, --bench, --json)</source>
+        <translation>the journal of every exchange (--since, --label, --device, --user, --bench, --json)</translation>
+    </message>
+    <message>
+        <source>перелічити послідовні порти й пристрої, які відкривають com1 і com2</source>
+        <translation>list the serial ports, and the devices com1 and com2 open</translation>
+    </message>
+    <message>
+        <source>запрограмувати радіостанцію файлом .dat, спершу зберігши її вміст, а потім перевіривши (--port)</source>
+        <translation>program a station with a .dat file, backed up first and verified after (--port)</translation>
+    </message>
+    <message>
+        <source>зчитати пам&apos;ять радіостанції у файл .dat (--port, -o, --band)</source>
+        <translation>read a station&apos;s memory into a .dat file (--port, -o, --band)</translation>
+    </message>
+    <message>
+        <source>запрограмувати радіостанцію образом, який її мітка мала в певний час, з журналу (--at, --port)</source>
+        <translation>program a station with the image its label held at a time, from the journal (--at, --port)</translation>
+    </message>
+    <message>
+        <source>надрукувати аркуш параметрів із файлу .dat (--bytes: його 31 байт)</source>
+        <translation>print the parameter sheet a .dat file holds (--bytes: its 31 bytes)</translation>
+    </message>
+    <message>
+        <source>грати радіостанцію на pty або послідовному порту, для тестів і навчання</source>
+        <translation>play a station on a pty or a serial port, for tests and training</translation>
+    </message>
+    <message>
+        <source>Використання: de4tool [--lang en|uk] КОМАНДА [ПАРАМЕТРИ]
+Супутник de4prog для командного рядка: програматор радіостанцій DE-4/ZE-4.
+
+Команди:
+</source>
+        <translation>Usage: de4tool [--lang en|uk] COMMAND [OPTIONS]
+The command-line companion of de4prog, the DE-4/ZE-4 station programmer.
+
+Commands:
+</translation>
+    </message>
+    <message>
+        <source>program, restore: зворотне читання знайшло не ті значення, що надіслано;</source>
+        <translation>program, restore: the read-back found other values than were sent;</translation>
+    </message>
+    <message>
+        <source>diff: файл або радіостанцію не вдалося прочитати;</source>
+        <translation>diff: a file or the station could not be read;</translation>
+    </message>
+    <message>
+        <source>journal --verify: рядок не називає попереднього;</source>
+        <translation>journal --verify: a line does not name the one before it;</translation>
+    </message>
+    <message>
+        <source>card: записано, але образ рядка журналу не збігається зі своїм SHA-256</source>
+        <translation>card: written, but its journal line&apos;s image fails its SHA-256</translation>
+    </message>
+    <message>
+        <source>
+`de4tool КОМАНДА --help` описує команду та її параметри.
+--lang en|uk: мова текстів (без нього англійська, коли її обрано в LC_ALL, LC_MESSAGES або LANG, інакше українська).
+
+</source>
+        <translation>
+`de4tool COMMAND --help` describes a command and its options.
+--lang en|uk: the language of the texts (without it English when LC_ALL, LC_MESSAGES or LANG asks for it, else Ukrainian).
+
+</translation>
+    </message>
+    <message>
+        <source>de4tool: невідома команда «%1»
+</source>
+        <translation>de4tool: unknown command &apos;%1&apos;
+</translation>
+    </message>
+    <message>
+        <source>de4tool: --lang бере en або uk
+</source>
+        <translation>de4tool: --lang takes en or uk
+</translation>
+    </message>
+    <message>
+        <source>de4tool: стандартний вивід не вдалося записати%1
+</source>
+        <translation>de4tool: standard output could not be written%1
+</translation>
+    </message>
+</context>
+</TS>
