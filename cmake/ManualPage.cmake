@@ -1,7 +1,9 @@
 # Writes one gzipped manual page from a program's --help and --version with help2man.
 # Run by the build as:
-#   cmake -DHELP2MAN=... -DPROGRAM=... -DNAME=... -DINCLUDE=... -DOUTPUT=...gz -P this file
+#   cmake -DHELP2MAN=... -DPROGRAM=... -DNAME=... -DINCLUDE=... -DOUTPUT=...gz
+#         [-DLOCALE=uk_UA.UTF-8] -P this file
 # with the environment the program needs already set (a Qt platform for the window).
+# LOCALE is help2man's: the language of the page's own headings (C.UTF-8: English).
 foreach(var HELP2MAN PROGRAM NAME INCLUDE OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "ManualPage.cmake needs -D${var}=...")
@@ -10,8 +12,11 @@ endforeach()
 get_filename_component(page "${OUTPUT}" NAME_WLE)
 set(plain "${OUTPUT}.tmp/${page}")
 file(MAKE_DIRECTORY "${OUTPUT}.tmp")
-# C.UTF-8: help2man reads and writes the program's Ukrainian texts as they are.
-execute_process(COMMAND "${HELP2MAN}" --no-info --locale=C.UTF-8 --name=${NAME}
+# A UTF-8 locale: help2man reads and writes the program's Ukrainian texts as they are.
+if(NOT DEFINED LOCALE)
+  set(LOCALE C.UTF-8)
+endif()
+execute_process(COMMAND "${HELP2MAN}" --no-info --locale=${LOCALE} --name=${NAME}
                         --include=${INCLUDE} --output=${plain} ${PROGRAM}
                 RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0 OR errors)

@@ -303,5 +303,94 @@ Commands:
         <translation>de4tool: standard output could not be written%1
 </translation>
     </message>
+    <message>
+        <source>Перевіряю %1:
+</source>
+        <translation>Checking %1:
+</translation>
+    </message>
+    <message>
+        <source>Перевіряю %1 (com1; інший назвіть через --port):
+</source>
+        <translation>Checking %1 (com1; name another with --port):
+</translation>
+    </message>
+    <message>
+        <source>Усі перевірки, що стосуються цього, пройдено.
+</source>
+        <translation>Every check that applies passed.
+</translation>
+    </message>
+    <message>
+        <source>Перевірка не пройшла: зробіть те, що сказано під нею, і запустіть de4tool doctor знову.
+</source>
+        <translation>A check failed: do what it says under it, then run de4tool doctor again.
+</translation>
+    </message>
+    <message>
+        <source>Перевіряє послідовний порт і друкує рядок на кожну перевірку: гаразд, ПОМИЛКА або н/з
+(не стосується цього випадку, і чому), а під кожною помилкою — одне, що треба зробити.
+Перевірки:
+  пристрій      пристрій є (якщо ні — які послідовні пристрої є)
+  доступ        цей користувач може його відкрити (його права й група)
+  зайнятість    жоден інший процес не відкрив і не заблокував його
+  brltty        правила udev програми brltty не забирають поширених USB-послідовних чипів
+  ModemManager  ModemManager, що випробовує нові послідовні адаптери, не працює
+  лінія         драйвер бере 4800 бод, перевірку на парність, 8 біт даних, 1 стоповий
+                біт і читає їх назад (у псевдотерміналу таких налаштувань немає)
+  петля         з --loopback: надіслані байти повертаються без змін і вчасно
+  радіостанція  з --station: радіостанція повторює 0x2A (це нічого в ній не змінює);
+                друкується час відповіді
+--trace-file записує те, що надсилають і отримують --loopback і --station.</source>
+        <translation>Checks the serial port and prints one line per check: passed, FAILED or n/a (does
+not apply here, and why), and under every failure the one thing to do. The checks:
+  device        the device is there (if not, which serial devices are)
+  access        this user may open it (its mode and group)
+  in use        no other process has it open or locked
+  brltty        brltty&apos;s udev rules do not claim common USB serial chips
+  ModemManager  ModemManager, which probes new serial adapters, is not running
+  line          the driver takes 4800 baud, even parity, 8 data bits, 1 stop bit
+                and reads them back (a pseudo-terminal has no such settings)
+  loopback      with --loopback: bytes sent come back unchanged and in time
+  station       with --station: the station echoes 0x2A (which changes nothing in
+                it); the reply time is printed
+--trace-file records what --loopback and --station send and receive.</translation>
+    </message>
+    <message>
+        <source> Типово: пристрій com1.</source>
+        <translation> Default: com1&apos;s device.</translation>
+    </message>
+    <message>
+        <source>Прийом і передачу з&apos;єднано перемичкою на дальньому кінці кабелю: перевірити, що байти повертаються.</source>
+        <translation>Receive and transmit are joined by a jumper at the cable&apos;s far end: check that bytes come back.</translation>
+    </message>
+    <message>
+        <source>Радіостанція на лінії: надіслати 0x2A і чекати її відлуння.</source>
+        <translation>A station is on the line: send 0x2A and expect its echo.</translation>
+    </message>
+    <message>
+        <source>Натомість надрукувати один об&apos;єкт JSON: &quot;device&quot;, &quot;ok&quot; і &quot;checks&quot; (у кожної name, outcome: passed, failed або not-applicable, finding і remedy; тексти українською в будь-якій мові).</source>
+        <translation>Print one JSON object instead: &quot;device&quot;, &quot;ok&quot; and &quot;checks&quot; (each with name, outcome: passed, failed or not-applicable, finding and remedy).</translation>
+    </message>
+    <message>
+        <source>Використання: %1 [--port ПРИСТРІЙ] [--loopback] [--station] [--json]
+              [--trace-file ФАЙЛ [--trace-secrets]]
+</source>
+        <translation>Usage: %1 [--port DEVICE] [--loopback] [--station] [--json]
+       [--trace-file FILE [--trace-secrets]]
+</translation>
+    </message>
+    <message>
+        <source>
+Код завершення 1 означає, що перевірка, яка стосується цього випадку, не пройшла.
+</source>
+        <translation>
+Exit status 1 means that a check that applies failed.
+</translation>
+    </message>
+    <message>
+        <source>--trace-file записує те, що надсилають --loopback і --station: задайте одне з них</source>
+        <translation>--trace-file records what --loopback and --station send: give one of them</translation>
+    </message>
 </context>
 </TS>

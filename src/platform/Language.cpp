@@ -28,8 +28,8 @@ Language LanguageOfEnvironment() {
         if (value.isEmpty()) {
             continue;
         }
-        const bool english = value == "en" || value.startsWith("en_") ||
-                             value.startsWith("en.") || value.startsWith("en@");
+        const bool english = value == "en" || value.startsWith("en_") || value.startsWith("en.") ||
+                             value.startsWith("en@");
         return english ? Language::English : Language::Ukrainian;
     }
     return Language::Ukrainian;
