@@ -2,7 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="uk">
 <context>
-    <name>de4tool</name>
+    <name>Words</name>
+    <message>
+        <source>%1: %2: рядка %3 немає (у таблиці їх %4).
+</source>
+        <translation>%1: %2: there is no row %3 (the table has %4).
+</translation>
+    </message>
+    <message>
+        <source>%1: %2: у таблиці немає стовпця &quot;label&quot;.
+</source>
+        <translation>%1: %2: the table has no column &quot;label&quot;.
+</translation>
+    </message>
+    <message>
+        <source>%1: %2: жоден рядок не має мітки «%3».
+</source>
+        <translation>%1: %2: no row has the label &apos;%3&apos;.
+</translation>
+    </message>
     <message>
         <source>порт не відкрився</source>
         <translation>the port did not open</translation>
@@ -391,6 +409,190 @@ Exit status 1 means that a check that applies failed.
     <message>
         <source>--trace-file записує те, що надсилають --loopback і --station: задайте одне з них</source>
         <translation>--trace-file records what --loopback and --station send: give one of them</translation>
+    </message>
+    <message>
+        <source>%1 дорівнює %2, а сума блока %3 — %4</source>
+        <translation>%1 is %2 where block %3 sums to %4</translation>
+    </message>
+    <message>
+        <source>він довший за %1 байт</source>
+        <translation>it is longer than %1 bytes</translation>
+    </message>
+    <message>
+        <source>його байт діапазону %1, ні %2 (УКХ), ні %3 (КХ)</source>
+        <translation>its band byte is %1, neither %2 (VHF) nor %3 (HF)</translation>
+    </message>
+    <message>
+        <source>не такий файл параметрів, який зберігає de4prog: </source>
+        <translation>not a parameter file as de4prog saves one: </translation>
+    </message>
+    <message>
+        <source>; --force бере його все одно.
+</source>
+        <translation>; --force takes it all the same.
+</translation>
+    </message>
+    <message>
+        <source>; --force: узято все одно.
+</source>
+        <translation>; --force: taken all the same.
+</translation>
+    </message>
+    <message>
+        <source>Однакові.
+</source>
+        <translation>Identical.
+</translation>
+    </message>
+    <message>
+        <source>поле</source>
+        <translation>field</translation>
+    </message>
+    <message>
+        <source>%1 (байт %2)</source>
+        <translation>%1 (byte %2)</translation>
+    </message>
+    <message>
+        <source>1 поле різниться.
+</source>
+        <translation>1 field differs.
+</translation>
+    </message>
+    <message>
+        <source>Полів, що різняться: %1.
+</source>
+        <translation>%1 fields differ.
+</translation>
+    </message>
+    <message>
+        <source>Порівнює два записи параметрів поле за полем і друкує кожне поле, що різниться, під
+заголовком самого аркуша, з одиницею: рядки налаштувань, частоти прийому й передачі
+кожного каналу в кГц, тональні виклики, а діапазон — коли обидва є файлами. A і B —
+кожен файл .dat або station:ПРИСТРІЙ, пам&apos;ять радіостанції на тому порту (зчитана так,
+як її зчитує &quot;ЗЧИТУВАННЯ РПЗУ&quot;; її повідомлення йдуть на стандартний вивід помилок).
+Байти, що різняться там, де аркуш їх не показує (контрольна сума, що не збігається,
+сталий байт), перелічено за їхніми назвами в образі. Пароль показано як ******, а
+байти, що його містять або підсумовують, — як **. Файл, якого de4prog так би не
+зберіг (не 31 байт завдовжки, байт діапазону ні 1, ні 0, контрольна сума не збігається),
+порівнюється все одно, а що з ним не так, сказано на стандартному виводі помилок
+(--json: &quot;record_faults&quot; його боку).</source>
+        <translation>Compares two parameter records field by field and prints each field that differs by
+the sheet&apos;s own title, with its unit: the settings rows, each channel&apos;s receive and
+transmit frequency in kHz, the tone calls, and the band when both are files. A and
+B are each a .dat file or station:DEVICE, the memory of the station on that port
+(read as &quot;ЗЧИТУВАННЯ РПЗУ&quot; reads it; its messages go to standard error). Bytes
+that differ where the sheet shows none (a checksum that does not match, a fixed
+byte) are listed by their name in the image. The password is shown as ******, and
+the bytes that hold or sum it as **. A file that de4prog would not have saved so
+(not 31 bytes long, a band byte neither 1 nor 0, a checksum that does not match)
+is compared all the same, and what is wrong with it is said on standard error
+(--json: &quot;record_faults&quot; of its side).</translation>
+    </message>
+    <message>
+        <source>Показати цифри пароля.</source>
+        <translation>Show the password&apos;s digits.</translation>
+    </message>
+    <message>
+        <source>Натомість надрукувати один об&apos;єкт JSON: обидва аркуші за ключами полів і відмінності.</source>
+        <translation>Print one JSON object instead: both sheets by field key, and the differences.</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.dat або station:ПРИСТРІЙ</source>
+        <translation>FILE.dat or station:DEVICE</translation>
+    </message>
+    <message>
+        <source>Використання: %1 A B [--show-password] [--json]
+</source>
+        <translation>Usage: %1 A B [--show-password] [--json]
+</translation>
+    </message>
+    <message>
+        <source>потрібні два записи, A і B</source>
+        <translation>two records are needed, A and B</translation>
+    </message>
+    <message>
+        <source>station: потребує пристрою</source>
+        <translation>station: needs a device</translation>
+    </message>
+    <message>
+        <source>; порівняно так, як його завантажує de4prog.
+</source>
+        <translation>; compared as de4prog loads it.
+</translation>
+    </message>
+    <message>
+        <source>Робить файл .dat з одного рядка таблиці аркушів CSV (як її пише `de4tool export` або
+зберігає електронна таблиця: &quot;,&quot; або &quot;;&quot;, мітка порядку байтів, лапки, CRLF, порожні
+рядки й рядки коментарів &quot;#&quot;; UTF-8 або Windows-1251, коли це не UTF-8). Стовпці —
+це ключі полів; &quot;file&quot; і &quot;label&quot; пропускаються, будь-який інший стовпець — помилка.
+Рядок лягає на порожній аркуш і зберігається так, як зберігає &quot;ЗАПИС&quot;; порожня
+клітинка лишається порожньою. Рядок, у якому менше клітинок, ніж у заголовку, або
+значення, яке перевірки діапазонів аркуша стерли б, — помилка, що називає свій рядок
+(і стовпець, і що дозволено), і тоді жодного файлу не записано.</source>
+        <translation>Makes a .dat file of one row of a CSV table of sheets (as `de4tool export` writes
+it, or a spreadsheet saves it: &quot;,&quot; or &quot;;&quot;, a byte-order mark, quotes, CRLF, blank
+and &quot;#&quot; comment lines; UTF-8, or Windows-1251 when it is not UTF-8). The columns
+are the field keys; &quot;file&quot; and &quot;label&quot; are passed over, any other column is an
+error. The row goes onto an empty sheet and is saved as &quot;ЗАПИС&quot; saves it; an
+empty cell stays empty. A row of fewer cells than the header, or a value that the
+sheet&apos;s range checks would wipe, is an error that names its line (and its column
+and what is allowed), and then no file is written.</translation>
+    </message>
+    <message>
+        <source>Рядок, який узяти, рахуючи від 1 під заголовком.</source>
+        <translation>The row to take, counted from 1 below the header.</translation>
+    </message>
+    <message>
+        <source>Рядок, у стовпці &quot;label&quot; якого стоїть ТЕКСТ.</source>
+        <translation>The row whose &quot;label&quot; column holds TEXT.</translation>
+    </message>
+    <message>
+        <source>Файл параметрів, який записати.</source>
+        <translation>The parameter file to write.</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.dat</source>
+        <translation>FILE.dat</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.csv</source>
+        <translation>FILE.csv</translation>
+    </message>
+    <message>
+        <source>Таблиця аркушів.</source>
+        <translation>The table of sheets.</translation>
+    </message>
+    <message>
+        <source>Використання: %1 ФАЙЛ.csv (--row N | --label ТЕКСТ) -o ФАЙЛ.dat
+</source>
+        <translation>Usage: %1 FILE.csv (--row N | --label TEXT) -o FILE.dat
+</translation>
+    </message>
+    <message>
+        <source>файл не задано</source>
+        <translation>no file given</translation>
+    </message>
+    <message>
+        <source>задайте або --row N, або --label ТЕКСТ</source>
+        <translation>give either --row N or --label TEXT</translation>
+    </message>
+    <message>
+        <source>--row рахує від 1, а не «%1»</source>
+        <translation>--row counts from 1, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>потрібен -o ФАЙЛ.dat</source>
+        <translation>-o FILE.dat is needed</translation>
+    </message>
+    <message>
+        <source>це сама таблиця; її залишено як була</source>
+        <translation>is the table itself; it is left as it was</translation>
+    </message>
+    <message>
+        <source>%1: нічого не записано.
+</source>
+        <translation>%1: nothing was written.
+</translation>
     </message>
 </context>
 </TS>

@@ -11,7 +11,7 @@
 namespace de4 {
 
 class Sentence {
-public:
+  public:
     Sentence() = default;
     // `source` outlives the sentence (a literal); `args` fill its %1, %2, ... in order.
     explicit Sentence(const char* source, std::vector<Sentence> args = {});
@@ -27,7 +27,7 @@ public:
     std::string Source() const;
     std::string Spoken() const;
 
-private:
+  private:
     struct Part {
         const char* source = nullptr;  // nullptr for data
         std::string data;

@@ -36,21 +36,20 @@ struct LinkExit {
 
 // The exit status of each failure of the link, in the order --help lists them.
 inline constexpr std::array<LinkExit, 8> kLinkExits = {{
-    {LinkFailure::OpenFailed, kExitOpenFailed, QT_TRANSLATE_NOOP("de4tool", "порт не відкрився")},
+    {LinkFailure::OpenFailed, kExitOpenFailed, QT_TRANSLATE_NOOP("Words", "порт не відкрився")},
     {LinkFailure::NoEcho, kExitNoEcho,
-     QT_TRANSLATE_NOOP("de4tool", "радіостанція не відповіла на команду")},
+     QT_TRANSLATE_NOOP("Words", "радіостанція не відповіла на команду")},
     {LinkFailure::WrongEcho, kExitWrongEcho,
-     QT_TRANSLATE_NOOP("de4tool", "радіостанція відповіла на команду іншим байтом")},
+     QT_TRANSLATE_NOOP("Words", "радіостанція відповіла на команду іншим байтом")},
     {LinkFailure::NoBlockA, kExitNoBlockA,
-     QT_TRANSLATE_NOOP("de4tool", "блок A пам'яті не надійшов")},
+     QT_TRANSLATE_NOOP("Words", "блок A пам'яті не надійшов")},
     {LinkFailure::NoBlockB, kExitNoBlockB,
-     QT_TRANSLATE_NOOP("de4tool", "блок B пам'яті не надійшов")},
+     QT_TRANSLATE_NOOP("Words", "блок B пам'яті не надійшов")},
     {LinkFailure::BadChecksum, kExitBadChecksum,
-     QT_TRANSLATE_NOOP("de4tool", "у зчитаній пам'яті хибна контрольна сума")},
+     QT_TRANSLATE_NOOP("Words", "у зчитаній пам'яті хибна контрольна сума")},
     {LinkFailure::BytesRefused, kExitBytesRefused,
-     QT_TRANSLATE_NOOP("de4tool",
-                       "образ не весь дійшов до лінії (байти відхилено, пристрій зник)")},
-    {LinkFailure::Cancelled, kExitCancelled, QT_TRANSLATE_NOOP("de4tool", "обмін скасовано")},
+     QT_TRANSLATE_NOOP("Words", "образ не весь дійшов до лінії (байти відхилено, пристрій зник)")},
+    {LinkFailure::Cancelled, kExitCancelled, QT_TRANSLATE_NOOP("Words", "обмін скасовано")},
 }};
 
 // The status a failed exchange exits with (kExitFailure for an exchange refused as busy,

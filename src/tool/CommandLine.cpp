@@ -98,44 +98,43 @@ QString ExitStatusHelp(StatusHelp statuses) {
         rows.emplace_back(QString::number(status), Words::tr(meaning));
     };
     if (statuses == StatusHelp::Comparison) {
-        row(kExitOk, QT_TRANSLATE_NOOP("de4tool", "A і B однакові"));
-        row(1, QT_TRANSLATE_NOOP("de4tool", "вони різняться"));
-        row(kExitUsage, QT_TRANSLATE_NOOP("de4tool", "командний рядок хибний"));
-        row(3, QT_TRANSLATE_NOOP("de4tool", "файл або радіостанцію не вдалося прочитати"));
+        row(kExitOk, QT_TRANSLATE_NOOP("Words", "A і B однакові"));
+        row(1, QT_TRANSLATE_NOOP("Words", "вони різняться"));
+        row(kExitUsage, QT_TRANSLATE_NOOP("Words", "командний рядок хибний"));
+        row(3, QT_TRANSLATE_NOOP("Words", "файл або радіостанцію не вдалося прочитати"));
     } else if (statuses == StatusHelp::Station) {
-        row(kExitOk, QT_TRANSLATE_NOOP("de4tool", "завдання виконано"));
+        row(kExitOk, QT_TRANSLATE_NOOP("Words", "завдання виконано"));
         row(kExitFailure,
-            QT_TRANSLATE_NOOP("de4tool",
+            QT_TRANSLATE_NOOP("Words",
                               "лінію не вдалося обслужити, файл пам'яті або трасу не прочитано,"));
         rows.emplace_back(QString(), Words::tr("або відтворення зійшло зі своєї траси чи спинилося "
                                                "до її кінця (повідомлення каже чому)"));
-        row(kExitUsage, QT_TRANSLATE_NOOP("de4tool", "командний рядок хибний"));
+        row(kExitUsage, QT_TRANSLATE_NOOP("Words", "командний рядок хибний"));
     } else {
-        row(kExitOk, QT_TRANSLATE_NOOP("de4tool", "завдання виконано"));
+        row(kExitOk, QT_TRANSLATE_NOOP("Words", "завдання виконано"));
         row(kExitFailure,
             statuses == StatusHelp::Restore
                 ? QT_TRANSLATE_NOOP(
-                      "de4tool",
+                      "Words",
                       "нічого не запрограмовано: журнал не вдалося прочитати або він не знає "
                       "образу мітки на той час, резервної копії за ним немає чи вона інша, або "
                       "вміст радіостанції не вдалося зберегти (повідомлення каже чому)")
                 : QT_TRANSLATE_NOOP(
-                      "de4tool",
-                      "файл не вдалося прочитати або записати (повідомлення каже чому)"));
-        row(kExitUsage, QT_TRANSLATE_NOOP("de4tool", "командний рядок хибний"));
+                      "Words", "файл не вдалося прочитати або записати (повідомлення каже чому)"));
+        row(kExitUsage, QT_TRANSLATE_NOOP("Words", "командний рядок хибний"));
     }
     if (statuses == StatusHelp::LinkAndVerify || statuses == StatusHelp::Restore) {
         row(kExitMismatch,
-            QT_TRANSLATE_NOOP("de4tool", "зворотне читання знайшло не ті значення, що надіслано"));
+            QT_TRANSLATE_NOOP("Words", "зворотне читання знайшло не ті значення, що надіслано"));
     }
     if (statuses == StatusHelp::Journal) {
-        row(kExitMismatch, QT_TRANSLATE_NOOP("de4tool",
+        row(kExitMismatch, QT_TRANSLATE_NOOP("Words",
                                              "--verify: рядок не називає попереднього, у файлі або "
                                              "на сервері (повідомлення називає його)"));
     }
     if (statuses == StatusHelp::Card) {
         row(kExitMismatch,
-            QT_TRANSLATE_NOOP("de4tool",
+            QT_TRANSLATE_NOOP("Words",
                               "картку записано, але образ рядка журналу не збігається із записаним "
                               "SHA-256 (картка каже це червоним)"));
     }
@@ -146,7 +145,7 @@ QString ExitStatusHelp(StatusHelp statuses) {
         }
     }
     row(kExitOutput,
-        QT_TRANSLATE_NOOP("de4tool", "надруковане не вдалося записати (стандартний вивід)"));
+        QT_TRANSLATE_NOOP("Words", "надруковане не вдалося записати (стандартний вивід)"));
     return ExitStatusTable(rows);
 }
 

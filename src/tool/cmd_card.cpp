@@ -437,7 +437,7 @@ bool CardPaints(const QStringList& args) {
 }  // namespace
 
 DE4_PAINTING_COMMAND(card, "card",
-                     QT_TRANSLATE_NOOP("de4tool",
+                     QT_TRANSLATE_NOOP("Words",
                                        "картка радіостанції у PDF для друку (ДЖЕРЕЛО: ФАЙЛ.dat, "
                                        "station:ПРИСТРІЙ або journal:ID; -o ФАЙЛ.pdf)"),
                      RunCard, CardPaints);

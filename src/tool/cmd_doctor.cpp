@@ -176,7 +176,7 @@ int RunDoctor(const QStringList& args) {
 
 DE4_COMMAND(doctor, "doctor",
             QT_TRANSLATE_NOOP(
-                "de4tool",
+                "Words",
                 "перевірити послідовний порт, систему й кабель: чому радіостанція не відповідає"),
             RunDoctor);
 

@@ -126,7 +126,7 @@ int RunExport(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(export_, "export",
-            QT_TRANSLATE_NOOP("de4tool", "записати аркуші файлів .dat однією таблицею CSV (-o)"),
+            QT_TRANSLATE_NOOP("Words", "записати аркуші файлів .dat однією таблицею CSV (-o)"),
             RunExport);
 
 }  // namespace de4::tool

@@ -443,7 +443,7 @@ bool FleetPaints(const QStringList& args) {
 
 DE4_PAINTING_COMMAND(
     fleet, "fleet",
-    QT_TRANSLATE_NOOP("de4tool",
+    QT_TRANSLATE_NOOP("Words",
                       "запрограмувати радіостанції за планом, через один порт або кілька водночас "
                       "(--port, --base, --wait, --dry-run, --report)"),
     RunFleet, FleetPaints);

@@ -610,7 +610,7 @@ int RunJournal(const QStringList& args) {
 
 DE4_COMMAND(journal, "journal",
             QT_TRANSLATE_NOOP(
-                "de4tool",
+                "Words",
                 "журнал кожного обміну (--since, --label, --device, --user, --bench, --json)"),
             RunJournal);
 

@@ -183,7 +183,7 @@ int RunPorts(const QStringList& args) {
 
 DE4_COMMAND(ports, "ports",
             QT_TRANSLATE_NOOP(
-                "de4tool", "перелічити послідовні порти й пристрої, які відкривають com1 і com2"),
+                "Words", "перелічити послідовні порти й пристрої, які відкривають com1 і com2"),
             RunPorts);
 
 }  // namespace de4::tool

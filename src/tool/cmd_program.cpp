@@ -245,7 +245,7 @@ int RunProgram(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(program, "program",
-            QT_TRANSLATE_NOOP("de4tool",
+            QT_TRANSLATE_NOOP("Words",
                               "запрограмувати радіостанцію файлом .dat, спершу зберігши її вміст, "
                               "а потім перевіривши (--port)"),
             RunProgram);

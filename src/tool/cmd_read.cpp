@@ -169,7 +169,7 @@ int RunRead(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(read, "read",
-            QT_TRANSLATE_NOOP("de4tool",
+            QT_TRANSLATE_NOOP("Words",
                               "зчитати пам'ять радіостанції у файл .dat (--port, -o, --band)"),
             RunRead);
 

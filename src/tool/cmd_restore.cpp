@@ -271,7 +271,7 @@ int RunRestore(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(restore, "restore",
-            QT_TRANSLATE_NOOP("de4tool",
+            QT_TRANSLATE_NOOP("Words",
                               "запрограмувати радіостанцію образом, який її мітка мала в певний "
                               "час, з журналу (--at, --port)"),
             RunRestore);

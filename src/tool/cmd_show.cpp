@@ -283,7 +283,7 @@ int RunShow(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(show, "show",
-            QT_TRANSLATE_NOOP("de4tool",
+            QT_TRANSLATE_NOOP("Words",
                               "надрукувати аркуш параметрів із файлу .dat (--bytes: його 31 байт)"),
             RunShow);
 

@@ -415,10 +415,9 @@ int RunSimulate(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(
-    simulate, "simulate",
-    QT_TRANSLATE_NOOP("de4tool",
-                      "грати радіостанцію на pty або послідовному порту, для тестів і навчання"),
-    RunSimulate);
+DE4_COMMAND(simulate, "simulate",
+            QT_TRANSLATE_NOOP(
+                "Words", "грати радіостанцію на pty або послідовному порту, для тестів і навчання"),
+            RunSimulate);
 
 }  // namespace de4::tool
