@@ -5,134 +5,134 @@
     <name>TAboutForm</name>
     <message>
         <source> ПРОГРАМА ПРОГРАМУВАННЯ</source>
-        <translation type="unfinished"></translation>
+        <translation> PROGRAMMING PROGRAM</translation>
     </message>
     <message>
         <source>Версія 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Version 1</translation>
     </message>
     <message>
         <source>Розробники: команда проекту de4prog</source>
-        <translation type="unfinished"></translation>
+        <translation>Developers: the de4prog project team</translation>
     </message>
     <message>
         <source>Програма налаштування радіостанцій DE-4 і ZE-4</source>
-        <translation type="unfinished"></translation>
+        <translation>The set-up program for DE-4 and ZE-4 radio stations</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>TMainForm</name>
     <message>
         <source>ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)</source>
-        <translation type="unfinished"></translation>
+        <translation>PROGRAMMING DE-4,ZE-4 (HF-VHF)</translation>
     </message>
     <message>
         <source>Вибір     компорта</source>
-        <translation type="unfinished"></translation>
+        <translation>Choice of   COM port</translation>
     </message>
     <message>
         <source>Com&amp;1</source>
-        <translation type="unfinished"></translation>
+        <translation>Com&amp;1</translation>
     </message>
     <message>
         <source>Com&amp;2</source>
-        <translation type="unfinished"></translation>
+        <translation>Com&amp;2</translation>
     </message>
     <message>
         <source>Радіостанція</source>
-        <translation type="unfinished"></translation>
+        <translation>Station</translation>
     </message>
     <message>
         <source>УКХ</source>
-        <translation type="unfinished"></translation>
+        <translation>VHF</translation>
     </message>
     <message>
         <source>КХ</source>
-        <translation type="unfinished"></translation>
+        <translation>HF</translation>
     </message>
     <message>
         <source>Передача тонального виклику</source>
-        <translation type="unfinished"></translation>
+        <translation>Tone call transmit</translation>
     </message>
     <message>
         <source>2100</source>
-        <translation type="unfinished"></translation>
+        <translation>2100</translation>
     </message>
     <message>
         <source>1400</source>
-        <translation type="unfinished"></translation>
+        <translation>1400</translation>
     </message>
     <message>
         <source>1000</source>
-        <translation type="unfinished"></translation>
+        <translation>1000</translation>
     </message>
     <message>
         <source>700</source>
-        <translation type="unfinished"></translation>
+        <translation>700</translation>
     </message>
     <message>
         <source>РЕМ</source>
-        <translation type="unfinished"></translation>
+        <translation>REP</translation>
     </message>
     <message>
         <source>ДСП</source>
-        <translation type="unfinished"></translation>
+        <translation>DSP</translation>
     </message>
     <message>
         <source>ЛОК</source>
-        <translation type="unfinished"></translation>
+        <translation>LOC</translation>
     </message>
     <message>
         <source>ДНЦ</source>
-        <translation type="unfinished"></translation>
+        <translation>DSC</translation>
     </message>
     <message>
         <source>Прийом тонального виклику</source>
-        <translation type="unfinished"></translation>
+        <translation>Tone call receive</translation>
     </message>
     <message>
         <source>ПАРАМЕТРИ</source>
-        <translation type="unfinished"></translation>
+        <translation>PARAMETERS</translation>
     </message>
     <message>
         <source> РОБОЧІ ЧАСТОТИ___2130кГц і 2150кГц</source>
-        <translation type="unfinished"></translation>
+        <translation> WORKING FREQUENCIES___2130kHz and 2150kHz</translation>
     </message>
     <message>
         <source>МЕЖІ ДІАПАЗОНУ ЧАСТОТ</source>
-        <translation type="unfinished"></translation>
+        <translation>FREQUENCY BAND LIMITS</translation>
     </message>
     <message>
         <source>початок  151725  кГц кінець 155975 кГц</source>
-        <translation type="unfinished"></translation>
+        <translation>start  151725  kHz end 155975 kHz</translation>
     </message>
     <message>
         <source>ПРОГРАМУВАННЯ</source>
-        <translation type="unfinished"></translation>
+        <translation>PROGRAMMING</translation>
     </message>
     <message>
         <source>ЗЧИТУВАННЯ РПЗУ</source>
-        <translation type="unfinished"></translation>
+        <translation>READ MEMORY</translation>
     </message>
     <message>
         <source>ЧИТАННЯ</source>
-        <translation type="unfinished"></translation>
+        <translation>OPEN</translation>
     </message>
     <message>
         <source>ЗАПИС</source>
-        <translation type="unfinished"></translation>
+        <translation>SAVE</translation>
     </message>
     <message>
         <source>ВИХІД</source>
-        <translation type="unfinished"></translation>
+        <translation>EXIT</translation>
     </message>
     <message>
         <source>ДОПОМОГА</source>
-        <translation type="unfinished"></translation>
+        <translation>HELP</translation>
     </message>
 </context>
 </TS>

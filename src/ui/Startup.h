@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Arguments.h"
+#include "platform/Language.h"
 
 class QApplication;
 class QCommandLineParser;
@@ -21,9 +22,10 @@ struct StartOptions {
     QString com2Device;
     std::string file = {};  // the name's bytes, as the file system takes them; empty: none
     bool classic = false;   // --classic: the window as designed, without "СЕРВІС"
+    QString language = {};  // --lang: "en" or "uk"; empty: the setting, else the locale
 };
 
-// Adds --com1 DEVICE, --com2 DEVICE, --classic and the optional FILE.dat to the parser,
+// Adds --com1 DEVICE, --com2 DEVICE, --classic, --lang and the optional FILE.dat to the parser,
 // with their help texts.
 void AddStartOptions(QCommandLineParser& parser);
 
@@ -51,5 +53,10 @@ StartOptions StartOptionsFrom(const QCommandLineParser& parser);
 // window is up by "ЧИТАННЯ" itself, its open dialog answered with the file's name; a
 // failure shows in the error box. Returns the exit code, 0.
 int RunDe4prog(QApplication& app, const StartOptions& options = {});
+
+// The language the window speaks: --lang when given, else the setting "window/language"
+// ("en" or "uk") when there is one, else the locale's (LanguageOfEnvironment). Its English
+// catalogue is installed for English; Qt's own Ukrainian texts for Ukrainian.
+Language WindowLanguage(const StartOptions& options);
 
 }  // namespace de4

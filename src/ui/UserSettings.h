@@ -24,6 +24,8 @@ struct ProgrammingSettings {
 inline constexpr const char* kBackupKey = "programming/backup";
 inline constexpr const char* kVerifyKey = "programming/verify";
 inline constexpr const char* kJournalFolderKey = "journal/folder";
+// The window's language, "en" or "uk"; none: the locale's (Startup.h, WindowLanguage).
+inline constexpr const char* kLanguageKey = "window/language";
 
 inline ProgrammingSettings ReadProgrammingSettings() {
     const QSettings settings = UserSettings();
