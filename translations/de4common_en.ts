@@ -156,10 +156,6 @@
         <translation>if no braille display is used here: sudo apt remove brltty, then plug the adapter in again</translation>
     </message>
     <message>
-        <source>правила brltty не забирають жодного поширеного USB-послідовного чипа</source>
-        <translation>brltty&apos;s rules claim none of the common USB serial chips</translation>
-    </message>
-    <message>
         <source>правило brltty замасковано %1</source>
         <translation>brltty&apos;s rule is masked by %1</translation>
     </message>
@@ -358,6 +354,10 @@
     <message>
         <source>заблоковано файлом %1 (pid %2)</source>
         <translation>locked by %1 (pid %2)</translation>
+    </message>
+    <message>
+        <source>правила brltty не забирають жодного поширеного послідовного чипа USB</source>
+        <translation>brltty&apos;s rules claim none of the common USB serial chips</translation>
     </message>
 </context>
 </TS>

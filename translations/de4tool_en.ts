@@ -480,7 +480,7 @@ Exit status 1 means that a check that applies failed.
 the sheet&apos;s own title, with its unit: the settings rows, each channel&apos;s receive and
 transmit frequency in kHz, the tone calls, and the band when both are files. A and
 B are each a .dat file or station:DEVICE, the memory of the station on that port
-(read as &quot;ЗЧИТУВАННЯ РПЗУ&quot; reads it; its messages go to standard error). Bytes
+(read as &quot;READ MEMORY&quot; reads it; its messages go to standard error). Bytes
 that differ where the sheet shows none (a checksum that does not match, a fixed
 byte) are listed by their name in the image. The password is shown as ******, and
 the bytes that hold or sum it as **. A file that de4prog would not have saved so
@@ -533,7 +533,7 @@ is compared all the same, and what is wrong with it is said on standard error
 it, or a spreadsheet saves it: &quot;,&quot; or &quot;;&quot;, a byte-order mark, quotes, CRLF, blank
 and &quot;#&quot; comment lines; UTF-8, or Windows-1251 when it is not UTF-8). The columns
 are the field keys; &quot;file&quot; and &quot;label&quot; are passed over, any other column is an
-error. The row goes onto an empty sheet and is saved as &quot;ЗАПИС&quot; saves it; an
+error. The row goes onto an empty sheet and is saved as &quot;SAVE&quot; saves it; an
 empty cell stays empty. A row of fewer cells than the header, or a value that the
 sheet&apos;s range checks would wipe, is an error that names its line (and its column
 and what is allowed), and then no file is written.</translation>
@@ -592,6 +592,74 @@ and what is allowed), and then no file is written.</translation>
         <source>%1: нічого не записано.
 </source>
         <translation>%1: nothing was written.
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 ДЖЕРЕЛО -o ФАЙЛ.pdf [--show-password] [--label ТЕКСТ] [--band vhf|hf] [--json]
+</source>
+        <translation>Usage: %1 SOURCE -o FILE.pdf [--show-password] [--label TEXT] [--band vhf|hf] [--json]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 ФАЙЛ.dat... -o ФАЙЛ.csv [--force]
+</source>
+        <translation>Usage: %1 FILE.dat... -o FILE.csv [--force]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 ПЛАН.csv --port ПРИСТРІЙ [--port ПРИСТРІЙ...] [--base ФАЙЛ.dat] [--wait] [--resume] [--force] [--unique КЛЮЧ] [--report ФАЙЛ.pdf] [--dry-run]
+</source>
+        <translation>Usage: %1 PLAN.csv --port DEVICE [--port DEVICE...] [--base FILE.dat] [--wait] [--resume] [--force] [--unique KEY] [--report FILE.pdf] [--dry-run]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 [--since ДАТА] [--label МІТКА] [--device ПРИСТРІЙ] [--user КОРИСТУВАЧ] [--bench НАЗВА] [--pending] [--show-password] [--json]
+              %1 --verify [--json]
+</source>
+        <translation>Usage: %1 [--since DATE] [--label LABEL] [--device DEVICE] [--user USER] [--bench NAME] [--pending] [--show-password] [--json]
+       %1 --verify [--json]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 [--json]
+</source>
+        <translation>Usage: %1 [--json]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 ФАЙЛ.dat --port ПРИСТРІЙ [--label ТЕКСТ] [--no-verify] [--no-backup | --backup ФАЙЛ.dat] [--band vhf|hf] [--force] [--json] [--show-password]
+              [--trace] [--trace-file ФАЙЛ] [--trace-secrets]
+</source>
+        <translation>Usage: %1 FILE.dat --port DEVICE [--label TEXT] [--no-verify] [--no-backup | --backup FILE.dat] [--band vhf|hf] [--force] [--json] [--show-password]
+       [--trace] [--trace-file FILE] [--trace-secrets]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 --port ПРИСТРІЙ -o ФАЙЛ.dat [--band vhf|hf] [--label ТЕКСТ] [--json]
+              [--trace] [--trace-file ФАЙЛ] [--trace-secrets]
+</source>
+        <translation>Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--label TEXT] [--json]
+       [--trace] [--trace-file FILE] [--trace-secrets]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 МІТКА --port ПРИСТРІЙ [--at ЧАС] [--band vhf|hf] [--force] [--json] [--show-password] [--trace]
+</source>
+        <translation>Usage: %1 LABEL --port DEVICE [--at TIME] [--band vhf|hf] [--force] [--json] [--show-password] [--trace]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 [--bytes] [--json] ФАЙЛ.dat
+</source>
+        <translation>Usage: %1 [--bytes] [--json] FILE.dat
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 (--link ШЛЯХ | --port ПРИСТРІЙ) [ПАРАМЕТРИ]
+              %1 (--link ШЛЯХ | --port ПРИСТРІЙ) --replay ТРАСА [--speed X] [--trace]
+</source>
+        <translation>Usage: %1 (--link PATH | --port DEVICE) [OPTIONS]
+       %1 (--link PATH | --port DEVICE) --replay TRACE [--speed X] [--trace]
 </translation>
     </message>
 </context>

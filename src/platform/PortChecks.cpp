@@ -403,7 +403,7 @@ PortCheck BrlttyCheck(const SystemPaths& paths) {
         return Passed("brltty",
                       Sentence(QT_TRANSLATE_NOOP("de4",
                                                  "правила brltty не забирають жодного поширеного "
-                                                 "USB-послідовного чипа")));
+                                                 "послідовного чипа USB")));
     }
     if (!rules.masked.empty()) {
         return Passed("brltty", Sentence(QT_TRANSLATE_NOOP("de4", "правило brltty замасковано %1"),

@@ -16,6 +16,7 @@
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
 #include "tool/RecordFindings.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -49,8 +50,10 @@ std::optional<int> ParseExport(const QStringList& args, ExportOptions& options) 
     parser.addPositionalArgument(QStringLiteral("FILE.dat"),
                                  QStringLiteral("The parameter files, one row each."),
                                  QStringLiteral("FILE.dat..."));
-    const QString usage =
-        QStringLiteral("Usage: %1 FILE.dat... -o FILE.csv [--force]\n").arg(options.command);
+    const QString usage = Words::tr(
+                              "Використання: %1 ФАЙЛ.dat... -o ФАЙЛ.csv [--force]\n"
+                              "")
+                              .arg(options.command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, INT_MAX)) {
         return status;

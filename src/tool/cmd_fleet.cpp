@@ -33,6 +33,7 @@
 #include "tool/RecordFindings.h"
 #include "tool/SheetTable.h"
 #include "tool/ToolJournal.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -121,11 +122,12 @@ std::optional<int> ParseFleet(const QStringList& args, FleetOptions& o) {
     parser.addOptions({helpOption, portOption, baseOption, waitOption, resumeOption, forceOption,
                        dryRunOption, uniqueOption, reportOption});
     parser.addPositionalArgument(QStringLiteral("PLAN.csv"), QStringLiteral("The plan."));
-    o.usage = QStringLiteral(
-                  "Usage: %1 PLAN.csv --port DEVICE [--port DEVICE...] [--base FILE.dat] "
-                  "[--wait] [--resume] [--force] [--unique KEY] [--report FILE.pdf] "
-                  "[--dry-run]\n")
-                  .arg(o.command);
+    o.usage =
+        Words::tr(
+            "Використання: %1 ПЛАН.csv --port ПРИСТРІЙ [--port ПРИСТРІЙ...] [--base ФАЙЛ.dat] "
+            "[--wait] [--resume] [--force] [--unique КЛЮЧ] [--report ФАЙЛ.pdf] [--dry-run]\n"
+            "")
+            .arg(o.command);
     CommandLineRules rules{o.usage, StatusHelp::Plain, 1};
     rules.valueRequired = {portOption, baseOption, uniqueOption, reportOption};
     rules.repeatable = {QStringLiteral("port")};

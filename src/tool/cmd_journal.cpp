@@ -22,6 +22,7 @@
 #include "tool/JournalStore.h"
 #include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -184,12 +185,13 @@ std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request
     const JournalOptions o;
     parser.addOptions({o.help, o.since, o.label, o.device, o.user, o.bench, o.showPassword, o.json,
                        o.pending, o.verify});
-    const QString usage = QStringLiteral(
-                              "Usage: %1 [--since DATE] [--label LABEL] [--device DEVICE] "
-                              "[--user USER] [--bench NAME] [--pending] [--show-password] "
-                              "[--json]\n"
-                              "       %1 --verify [--json]\n")
-                              .arg(command);
+    const QString usage =
+        Words::tr(
+            "Використання: %1 [--since ДАТА] [--label МІТКА] [--device ПРИСТРІЙ] [--user "
+            "КОРИСТУВАЧ] [--bench НАЗВА] [--pending] [--show-password] [--json]\n"
+            "              %1 --verify [--json]\n"
+            "")
+            .arg(command);
     if (const auto status = ParseCommandLine(parser, args, o.help, usage, StatusHelp::Journal, 0)) {
         return status;
     }

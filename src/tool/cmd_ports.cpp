@@ -16,6 +16,7 @@
 #include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -123,7 +124,10 @@ int RunPorts(const QStringList& args) {
                        "access, busy and held_by: the programs, each with program and pid) and "
                        "\"buttons\" (the devices com1 and com2 open)."));
     parser.addOption(jsonOption);
-    const QString usage = QStringLiteral("Usage: %1 [--json]\n").arg(command);
+    const QString usage = Words::tr(
+                              "Використання: %1 [--json]\n"
+                              "")
+                              .arg(command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 0)) {
         return *status;

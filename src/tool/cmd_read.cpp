@@ -17,6 +17,7 @@
 #include "tool/JsonOutput.h"
 #include "tool/Labels.h"
 #include "tool/ToolJournal.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -127,10 +128,11 @@ int RunRead(const QStringList& args) {
                                                 labelOption, jsonOption} +
                       TraceOptions());
 
-    const QString usage = QStringLiteral(
-                              "Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--label TEXT] "
-                              "[--json]\n"
-                              "       [--trace] [--trace-file FILE] [--trace-secrets]\n")
+    const QString usage = Words::tr(
+                              "Використання: %1 --port ПРИСТРІЙ -o ФАЙЛ.dat [--band vhf|hf] "
+                              "[--label ТЕКСТ] [--json]\n"
+                              "              [--trace] [--trace-file ФАЙЛ] [--trace-secrets]\n"
+                              "")
                               .arg(command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Link, 0)) {

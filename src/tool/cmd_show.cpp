@@ -23,6 +23,7 @@
 #include "tool/JsonOutput.h"
 #include "tool/RecordFindings.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -229,8 +230,10 @@ int RunShow(const QStringList& args) {
     parser.addPositionalArgument(QStringLiteral("FILE.dat"),
                                  QStringLiteral("The parameter file to show."));
 
-    const QString usage =
-        QStringLiteral("Usage: %1 [--bytes] [--json] FILE.dat\n").arg(args.value(0));
+    const QString usage = Words::tr(
+                              "Використання: %1 [--bytes] [--json] ФАЙЛ.dat\n"
+                              "")
+                              .arg(args.value(0));
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 1)) {
         return *status;
