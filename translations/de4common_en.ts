@@ -359,5 +359,93 @@
         <source>правила brltty не забирають жодного поширеного послідовного чипа USB</source>
         <translation>brltty&apos;s rules claim none of the common USB serial chips</translation>
     </message>
+    <message>
+        <source>%1 (так читається пам&apos;ять, у яку ще не писали; --force програмує її)</source>
+        <translation>%1 (a memory never written reads so; --force programs it)</translation>
+    </message>
+    <message>
+        <source>%1 (спершу її не вдалося прочитати; нічого не записано)</source>
+        <translation>%1 (it could not be read first; nothing was written)</translation>
+    </message>
+    <message>
+        <source>%1 (нічого не записано)</source>
+        <translation>%1 (nothing was written)</translation>
+    </message>
+    <message>
+        <source>запрограмовано, але зворотне читання не вдалося: %1</source>
+        <translation>programmed, but the read-back failed: %1</translation>
+    </message>
+    <message>
+        <source>радіостанція містить не ті значення, що надіслано: %1</source>
+        <translation>the station holds other values than were sent: %1</translation>
+    </message>
+    <message>
+        <source>вона містить саме те, з чим %1 перевірено %2: це знову %1?</source>
+        <translation>it holds exactly what %1 was verified with at %2: is it %1 again?</translation>
+    </message>
+    <message>
+        <source>прогін зупинено</source>
+        <translation>the run was stopped</translation>
+    </message>
+    <message>
+        <source>прогін завершено</source>
+        <translation>the run was ended</translation>
+    </message>
+    <message>
+        <source>не лишилося порту, щоб її взяти</source>
+        <translation>no port was left to take it</translation>
+    </message>
+    <message>
+        <source>прогін скінчився</source>
+        <translation>the run ended</translation>
+    </message>
+    <message>
+        <source>; її порт сказав: %1</source>
+        <translation>; its port said: %1</translation>
+    </message>
+    <message>
+        <source>не зроблено (%1)</source>
+        <translation>not done (%1)</translation>
+    </message>
+    <message>
+        <source>готово</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>готово (раніше, за журналом)</source>
+        <translation>done (before, by the journal)</translation>
+    </message>
+    <message>
+        <source>не вдалося: %1</source>
+        <translation>failed: %1</translation>
+    </message>
+    <message>
+        <source>пропущено (%1)</source>
+        <translation>skipped (%1)</translation>
+    </message>
+    <message>
+        <source>пропущено</source>
+        <translation>skipped</translation>
+    </message>
+    <message>
+        <source>у черзі</source>
+        <translation>queued</translation>
+    </message>
+    <message>
+        <source>чекає</source>
+        <translation>waiting</translation>
+    </message>
+    <message>
+        <source>читання</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>запис</source>
+        <translation>writing</translation>
+    </message>
+    <message>
+        <source>перевірка</source>
+        <translation>verifying</translation>
+    </message>
 </context>
 </TS>

@@ -662,5 +662,233 @@ and what is allowed), and then no file is written.</translation>
        %1 (--link PATH | --port DEVICE) --replay TRACE [--speed X] [--trace]
 </translation>
     </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>читання</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>читання й резервна копія</source>
+        <translation>reading and backing up</translation>
+    </message>
+    <message>
+        <source>програмування</source>
+        <translation>programming</translation>
+    </message>
+    <message>
+        <source>зворотне читання</source>
+        <translation>reading back</translation>
+    </message>
+    <message>
+        <source>%1 на %2</source>
+        <translation>%1 on %2</translation>
+    </message>
+    <message>
+        <source>цей пристрій</source>
+        <translation>the device</translation>
+    </message>
+    <message>
+        <source>готово (пробний прогін: нічого не записано ні в порт, ні в журнал)</source>
+        <translation>done (a dry run: nothing was written to a port or journalled)</translation>
+    </message>
+    <message>
+        <source>готово; попередній вміст не збережено</source>
+        <translation>done; what it held is kept in no backup</translation>
+    </message>
+    <message>
+        <source>готово; попередній вміст збережено в %1</source>
+        <translation>done; what it held is kept in %1</translation>
+    </message>
+    <message>
+        <source>готово раніше, як показує журнал</source>
+        <translation>done before, as the journal shows</translation>
+    </message>
+    <message>
+        <source>не вдалося: </source>
+        <translation>failed: </translation>
+    </message>
+    <message>
+        <source>пропущено</source>
+        <translation>skipped</translation>
+    </message>
+    <message>
+        <source>цю радіостанцію пропущено: %1 (--force програмує її); %2 чекає на іншу радіостанцію</source>
+        <translation>this station is passed over: %1 (--force programs it); %2 waits for another station</translation>
+    </message>
+    <message>
+        <source>пристрій зник під час обміну</source>
+        <translation>the device went away during the exchanges</translation>
+    </message>
+    <message>
+        <source>; %1 повертається в чергу</source>
+        <translation>; %1 goes back to the queue</translation>
+    </message>
+    <message>
+        <source>не записано: прогін зупиняється</source>
+        <translation>not written: the run is stopping</translation>
+    </message>
+    <message>
+        <source>%1 немає; чекаю, доки під&apos;єднають адаптер</source>
+        <translation>%1 is not there; waiting for the adapter to be plugged in</translation>
+    </message>
+    <message>
+        <source>%1 досі немає після %2 с; чекаю</source>
+        <translation>%1 is still not there after %2 s; waiting</translation>
+    </message>
+    <message>
+        <source>%1: немає</source>
+        <translation>%1 not there</translation>
+    </message>
+    <message>
+        <source>%1 є; під&apos;єднайте радіостанцію, чекаю на її відповідь</source>
+        <translation>%1 is there; connect the station, waiting for it to answer</translation>
+    </message>
+    <message>
+        <source>під&apos;єднайте радіостанцію; чекаю на її відповідь</source>
+        <translation>connect the station; waiting for it to answer</translation>
+    </message>
+    <message>
+        <source>%1 чекає</source>
+        <translation>%1 waits</translation>
+    </message>
+    <message>
+        <source>чекаю, доки від&apos;єднають останню радіостанцію</source>
+        <translation>waiting until the last station is disconnected</translation>
+    </message>
+    <message>
+        <source>%1 готовий</source>
+        <translation>%1 done</translation>
+    </message>
+    <message>
+        <source>радіостанція відповідає</source>
+        <translation>the station answers</translation>
+    </message>
+    <message>
+        <source>%1; порт виходить із прогону</source>
+        <translation>%1; the port leaves the run</translation>
+    </message>
+    <message>
+        <source>під&apos;єднайте радіостанцію й натисніть Enter (s — пропустити її, q — завершити прогін)</source>
+        <translation>connect the station and press Enter (s skips it, q ends the run)</translation>
+    </message>
+    <message>
+        <source> Під&apos;єднайте %1 і натисніть Enter (p — запрограмувати цю як %1, s — пропустити її, q — завершити прогін)</source>
+        <translation> Connect %1 and press Enter (p programs this one as %1, s skips it, q ends the run)</translation>
+    </message>
+    <message>
+        <source>%1 = %2 x нижньої межі</source>
+        <translation>%1 = %2 x floor</translation>
+    </message>
+    <message>
+        <source>Прогін: %1 через 1 порт; </source>
+        <translation>The run: %1 over 1 port; </translation>
+    </message>
+    <message>
+        <source>Прогін: %1 через портів: %2; </source>
+        <translation>The run: %1 over %2 ports; </translation>
+    </message>
+    <message>
+        <source>готова 1 радіостанція, %1 за годину.
+</source>
+        <translation>1 station done, %1 an hour.
+</translation>
+    </message>
+    <message>
+        <source>готово радіостанцій: %1, %2 за годину.
+</source>
+        <translation>%1 stations done, %2 an hour.
+</translation>
+    </message>
+    <message>
+        <source>Біля радіостанції: у середньому %1, %2 x нижньої межі %3 (читання, програмування й зворотне читання на 4800 бод, радіостанція робить паузу 60 мс перед блоком A).
+</source>
+        <translation>At a station: %1 on average, %2 x the floor of %3 (read, programmed and read back at 4800 baud, the station pausing 60 ms before block A).
+</translation>
+    </message>
+    <message>
+        <source>Чекання на радіостанції: %1.
+</source>
+        <translation>Waiting for stations: %1.
+</translation>
+    </message>
+    <message>
+        <source>Чекання на радіостанції: %1 на всіх портах разом.
+</source>
+        <translation>Waiting for stations: %1 on all ports together.
+</translation>
+    </message>
+    <message>
+        <source>1 радіостанція</source>
+        <translation>1 station</translation>
+    </message>
+    <message>
+        <source>радіостанцій: %1</source>
+        <translation>%1 stations</translation>
+    </message>
+    <message>
+        <source>1 порт</source>
+        <translation>1 port</translation>
+    </message>
+    <message>
+        <source>портів: %1</source>
+        <translation>%1 ports</translation>
+    </message>
+    <message>
+        <source>Очікуваний час (%1, %2, %3 на порт): %4 біля радіостанцій (%3 x нижньої межі %5 с) і час, щоб під&apos;єднати кожну радіостанцію.</source>
+        <translation>Expected time: %1 over %2, %3 a port: %4 at the stations (%3 x the floor of %5 s), and the time it takes to connect each station.</translation>
+    </message>
+    <message>
+        <source>мітка</source>
+        <translation>label</translation>
+    </message>
+    <message>
+        <source>результат</source>
+        <translation>result</translation>
+    </message>
+    <message>
+        <source>порт</source>
+        <translation>port</translation>
+    </message>
+    <message>
+        <source>біля радіостанції</source>
+        <translation>at the station</translation>
+    </message>
+    <message>
+        <source>чекання</source>
+        <translation>waited</translation>
+    </message>
+    <message>
+        <source>
+Підсумок пробного прогону:
+</source>
+        <translation>
+Summary of the dry run:
+</translation>
+    </message>
+    <message>
+        <source>
+Підсумок:
+</source>
+        <translation>
+Summary:
+</translation>
+    </message>
+    <message>
+        <source>1 радіостанція: </source>
+        <translation>1 station: </translation>
+    </message>
+    <message>
+        <source>Радіостанцій: %1: </source>
+        <translation>%1 stations: </translation>
+    </message>
+    <message>
+        <source>готово %1, не вдалося %2, пропущено %3, не зроблено %4.
+</source>
+        <translation>%1 done, %2 failed, %3 skipped, %4 not done.
+</translation>
+    </message>
 </context>
 </TS>

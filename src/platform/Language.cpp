@@ -6,6 +6,8 @@
 #include <QTranslator>
 #include <QtGlobal>
 
+#include "text/Sentence.h"
+
 namespace de4 {
 
 std::optional<Language> LanguageNamed(const QString& name) {
@@ -71,10 +73,20 @@ QString TranslationsFolder() {
     return QDir::cleanPath(programs + QStringLiteral("/../share/de4prog/translations"));
 }
 
+namespace {
+
+// The shared layers' texts (Sentence), context "de4", through the installed catalogue.
+std::string TranslatedShared(const char* source) {
+    return QCoreApplication::translate("de4", source).toStdString();
+}
+
+}  // namespace
+
 bool InstallCatalogue(QCoreApplication& app, const QString& name, Language language) {
     if (language == Language::Ukrainian) {
         return true;
     }
+    Sentence::SetTranslator(TranslatedShared);
     auto* translator = new QTranslator(&app);
     if (!translator->load(name + QStringLiteral("_en"), TranslationsFolder())) {
         delete translator;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Sentence.h"
+#include "text/Sentence.h"
 
 namespace de4 {
 

@@ -17,6 +17,8 @@
 #include "sheet/SheetTesting.h"
 #include "support/ProcessRun.h"
 #include "support/PseudoTerminal.h"
+#include "support/StationProcess.h"
+#include "tool/FleetProcess.h"
 
 namespace de4 {
 namespace {
@@ -56,17 +58,94 @@ ProcessRun RunIn(Lang lang, QStringList args) {
 const QSet<QString>& Names() {
     static const QSet<QString> names = [] {
         QSet<QString> set;
-        for (const char* word :
-             {"de4tool", "de4prog", "DE-4", "ZE-4", "JSON", "Lines", "CSV", "UTF-8", "Windows",
-              "Windows-1251", "Linux", "USB", "udev", "brltty", "ModemManager", "pid", "kill",
-              "sudo", "usermod", "apt", "remove", "systemctl", "disable", "now", "rm", "dialout",
-              "root", "tty", "nobody", "pty", "SHA-256", "PDF", "CRLF", "COM1", "COM3", "com1",
-              "com2", "COM", "A", "B", "N", "X", "ID", "station", "journal", "vhf", "hf", "ChecksumA",
-              "ChecksumB", "card", "diff", "doctor", "export", "fleet", "import", "ports",
-              "program", "read", "restore", "show", "simulate", "en", "uk", "LC_ALL",
-              "LC_MESSAGES", "LANG", "device", "ok", "checks", "name", "outcome", "passed",
-              "failed", "not-applicable", "finding", "remedy", "record_faults", "file", "label",
-              "usage", "crw-------", "crw-rw----", "OK"}) {
+        for (const char* word : {"de4tool",
+                                 "de4prog",
+                                 "DE-4",
+                                 "ZE-4",
+                                 "JSON",
+                                 "Lines",
+                                 "CSV",
+                                 "UTF-8",
+                                 "Windows",
+                                 "Windows-1251",
+                                 "Linux",
+                                 "USB",
+                                 "udev",
+                                 "brltty",
+                                 "ModemManager",
+                                 "pid",
+                                 "kill",
+                                 "sudo",
+                                 "usermod",
+                                 "apt",
+                                 "remove",
+                                 "systemctl",
+                                 "disable",
+                                 "now",
+                                 "rm",
+                                 "dialout",
+                                 "root",
+                                 "tty",
+                                 "nobody",
+                                 "pty",
+                                 "SHA-256",
+                                 "PDF",
+                                 "CRLF",
+                                 "COM1",
+                                 "COM3",
+                                 "com1",
+                                 "com2",
+                                 "COM",
+                                 "A",
+                                 "B",
+                                 "N",
+                                 "X",
+                                 "ID",
+                                 "station",
+                                 "journal",
+                                 "vhf",
+                                 "hf",
+                                 "ChecksumA",
+                                 "ChecksumB",
+                                 "card",
+                                 "diff",
+                                 "doctor",
+                                 "export",
+                                 "fleet",
+                                 "import",
+                                 "ports",
+                                 "program",
+                                 "read",
+                                 "restore",
+                                 "show",
+                                 "simulate",
+                                 "en",
+                                 "uk",
+                                 "LC_ALL",
+                                 "LC_MESSAGES",
+                                 "LANG",
+                                 "device",
+                                 "ok",
+                                 "checks",
+                                 "name",
+                                 "outcome",
+                                 "passed",
+                                 "failed",
+                                 "not-applicable",
+                                 "finding",
+                                 "remedy",
+                                 "record_faults",
+                                 "file",
+                                 "label",
+                                 "usage",
+                                 "crw-------",
+                                 "crw-rw----",
+                                 "OK",
+                                 "Enter",
+                                 "s",
+                                 "q",
+                                 "p",
+                                 "x"}) {
             set.insert(QString::fromLatin1(word));
         }
         return set;
@@ -166,9 +245,13 @@ TEST(Languages, TheSourceIsUkrainianWhateverTheLocaleUnlessEnglishIsAsked) {
         {"german", help, {{"LANG", "de_DE.UTF-8"}}, Lang::Uk},
         {"ukrainian", help, {{"LANG", "uk_UA.UTF-8"}}, Lang::Uk},
         {"lang-english", help, {{"LANG", "en_US.UTF-8"}}, Lang::En},
-        {"messages-english", help, {{"LANG", "uk_UA.UTF-8"}, {"LC_MESSAGES", "en_GB.UTF-8"}},
+        {"messages-english",
+         help,
+         {{"LANG", "uk_UA.UTF-8"}, {"LC_MESSAGES", "en_GB.UTF-8"}},
          Lang::En},
-        {"all-over-messages", help, {{"LC_ALL", "uk_UA.UTF-8"}, {"LC_MESSAGES", "en_GB"}},
+        {"all-over-messages",
+         help,
+         {{"LC_ALL", "uk_UA.UTF-8"}, {"LC_MESSAGES", "en_GB"}},
          Lang::Uk},
         {"all-english", help, {{"LC_ALL", "en_IE.UTF-8"}, {"LANG", "uk_UA.UTF-8"}}, Lang::En},
         {"english-like-name", help, {{"LANG", "eo.UTF-8"}}, Lang::Uk},
@@ -186,8 +269,9 @@ TEST(Languages, TheSourceIsUkrainianWhateverTheLocaleUnlessEnglishIsAsked) {
 }
 
 TEST(Languages, AnUnknownLanguageIsAUsageError) {
-    for (const QStringList& args : {QStringList{"--lang", "de", "--help"},
-                                    QStringList{"--lang=", "show", kSample}, QStringList{"--lang"}}) {
+    for (const QStringList& args :
+         {QStringList{"--lang", "de", "--help"}, QStringList{"--lang=", "show", kSample},
+          QStringList{"--lang"}}) {
         const ProcessRun run = RunWith(args);
         EXPECT_EQ(run.exitCode, 2) << S(args.join(' '));
         EXPECT_TRUE(run.err.contains(QLatin1String("--lang"))) << S(run.err);
@@ -239,8 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"DoctorSecretsAlone", {"doctor", "--trace-secrets"}},
         UsageCase{"DoctorEmptyPort", {"doctor", "--port="}},
         UsageCase{"DoctorPortTwice", {"doctor", "--port", "a", "--port", "b"}},
-        UsageCase{"DoctorStray", {"doctor", "stray"}},
-        UsageCase{"DiffHelp", {"diff", "--help"}}, UsageCase{"DiffOne", {"diff", "a.dat"}},
+        UsageCase{"DoctorStray", {"doctor", "stray"}}, UsageCase{"DiffHelp", {"diff", "--help"}},
+        UsageCase{"DiffOne", {"diff", "a.dat"}},
         UsageCase{"DiffThree", {"diff", "a.dat", "b.dat", "c.dat"}},
         UsageCase{"DiffBareStation", {"diff", "station:", "b.dat"}},
         UsageCase{"ImportHelp", {"import", "--help"}}, UsageCase{"ImportNothing", {"import"}},
@@ -279,13 +363,44 @@ TEST(Languages, DoctorFindingsAreInTheirLanguage) {
         blind.unset = {QStringLiteral("LC_ALL"), QStringLiteral("LC_MESSAGES"),
                        QStringLiteral("LANG")};
         blind.set = {{QStringLiteral("DE4_SYSTEM_ROOT"), dir.path()}};
-        const ProcessRun run =
-            test::RunProcess(kTool,
-                             {"--lang", lang == Lang::En ? "en" : "uk", "doctor", "--port", slave},
-                             blind);
+        const ProcessRun run = test::RunProcess(
+            kTool, {"--lang", lang == Lang::En ? "en" : "uk", "doctor", "--port", slave}, blind);
         ExpectScript(run, lang, "doctor with nothing to look at");
         EXPECT_TRUE(run.out.contains(lang == Lang::En ? QStringLiteral("nothing looked at")
                                                       : QStringLiteral("нічого не переглянуто")))
+            << S(run.out);
+    }
+}
+
+// The fleet's prompts, its lines and its summary: the first station programmed, the run
+// ended at the second's prompt.
+TEST(Languages, FleetPromptsAreInTheirLanguage) {
+    for (const Lang lang : {Lang::Uk, Lang::En}) {
+        QTemporaryDir dir;
+        const QString plan = dir.filePath(QStringLiteral("plan.csv"));
+        QFile text(plan);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("label,squelch\r\nst-1,1\r\nst-2,2\r\n");
+        text.close();
+        const QString link = dir.filePath(QStringLiteral("station"));
+        test::StationProcess station;
+        std::string error;
+        ASSERT_TRUE(station.Start(DE4_BIN_DIR "/de4tool", S(link), {}, {}, error)) << error;
+        qputenv("DE4_JOURNAL", QFile::encodeName(dir.filePath(QStringLiteral("journal.jsonl"))));
+        test::FleetProcess fleet({QStringLiteral("--lang"), lang == Lang::En ? "en" : "uk", plan,
+                                  QStringLiteral("--port"), link, QStringLiteral("--base"),
+                                  kSample});
+        ASSERT_TRUE(fleet.WaitFor(QStringLiteral("[1/2] st-1: "))) << S(fleet.Out());
+        fleet.Type("");
+        ASSERT_TRUE(fleet.WaitFor(QStringLiteral("[2/2] st-2: "))) << S(fleet.Out());
+        fleet.Type("q");
+        EXPECT_EQ(fleet.Finish(), 1);
+        ProcessRun run;
+        run.out = fleet.Out();
+        run.err = fleet.Err();
+        ExpectScript(run, lang, "fleet", {QStringLiteral("st-1"), QStringLiteral("st-2"), link});
+        EXPECT_TRUE(run.out.contains(lang == Lang::En ? QStringLiteral("press Enter")
+                                                      : QStringLiteral("натисніть Enter")))
             << S(run.out);
     }
 }

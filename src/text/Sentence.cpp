@@ -1,6 +1,5 @@
-#include "platform/Sentence.h"
+#include "text/Sentence.h"
 
-#include <QCoreApplication>
 #include <utility>
 
 namespace de4 {
@@ -24,7 +23,13 @@ std::string Filled(const std::string& pattern, const std::vector<std::string>& a
     return text;
 }
 
+Sentence::Translator gTranslator = nullptr;
+
 }  // namespace
+
+void Sentence::SetTranslator(Translator translator) {
+    gTranslator = translator;
+}
 
 Sentence::Sentence(const char* source, std::vector<Sentence> args) {
     parts_.push_back({source, {}, std::move(args)});
@@ -62,8 +67,7 @@ std::string Sentence::Text(bool spoken) const {
             args.push_back(arg.Text(spoken));
         }
         const std::string pattern =
-            spoken ? QCoreApplication::translate("de4", part.source).toStdString()
-                   : std::string(part.source);
+            spoken && gTranslator != nullptr ? gTranslator(part.source) : std::string(part.source);
         text += Filled(pattern, args);
     }
     return text;
