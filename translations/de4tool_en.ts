@@ -890,5 +890,274 @@ Summary:
         <translation>%1 done, %2 failed, %3 skipped, %4 not done.
 </translation>
     </message>
+    <message>
+        <source>Записує аркуші файлів однією таблицею CSV: рядок заголовка, далі рядок на файл — його
+назва в стовпці &quot;file&quot;, а потім кожне поле аркуша за ключем (&quot;band&quot;, &quot;squelch&quot;, ...,
+&quot;rx_tone_700&quot;), кожне так, як його показує &quot;ЧИТАННЯ&quot; файлу. Таблиця — UTF-8 з міткою
+порядку байтів і кінцями рядків CRLF, як її відкривають електронні таблиці; перед назвою,
+яку електронна таблиця взяла б за формулу (=, +, -, @ на початку), стоїть &apos;. Вона
+містить паролі, тож нову таблицю може читати лише її власник. `de4tool import` повертає
+рядок у файл .dat.</source>
+        <translation>Writes the sheets of the files as one CSV table: a header line, then a row per file,
+its name in the column &quot;file&quot; and then every field of the sheet by its key (band,
+squelch, ..., rx_tone_700), each as &quot;ЧИТАННЯ&quot; of the file shows it. The table is
+UTF-8 with a byte-order mark and CRLF line ends, as spreadsheets open it; a name
+that a spreadsheet would take for a formula (=, +, -, @ first) is led by &apos;. It holds
+the passwords, so a new table is readable by you alone. `de4tool import` turns a
+row back into a .dat file.</translation>
+    </message>
+    <message>
+        <source>Файл CSV, який записати.</source>
+        <translation>The CSV file to write.</translation>
+    </message>
+    <message>
+        <source>Експортувати й файл, який не є файлом параметрів у тому вигляді, як його зберігає de4prog (інший розмір, невідомий байт діапазону, хибні контрольні суми).</source>
+        <translation>Export also a file that is no parameter file as de4prog saves one (another size, an unknown band byte, wrong checksums).</translation>
+    </message>
+    <message>
+        <source>Файли параметрів, по рядку на кожен.</source>
+        <translation>The parameter files, one row each.</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.dat...</source>
+        <translation>FILE.dat...</translation>
+    </message>
+    <message>
+        <source>потрібен -o ФАЙЛ.csv</source>
+        <translation>-o FILE.csv is needed</translation>
+    </message>
+    <message>
+        <source>це також файл для експорту (%1); його залишено як був</source>
+        <translation>is also a file to export (%1); it is left as it was</translation>
+    </message>
+    <message>
+        <source>перший рядок цієї радіостанції</source>
+        <translation>first line of this station</translation>
+    </message>
+    <message>
+        <source>раніше про неї нічого не відомо</source>
+        <translation>nothing known of it before</translation>
+    </message>
+    <message>
+        <source>без змін</source>
+        <translation>no change</translation>
+    </message>
+    <message>
+        <source>різниться: </source>
+        <translation>differs: </translation>
+    </message>
+    <message>
+        <source>ok, збігається</source>
+        <translation>ok, matches</translation>
+    </message>
+    <message>
+        <source>Лише рядки від цього дня (РРРР-ММ-ДД) або часу (ISO 8601).</source>
+        <translation>Only lines from this day (YYYY-MM-DD) or time (ISO 8601) on.</translation>
+    </message>
+    <message>
+        <source>ДАТА</source>
+        <translation>DATE</translation>
+    </message>
+    <message>
+        <source>Лише рядки радіостанції з цією міткою.</source>
+        <translation>Only lines of the station with this label.</translation>
+    </message>
+    <message>
+        <source>МІТКА</source>
+        <translation>LABEL</translation>
+    </message>
+    <message>
+        <source>Лише рядки цього пристрою (або серійного номера адаптера).</source>
+        <translation>Only lines of this device (or adapter serial number).</translation>
+    </message>
+    <message>
+        <source>Лише рядки обмінів, які запускав цей користувач.</source>
+        <translation>Only lines of exchanges this user ran.</translation>
+    </message>
+    <message>
+        <source>КОРИСТУВАЧ</source>
+        <translation>USER</translation>
+    </message>
+    <message>
+        <source>Лише рядки, записані на цьому робочому місці (назва машини).</source>
+        <translation>Only lines written at this bench (the machine&apos;s name).</translation>
+    </message>
+    <message>
+        <source>НАЗВА</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>Показати образи та їхні хеші з паролем.</source>
+        <translation>Show the images and their hashes with the password in them.</translation>
+    </message>
+    <message>
+        <source>Натомість надрукувати один об&apos;єкт JSON з усіма рядками.</source>
+        <translation>Print one JSON object with every line instead.</translation>
+    </message>
+    <message>
+        <source>Лише рядки цього робочого місця, яких сервер журналу ще не підтвердив.</source>
+        <translation>Only this bench&apos;s lines that the journal server has not confirmed yet.</translation>
+    </message>
+    <message>
+        <source>Перевірити, що кожен рядок називає попередній, у файлі й на сервері, і назвати перший, що не називає.</source>
+        <translation>Check that every line names the one before it, in the file and on the server, and name the first that does not.</translation>
+    </message>
+    <message>
+        <source>Друкує журнал кожного програмування, зчитування й перевірки, які виконали de4prog і
+de4tool: час, хто виконав, мітку радіостанції, обмін, його наслідок, короткий хеш
+надісланого або отриманого образу, файл, з якого він узявся чи в який пішов (для
+читання перед програмуванням — резервну копію того, що містила радіостанція), і що
+змінилося відтоді, як востаннє було відомо її вміст (радіостанцію впізнають за міткою,
+інакше за серійним номером адаптера, інакше за пристроєм). Образи та їхні хеші —
+з прихованим паролем, якщо немає --show-password. Рядки, які не вдалося прочитати,
+названо за номерами. Журнал — це ~/.local/share/de4prog/journal.jsonl або файл, який
+називає DE4_JOURNAL; резервні копії лежать у теці backups поруч. Коли DE4_JOURNAL —
+адреса postgresql://, рядки — це рядки всіх робочих місць на тому сервері (лише файл
+цього місця, з попередженням, коли сервер недосяжний), а --pending перелічує рядки
+цього місця, яких сервер ще не підтвердив. --verify перевіряє, що кожен рядок називає
+попередній (SHA-256 того рядка), у файлі й на сервері, і завершується з кодом 3 на
+першому, що не називає.</source>
+        <translation>Prints the journal of every programming, read-out and verify that de4prog and
+de4tool ran: the time, who ran it, the station&apos;s label, the exchange, its outcome,
+the short hash of the image sent or received, the file it came from or went to (for
+the read before programming, the backup that keeps what the station held), and what
+changed since what the station was last known to hold (a station is known by its
+label, else by its adapter&apos;s serial number, else by its device). The images and
+their hashes are those with the password masked, unless --show-password. Lines that
+cannot be read are named by number. The journal is
+~/.local/share/de4prog/journal.jsonl, or the file DE4_JOURNAL names; the backups are
+in the folder backups beside it. When DE4_JOURNAL is a postgresql:// URL, the lines
+are those of every bench on that server (this bench&apos;s file alone, with a warning,
+when it cannot be reached), and --pending lists this bench&apos;s lines that the server
+has not confirmed yet. --verify checks that each line names the one before it (the
+SHA-256 of that line), in the file and on the server, and exits with 3 at the first
+that does not.</translation>
+    </message>
+    <message>
+        <source>--since бере дату (РРРР-ММ-ДД) або час ISO 8601, а не «%1»</source>
+        <translation>--since takes a date (YYYY-MM-DD) or an ISO 8601 time, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--verify не бере інших параметрів, крім --json</source>
+        <translation>--verify takes no other option but --json</translation>
+    </message>
+    <message>
+        <source> і ще %1</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source> і </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>рядок %1 файлу %2 не вдалося прочитати</source>
+        <translation>line %1 of %2 could not be read</translation>
+    </message>
+    <message>
+        <source>рядки %1 файлу %2 не вдалося прочитати</source>
+        <translation>lines %1 of %2 could not be read</translation>
+    </message>
+    <message>
+        <source>час</source>
+        <translation>time</translation>
+    </message>
+    <message>
+        <source>користувач</source>
+        <translation>user</translation>
+    </message>
+    <message>
+        <source>обмін</source>
+        <translation>exchange</translation>
+    </message>
+    <message>
+        <source>наслідок</source>
+        <translation>outcome</translation>
+    </message>
+    <message>
+        <source>образ</source>
+        <translation>image</translation>
+    </message>
+    <message>
+        <source>файл</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>зміни</source>
+        <translation>changes</translation>
+    </message>
+    <message>
+        <source>Жоден рядок не підходить.
+</source>
+        <translation>No line matches.
+</translation>
+    </message>
+    <message>
+        <source>задовга таблиця, щоб її розкласти: тимчасовий файл не вдалося записати</source>
+        <translation>too long a table to lay out: no temporary file could be written</translation>
+    </message>
+    <message>
+        <source>Журнал %1 ще не містить жодного рядка.
+</source>
+        <translation>The journal %1 holds no line yet.
+</translation>
+    </message>
+    <message>
+        <source>%1: рядків — %2, кожен називає попередній.</source>
+        <translation>%1: %2 lines, each naming the one before it.</translation>
+    </message>
+    <message>
+        <source>Журнал — це файл %1: жоден рядок не чекає на сервер.
+</source>
+        <translation>The journal is the file %1: no line waits for a server.
+</translation>
+    </message>
+    <message>
+        <source>Кожен рядок %1 дійшов до %2.
+</source>
+        <translation>Every line of %1 has reached %2.
+</translation>
+    </message>
+    <message>
+        <source>Зчитує пам&apos;ять радіостанції так, як це робить &quot;ЗЧИТУВАННЯ РПЗУ&quot; в de4prog (0x2A, 0x60 і
+блок A, порт відкрито знову, 0x61 і блок B), і зберігає її у ФАЙЛ.dat: образ точно таким,
+як його отримано, і байт діапазону. Коли все вдалося, друкує &quot;РПЗУ зчитано&quot;; коли читання
+не вдалося, друкує повідомлення радіостанції й нічого не пише, тож наявний ФАЙЛ.dat
+лишається як був. Наявний файл замінюється цілим, ніколи не напівзаписаним, і зберігає
+свої права; новий може читати лише власник, бо в ньому пароль радіостанції. Рядок
+журналу називає файл, щойно його збережено. Повідомлення йдуть на стандартний вивід,
+помилки файлів і траса — на стандартний вивід помилок.</source>
+        <translation>Reads the station&apos;s memory as de4prog&apos;s &quot;ЗЧИТУВАННЯ РПЗУ&quot; does (0x2A, 0x60 and
+block A, the port reopened, 0x61 and block B) and saves it to FILE.dat: the image
+exactly as received and the band byte. On success it prints &quot;РПЗУ зчитано&quot;; when
+the read fails it prints the station&apos;s message and writes nothing, so an existing
+FILE.dat stays as it was. An existing file is replaced whole, never half written,
+and keeps its permissions; a new one is readable by its owner alone, since it holds
+the station&apos;s password. The journal&apos;s line names the file once it is saved.
+Messages go to standard output, file failures and the trace to standard error.</translation>
+    </message>
+    <message>
+        <source>Файл .dat, який записати.</source>
+        <translation>The .dat file to write.</translation>
+    </message>
+    <message>
+        <source>Діапазон, що зберігається з образом (сам образ його не має): vhf (УКХ, типово) або hf (КХ).</source>
+        <translation>The band saved with the image (the image itself has none): vhf (VHF, the default) or hf (HF).</translation>
+    </message>
+    <message>
+        <source>Назва радіостанції в журналі.</source>
+        <translation>The station&apos;s name in the journal.</translation>
+    </message>
+    <message>
+        <source>Надрукувати один об&apos;єкт JSON на стандартний вивід: аркуш за ключами полів і образ (повідомлення йдуть на стандартний вивід помилок).</source>
+        <translation>Print one JSON object on standard output: the sheet by field key and the image (the messages go to standard error).</translation>
+    </message>
+    <message>
+        <source>потрібен --port ПРИСТРІЙ</source>
+        <translation>--port DEVICE is needed</translation>
+    </message>
+    <message>
+        <source>--band — це vhf або hf, а не «%1»</source>
+        <translation>--band is vhf or hf, not &apos;%1&apos;</translation>
+    </message>
 </context>
 </TS>

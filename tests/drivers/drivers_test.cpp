@@ -698,12 +698,13 @@ class RowRun {
                 return std::any_of(lines.begin(), lines.end(),
                                    [&](const std::string& l) { return l.rfind(start, 0) == 0; });
             };
-            if (!has("passed  line           the driver set 4800 baud, even parity, 8 "
-                     "data bits, 1 stop bit and reads them back")) {
+            // The guest's de4tool speaks Ukrainian, its texts' own: it carries no catalogue.
+            if (!has("гаразд   лінія          драйвер задав 4800 бод, перевірка на парність, 8 "
+                     "біт даних, 1 стоповий біт і читає їх назад")) {
                 Problem(std::string("'") + run + "' has no passed line check:" + Lines(lines));
             }
             if (std::string(run) == "doctor-usb" &&
-                !has("passed  station        0x2A sent, the station echoed it in ")) {
+                !has("гаразд   радіостанція   надіслано 0x2A, радіостанція повторила його за ")) {
                 Problem("'doctor-usb' has no echo of the station:" + Lines(lines));
             }
         }

@@ -5,13 +5,13 @@
 // name the language of each run.
 #pragma once
 
-#include <QtGlobal>
+#include <stdlib.h>
 
 namespace de4::test {
 
 inline const bool kToolSpeaksEnglish = [] {
-    qunsetenv("LC_ALL");
-    return qputenv("LC_MESSAGES", "en_US.UTF-8");
+    ::unsetenv("LC_ALL");
+    return ::setenv("LC_MESSAGES", "en_US.UTF-8", 1) == 0;
 }();
 
 }  // namespace de4::test

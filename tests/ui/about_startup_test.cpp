@@ -245,12 +245,12 @@ class AboutStartupTest : public QObject {
         QCOMPARE(boxes, 2);
         const QString message = QStringLiteral("Не вдалося відкрити порт com1 (%1): ").arg(missing);
         QVERIFY2(box.startsWith(message), qPrintable(box));
-        QVERIFY2(box.contains(
-                     QStringLiteral("\n\nFAILED  device         %1 is not there; ").arg(missing)),
+        QVERIFY2(
+            box.contains(QStringLiteral("\n\nПОМИЛКА  пристрій       %1 немає; ").arg(missing)),
+            qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("зробіть:       під'єднайте адаптер")),
                  qPrintable(box));
-        QVERIFY2(box.contains(QStringLiteral("to do:         plug the adapter in")),
-                 qPrintable(box));
-        QVERIFY2(!box.contains(QStringLiteral("passed")), qPrintable(box));
+        QVERIFY2(!box.contains(QStringLiteral("гаразд")), qPrintable(box));
     }
 
     // Answered before the toolkit starts: no display is needed, and none is given.
