@@ -900,7 +900,7 @@ Summary:
 рядок у файл .dat.</source>
         <translation>Writes the sheets of the files as one CSV table: a header line, then a row per file,
 its name in the column &quot;file&quot; and then every field of the sheet by its key (band,
-squelch, ..., rx_tone_700), each as &quot;ЧИТАННЯ&quot; of the file shows it. The table is
+squelch, ..., rx_tone_700), each as &quot;OPEN&quot; of the file shows it. The table is
 UTF-8 with a byte-order mark and CRLF line ends, as spreadsheets open it; a name
 that a spreadsheet would take for a formula (=, +, -, @ first) is led by &apos;. It holds
 the passwords, so a new table is readable by you alone. `de4tool import` turns a
@@ -1126,7 +1126,7 @@ that does not.</translation>
 свої права; новий може читати лише власник, бо в ньому пароль радіостанції. Рядок
 журналу називає файл, щойно його збережено. Повідомлення йдуть на стандартний вивід,
 помилки файлів і траса — на стандартний вивід помилок.</source>
-        <translation>Reads the station&apos;s memory as de4prog&apos;s &quot;ЗЧИТУВАННЯ РПЗУ&quot; does (0x2A, 0x60 and
+        <translation>Reads the station&apos;s memory as de4prog&apos;s &quot;READ MEMORY&quot; does (0x2A, 0x60 and
 block A, the port reopened, 0x61 and block B) and saves it to FILE.dat: the image
 exactly as received and the band byte. On success it prints &quot;РПЗУ зчитано&quot;; when
 the read fails it prints the station&apos;s message and writes nothing, so an existing

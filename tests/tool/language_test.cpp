@@ -141,6 +141,10 @@ const QSet<QString>& Names() {
                                  "crw-------",
                                  "crw-rw----",
                                  "OK",
+                                 "ISO",
+                                 "DE4_JOURNAL",
+                                 "backups",
+                                 "postgresql",
                                  "Enter",
                                  "s",
                                  "q",
@@ -331,7 +335,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ImportNoRow", {"import", "t.csv", "-o", "n.dat"}},
         UsageCase{"ImportRowZero", {"import", "t.csv", "--row", "0", "-o", "n.dat"}},
         UsageCase{"ImportNoOutput", {"import", "t.csv", "--row", "1"}},
-        UsageCase{"ImportBoth", {"import", "t.csv", "--row", "1", "--label", "x", "-o", "n.dat"}}),
+        UsageCase{"ImportBoth", {"import", "t.csv", "--row", "1", "--label", "x", "-o", "n.dat"}},
+        UsageCase{"JournalHelp", {"journal", "--help"}},
+        UsageCase{"JournalBadSince", {"journal", "--since", "yesterday"}},
+        UsageCase{"JournalVerifyAndLabel", {"journal", "--verify", "--label", "x"}},
+        UsageCase{"ExportHelp", {"export", "--help"}}, UsageCase{"ExportNothing", {"export"}},
+        UsageCase{"ExportNoOutput", {"export", "a.dat"}},
+        UsageCase{"ReadNoPort", {"read", "-o", "n.dat"}},
+        UsageCase{"ReadNoOutput", {"read", "--port", "/dev/null"}},
+        UsageCase{"ReadBadBand", {"read", "--port", "/dev/null", "-o", "n.dat", "--band", "uhf"}}),
     test::RowName());
 
 // Every finding and remedy of doctor: a device that is not there, a file that is no
