@@ -135,4 +135,15 @@
         <translation>HELP</translation>
     </message>
 </context>
+<context>
+    <name>de4::SettingsDialog</name>
+    <message>
+        <source>Як у системі</source>
+        <translation>As the system&apos;s</translation>
+    </message>
+    <message>
+        <source>Мова вікна (з наступного запуску):</source>
+        <translation>The window&apos;s language (from its next start):</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,6 @@
 // "Налаштування...": whether programming from the window reads the station first and keeps
-// what it held, whether it reads back and compares, and the journal's folder. Shows what
+// what it held, whether it reads back and compares, the journal's folder, and the window's
+// language from its next start (the locale's, Ukrainian or English). Shows what
 // the user's settings hold, and writes them on OK; Cancel leaves them.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include "ui/UserSettings.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
 namespace de4 {
@@ -29,6 +31,7 @@ class SettingsDialog final : public QDialog {
     QCheckBox* backup_;
     QCheckBox* verify_;
     QLineEdit* folder_;
+    QComboBox* language_;  // its items' data: "", "uk", "en" (UserSettings.h, kLanguageKey)
 };
 
 }  // namespace de4
