@@ -1159,5 +1159,69 @@ Messages go to standard output, file failures and the trace to standard error.</
         <source>--band — це vhf або hf, а не «%1»</source>
         <translation>--band is vhf or hf, not &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>немає доступу: увійдіть до групи dialout</source>
+        <translation>no access: join the dialout group</translation>
+    </message>
+    <message>
+        <source>зайнятий: </source>
+        <translation>busy: </translation>
+    </message>
+    <message>
+        <source>Перелічує послідовні порти цієї машини, по рядку на кожен: пристрій, опис, виробник,
+серійний номер, виробник і виріб USB, коли відомо, стала назва /dev/serial/by-id
+адаптера USB і чи тримає його інша програма (&quot;зайнятий:&quot; і її назва); далі — пристрої,
+які відкривають com1 і com2 у de4prog, коли його запущено без --com1 / --com2.
+de4tool doctor каже, чому порт не працює.</source>
+        <translation>Lists the serial ports this machine has, one line each: device, description, maker,
+serial number, USB vendor and product where known, the stable /dev/serial/by-id
+name of a USB adapter, and whether another program holds it (&quot;busy:&quot; and its
+name); then the devices that com1 and com2 open in de4prog when it is started
+without --com1 / --com2. de4tool doctor tells why a port does not work.</translation>
+    </message>
+    <message>
+        <source>Натомість надрукувати один об&apos;єкт JSON: &quot;ports&quot; (у кожного &quot;device&quot;, &quot;description&quot;, &quot;manufacturer&quot;, &quot;serial&quot;, &quot;usb_vendor&quot;, &quot;usb_product&quot;, &quot;by_id&quot;, &quot;access&quot;, &quot;busy&quot; і &quot;held_by&quot;: програми, кожна з &quot;program&quot; і &quot;pid&quot;) і &quot;buttons&quot; (пристрої, які відкривають com1 і com2).</source>
+        <translation>Print one JSON object instead: &quot;ports&quot; (each with device, description, manufacturer, serial, usb_vendor, usb_product, by_id, access, busy and held_by: the programs, each with program and pid) and &quot;buttons&quot; (the devices com1 and com2 open).</translation>
+    </message>
+    <message>
+        <source>Послідовні порти:
+</source>
+        <translation>Serial ports:
+</translation>
+    </message>
+    <message>
+        <source>  жодного не знайдено
+</source>
+        <translation>  none found
+</translation>
+    </message>
+    <message>
+        <source>(без опису)</source>
+        <translation>(no description)</translation>
+    </message>
+    <message>
+        <source>серійний номер </source>
+        <translation>serial </translation>
+    </message>
+    <message>
+        <source>
+Кнопки портів de4prog (якщо --com1 / --com2 не кажуть іншого):
+</source>
+        <translation>
+de4prog&apos;s port buttons (unless --com1 / --com2 say otherwise):
+</translation>
+    </message>
+    <message>
+        <source>(такого пристрою тут немає)</source>
+        <translation>(no such device here)</translation>
+    </message>
+    <message>
+        <source>
+Назвіть пристрій через de4prog --com1 ПРИСТРІЙ або de4tool program/read --port ПРИСТРІЙ.
+</source>
+        <translation>
+Name a device with de4prog --com1 DEVICE, or de4tool program/read --port DEVICE.
+</translation>
+    </message>
 </context>
 </TS>

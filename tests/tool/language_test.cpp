@@ -342,6 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ExportHelp", {"export", "--help"}}, UsageCase{"ExportNothing", {"export"}},
         UsageCase{"ExportNoOutput", {"export", "a.dat"}},
         UsageCase{"ReadNoPort", {"read", "-o", "n.dat"}},
+        UsageCase{"PortsHelp", {"ports", "--help"}}, UsageCase{"Ports", {"ports"}},
         UsageCase{"ReadNoOutput", {"read", "--port", "/dev/null"}},
         UsageCase{"ReadBadBand", {"read", "--port", "/dev/null", "-o", "n.dat", "--band", "uhf"}}),
     test::RowName());
