@@ -4,7 +4,7 @@
 #         [-DLOCALE=uk_UA.UTF-8] -P this file
 # with the environment the program needs already set (a Qt platform for the window).
 # LOCALE is help2man's: the language of the page's own headings (C.UTF-8: English).
-foreach(var HELP2MAN PROGRAM NAME INCLUDE OUTPUT)
+foreach(var HELP2MAN PROGRAM INCLUDE OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "ManualPage.cmake needs -D${var}=...")
   endif()
@@ -16,7 +16,14 @@ file(MAKE_DIRECTORY "${OUTPUT}.tmp")
 if(NOT DEFINED LOCALE)
   set(LOCALE C.UTF-8)
 endif()
-execute_process(COMMAND "${HELP2MAN}" --no-info --locale=${LOCALE} --name=${NAME}
+# Without NAME the include file gives the page's NAME section (help2man takes its --name as
+# bytes of Latin-1, which a Cyrillic name is not).
+if(NAME)
+  set(name --name=${NAME})
+else()
+  set(name)
+endif()
+execute_process(COMMAND "${HELP2MAN}" --no-info --locale=${LOCALE} ${name}
                         --include=${INCLUDE} --output=${plain} ${PROGRAM}
                 RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0 OR errors)

@@ -31,7 +31,7 @@ foreach(lang en uk)
   else()
     set(page ${DE4_MANUAL_DIR}/uk/de4tool.1.gz)
     set(locale uk_UA.UTF-8)
-    set(name "супутник de4prog для командного рядка, програматора радіостанцій DE-4/ZE-4")
+    set(name "")  # in de4tool.uk.h2m
     set(include ${PROJECT_SOURCE_DIR}/packaging/de4tool.uk.h2m)
   endif()
   add_custom_command(
