@@ -1223,5 +1223,47 @@ de4prog&apos;s port buttons (unless --com1 / --com2 say otherwise):
 Name a device with de4prog --com1 DEVICE, or de4tool program/read --port DEVICE.
 </translation>
     </message>
+    <message>
+        <source>(сховано в розкладці %1)</source>
+        <translation>(hidden in the %1 layout)</translation>
+    </message>
+    <message>
+        <source>Сітка каналів </source>
+        <translation>Channel grid </translation>
+    </message>
+    <message>
+        <source>Друкує аркуш параметрів, який показує de4prog, коли завантажує ФАЙЛ.dat: кожне
+налаштування з його значенням, частоти прийому й передачі кожного каналу, вісім
+тональних викликів і діапазон. Невдале завантаження повідомляється на стандартний вивід
+помилок так, як це робить de4prog (код завершення 1); хибний командний рядок дає код 2.
+Файл, якого de4prog так би не зберіг (не 31 байт завдовжки, байт діапазону ні 1, ні 0,
+контрольна сума не збігається зі своїм блоком), показується все одно, а що з ним не так,
+сказано на стандартному виводі помилок (--json: &quot;record_faults&quot;).</source>
+        <translation>Prints the parameter sheet that loading FILE.dat in de4prog shows: each setting
+with its value, each channel&apos;s receive and transmit frequency, the eight tone
+calls and the band. A failure to load is reported on standard error as de4prog
+reports it (exit status 1); a wrong command line gives exit status 2. A file that
+de4prog would not have saved so (not 31 bytes long, a band byte neither 1 nor 0,
+a checksum that does not match its block) is shown all the same, and what is wrong
+with it is said on standard error (--json: &quot;record_faults&quot;).</translation>
+    </message>
+    <message>
+        <source>Перелічити також 31 байт файлу: зсув, поле, значення й зміст.</source>
+        <translation>Also list the file&apos;s 31 bytes: offset, field, value and meaning.</translation>
+    </message>
+    <message>
+        <source>Натомість надрукувати один об&apos;єкт JSON: аркуш за ключами полів, образ у шістнадцятковому вигляді та його SHA-256 (--bytes: кожен байт із його полем).</source>
+        <translation>Print one JSON object instead: the sheet by field key, the image in hexadecimal and its SHA-256 (--bytes: each byte with its field).</translation>
+    </message>
+    <message>
+        <source>Файл параметрів, який показати.</source>
+        <translation>The parameter file to show.</translation>
+    </message>
+    <message>
+        <source>; показано так, як його завантажує de4prog.
+</source>
+        <translation>; shown as de4prog loads it.
+</translation>
+    </message>
 </context>
 </TS>

@@ -676,8 +676,9 @@ class RowRun {
         // The adapter with the description, USB ids and maker udev gives it, and
         // its stable name; the UART by its device.
         static const std::regex kAdapter(
-            R"(\n  /dev/ttyUSB0 +QEMU USB SERIAL +QEMU +serial \S+ +USB 0403:6001 +/dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_\S+-if00-port0\n)");
-        static const std::regex kUart(R"(\n  /dev/ttyS1 +\(no description\)\n)");
+            R"(\n  /dev/ttyUSB0 +QEMU USB SERIAL +QEMU +серійний номер \S+ +USB 0403:6001 +/dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_\S+-if00-port0\n)");
+        // In the guest's Ukrainian (it carries no catalogue).
+        static const std::regex kUart(R"(\n  /dev/ttyS1 +\(без опису\)\n)");
         if (!std::regex_search(out, kAdapter)) {
             Problem("'ports' does not list /dev/ttyUSB0 with its description:" +
                     Lines(it->second.out));

@@ -343,6 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ExportNoOutput", {"export", "a.dat"}},
         UsageCase{"ReadNoPort", {"read", "-o", "n.dat"}},
         UsageCase{"PortsHelp", {"ports", "--help"}}, UsageCase{"Ports", {"ports"}},
+        UsageCase{"ShowHelp", {"show", "--help"}}, UsageCase{"ShowNothing", {"show"}},
+        UsageCase{"ShowTwo", {"show", "a.dat", "b.dat"}},
         UsageCase{"ReadNoOutput", {"read", "--port", "/dev/null"}},
         UsageCase{"ReadBadBand", {"read", "--port", "/dev/null", "-o", "n.dat", "--band", "uhf"}}),
     test::RowName());
