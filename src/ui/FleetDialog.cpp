@@ -32,6 +32,7 @@
 #include "platform/SteadyClock.h"
 #include "platform/System.h"
 #include "platform/WorkerThreads.h"
+#include "ui/AccessibleNames.h"
 #include "ui/FleetTable.h"
 #include "ui/MainForm.h"
 #include "ui/PortChoice.h"
@@ -339,6 +340,7 @@ void FleetDialog::Tell(const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::Warning, TMainForm::Caption(), text, QMessageBox::Ok, this);
+    NameMessageBox(box);
     box.exec();
 }
 
@@ -649,6 +651,7 @@ bool FleetDialog::MayClose() {
                         tr("Флот ще працює. Зупинити його? Станції, що програмуються зараз, "
                            "буде завершено, і вікно закриється."),
                         QMessageBox::Yes | QMessageBox::No, this);
+        NameMessageBox(box);
         box.setDefaultButton(QMessageBox::No);
         stop = box.exec() == QMessageBox::Yes;
     }
