@@ -59,8 +59,7 @@ void TMainForm::NameForScreenReaders() {
     }
     ui_->GroupBox2->setAccessibleName(ui_->GroupBox2->title().simplified());
     for (QRadioButton* port : {ui_->com1, ui_->com2}) {
-        port->setAccessibleDescription(
-            tr("Відкриває порт; пристрій вибирає контекстне меню"));
+        port->setAccessibleDescription(tr("Відкриває порт; пристрій вибирає контекстне меню"));
     }
     ui_->RadioButton1->setAccessibleDescription(tr("Станція УКХ: параметри і частоти каналів"));
     ui_->RadioButton2->setAccessibleDescription(tr("Станція КХ: параметри"));

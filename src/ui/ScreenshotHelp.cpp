@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "files/FileAccess.h"
 #include "link/SerialCommPort.h"
@@ -135,6 +137,36 @@ bool SaveManual(const char* path) {
     }
     Settle(*manual);
     return SaveScreen(Framed(*manual).adjusted(-8, -8, 8, 8), path);
+}
+
+bool SaveZoomed(const char* path, int percent, const char* file, const char* band) {
+    class OneFile final : public FileDialogs {
+      public:
+        explicit OneFile(QString name) : name_(std::move(name)) {}
+        std::optional<QString> AskSaveName() override { return std::nullopt; }
+        std::optional<QString> AskOpenName() override { return name_; }
+
+      private:
+        QString name_;
+    };
+    TMainForm form;
+    WindowCommands commands(form, MakeSystemCommPort(), MakeSystemFileAccess(),
+                            std::make_unique<OneFile>(QString::fromLocal8Bit(file)));
+    form.SetCommands(&commands);
+    form.SetZoom(percent);
+    form.show();
+    Settle(form);
+    form.N3Click();
+    if (std::string_view(band) == "hf") {
+        form.findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->click();
+    }
+    Wait(300);
+    form.SetCommands(nullptr);
+    if (form.ZoomPercent() != percent) {
+        std::fprintf(stderr, "de4prog-screenshot: the zoom is %d %%\n", form.ZoomPercent());
+        return false;
+    }
+    return SaveScreen(Framed(form).adjusted(-8, -8, 8, 8), path);
 }
 
 }  // namespace de4::shots

@@ -55,8 +55,8 @@ class WindowZoom : public QObject {
   private:
     struct Control {
         QPointer<QWidget> widget;
-        QRect place;       // designed; empty where a layout places it
-        bool ownFont;      // a font of its own, scaled from `font`
+        QRect place;   // designed; empty where a layout places it
+        bool ownFont;  // a font of its own, scaled from `font`
         QFont font;
     };
     void Learn(QWidget& widget, bool placed);
