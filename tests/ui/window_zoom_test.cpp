@@ -84,8 +84,7 @@ QStringList CutCaptions(const TMainForm& window) {
         check(*label, label->text(), Ink(label->font(), label->text()),
               Room(*label).shrunkBy(margins));
     }
-    for (const QAbstractButton* button :
-         window.centralWidget()->findChildren<QAbstractButton*>()) {
+    for (const QAbstractButton* button : window.centralWidget()->findChildren<QAbstractButton*>()) {
         const QStyle* style = button->style();
         const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button);
         const int spacing = style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
@@ -234,16 +233,19 @@ class WindowZoomTest : public QObject {
         QTest::newRow("power") << false << 1 << kRowPower << "5"
                                << "РІВЕНЬ ПОТУЖНОСТІ,0..7, ЗНАЧЕННЯ: 5"
                                << "Enter або F2 відкриває редагування, Delete стирає значення";
-        QTest::newRow("power out of range")
-            << false << 1 << kRowPower << "9" << "РІВЕНЬ ПОТУЖНОСТІ,0..7, ЗНАЧЕННЯ: 9"
-            << "Поза межами, буде стерто: дозволено 0..7";
-        QTest::newRow("empty volume") << false << 1 << kRowVolume << ""
-                                      << "РІВЕНЬ ГУЧНОСТІ,0..7, ЗНАЧЕННЯ: порожньо"
-                                      << "Enter або F2 відкриває редагування, Delete стирає значення";
-        QTest::newRow("channel 2 send") << true << 2 << 2 << "152100"
-                                        << "КАНАЛ 2, ЧАСТОТА ПЕРЕДАЧІ: 152100"
-                                        << "Enter або F2 відкриває редагування, Delete стирає значення";
-        QTest::newRow("heading") << true << 1 << 0 << "ПРИЙОМУ" << "ПРИЙОМУ"
+        QTest::newRow("power out of range") << false << 1 << kRowPower << "9"
+                                            << "РІВЕНЬ ПОТУЖНОСТІ,0..7, ЗНАЧЕННЯ: 9"
+                                            << "Поза межами, буде стерто: дозволено 0..7";
+        QTest::newRow("empty volume")
+            << false << 1 << kRowVolume << ""
+            << "РІВЕНЬ ГУЧНОСТІ,0..7, ЗНАЧЕННЯ: порожньо"
+            << "Enter або F2 відкриває редагування, Delete стирає значення";
+        QTest::newRow("channel 2 send")
+            << true << 2 << 2 << "152100"
+            << "КАНАЛ 2, ЧАСТОТА ПЕРЕДАЧІ: 152100"
+            << "Enter або F2 відкриває редагування, Delete стирає значення";
+        QTest::newRow("heading") << true << 1 << 0 << "ПРИЙОМУ"
+                                 << "ПРИЙОМУ"
                                  << "Заголовок стовпця";
     }
 
@@ -283,8 +285,8 @@ class WindowZoomTest : public QObject {
         QCOMPARE(window.StringGrid1()->accessibleName(), QStringLiteral("Частоти каналів"));
         for (const QWidget* control : window.centralWidget()->findChildren<QWidget*>()) {
             if (control->focusPolicy() != Qt::NoFocus && control->isVisibleTo(&window)) {
-                const QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(
-                    const_cast<QWidget*>(control));
+                const QAccessibleInterface* shown =
+                    QAccessible::queryAccessibleInterface(const_cast<QWidget*>(control));
                 QVERIFY2(!shown->text(QAccessible::Name).isEmpty(),
                          qPrintable(control->objectName()));
             }
