@@ -166,6 +166,7 @@ void FleetDialog::BuildControls() {
 
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("FleetTable"));
+    view_->setAccessibleName(tr("Станції флоту"));
     view_->setModel(table_);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
     view_->setFocusPolicy(Qt::NoFocus);
@@ -219,7 +220,9 @@ QLayout* FleetDialog::BuildChoices() {
     auto* form = new QFormLayout;
     plan_ = new QLineEdit(choices_);
     plan_->setObjectName(QStringLiteral("FleetPlan"));
+    plan_->setAccessibleName(tr("План (CSV)"));
     auto* choosePlan = new QPushButton(tr("Вибрати..."), choices_);
+    choosePlan->setAccessibleDescription(tr("Вибрати файл плану"));
     connect(choosePlan, &QPushButton::clicked, this, &FleetDialog::ChoosePlan);
     auto* planRow = new QHBoxLayout;
     planRow->addWidget(plan_, 1);
@@ -233,7 +236,9 @@ QLayout* FleetDialog::BuildChoices() {
     baseFile_->setObjectName(QStringLiteral("FleetBaseFile"));
     basePath_ = new QLineEdit(choices_);
     basePath_->setObjectName(QStringLiteral("FleetBasePath"));
+    basePath_->setAccessibleName(tr("Файл основи"));
     auto* chooseBase = new QPushButton(tr("Вибрати..."), choices_);
+    chooseBase->setAccessibleDescription(tr("Вибрати файл основи"));
     connect(chooseBase, &QPushButton::clicked, this, &FleetDialog::ChooseBase);
     // Each pair a group of its own: the four buttons share a parent.
     auto* base = new QButtonGroup(choices_);
