@@ -54,8 +54,12 @@ QRect Framed(const QWidget& window) {
 bool SaveScreen(const QRect& area, const char* path) {
     QScreen* screen = QApplication::primaryScreen();
     const QSize size = screen->size();
-    const QPixmap picture = screen->grabWindow(0, 0, 0, size.width(), size.height())
-                                .copy(area.intersected(QRect(QPoint(), size)));
+    const QPixmap whole = screen->grabWindow(0, 0, 0, size.width(), size.height());
+    // The screen's pixels, which QT_SCALE_FACTOR makes more than the window's own.
+    const qreal ratio = whole.devicePixelRatio();
+    const QRect part = area.intersected(QRect(QPoint(), size));
+    const QPixmap picture =
+        whole.copy(QRectF(part.topLeft() * ratio, part.size() * ratio).toRect());
     if (!picture.save(QString::fromLocal8Bit(path), "PNG")) {
         std::fprintf(stderr, "de4prog-screenshot: cannot write %s\n", path);
         return false;
