@@ -7,7 +7,7 @@ runs de4prog (BIN_DIR/de4prog) on a virtual X display under a window manager, in
 session of its own with the accessibility bus, its Com1 on a virtual station
 (`de4tool simulate`), and drives it with real key events (xdotool): Space opens the port,
 Tab walks to a tone box and the settings grid, digits and Enter fill the sheet, Alt and
-Enter start "ПРОГРАМУВАННЯ", Enter closes its box. Each step is checked in the
+Enter start "ПРОГРАМУВАННЯ", Enter closes its box, Ctrl+plus and Ctrl+0 zoom. Each step is checked in the
 accessibility tree (AT-SPI): which control has the focus and its name, a cell's row,
 column and value, the box's kind and text; at the end the station's memory holds what was
 typed. Exits 77 (skipped) where AT-SPI, its Python binding, Xvfb, the window manager or
@@ -193,6 +193,29 @@ def program(window):
         wait_for("the box to close", lambda: window.box() != shown, 5.0)
 
 
+def window_width():
+    """The width of the active window, as the X server has it."""
+    shown = subprocess.run(["xdotool", "getactivewindow", "getwindowgeometry"], check=True,
+                           capture_output=True, text=True).stdout
+    size = [line.split()[1] for line in shown.splitlines() if "Geometry:" in line][0]
+    return int(size.split("x")[0])
+
+
+def zoom(work):
+    """Ctrl+plus twice makes the window half as large again, and the settings keep the
+    zoom; Ctrl+0 gives back the designed size."""
+    designed = window_width()
+    key("ctrl+plus", "ctrl+plus")
+    wait_for("the window at 150 %", lambda: abs(window_width() - designed * 1.5) <= 2, 5.0)
+    print("ok: the window %d wide, %d at 150 %%" % (designed, window_width()))
+    settings = os.path.join(work, "config", "de4prog", "de4prog.ini")
+    with open(settings, encoding="utf-8") as kept:
+        check("the zoom kept", [line.strip() for line in kept if line.startswith("zoom=")],
+              ["zoom=150"])
+    key("ctrl+0")
+    wait_for("the window as designed", lambda: window_width() == designed, 5.0)
+
+
 def station_memory(bin_dir, memory):
     shown = subprocess.run([os.path.join(bin_dir, "de4tool"), "show", memory], check=True,
                            capture_output=True, text=True).stdout
@@ -242,6 +265,7 @@ def run(bin_dir, work):
               [["КАНАЛ", "2", "152100", "кГц", "152125", "кГц"]])
         check("the station's first tone", [r for r in shown if r[:2] == ["[x]", "2100"]][:1],
               [["[x]", "2100", "РЕМ"]])
+        zoom(work)
     finally:
         for process in (window_process, station):
             if process is not None:
