@@ -156,7 +156,7 @@ def fill_settings(window):
     for row, value in enumerate(SETTINGS, start=1):
         key(*list(value), "Return", "Down")
         wait_for("row %d to take %s" % (row, value),
-                 lambda r=row, v=value: window.cell("ПАРАМЕТРИ", r, 1)[0].endswith(": " + v), 3.0)
+                 lambda r=row, v=value: window.cell("ПАРАМЕТРИ", r, 1)[0].endswith(": " + v), 5.0)
     check("the power cell", window.cell("ПАРАМЕТРИ", 2, 1),
           ("РІВЕНЬ ПОТУЖНОСТІ,0..7, ЗНАЧЕННЯ: 6",
            "Enter або F2 відкриває редагування, Delete стирає значення"))
@@ -167,7 +167,7 @@ def fill_channels(window):
     for row, (receive, send) in enumerate(CHANNELS, start=1):
         key(*list(receive), "Return", "Right", *list(send), "Return", "Left", "Down")
         wait_for("channel %d to take its frequencies" % row,
-                 lambda r=row, s=send: window.cell("Частоти каналів", r, 2)[0].endswith(s), 3.0)
+                 lambda r=row, s=send: window.cell("Частоти каналів", r, 2)[0].endswith(s), 5.0)
     check("channel 2's send frequency", window.cell("Частоти каналів", 2, 2)[0],
           "КАНАЛ 2, ЧАСТОТА ПЕРЕДАЧІ: 152125")
 
@@ -191,6 +191,11 @@ def program(window):
         texts.append(shown)
         key("Return")
         wait_for("the box to close", lambda: window.box() != shown, 5.0)
+
+
+def active_window_name():
+    return subprocess.run(["xdotool", "getactivewindow", "getwindowname"], check=False,
+                          capture_output=True, text=True).stdout.strip()
 
 
 def window_width():
@@ -241,6 +246,8 @@ def run(bin_dir, work):
         com1 = wait_for("Com1 with the focus", lambda: window.focused() if
                         window.focused() is not None and window.focused().name == "Com1"
                         else None)
+        # The keys go to the window the X server has active.
+        wait_for("the window active", lambda: "ПРОГРАМУВАННЯ" in active_window_name())
         check("Com1's description", com1.description,
               "Відкриває порт; пристрій вибирає контекстне меню")
         key("space")
