@@ -756,6 +756,7 @@ void TMainForm::ShowMessage(QMessageBox::Icon icon, const QString& title, const 
     } else {
         QMessageBox box(icon, title, text, QMessageBox::Ok, this);
         NameMessageBox(box);
+        ZoomWindowFont(box, zoom_->Percent());
         box.exec();
     }
     if (waiting) {
@@ -782,6 +783,7 @@ bool TMainForm::AskToGoOn(const QString& text) {
     } else {
         QMessageBox box(QMessageBox::Warning, kTitle, text, buttons, this);
         NameMessageBox(box);
+        ZoomWindowFont(box, zoom_->Percent());
         box.setDefaultButton(QMessageBox::No);
         yes = box.exec() == QMessageBox::Yes;
     }
@@ -805,6 +807,7 @@ bool TMainForm::MayDropChanges(const QString& before) {
     } else {
         QMessageBox box(QMessageBox::Question, kTitle, text, buttons, this);
         NameMessageBox(box);
+        ZoomWindowFont(box, zoom_->Percent());
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
         answer = static_cast<QMessageBox::StandardButton>(box.exec());

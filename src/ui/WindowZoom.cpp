@@ -36,6 +36,12 @@ int Zoomed(int designed, int percent) {
     return static_cast<int>(std::lround(designed * percent / 100.0));
 }
 
+void ZoomWindowFont(QWidget& window, int percent) {
+    if (percent != kZoomMinimum) {
+        window.setFont(ScaledFont(window.font(), percent));
+    }
+}
+
 WindowZoom::WindowZoom(QWidget& window) : QObject(&window), window_(window) {
     Learn(window, false);
 }

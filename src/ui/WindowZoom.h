@@ -32,6 +32,10 @@ int ZoomPercentOf(const QWidget* widget);
 // `designed` pixels at `percent`, rounded to the nearest pixel.
 int Zoomed(int designed, int percent);
 
+// A window the zoomed window opens (a message box) in its own font at `percent`; at 100 %
+// it is left as it is.
+void ZoomWindowFont(QWidget& window, int percent);
+
 class WindowZoom : public QObject {
     Q_OBJECT
 

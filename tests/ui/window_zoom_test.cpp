@@ -7,6 +7,7 @@
 #include <QAccessibleTableInterface>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStyleOptionGroupBox>
@@ -173,6 +174,10 @@ class WindowZoomTest : public QObject {
         QCOMPARE(window.StringGrid2()->columnWidth(1), qRound(267 * (100 + 25 * steps) / 100.0));
         QCOMPARE(window.font().pixelSize(), qRound(13 * (100 + 25 * steps) / 100.0));
         QCOMPARE(window.width(), WidthAt(window, 100 + 25 * steps));
+        // The menus, windows of their own, too.
+        const QFont menu = window.findChild<QMenu*>(QStringLiteral("ServiceMenu"))->font();
+        QCOMPARE(menu.pointSizeF(),
+                 QApplication::font("QMenu").pointSizeF() * (100 + 25 * steps) / 100.0);
     }
 
     // Ctrl+plus stops at 200 %, Ctrl+minus at 100 %, Ctrl+0 goes back to 100 %; the zoom
