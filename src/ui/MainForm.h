@@ -200,7 +200,8 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     void ConnectControls();
     void BuildServiceMenu();
     void BuildZoom();
-    // Names and descriptions for screen readers where Qt cannot derive them (AccessibleNames.cpp).
+    // Names and descriptions for screen readers where Qt cannot derive them
+    // (AccessibleNames.cpp).
     void NameForScreenReaders();
     void ResizeSettingsGrid();
     void UpdateTitle();

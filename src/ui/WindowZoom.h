@@ -11,7 +11,6 @@
 #pragma once
 
 #include <QFont>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
