@@ -38,6 +38,7 @@ CompareDialog::CompareDialog(ParamSheet& sheet, SheetHistory& history, ComparedS
       take_(new QPushButton(tr("На аркуш"), this)),
       showPassword_(new QPushButton(tr("Показати пароль"), this)) {
     setObjectName(QStringLiteral("CompareDialog"));
+    table_->setAccessibleName(tr("Аркуш і друга сторона, поле за полем"));
     setWindowTitle(IsStation(other_) ? tr("Порівняння з радіостанцією")
                                      : tr("Порівняння з файлом"));
     auto* source = new QLabel(

@@ -52,7 +52,7 @@ ExchangePanel::ExchangePanel(QWidget* parent)
         label->setTextFormat(Qt::PlainText);
         lines->addWidget(label);
     }
-    QFont bold = job_->font();
+    QFont bold;  // bold only: the face and the size the window's (and its zoom's)
     bold.setBold(true);
     job_->setFont(bold);
     tick_.setInterval(200);

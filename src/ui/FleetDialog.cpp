@@ -32,6 +32,7 @@
 #include "platform/SteadyClock.h"
 #include "platform/System.h"
 #include "platform/WorkerThreads.h"
+#include "ui/AccessibleNames.h"
 #include "ui/FleetTable.h"
 #include "ui/MainForm.h"
 #include "ui/PortChoice.h"
@@ -165,6 +166,7 @@ void FleetDialog::BuildControls() {
 
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("FleetTable"));
+    view_->setAccessibleName(tr("Станції флоту"));
     view_->setModel(table_);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
     view_->setFocusPolicy(Qt::NoFocus);
@@ -218,7 +220,9 @@ QLayout* FleetDialog::BuildChoices() {
     auto* form = new QFormLayout;
     plan_ = new QLineEdit(choices_);
     plan_->setObjectName(QStringLiteral("FleetPlan"));
+    plan_->setAccessibleName(tr("План (CSV)"));
     auto* choosePlan = new QPushButton(tr("Вибрати..."), choices_);
+    choosePlan->setAccessibleDescription(tr("Вибрати файл плану"));
     connect(choosePlan, &QPushButton::clicked, this, &FleetDialog::ChoosePlan);
     auto* planRow = new QHBoxLayout;
     planRow->addWidget(plan_, 1);
@@ -232,7 +236,9 @@ QLayout* FleetDialog::BuildChoices() {
     baseFile_->setObjectName(QStringLiteral("FleetBaseFile"));
     basePath_ = new QLineEdit(choices_);
     basePath_->setObjectName(QStringLiteral("FleetBasePath"));
+    basePath_->setAccessibleName(tr("Файл основи"));
     auto* chooseBase = new QPushButton(tr("Вибрати..."), choices_);
+    chooseBase->setAccessibleDescription(tr("Вибрати файл основи"));
     connect(chooseBase, &QPushButton::clicked, this, &FleetDialog::ChooseBase);
     // Each pair a group of its own: the four buttons share a parent.
     auto* base = new QButtonGroup(choices_);
@@ -339,6 +345,7 @@ void FleetDialog::Tell(const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::Warning, TMainForm::Caption(), text, QMessageBox::Ok, this);
+    NameMessageBox(box);
     box.exec();
 }
 
@@ -649,6 +656,7 @@ bool FleetDialog::MayClose() {
                         tr("Флот ще працює. Зупинити його? Станції, що програмуються зараз, "
                            "буде завершено, і вікно закриється."),
                         QMessageBox::Yes | QMessageBox::No, this);
+        NameMessageBox(box);
         box.setDefaultButton(QMessageBox::No);
         stop = box.exec() == QMessageBox::Yes;
     }

@@ -63,6 +63,7 @@ void JournalDialog::BuildLayout() {
 
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("JournalTable"));
+    table_->setAccessibleName(tr("Рядки журналу"));
     table_->setModel(&filter_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -24,6 +24,7 @@
 #include "platform/PortChecks.h"
 #include "platform/System.h"
 #include "ui/AboutForm.h"
+#include "ui/AccessibleNames.h"
 #include "ui/CheckHints.h"
 #include "ui/CompareDialog.h"
 #include "ui/ExchangePanel.h"
@@ -40,8 +41,10 @@
 #include "ui/SheetGridView.h"
 #include "ui/SheetHistory.h"
 #include "ui/SheetTips.h"
+#include "ui/UserSettings.h"
 #include "ui/WindowFonts.h"
 #include "ui/WindowInstance.h"
+#include "ui/WindowZoom.h"
 #include "ui_MainForm.h"
 
 namespace de4 {
@@ -109,6 +112,52 @@ TMainForm::TMainForm(ParamSheet* sheet, QWidget* parent, WindowLook look)
     connect(history_, &SheetHistory::TitleChanged, this, &TMainForm::UpdateTitle);
     panel_ = new ExchangePanel(ui_->ClientArea);
     BuildServiceMenu();
+    NameForScreenReaders();
+    BuildZoom();
+}
+
+// Ctrl+plus, Ctrl+minus and Ctrl+0 over the design as just built, at the zoom kept.
+void TMainForm::BuildZoom() {
+    zoom_ = new WindowZoom(*this);
+    const auto step = [this](int by) {
+        return [this, by] { SetZoom(by == 0 ? kZoomMinimum : zoom_->Percent() + by); };
+    };
+    const struct {
+        const char* name;
+        QList<QKeySequence> keys;
+        int by;
+    } kinds[] = {
+        {"ZoomInAction",
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         kZoomStep},
+        {"ZoomOutAction", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -kZoomStep},
+        {"ZoomResetAction", {QKeySequence(Qt::CTRL | Qt::Key_0)}, 0},
+    };
+    for (const auto& kind : kinds) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(kind.name));
+        action->setShortcuts(kind.keys);
+        connect(action, &QAction::triggered, this, step(kind.by));
+        addAction(action);
+    }
+    connect(zoom_, &WindowZoom::Changed, this, [this](int percent) {
+        StringGrid1()->SetZoom(percent);
+        StringGrid2()->SetZoom(percent);
+        FitOuterSize();
+    });
+    zoom_->SetPercent(ReadWindowZoom());
+}
+
+int TMainForm::ZoomPercent() const {
+    return zoom_->Percent();
+}
+
+void TMainForm::SetZoom(int percent) {
+    const int before = zoom_->Percent();
+    zoom_->SetPercent(percent);
+    if (zoom_->Percent() != before) {
+        WriteWindowZoom(zoom_->Percent());
+    }
 }
 
 // The grids show the sheet's two grids and hand their events to the window's handlers.
@@ -389,7 +438,7 @@ void TMainForm::BandChanged() {
 
 void TMainForm::RadioButton1Click() {
     StringGrid2()->SetRowHeight(kRowChannelCount, kSettingsRowHeight);
-    StringGrid2()->resize(StringGrid2()->width(), kSettingsGridHeight);
+    ResizeSettingsGrid();
     ui_->Label10->setVisible(true);
     ui_->Label11->setVisible(true);
     StringGrid1()->setVisible(true);  // covers Label1 again
@@ -397,10 +446,18 @@ void TMainForm::RadioButton1Click() {
 
 void TMainForm::RadioButton2Click() {
     StringGrid2()->SetRowHeight(kRowChannelCount, 0);
-    StringGrid2()->resize(StringGrid2()->width(), kSettingsGridHeight);
+    ResizeSettingsGrid();
     ui_->Label10->setVisible(false);
     ui_->Label11->setVisible(false);
     StringGrid1()->setVisible(false);  // uncovers Label1
+}
+
+void TMainForm::ResizeSettingsGrid() {
+    if (zoom_ != nullptr) {
+        zoom_->SetDesignedHeight(*StringGrid2(), kSettingsGridHeight);
+    } else {
+        StringGrid2()->resize(StringGrid2()->width(), kSettingsGridHeight);
+    }
 }
 
 // --- menu and port commands ----------------------------------------------------------
@@ -701,6 +758,8 @@ void TMainForm::ShowMessage(QMessageBox::Icon icon, const QString& title, const 
         onMessageBox({icon, title, text, QMessageBox::Ok});
     } else {
         QMessageBox box(icon, title, text, QMessageBox::Ok, this);
+        NameMessageBox(box);
+        ZoomWindowFont(box, zoom_->Percent());
         box.exec();
     }
     if (waiting) {
@@ -726,6 +785,8 @@ bool TMainForm::AskToGoOn(const QString& text) {
         yes = onQuestion({QMessageBox::Warning, kTitle, text, buttons});
     } else {
         QMessageBox box(QMessageBox::Warning, kTitle, text, buttons, this);
+        NameMessageBox(box);
+        ZoomWindowFont(box, zoom_->Percent());
         box.setDefaultButton(QMessageBox::No);
         yes = box.exec() == QMessageBox::Yes;
     }
@@ -748,6 +809,8 @@ bool TMainForm::MayDropChanges(const QString& before) {
         answer = onChoice({QMessageBox::Question, kTitle, text, buttons});
     } else {
         QMessageBox box(QMessageBox::Question, kTitle, text, buttons, this);
+        NameMessageBox(box);
+        ZoomWindowFont(box, zoom_->Percent());
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
         answer = static_cast<QMessageBox::StandardButton>(box.exec());
@@ -793,9 +856,16 @@ void TMainForm::SetPortGroupColour(const QColor& colour) {
     ui_->GroupBox2->setAutoFillBackground(true);
 }
 
-void TMainForm::FitOuterSize() {
+// The design's client area at the zoom, in the frame the window manager gives it.
+QSize TMainForm::OuterSize() const {
     const QMargins frame = FrameFit::FrameMargins(*this);
     const QSize client = kOuterSize.shrunkBy(frame);
+    return (zoom_ != nullptr ? zoom_->Scaled(client) : client).grownBy(frame);
+}
+
+void TMainForm::FitOuterSize() {
+    const QMargins frame = FrameFit::FrameMargins(*this);
+    const QSize client = OuterSize().shrunkBy(frame);
     setMinimumSize(client);  // never smaller than designed
     if (client != size()) {
         resize(client);
@@ -804,7 +874,7 @@ void TMainForm::FitOuterSize() {
 }
 
 QRect TMainForm::OuterTarget() const {
-    const QRect designed(kOuterPosition + InstanceOffset(instance_), kOuterSize);
+    const QRect designed(kOuterPosition + InstanceOffset(instance_), OuterSize());
     return screen() != nullptr ? OnScreen(designed, screen()->availableGeometry()) : designed;
 }
 

@@ -43,6 +43,7 @@ namespace de4 {
 
 class ExchangePanel;
 class TAboutForm;
+class WindowZoom;
 class MainCommands;
 class SheetGridView;
 class SheetHistory;
@@ -165,6 +166,12 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     // The job under way goes on with another part, which the exchange panel names.
     void ShowJob(const QString& job);
 
+    // The zoom in percent (WindowZoom.h): 100 as designed, to 200 in steps of 25 with
+    // Ctrl+plus and Ctrl+minus, 100 again with Ctrl+0. A zoom set is kept in the settings
+    // and the next window starts at it.
+    int ZoomPercent() const;
+    void SetZoom(int percent);
+
     // As the window starts: no port button checked, GroupBox2 teal, N1 and N2 hidden.
     void ShowPortNotOpen();
 
@@ -192,6 +199,11 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     void ConnectGrids();
     void ConnectControls();
     void BuildServiceMenu();
+    void BuildZoom();
+    // Names and descriptions for screen readers where Qt cannot derive them
+    // (AccessibleNames.cpp).
+    void NameForScreenReaders();
+    void ResizeSettingsGrid();
     void UpdateTitle();
     void UpdateUndoActions();
     void LockForExchange(bool locked);
@@ -205,6 +217,7 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     QCheckBox* CheckBox(int box) const;
     void SetPortGroupColour(const QColor& colour);
     void FitOuterSize();
+    QSize OuterSize() const;    // frame included, at the zoom
     QRect OuterTarget() const;  // the frame's place: as designed, on the screen
     void PickPortDevice(PortButton button, const QString& device);
     void AskOtherDevice(PortButton button);
@@ -225,6 +238,7 @@ class TMainForm : public QMainWindow, public SheetObserver, public MessageLinkHo
     QAction* cancel_ = nullptr;          // Escape during an exchange
     QAction* compareStation_ = nullptr;  // once a port has been opened
     ExchangePanel* panel_ = nullptr;
+    WindowZoom* zoom_ = nullptr;
     QString job_;
     bool cancelAsked_ = false;
     QPointer<QWidget> focusBefore_;  // the focus when an exchange began

@@ -21,6 +21,7 @@ ManualDialog::ManualDialog(QWidget* parent, const QString& language)
     setObjectName(QStringLiteral("ManualDialog"));
     setWindowTitle(tr("Довідка de4prog"));
     browser_->setObjectName(QStringLiteral("ManualBrowser"));
+    browser_->setAccessibleName(tr("Текст довідки"));
     // The manual's own pages and pictures here; an address elsewhere in the browser of
     // the desktop.
     browser_->setOpenLinks(false);

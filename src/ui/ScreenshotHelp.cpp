@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "files/FileAccess.h"
 #include "link/SerialCommPort.h"
@@ -52,8 +54,12 @@ QRect Framed(const QWidget& window) {
 bool SaveScreen(const QRect& area, const char* path) {
     QScreen* screen = QApplication::primaryScreen();
     const QSize size = screen->size();
-    const QPixmap picture = screen->grabWindow(0, 0, 0, size.width(), size.height())
-                                .copy(area.intersected(QRect(QPoint(), size)));
+    const QPixmap whole = screen->grabWindow(0, 0, 0, size.width(), size.height());
+    // The screen's pixels, which QT_SCALE_FACTOR makes more than the window's own.
+    const qreal ratio = whole.devicePixelRatio();
+    const QRect part = area.intersected(QRect(QPoint(), size));
+    const QPixmap picture =
+        whole.copy(QRectF(part.topLeft() * ratio, part.size() * ratio).toRect());
     if (!picture.save(QString::fromLocal8Bit(path), "PNG")) {
         std::fprintf(stderr, "de4prog-screenshot: cannot write %s\n", path);
         return false;
@@ -135,6 +141,36 @@ bool SaveManual(const char* path) {
     }
     Settle(*manual);
     return SaveScreen(Framed(*manual).adjusted(-8, -8, 8, 8), path);
+}
+
+bool SaveZoomed(const char* path, int percent, const char* file, const char* band) {
+    class OneFile final : public FileDialogs {
+      public:
+        explicit OneFile(QString name) : name_(std::move(name)) {}
+        std::optional<QString> AskSaveName() override { return std::nullopt; }
+        std::optional<QString> AskOpenName() override { return name_; }
+
+      private:
+        QString name_;
+    };
+    TMainForm form;
+    WindowCommands commands(form, MakeSystemCommPort(), MakeSystemFileAccess(),
+                            std::make_unique<OneFile>(QString::fromLocal8Bit(file)));
+    form.SetCommands(&commands);
+    form.SetZoom(percent);
+    form.show();
+    Settle(form);
+    form.N3Click();
+    if (std::string_view(band) == "hf") {
+        form.findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->click();
+    }
+    Wait(300);
+    form.SetCommands(nullptr);
+    if (form.ZoomPercent() != percent) {
+        std::fprintf(stderr, "de4prog-screenshot: the zoom is %d %%\n", form.ZoomPercent());
+        return false;
+    }
+    return SaveScreen(Framed(form).adjusted(-8, -8, 8, 8), path);
 }
 
 }  // namespace de4::shots

@@ -1,4 +1,4 @@
-// Pictures of the port picker and the help for the documentation (de4prog-screenshot).
+// Pictures of the port picker, the help and the zoom for the documentation (de4prog-screenshot).
 #pragma once
 
 namespace de4::shots {
@@ -13,5 +13,9 @@ bool SaveOpenFindings(const char* path);
 
 // The screen round the user's manual that F1 opens.
 bool SaveManual(const char* path);
+
+// The screen round the main window at `percent` of its size (Ctrl+plus), after "ЧИТАННЯ"
+// of `file`, the band `band` ("vhf" or "hf"), frame included.
+bool SaveZoomed(const char* path, int percent, const char* file, const char* band);
 
 }  // namespace de4::shots

@@ -80,11 +80,18 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     lines->addWidget(backup_);
     lines->addWidget(verify_);
     lines->addSpacing(8);
-    lines->addWidget(new QLabel(QStringLiteral("Журнал обмінів і резервні копії:"), this));
+    // Each label names its folder's field for screen readers, too.
+    auto* folderName = new QLabel(QStringLiteral("Журнал обмінів і резервні копії:"), this);
+    folderName->setBuddy(folder_);
+    browse->setAccessibleDescription(tr("Вибрати теку журналу"));
+    lines->addWidget(folderName);
     lines->addLayout(folderRow);
     lines->addSpacing(8);
-    lines->addWidget(new QLabel(
-        tr("Трасування кожного обміну, файл на обмін (пароль приховано), у теку:"), this));
+    auto* tracesName = new QLabel(
+        tr("Трасування кожного обміну, файл на обмін (пароль приховано), у теку:"), this);
+    tracesName->setBuddy(traces_);
+    browseTraces->setAccessibleDescription(tr("Вибрати теку трасувань"));
+    lines->addWidget(tracesName);
     lines->addLayout(tracesRow);
     lines->addWidget(new QLabel(tr("Мова вікна (з наступного запуску):"), this));
     lines->addWidget(language_);

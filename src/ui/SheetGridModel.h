@@ -3,6 +3,8 @@
 // The model keeps no text of its own: every read and write goes to the core grid. Row 0
 // and column 0 are the grid's fixed headings; they can be neither selected, made current
 // nor edited, so their flags are empty (the delegate still draws them as headings).
+// For screen readers a cell is named by its row's title, its column's title and its value,
+// and a value the range checks would wipe is described as such.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -31,6 +33,13 @@ class SheetGridModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The titles a cell is announced with: its row's (column 0) and its column's (row 0),
+    // the latter after the corner's title where the corner names the columns
+    // ("ЧАСТОТА" over "ПРИЙОМУ" and "ПЕРЕДАЧІ").
+    QString RowTitle(int row) const;
+    QString ColumnTitle(int col) const;
+    void SetCornerNamesColumns(bool names) { cornerNamesColumns_ = names; }
+
     // The core wrote Cells[col,row]: tell the views (and an open editor) at once.
     void CellChanged(int col, int row);
 
@@ -39,7 +48,11 @@ class SheetGridModel : public QAbstractTableModel {
     std::function<QString(const QModelIndex&)> checkHint;
 
   private:
+    QString SpokenName(const QModelIndex& index) const;
+    QString SpokenDescription(const QModelIndex& index) const;
+
     TStringGrid& grid_;
+    bool cornerNamesColumns_ = false;
 };
 
 }  // namespace de4

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/WindowZoom.h"
+
 namespace de4 {
 namespace {
 
@@ -312,29 +314,59 @@ void SheetGridView::SetGrid(TStringGrid& grid) {
 }
 
 void SheetGridView::SetDefaultSizes(int colWidth, int rowHeight) {
-    horizontalHeader()->setDefaultSectionSize(colWidth);
-    verticalHeader()->setDefaultSectionSize(rowHeight + kGridLine);
-    if (model_ != nullptr) {
-        for (int col = 0; col < model_->columnCount(); ++col) {
-            setColumnWidth(col, colWidth);
-        }
-        for (int row = 0; row < model_->rowCount(); ++row) {
-            setRowHeight(row, rowHeight + kGridLine);
-        }
-    }
+    colWidth_ = colWidth;
+    rowHeight_ = rowHeight;
+    rowHeights_.assign(model_ != nullptr ? static_cast<std::size_t>(model_->rowCount()) : 0,
+                       rowHeight);
+    ApplySizes();
 }
 
 void SheetGridView::SetRowHeight(int row, int height) {
+    if (row >= 0 && static_cast<std::size_t>(row) < rowHeights_.size()) {
+        rowHeights_[static_cast<std::size_t>(row)] = std::max(height, 0);
+    }
     if (height <= 0) {
         setRowHidden(row, true);
         return;
     }
     setRowHidden(row, false);
-    setRowHeight(row, height + kGridLine);
+    setRowHeight(row, Zoomed(height, zoom_) + kGridLine);
 }
 
 int SheetGridView::RowHeight(int row) const {
-    return isRowHidden(row) ? 0 : rowHeight(row) - kGridLine;
+    if (isRowHidden(row)) {
+        return 0;
+    }
+    if (row >= 0 && static_cast<std::size_t>(row) < rowHeights_.size()) {
+        return rowHeights_[static_cast<std::size_t>(row)];
+    }
+    return rowHeight(row) - kGridLine;
+}
+
+void SheetGridView::SetZoom(int percent) {
+    if (percent != zoom_) {
+        zoom_ = percent;
+        ApplySizes();
+    }
+}
+
+void SheetGridView::ApplySizes() {
+    horizontalHeader()->setDefaultSectionSize(Zoomed(colWidth_, zoom_));
+    verticalHeader()->setDefaultSectionSize(Zoomed(rowHeight_, zoom_) + kGridLine);
+    if (model_ == nullptr) {
+        return;
+    }
+    for (int col = 0; col < model_->columnCount(); ++col) {
+        setColumnWidth(col, Zoomed(colWidth_, zoom_));
+    }
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const int height = static_cast<std::size_t>(row) < rowHeights_.size()
+                               ? rowHeights_[static_cast<std::size_t>(row)]
+                               : rowHeight_;
+        if (height > 0) {
+            setRowHeight(row, Zoomed(height, zoom_) + kGridLine);
+        }
+    }
 }
 
 bool SheetGridView::HasKeyboard() const {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheet/ParamSheet.h"
 #include "ui/SheetGridModel.h"
@@ -82,11 +83,15 @@ class SheetGridView : public QTableView {
     SheetGridModel* GridModel() const { return model_; }
 
     // Default column width (grid line included) and row height (grid line not included:
-    // a row of height 28 takes 29 pixels with the line under it), in pixels.
+    // a row of height 28 takes 29 pixels with the line under it), in the design's pixels.
     void SetDefaultSizes(int colWidth, int rowHeight);
     // A height of 0 takes the row out of sight (and out of the keyboard's way).
     void SetRowHeight(int row, int height);
+    // As designed, whatever the zoom.
     int RowHeight(int row) const;
+
+    // Columns and rows at `percent` of their designed sizes; the grid lines stay one pixel.
+    void SetZoom(int percent);
 
     // The grid, or its open editor, has the keyboard.
     bool HasKeyboard() const;
@@ -121,7 +126,13 @@ class SheetGridView : public QTableView {
     // Delete and Backspace on a cell without an editor.
     void EmptyCurrentCell(bool keepEditing);
 
+    void ApplySizes();
+
     SheetGridModel* model_ = nullptr;
+    int zoom_ = 100;
+    int colWidth_ = 0;  // designed, 0 until SetDefaultSizes
+    int rowHeight_ = 0;
+    std::vector<int> rowHeights_;  // designed, per row; 0 for a hidden one
 };
 
 }  // namespace de4

@@ -1,6 +1,6 @@
 // Where the window keeps what it remembers between runs (the last file's folder, the
-// adapters chosen for "Com1" and "Com2", the settings of "Налаштування..."): an INI file in
-// the user's settings folder.
+// adapters chosen for "Com1" and "Com2", the settings of "Налаштування...", the zoom): an
+// INI file in the user's settings folder.
 #pragma once
 
 #include <QSettings>
@@ -52,6 +52,23 @@ inline void WriteProgrammingSettings(const ProgrammingSettings& written) {
         settings.remove(kTraceFolderKey);
     } else {
         settings.setValue(kTraceFolderKey, written.traceFolder);
+    }
+    settings.sync();
+}
+
+// The window's zoom in percent (WindowZoom.h), 100 where none was kept.
+inline constexpr const char* kZoomKey = "window/zoom";
+
+inline int ReadWindowZoom() {
+    return UserSettings().value(kZoomKey, 100).toInt();
+}
+
+inline void WriteWindowZoom(int percent) {
+    QSettings settings = UserSettings();
+    if (percent == 100) {
+        settings.remove(kZoomKey);
+    } else {
+        settings.setValue(kZoomKey, percent);
     }
     settings.sync();
 }

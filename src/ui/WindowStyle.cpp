@@ -11,6 +11,7 @@
 
 #include "ui/ProgramIcon.h"
 #include "ui/WindowFonts.h"
+#include "ui/WindowZoom.h"
 
 namespace de4 {
 
@@ -23,10 +24,10 @@ int WindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
         case PM_IndicatorHeight:
         case PM_ExclusiveIndicatorWidth:
         case PM_ExclusiveIndicatorHeight:
-            return 13;
+            return Zoomed(13, ZoomPercentOf(widget));
         case PM_CheckBoxLabelSpacing:
         case PM_RadioButtonLabelSpacing:
-            return 4;
+            return Zoomed(4, ZoomPercentOf(widget));
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
     }

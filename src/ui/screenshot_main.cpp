@@ -28,6 +28,10 @@
 //   de4prog-screenshot --ports PORTS.png LINK | --findings FINDINGS.png | --help HELP.png
 // takes the port menu, the box of a port that did not open and the manual
 // (ScreenshotHelp.h).
+//   de4prog-screenshot --zoom ZOOM.png PERCENT FILE.dat vhf|hf
+// takes the screen round the main window at PERCENT after "ЧИТАННЯ" of FILE.dat.
+// What the window keeps between runs is kept in a folder of its own meanwhile, so that
+// the user's settings (a zoom, the adapters) neither show in the pictures nor change.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,8 +40,11 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -340,8 +347,9 @@ int main(int argc, char* argv[]) {
     const bool ports = argc == 4 && mode == "--ports";
     const bool findings = argc == 3 && mode == "--findings";
     const bool help = argc == 3 && mode == "--help";
+    const bool zoom = argc == 6 && mode == "--zoom";
     if (!about && !service && !title && !compare && !journal && !print && !fleet && !findings &&
-        !help && argc != 4 && argc != 6) {
+        !help && !zoom && argc != 4 && argc != 6) {
         std::fprintf(stderr,
                      "usage: de4prog-screenshot VHF.png HF.png MENU.png [READOUT.png LINK]\n"
                      "       de4prog-screenshot --about ABOUT.png\n"
@@ -353,12 +361,18 @@ int main(int argc, char* argv[]) {
                      "       de4prog-screenshot --fleet FLEET.png PLAN.csv BASE.dat LINK...\n"
 
                      "       de4prog-screenshot --ports PORTS.png LINK\n"
-                     "       de4prog-screenshot --findings FINDINGS.png | --help HELP.png\n");
+                     "       de4prog-screenshot --findings FINDINGS.png | --help HELP.png\n"
+                     "       de4prog-screenshot --zoom ZOOM.png PERCENT FILE.dat vhf|hf\n");
         return 2;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("de4prog"));
     de4::SetUpApplication();
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    if (zoom) {
+        return de4::shots::SaveZoomed(argv[2], std::atoi(argv[3]), argv[4], argv[5]) ? 0 : 1;
+    }
     if (about) {
         return SaveAbout(argv[2]) ? 0 : 1;
     }
