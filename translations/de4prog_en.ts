@@ -522,6 +522,10 @@
         <source>на аркуш: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Аркуш і друга сторона, поле за полем</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>de4::CompareModel</name>
@@ -727,6 +731,26 @@
         <source>Флот ще працює. Зупинити його і вийти? Станції, що програмуються зараз, буде завершено.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Станції флоту</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>План (CSV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вибрати файл плану</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл основи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вибрати файл основи</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>de4::JournalDialog</name>
@@ -810,6 +834,10 @@
         <source>Образ у рядку журналу %1 не збігається з його записаним SHA-256: рядок змінено після запису, тож його не відкрито.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Рядки журналу</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>de4::JournalModel</name>
@@ -876,6 +904,29 @@
         <source>Довідка de4prog</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Текст довідки</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>de4::MessageBox</name>
+    <message>
+        <source>Помилка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Попередження</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Питання</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Повідомлення</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>de4::OtherDeviceDialog</name>
@@ -926,6 +977,37 @@
         <source>Тека трасувань</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Вибрати теку журналу</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вибрати теку трасувань</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>de4::SheetGridModel</name>
+    <message>
+        <source>порожньо</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Заголовок стовпця</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Заголовок рядка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter або F2 відкриває редагування, Delete стирає значення</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>de4::SheetHistory</name>
@@ -974,6 +1056,50 @@
     </message>
     <message>
         <source>Порівняння з радіостанцією</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Гц, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Відкриває порт; пристрій вибирає контекстне меню</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Станція УКХ: параметри і частоти каналів</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Станція КХ: параметри</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Назва і значення кожного параметра</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Частоти каналів</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Частоти прийому і передачі кожного каналу</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канали</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обмін зі станцією</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Що робить обмін зараз; Escape його скасовує</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Меню</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

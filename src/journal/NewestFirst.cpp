@@ -15,7 +15,7 @@ namespace de4::journal {
 namespace {
 
 // How much of the file is read at a time, from its end.
-constexpr qint64 kBlockBytes = 256 * 1024;
+constexpr qint64 kBlockBytes = qint64{256} * 1024;
 
 bool Asked(const std::atomic<bool>* stop) {
     return stop != nullptr && stop->load(std::memory_order_relaxed);

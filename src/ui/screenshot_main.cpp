@@ -333,23 +333,55 @@ bool SaveFleet(const char* path, const char* plan, const char* base,
     return saved;
 }
 
+// The pictures taken one at a time: the option that names one, how many arguments it
+// takes with the program's name and the option's, and what takes it.
+struct Picture {
+    std::string_view option;
+    bool (*fits)(int argc);
+    bool (*save)(int argc, char** argv);
+};
+
+const Picture kPictures[] = {
+    {"--zoom", [](int n) { return n == 6; },
+     [](int, char** a) { return de4::shots::SaveZoomed(a[2], std::atoi(a[3]), a[4], a[5]); }},
+    {"--about", [](int n) { return n == 3; }, [](int, char** a) { return SaveAbout(a[2]); }},
+    {"--service", [](int n) { return n == 3; },
+     [](int, char** a) { return SaveServiceMenu(a[2]); }},
+    {"--modified", [](int n) { return n == 4; },
+     [](int, char** a) { return SaveModifiedTitle(a[2], a[3]); }},
+    {"--compare", [](int n) { return n == 5; },
+     [](int, char** a) { return SaveComparison(a[2], a[3], a[4]); }},
+    {"--journal", [](int n) { return n == 4; },
+     [](int, char** a) { return SaveJournal(a[2], a[3]); }},
+    {"--print", [](int n) { return n == 4; },
+     [](int, char** a) { return de4::SavePrintPreview(a[2], a[3]); }},
+    {"--fleet", [](int n) { return n >= 6; },
+     [](int n, char** a) {
+         return SaveFleet(a[2], a[3], a[4], {a + 5, a + n});
+     }},
+    {"--ports", [](int n) { return n == 4; },
+     [](int, char** a) { return de4::shots::SavePortMenu(a[2], a[3]); }},
+    {"--findings", [](int n) { return n == 3; },
+     [](int, char** a) { return de4::shots::SaveOpenFindings(a[2]); }},
+    {"--help", [](int n) { return n == 3; },
+     [](int, char** a) { return de4::shots::SaveManual(a[2]); }},
+};
+
+const Picture* PictureOf(int argc, char** argv) {
+    const std::string_view option = argc > 1 ? argv[1] : "";
+    for (const Picture& picture : kPictures) {
+        if (picture.option == option && picture.fits(argc)) {
+            return &picture;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const std::string_view mode = argc > 1 ? argv[1] : "";
-    const bool about = argc == 3 && mode == "--about";
-    const bool service = argc == 3 && mode == "--service";
-    const bool title = argc == 4 && mode == "--modified";
-    const bool compare = argc == 5 && mode == "--compare";
-    const bool journal = argc == 4 && mode == "--journal";
-    const bool print = argc == 4 && mode == "--print";
-    const bool fleet = argc >= 6 && mode == "--fleet";
-    const bool ports = argc == 4 && mode == "--ports";
-    const bool findings = argc == 3 && mode == "--findings";
-    const bool help = argc == 3 && mode == "--help";
-    const bool zoom = argc == 6 && mode == "--zoom";
-    if (!about && !service && !title && !compare && !journal && !print && !fleet && !findings &&
-        !help && !zoom && argc != 4 && argc != 6) {
+    const Picture* picture = PictureOf(argc, argv);
+    if (picture == nullptr && argc != 4 && argc != 6) {
         std::fprintf(stderr,
                      "usage: de4prog-screenshot VHF.png HF.png MENU.png [READOUT.png LINK]\n"
                      "       de4prog-screenshot --about ABOUT.png\n"
@@ -359,7 +391,6 @@ int main(int argc, char* argv[]) {
                      "       de4prog-screenshot --journal JOURNAL.png JOURNAL.jsonl\n"
                      "       de4prog-screenshot --print PREVIEW.png FILE.dat\n"
                      "       de4prog-screenshot --fleet FLEET.png PLAN.csv BASE.dat LINK...\n"
-
                      "       de4prog-screenshot --ports PORTS.png LINK\n"
                      "       de4prog-screenshot --findings FINDINGS.png | --help HELP.png\n"
                      "       de4prog-screenshot --zoom ZOOM.png PERCENT FILE.dat vhf|hf\n");
@@ -370,36 +401,8 @@ int main(int argc, char* argv[]) {
     de4::SetUpApplication();
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    if (zoom) {
-        return de4::shots::SaveZoomed(argv[2], std::atoi(argv[3]), argv[4], argv[5]) ? 0 : 1;
-    }
-    if (about) {
-        return SaveAbout(argv[2]) ? 0 : 1;
-    }
-    if (service) {
-        return SaveServiceMenu(argv[2]) ? 0 : 1;
-    }
-    if (title) {
-        return SaveModifiedTitle(argv[2], argv[3]) ? 0 : 1;
-    }
-    if (compare) {
-        return SaveComparison(argv[2], argv[3], argv[4]) ? 0 : 1;
-    }
-    if (journal) {
-        return SaveJournal(argv[2], argv[3]) ? 0 : 1;
-    }
-    if (print) {
-        return de4::SavePrintPreview(argv[2], argv[3]) ? 0 : 1;
-    }
-    if (fleet) {
-        return SaveFleet(argv[2], argv[3], argv[4], {argv + 5, argv + argc}) ? 0 : 1;
-    }
-    if (ports || findings || help) {
-        return (ports      ? de4::shots::SavePortMenu(argv[2], argv[3])
-                : findings ? de4::shots::SaveOpenFindings(argv[2])
-                           : de4::shots::SaveManual(argv[2]))
-                   ? 0
-                   : 1;
+    if (picture != nullptr) {
+        return picture->save(argc, argv) ? 0 : 1;
     }
     {
         de4::TMainForm window;
