@@ -56,8 +56,14 @@ constexpr QPoint kOuterPosition(67, 43);
 
 const QColor kTeal(0, 128, 128);
 
-// The title as designed: P, C, K and X Latin, Р, В and У Cyrillic.
-const QString kTitle = QStringLiteral("ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
+// The title as designed: P, C, K and X Latin, Р, В and У Cyrillic; in English from the
+// catalogue.
+constexpr const char* kTitleText =
+    QT_TRANSLATE_NOOP("de4::TMainForm", "ПРОГРАМУВАННЯ DE-4,ZE-4 (KX-УKX)");
+
+QString Title() {
+    return QCoreApplication::translate("de4::TMainForm", kTitleText);
+}
 
 // Settings grid: row 8 ("КІЛЬКІСТЬ КАНАЛІВ") shows only in the VHF layout, and the grid
 // is 305 high once a layout has been applied (297 before).
@@ -296,7 +302,7 @@ void TMainForm::BuildServiceMenu() {
     if (look_ == WindowLook::Classic) {
         return;
     }
-    QMenu* service = menuBar()->addMenu(QStringLiteral("СЕРВІС"));
+    QMenu* service = menuBar()->addMenu(tr("СЕРВІС"));
     service->setObjectName(QStringLiteral("ServiceMenu"));
     service->addAction(undo_);
     service->addAction(redo_);
@@ -330,7 +336,7 @@ void TMainForm::UpdateUndoActions() {
 }
 
 QString TMainForm::Caption() {
-    return kTitle;
+    return Title();
 }
 
 QString TMainForm::SheetFile() const {
@@ -346,13 +352,13 @@ void TMainForm::UpdateTitle() {
     if (origin.kind == SheetOrigin::Kind::File) {
         name = QFileInfo(origin.name).fileName();
     } else if (origin.kind == SheetOrigin::Kind::Station) {
-        name = QStringLiteral("РПЗУ з %1").arg(origin.name);
+        name = tr("РПЗУ з %1").arg(origin.name);
     } else if (origin.kind == SheetOrigin::Kind::Journal) {
         name = origin.name;
     }
     const QString changed = history_->Modified() ? QStringLiteral("*") : QString();
     setWindowTitle(InstanceTitle(
-        name.isEmpty() ? kTitle + changed : name + changed + QStringLiteral(" — ") + kTitle,
+        name.isEmpty() ? Title() + changed : name + changed + QStringLiteral(" — ") + Title(),
         instance_));
 }
 
@@ -599,7 +605,7 @@ bool TMainForm::RefusedPassword(const QString& consequence) {
     const QString cell = QString::fromStdString(sheet_->StringGrid2.Cells(1, kRowPassword));
     const auto digits =
         std::count_if(cell.begin(), cell.end(), [](QChar c) { return c.isDigit(); });
-    ShowMessage(QMessageBox::Warning, kTitle,
+    ShowMessage(QMessageBox::Warning, Title(),
                 QStringLiteral("Пароль має складатися з шести цифр, а введено %1: «%2». %3")
                     .arg(digits)
                     .arg(cell.trimmed(), consequence));
@@ -768,7 +774,7 @@ void TMainForm::ShowMessage(QMessageBox::Icon icon, const QString& title, const 
 }
 
 void TMainForm::ShowError(std::string_view message) {
-    ShowMessage(QMessageBox::Critical, kTitle,
+    ShowMessage(QMessageBox::Critical, Title(),
                 QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())) +
                     QLatin1Char('.'));
 }
@@ -782,9 +788,9 @@ bool TMainForm::AskToGoOn(const QString& text) {
     const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     bool yes = false;
     if (onQuestion) {
-        yes = onQuestion({QMessageBox::Warning, kTitle, text, buttons});
+        yes = onQuestion({QMessageBox::Warning, Title(), text, buttons});
     } else {
-        QMessageBox box(QMessageBox::Warning, kTitle, text, buttons, this);
+        QMessageBox box(QMessageBox::Warning, Title(), text, buttons, this);
         NameMessageBox(box);
         ZoomWindowFont(box, zoom_->Percent());
         box.setDefaultButton(QMessageBox::No);
@@ -806,9 +812,9 @@ bool TMainForm::MayDropChanges(const QString& before) {
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     QMessageBox::StandardButton answer = QMessageBox::Cancel;
     if (onChoice) {
-        answer = onChoice({QMessageBox::Question, kTitle, text, buttons});
+        answer = onChoice({QMessageBox::Question, Title(), text, buttons});
     } else {
-        QMessageBox box(QMessageBox::Question, kTitle, text, buttons, this);
+        QMessageBox box(QMessageBox::Question, Title(), text, buttons, this);
         NameMessageBox(box);
         ZoomWindowFont(box, zoom_->Percent());
         box.setDefaultButton(QMessageBox::Save);

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include "ui/SheetTitles.h"
+
 namespace de4 {
 
 SheetGridModel::SheetGridModel(TStringGrid& grid, QObject* parent)
@@ -21,6 +23,10 @@ QVariant SheetGridModel::data(const QModelIndex& index, int role) const {
     }
     switch (role) {
         case Qt::DisplayRole:
+            if (index.row() == 0 || index.column() == 0) {  // a title: in the window's language
+                return ShownTitle(grid_.Cells(index.column(), index.row()));
+            }
+            return QString::fromStdString(grid_.Cells(index.column(), index.row()));
         case Qt::EditRole:
             return QString::fromStdString(grid_.Cells(index.column(), index.row()));
         case Qt::TextAlignmentRole:
