@@ -20,19 +20,35 @@ if(NOT dated EQUAL 0)
 endif()
 set(manuals)
 
-add_custom_command(
-  OUTPUT ${DE4_MANUAL_DIR}/de4tool.1.gz
-  COMMAND ${CMAKE_COMMAND} -E env DE4TOOL=$<TARGET_FILE:de4tool> SOURCE_DATE_EPOCH=${releaseEpoch}
-          ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN}
-          -DPROGRAM=${PROJECT_SOURCE_DIR}/packaging/de4tool-manual-help
-          "-DNAME=command-line companion of de4prog, the DE-4/ZE-4 station programmer"
-          -DINCLUDE=${PROJECT_SOURCE_DIR}/packaging/de4tool.h2m
-          -DOUTPUT=${DE4_MANUAL_DIR}/de4tool.1.gz -P ${CMAKE_CURRENT_LIST_DIR}/ManualPage.cmake
-  DEPENDS de4tool ${PROJECT_SOURCE_DIR}/packaging/de4tool-manual-help
-          ${PROJECT_SOURCE_DIR}/packaging/changelog
-          ${PROJECT_SOURCE_DIR}/packaging/de4tool.h2m ${CMAKE_CURRENT_LIST_DIR}/ManualPage.cmake
-  COMMENT "Manual page de4tool(1)")
-list(APPEND manuals ${DE4_MANUAL_DIR}/de4tool.1.gz)
+# de4tool's page in each of its languages: English where man looks first, Ukrainian where
+# it looks for a Ukrainian locale (man/uk).
+foreach(lang en uk)
+  if(lang STREQUAL "en")
+    set(page ${DE4_MANUAL_DIR}/de4tool.1.gz)
+    set(locale C.UTF-8)
+    set(name "command-line companion of de4prog, the DE-4/ZE-4 station programmer")
+    set(include ${PROJECT_SOURCE_DIR}/packaging/de4tool.h2m)
+  else()
+    set(page ${DE4_MANUAL_DIR}/uk/de4tool.1.gz)
+    set(locale uk_UA.UTF-8)
+    set(name "")  # in de4tool.uk.h2m
+    set(include ${PROJECT_SOURCE_DIR}/packaging/de4tool.uk.h2m)
+  endif()
+  add_custom_command(
+    OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E env DE4TOOL=$<TARGET_FILE:de4tool> DE4_LANG=${lang}
+            SOURCE_DATE_EPOCH=${releaseEpoch}
+            ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN}
+            -DPROGRAM=${PROJECT_SOURCE_DIR}/packaging/de4tool-manual-help "-DNAME=${name}"
+            -DINCLUDE=${include} -DLOCALE=${locale}
+            -DOUTPUT=${page} -P ${CMAKE_CURRENT_LIST_DIR}/ManualPage.cmake
+    DEPENDS de4tool de4tool_catalogue ${PROJECT_SOURCE_DIR}/packaging/de4tool-manual-help
+            ${PROJECT_SOURCE_DIR}/packaging/changelog
+            ${include} ${CMAKE_CURRENT_LIST_DIR}/ManualPage.cmake
+    COMMENT "Manual page de4tool(1), ${lang}")
+endforeach()
+install(FILES ${DE4_MANUAL_DIR}/uk/de4tool.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/uk/man1)
+list(APPEND manuals ${DE4_MANUAL_DIR}/de4tool.1.gz ${DE4_MANUAL_DIR}/uk/de4tool.1.gz)
 
 add_custom_command(
   OUTPUT ${DE4_MANUAL_DIR}/de4prog.1.gz
@@ -48,4 +64,5 @@ add_custom_command(
 list(APPEND manuals ${DE4_MANUAL_DIR}/de4prog.1.gz)
 
 add_custom_target(manuals ALL DEPENDS ${manuals})
-install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${DE4_MANUAL_DIR}/de4tool.1.gz ${DE4_MANUAL_DIR}/de4prog.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

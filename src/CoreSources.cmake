@@ -7,6 +7,7 @@ set(DE4_CORE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 set(DE4_CORE_SOURCES
   ${DE4_CORE_DIR}/text/Hex.cpp
+  ${DE4_CORE_DIR}/text/Sentence.cpp
   ${DE4_CORE_DIR}/text/Text.cpp
   ${DE4_CORE_DIR}/text/TextRules.cpp
   ${DE4_CORE_DIR}/sheet/ParamSheet.cpp

@@ -4,87 +4,104 @@
 
 namespace de4::fleet {
 
-std::string ProgramFailureText(const ProgramOutcome& outcome) {
+Sentence ProgramFailureText(const ProgramOutcome& outcome) {
     switch (outcome.end) {
         case ProgramEnd::Done:
         case ProgramEnd::Withheld:
             return {};
         case ProgramEnd::ReadFirstFailed:
-            return FailureMessage(outcome.result) +
-                   (outcome.before && outcome.before->BadChecksums()
-                        ? " (a memory never written reads so; --force programs it)"
-                        : " (it could not be read first; nothing was written)");
+            return Sentence(outcome.before && outcome.before->BadChecksums()
+                                ? QT_TRANSLATE_NOOP("de4",
+                                                    "%1 (так читається пам'ять, у яку ще не "
+                                                    "писали; --force програмує її)")
+                                : QT_TRANSLATE_NOOP("de4",
+                                                    "%1 (спершу її не вдалося прочитати; "
+                                                    "нічого не записано)"),
+                            {FailureMessage(outcome.result)});
         case ProgramEnd::BackupFailed:
-            return outcome.backup.error + " (nothing was written)";
+            return Sentence(QT_TRANSLATE_NOOP("de4", "%1 (нічого не записано)"),
+                            {outcome.backup.error});
         case ProgramEnd::ProgramFailed:
         case ProgramEnd::Busy:
-            return FailureMessage(outcome.result);
+            return Sentence(FailureMessage(outcome.result));
         case ProgramEnd::VerifyReadFailed:
-            return "programmed, but the read-back failed: " + FailureMessage(outcome.result);
+            return Sentence(
+                QT_TRANSLATE_NOOP("de4", "запрограмовано, але зворотне читання не вдалося: %1"),
+                {FailureMessage(outcome.result)});
         case ProgramEnd::VerifyDiffers: {
             std::string differs;
             for (const std::string& name : DifferingNames(outcome.differences)) {
                 differs += (differs.empty() ? "" : ", ") + name;
             }
-            return "the station holds other values than were sent: " + differs;
+            return Sentence(
+                QT_TRANSLATE_NOOP("de4", "радіостанція містить не ті значення, що надіслано: %1"),
+                {differs});
         }
     }
     return {};
 }
 
-std::string AgainText(const LabelHistory::Holder& holder, const TimeText& time) {
-    return "it holds exactly what " + holder.label + " was verified with at " +
-           time(holder.verifiedAt) + ": is it " + holder.label + " again?";
+Sentence AgainText(const LabelHistory::Holder& holder, const TimeText& time) {
+    return Sentence(QT_TRANSLATE_NOOP("de4",
+                                      "вона містить саме те, з чим %1 перевірено %2: це "
+                                      "знову %1?"),
+                    {holder.label, time(holder.verifiedAt)});
 }
 
 namespace {
 
-std::string NotDoneText(const RowStatus& row) {
-    std::string why;
+Sentence NotDoneText(const RowStatus& row) {
+    Sentence why;
     switch (row.cause) {
         case Cause::Stopped:
-            why = "the run was stopped";
+            why = Sentence(QT_TRANSLATE_NOOP("de4", "прогін зупинено"));
             break;
         case Cause::EndedAtPrompt:
-            why = "the run was ended";
+            why = Sentence(QT_TRANSLATE_NOOP("de4", "прогін завершено"));
             break;
         case Cause::NoPortLeft:
-            why = "no port was left to take it";
+            why = Sentence(QT_TRANSLATE_NOOP("de4", "не лишилося порту, щоб її взяти"));
             break;
         case Cause::None:
         case Cause::PresentedAgain:
         case Cause::PortTrouble:
-            why = "the run ended";
+            why = Sentence(QT_TRANSLATE_NOOP("de4", "прогін скінчився"));
             break;
     }
     if (!row.portTrouble.empty()) {
-        why += "; its port said: " + row.portTrouble;
+        why += Sentence(QT_TRANSLATE_NOOP("de4", "; її порт сказав: %1"), {row.portTrouble});
     }
-    return "not done (" + why + ")";
+    return Sentence(QT_TRANSLATE_NOOP("de4", "не зроблено (%1)"), {why});
 }
 
 }  // namespace
 
-std::string RowResultText(const RowStatus& row, const TimeText& time) {
+Sentence RowResultText(const RowStatus& row, const TimeText& time) {
     switch (row.phase) {
         case Phase::Done:
-            return "done";
+            return Sentence(QT_TRANSLATE_NOOP("de4", "готово"));
         case Phase::DoneBefore:
-            return "done (before, by the journal)";
+            return Sentence(QT_TRANSLATE_NOOP("de4", "готово (раніше, за журналом)"));
         case Phase::Failed:
-            return "failed: " + (row.outcome ? ProgramFailureText(*row.outcome) : std::string());
+            return Sentence(QT_TRANSLATE_NOOP("de4", "не вдалося: %1"),
+                            {row.outcome ? ProgramFailureText(*row.outcome) : Sentence()});
         case Phase::Skipped:
             return row.cause == Cause::PresentedAgain && row.again
-                       ? "skipped (" + AgainText(*row.again, time) + ")"
-                       : "skipped";
+                       ? Sentence(QT_TRANSLATE_NOOP("de4", "пропущено (%1)"),
+                                  {AgainText(*row.again, time)})
+                       : Sentence(QT_TRANSLATE_NOOP("de4", "пропущено"));
         case Phase::NotDone:
             return NotDoneText(row);
         case Phase::Queued:
+            return Sentence(QT_TRANSLATE_NOOP("de4", "у черзі"));
         case Phase::Waiting:
+            return Sentence(QT_TRANSLATE_NOOP("de4", "чекає"));
         case Phase::Reading:
+            return Sentence(QT_TRANSLATE_NOOP("de4", "читання"));
         case Phase::Writing:
+            return Sentence(QT_TRANSLATE_NOOP("de4", "запис"));
         case Phase::Verifying:
-            return std::string(PhaseName(row.phase));
+            return Sentence(QT_TRANSLATE_NOOP("de4", "перевірка"));
     }
     return {};
 }

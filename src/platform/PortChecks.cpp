@@ -24,13 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-PortCheck Passed(const char* name, std::string finding) {
+PortCheck Passed(const char* name, Sentence finding) {
     return {name, CheckOutcome::Passed, std::move(finding), {}};
 }
-PortCheck Failed(const char* name, std::string finding, std::string remedy) {
+PortCheck Failed(const char* name, Sentence finding, Sentence remedy) {
     return {name, CheckOutcome::Failed, std::move(finding), std::move(remedy)};
 }
-PortCheck NotApplicable(const char* name, std::string why) {
+PortCheck NotApplicable(const char* name, Sentence why) {
     return {name, CheckOutcome::NotApplicable, std::move(why), {}};
 }
 
@@ -41,16 +41,21 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
         std::snprintf(b, sizeof b, text.empty() ? "%02X" : " %02X", byte);
         text += b;
     }
-    return text.empty() ? "nothing" : text;
+    return text;
 }
 
-std::string Ms(microseconds t) {
+// The bytes, or the word for none.
+Sentence HexOrNothing(const std::vector<std::uint8_t>& bytes) {
+    return bytes.empty() ? Sentence(QT_TRANSLATE_NOOP("de4", "нічого")) : Sentence(Hex(bytes));
+}
+
+Sentence Ms(microseconds t) {
     if (t < 10ms) {
         char text[16];
-        std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(t.count()) / 1000.0);
-        return text;
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(t.count()) / 1000.0);
+        return Sentence(QT_TRANSLATE_NOOP("de4", "%1 мс"), {std::string(text)});
     }
-    return std::to_string((t.count() + 500) / 1000) + " ms";
+    return Sentence(QT_TRANSLATE_NOOP("de4", "%1 мс"), {std::to_string((t.count() + 500) / 1000)});
 }
 
 std::string Std(const QString& text) {
@@ -58,30 +63,32 @@ std::string Std(const QString& text) {
 }
 
 // "FT232R USB UART (FTDI, serial A10K3XYZ)" for a device Qt lists, "" for another.
-std::string PortDescription(const std::string& realPath) {
+Sentence PortDescription(const std::string& realPath) {
     const std::optional<SerialPortEntry> port = SerialPortFor(QString::fromStdString(realPath));
     if (!port) {
         return {};
     }
-    std::vector<std::string> notes;
+    std::vector<Sentence> notes;
     if (!port->manufacturer.isEmpty()) {
-        notes.push_back(Std(port->manufacturer));
+        notes.emplace_back(Std(port->manufacturer));
     }
     if (!port->serialNumber.isEmpty()) {
-        notes.push_back("serial " + Std(port->serialNumber));
+        notes.emplace_back(QT_TRANSLATE_NOOP("de4", "серійний номер %1"),
+                           std::vector<Sentence>{Std(port->serialNumber)});
     }
-    std::string text = Std(port->description);
+    Sentence text(Std(port->description));
     if (!notes.empty()) {
-        std::string joined;
-        for (const std::string& n : notes) {
-            joined += (joined.empty() ? "" : ", ") + n;
+        Sentence joined;
+        for (const Sentence& n : notes) {
+            joined += (joined.empty() ? Sentence() : Sentence(std::string(", "))) + n;
         }
-        text += (text.empty() ? "(" : " (") + joined + ")";
+        text +=
+            Sentence(std::string(text.empty() ? "(" : " (")) + joined + Sentence(std::string(")"));
     }
     return text;
 }
 
-std::string SerialDevicesHere() {
+Sentence SerialDevicesHere() {
     std::string list;
     for (const SerialPortEntry& port : SerialPortsHere()) {
         list += (list.empty() ? "" : ", ") + Std(port.device);
@@ -89,10 +96,15 @@ std::string SerialDevicesHere() {
             list += " (" + Std(port.description) + ")";
         }
     }
-    return list.empty() ? "there is no serial device here" : "serial devices here: " + list;
+    return list.empty()
+               ? Sentence(QT_TRANSLATE_NOOP("de4", "тут немає жодного послідовного пристрою"))
+               : Sentence(QT_TRANSLATE_NOOP("de4", "послідовні пристрої тут: %1"), {list});
 }
 
-const char* kListPorts = "name the adapter's device with --port (de4tool ports lists them)";
+Sentence ListPorts() {
+    return Sentence(QT_TRANSLATE_NOOP(
+        "de4", "назвіть пристрій адаптера через --port (їх перелічує de4tool ports)"));
+}
 
 bool LinuxLike() {
 #if defined(__linux__)
@@ -121,35 +133,50 @@ PortCheck DeviceCheck(const std::string& device, const DeviceFile& file) {
     if (!file.driverProblem.empty()) {
         return Failed(
             "device",
-            device + (file.found ? " is there, but " : " is not there; ") + file.driverProblem,
+            file.found
+                ? Sentence(QT_TRANSLATE_NOOP("de4", "%1 є, але %2"), {device, file.driverProblem})
+                : Sentence(QT_TRANSLATE_NOOP("de4", "%1 немає; %2"), {device, file.driverProblem}),
             file.driverRemedy);
     }
     if (!file.found && !file.notFoundWhy.empty()) {
-        return Failed("device", device + " leads to no device: " + file.notFoundWhy, kListPorts);
+        return Failed("device",
+                      Sentence(QT_TRANSLATE_NOOP("de4", "%1 не веде до жодного пристрою: %2"),
+                               {device, file.notFoundWhy}),
+                      ListPorts());
     }
     if (!file.found) {
-        std::string finding = device + " is not there";
+        Sentence finding(QT_TRANSLATE_NOOP("de4", "%1 немає"), {device});
         if (OtherSystemsComName(device)) {
-            finding += " (COM names are Windows's; here com1 and com2 stand for " +
-                       SystemSerialPorts().com1 + " and " + SystemSerialPorts().com2 + ")";
+            finding += Sentence(QT_TRANSLATE_NOOP("de4",
+                                                  " (назви COM — це назви Windows; тут com1 і "
+                                                  "com2 означають %1 і %2)"),
+                                {SystemSerialPorts().com1, SystemSerialPorts().com2});
         }
-        return Failed("device", finding + "; " + SerialDevicesHere(),
-                      "plug the adapter in, or " + std::string(kListPorts));
+        return Failed(
+            "device", finding + Sentence(std::string("; ")) + SerialDevicesHere(),
+            Sentence(QT_TRANSLATE_NOOP("de4", "під'єднайте адаптер або %1"), {ListPorts()}));
     }
     if (!file.characterDevice) {
-        return Failed("device", device + " is there but is no device", kListPorts);
+        return Failed("device",
+                      Sentence(QT_TRANSLATE_NOOP("de4", "%1 є, але це не пристрій"), {device}),
+                      ListPorts());
     }
-    std::string finding = device + " is there";
+    Sentence finding(QT_TRANSLATE_NOOP("de4", "%1 є"), {device});
     if (file.realPath != device) {
-        finding += " (" + file.realPath + ")";
+        finding += Sentence(" (" + file.realPath + ")");
     }
-    const std::string description = PortDescription(file.realPath);
+    const Sentence description = PortDescription(file.realPath);
     if (!description.empty()) {
-        finding += ": " + description;
+        finding += Sentence(std::string(": ")) + description;
     } else if (file.pseudoTerminal) {
-        finding += ": a pseudo-terminal";
+        finding += Sentence(QT_TRANSLATE_NOOP("de4", ": псевдотермінал"));
     }
     return Passed("device", finding);
+}
+
+Sentence NewLogin() {
+    return Sentence(QT_TRANSLATE_NOOP(
+        "de4", "вийдіть із системи й увійдіть знову (група діє лише з нового входу)"));
 }
 
 PortCheck AccessCheck(const std::string& device, const DeviceFile& file) {
@@ -158,89 +185,134 @@ PortCheck AccessCheck(const std::string& device, const DeviceFile& file) {
                                  ? std::string()
                                  : " (" + file.modeText + " " + file.owner + " " + file.group + ")";
     if (permission.granted) {
-        return Passed("access", permission.user + " may open " + device + node);
+        return Passed("access", Sentence(QT_TRANSLATE_NOOP("de4", "%1 може відкрити %2%3"),
+                                         {permission.user, device, node}));
     }
-    const std::string finding = permission.user + " may not open " + device + node;
+    const Sentence finding(QT_TRANSLATE_NOOP("de4", "%1 не може відкрити %2%3"),
+                           {permission.user, device, node});
     const std::string serialGroup = SerialDeviceGroup();
     if (!serialGroup.empty() && file.group == serialGroup) {
         if (permission.memberOfDeviceGroup && !permission.groupInThisLogin) {
-            return Failed("access",
-                          finding + "; " + permission.user + " is in " + serialGroup +
-                              " but this login began before",
-                          "log out and in again (a new login is needed for the group to count)");
+            return Failed(
+                "access",
+                finding + Sentence(QT_TRANSLATE_NOOP(
+                                       "de4", "; %1 входить до %2, але цей вхід почався раніше"),
+                                   {permission.user, serialGroup}),
+                NewLogin());
         }
         return Failed("access", finding,
-                      "sudo usermod -aG " + serialGroup + " " + permission.user +
-                          ", then log out and in again (a new login is needed for the group "
-                          "to count)");
+                      Sentence(QT_TRANSLATE_NOOP("de4", "sudo usermod -aG %1 %2, потім %3"),
+                               {serialGroup, permission.user, NewLogin()}));
     }
     return Failed("access", finding,
-                  "give " + permission.user + " read and write access to " + device +
-                      ", or run as a user of the group " + file.group);
+                  Sentence(QT_TRANSLATE_NOOP("de4",
+                                             "дайте %1 право читати й писати %2 або "
+                                             "працюйте як користувач групи %3"),
+                           {permission.user, device, file.group}));
 }
 
-// Why the processes cannot be looked at, or "" when they can.
-std::string ProcessesUnseen(const SystemPaths& paths) {
+// Why the processes cannot be looked at; empty when they can.
+Sentence ProcessesUnseen(const SystemPaths& paths) {
 #if defined(_WIN32)
     (void)paths;
-    return "Windows does not tell which program holds a port (the line check finds it taken)";
+    return Sentence(QT_TRANSLATE_NOOP("de4",
+                                      "Windows не каже, яка програма тримає порт (перевірка "
+                                      "лінії бачить, що його зайнято)"));
 #else
     std::error_code error;
     if (fs::is_directory(paths.proc, error)) {
         return {};
     }
-    return "nothing looked at: " + paths.proc + " is no folder of processes";
+    return Sentence(QT_TRANSLATE_NOOP("de4", "нічого не переглянуто: %1 — не тека процесів"),
+                    {paths.proc});
 #endif
+}
+
+// "minicom (pid 1234), ..."
+std::string ProcessList(const std::vector<ProcessWithDevice>& processes) {
+    std::string who;
+    for (const ProcessWithDevice& p : processes) {
+        who += (who.empty() ? "" : ", ") + p.program + " (pid " + std::to_string(p.pid) + ")";
+    }
+    return who;
+}
+
+PortCheck LockCheck(const std::string& device, const SystemPaths& paths, Sentence& note,
+                    bool& failed) {
+    failed = false;
+    for (const DeviceLockFile& lock : FindDeviceLockFiles(device, paths.lockFolders, paths.proc)) {
+        const std::string pid = std::to_string(lock.pid);
+        if (lock.ownerRuns) {
+            const std::string program = lock.program.empty() ? "pid " + pid : lock.program;
+            failed = true;
+            return Failed(
+                "in use",
+                Sentence(QT_TRANSLATE_NOOP("de4", "%1 заблоковано файлом %2 програми %3 (pid %4)"),
+                         {device, lock.path, program, pid}),
+                Sentence(QT_TRANSLATE_NOOP("de4", "закрийте %1 (pid %2)"), {program, pid}));
+        }
+        if (!lock.ownedByThisUser) {
+            failed = true;
+            return Failed("in use",
+                          Sentence(QT_TRANSLATE_NOOP("de4",
+                                                     "%1 заблоковано файлом %2, що лишився від "
+                                                     "завершеного процесу (pid %3)"),
+                                   {device, lock.path, pid}),
+                          Sentence("sudo rm " + lock.path));
+        }
+        note += Sentence(
+            QT_TRANSLATE_NOOP("de4", " (файл блокування %1 завершеного процесу перебрано)"),
+            {lock.path});
+    }
+    return {};
 }
 
 PortCheck HolderCheck(const std::string& device, const SystemPaths& paths, const DeviceFile& file) {
     if (file.heldByAnother) {
         return Failed("in use",
-                      device + " is held by another program (opening it is refused: access denied)",
-                      "close the program that has " + device +
-                          " open (a terminal program, another de4prog), then try again");
+                      Sentence(QT_TRANSLATE_NOOP("de4",
+                                                 "%1 тримає інша програма (відкрити його "
+                                                 "не дають: доступ заборонено)"),
+                               {device}),
+                      Sentence(QT_TRANSLATE_NOOP("de4",
+                                                 "закрийте програму, у якій відкрито %1 "
+                                                 "(термінальну програму, інший de4prog), і "
+                                                 "спробуйте знову"),
+                               {device}));
     }
-    if (const std::string unseen = ProcessesUnseen(paths); !unseen.empty()) {
+    if (const Sentence unseen = ProcessesUnseen(paths); !unseen.empty()) {
         return NotApplicable("in use", unseen);
     }
     const DeviceUsers users = FindProcessesWithDevice(device, paths.proc);
     if (!users.processes.empty()) {
-        std::string who;
-        for (const ProcessWithDevice& p : users.processes) {
-            who += (who.empty() ? "" : ", ") + p.program + " (pid " + std::to_string(p.pid) + ")";
-        }
         const ProcessWithDevice& first = users.processes.front();
-        return Failed("in use", device + " is open in " + who,
-                      "close " + first.program + ", or end it: kill " + std::to_string(first.pid));
+        return Failed("in use",
+                      Sentence(QT_TRANSLATE_NOOP("de4", "%1 відкрито в %2"),
+                               {device, ProcessList(users.processes)}),
+                      Sentence(QT_TRANSLATE_NOOP("de4", "закрийте %1 або завершіть: kill %2"),
+                               {first.program, std::to_string(first.pid)}));
     }
-    std::string note;
-    for (const ProcessWithDevice& p : users.farEnd) {
-        note += (note.empty() ? " (at its far end: " : ", ") + p.program + ", pid " +
-                std::to_string(p.pid);
-    }
-    if (!note.empty()) {
-        note += ")";
-    }
-    for (const DeviceLockFile& lock : FindDeviceLockFiles(device, paths.lockFolders, paths.proc)) {
-        const std::string pid = std::to_string(lock.pid);
-        if (lock.ownerRuns) {
-            const std::string program = lock.program.empty() ? "pid " + pid : lock.program;
-            return Failed(
-                "in use",
-                device + " is locked by " + lock.path + " of " + program + " (pid " + pid + ")",
-                "close " + program + " (pid " + pid + ")");
+    Sentence note;
+    if (!users.farEnd.empty()) {
+        std::string far;
+        for (const ProcessWithDevice& p : users.farEnd) {
+            far += (far.empty() ? "" : ", ") + p.program + ", pid " + std::to_string(p.pid);
         }
-        if (!lock.ownedByThisUser) {
-            return Failed("in use",
-                          device + " is locked by " + lock.path +
-                              ", left by a process that has ended (pid " + pid + ")",
-                          "sudo rm " + lock.path);
-        }
-        note += " (the lock file " + lock.path + " of an ended process is taken over)";
+        note = Sentence(QT_TRANSLATE_NOOP("de4", " (на його дальньому кінці: %1)"), {far});
     }
-    return Passed("in use",
-                  "no other process has " + device + " open" +
-                      (users.someUnseen ? ", of those whose files may be looked at" : "") + note);
+    bool failed = false;
+    PortCheck lock = LockCheck(device, paths, note, failed);
+    if (failed) {
+        return lock;
+    }
+    return Passed(
+        "in use",
+        Sentence(users.someUnseen ? QT_TRANSLATE_NOOP("de4",
+                                                      "жоден інший процес не відкрив %1, з тих, "
+                                                      "чиї файли можна переглянути")
+                                  : QT_TRANSLATE_NOOP("de4", "жоден інший процес не відкрив %1"),
+                 {device}) +
+            note);
 }
 
 struct BrlttyRules {
@@ -295,13 +367,17 @@ std::string IdText(UsbId id) {
 
 PortCheck BrlttyCheck(const SystemPaths& paths) {
     if (!LinuxLike()) {
-        return NotApplicable("brltty", "no udev on this system");
+        return NotApplicable("brltty",
+                             Sentence(QT_TRANSLATE_NOOP("de4", "у цій системі немає udev")));
     }
     std::error_code error;
     if (std::none_of(paths.udevRuleFolders.begin(), paths.udevRuleFolders.end(),
                      [&error](const std::string& f) { return fs::is_directory(f, error); })) {
-        return NotApplicable("brltty", "nothing looked at: no folder of udev rules is there (" +
-                                           paths.udevRuleFolders.front() + ", ...)");
+        return NotApplicable("brltty",
+                             Sentence(QT_TRANSLATE_NOOP("de4",
+                                                        "нічого не переглянуто: жодної теки "
+                                                        "правил udev немає (%1, ...)"),
+                                      {paths.udevRuleFolders.front()}));
     }
     const BrlttyRules rules = FindBrlttyRules(paths);
     for (const std::string& file : rules.files) {
@@ -313,78 +389,125 @@ PortCheck BrlttyCheck(const SystemPaths& paths) {
             }
         }
         if (!chips.empty()) {
-            return Failed("brltty",
-                          "brltty is installed and its rule " + file + " claims " + chips +
-                              ": it takes such an adapter for a braille display",
-                          "if no braille display is used here: sudo apt remove brltty, then "
-                          "plug the adapter in again");
+            return Failed(
+                "brltty",
+                Sentence(QT_TRANSLATE_NOOP("de4",
+                                           "brltty встановлено, і його правило %1 забирає "
+                                           "%2: він бере такий адаптер за дисплей Брайля"),
+                         {file, chips}),
+                Sentence(QT_TRANSLATE_NOOP("de4",
+                                           "якщо дисплея Брайля тут немає: sudo apt remove "
+                                           "brltty, потім під'єднайте адаптер знову")));
         }
     }
     if (!rules.files.empty()) {
-        return Passed("brltty", "brltty's rules claim none of the common USB serial chips");
+        return Passed("brltty",
+                      Sentence(QT_TRANSLATE_NOOP("de4",
+                                                 "правила brltty не забирають жодного поширеного "
+                                                 "послідовного чипа USB")));
     }
     if (!rules.masked.empty()) {
-        return Passed("brltty", "brltty's rule is masked by " + rules.masked.front());
+        return Passed("brltty", Sentence(QT_TRANSLATE_NOOP("de4", "правило brltty замасковано %1"),
+                                         {rules.masked.front()}));
     }
-    return Passed("brltty", "brltty is not installed");
+    return Passed("brltty", Sentence(QT_TRANSLATE_NOOP("de4", "brltty не встановлено")));
 }
 
 PortCheck ModemManagerCheck(const SystemPaths& paths) {
     if (!LinuxLike()) {
-        return NotApplicable("ModemManager", "not a system that runs it");
+        return NotApplicable("ModemManager",
+                             Sentence(QT_TRANSLATE_NOOP("de4", "ця система його не запускає")));
     }
-    if (const std::string unseen = ProcessesUnseen(paths); !unseen.empty()) {
+    if (const Sentence unseen = ProcessesUnseen(paths); !unseen.empty()) {
         return NotApplicable("ModemManager", unseen);
     }
     if (ProgramRuns(paths.modemManagerProgram, paths.proc)) {
         return Failed("ModemManager",
-                      "ModemManager is running: it probes a newly plugged serial adapter and "
-                      "may hold it for seconds",
-                      "if no mobile broadband modem is used here: sudo systemctl disable --now "
-                      "ModemManager");
+                      Sentence(QT_TRANSLATE_NOOP("de4",
+                                                 "ModemManager працює: він випробовує щойно "
+                                                 "під'єднаний послідовний адаптер і може тримати "
+                                                 "його кілька секунд")),
+                      Sentence(QT_TRANSLATE_NOOP("de4",
+                                                 "якщо мобільного модема тут немає: sudo systemctl "
+                                                 "disable --now ModemManager")));
     }
-    return Passed("ModemManager", "ModemManager is not running");
+    return Passed("ModemManager", Sentence(QT_TRANSLATE_NOOP("de4", "ModemManager не працює")));
 }
 
-std::string ParityName(char parity) {
-    return parity == 'E' ? "even parity" : parity == 'O' ? "odd parity" : "no parity";
+Sentence ParityName(char parity) {
+    return Sentence(parity == 'E' ? QT_TRANSLATE_NOOP("de4", "перевірка на парність")
+                    : parity == 'O' ? QT_TRANSLATE_NOOP("de4", "перевірка на непарність")
+                                    : QT_TRANSLATE_NOOP("de4", "без перевірки парності"));
+}
+
+// What the driver reads back: "4800 бод, перевірка на парність, 8 біт даних, 1 стоповий біт".
+Sentence LineSettings(const LineReadBack& back) {
+    return Sentence(
+        back.stopBits == 1 ? QT_TRANSLATE_NOOP("de4", "%1, %2, %3 біт даних, %4 стоповий біт")
+                           : QT_TRANSLATE_NOOP("de4", "%1, %2, %3 біт даних, %4 стопові біти"),
+        {back.baud > 0 ? Sentence(QT_TRANSLATE_NOOP("de4", "%1 бод"), {std::to_string(back.baud)})
+                       : Sentence(QT_TRANSLATE_NOOP("de4", "інша швидкість")),
+         ParityName(back.parity), std::to_string(back.dataBits), std::to_string(back.stopBits)});
+}
+
+PortCheck LineNotOpened(const std::string& device, const LineReadBack& back) {
+    if (back.errorBusy) {
+        return Failed(
+            "line",
+            Sentence(QT_TRANSLATE_NOOP("de4", "%1 виключно тримає інша програма (%2)"),
+                     {device, back.error}),
+            Sentence(QT_TRANSLATE_NOOP("de4", "закрийте програму, що користується портом")));
+    }
+    if (back.errorNoHardware) {
+        return Failed("line",
+                      Sentence(QT_TRANSLATE_NOOP("de4", "за %1 немає послідовного порту (%2)"),
+                               {device, back.error}),
+                      ListPorts());
+    }
+    return Failed(
+        "line",
+        Sentence(QT_TRANSLATE_NOOP("de4", "%1 не вдалося відкрити: %2"), {device, back.error}),
+        ListPorts());
 }
 
 PortCheck LineCheck(const std::string& device, const DeviceFile& file) {
     if (file.pseudoTerminal) {
-        return NotApplicable("line", device +
-                                         " is a pseudo-terminal, not a serial driver: it "
-                                         "has no speed or parity to set");
+        return NotApplicable("line",
+                             Sentence(QT_TRANSLATE_NOOP("de4",
+                                                        "%1 — псевдотермінал, не послідовний "
+                                                        "драйвер: у нього немає швидкості й "
+                                                        "парності, які можна задати"),
+                                      {device}));
     }
     const LineReadBack back = SetStationLineAndReadBack(device);
     if (!back.opened) {
-        if (back.errorBusy) {
-            return Failed("line",
-                          device + " is held exclusively by another program (" + back.error + ")",
-                          "close the program that uses the port");
-        }
-        if (back.errorNoHardware) {
-            return Failed("line", device + " has no serial port behind it (" + back.error + ")",
-                          kListPorts);
-        }
-        return Failed("line", device + " could not be opened: " + back.error, kListPorts);
+        return LineNotOpened(device, back);
     }
     if (!back.terminal) {
-        return Failed("line", device + " is not a terminal device, so no serial port", kListPorts);
+        return Failed("line",
+                      Sentence(QT_TRANSLATE_NOOP("de4",
+                                                 "%1 — не термінальний пристрій, отже не "
+                                                 "послідовний порт"),
+                               {device}),
+                      ListPorts());
     }
-    const std::string read =
-        (back.baud > 0 ? std::to_string(back.baud) : std::string("another")) + " baud, " +
-        ParityName(back.parity) + ", " + std::to_string(back.dataBits) + " data bits, " +
-        std::to_string(back.stopBits) + " stop bit" + (back.stopBits == 1 ? "" : "s");
+    const Sentence read = LineSettings(back);
     if (back.baud == 4800 && back.parity == 'E' && back.dataBits == 8 && back.stopBits == 1 &&
         back.error.empty()) {
-        return Passed("line", "the driver set " + read + " and reads them back");
+        return Passed(
+            "line",
+            Sentence(QT_TRANSLATE_NOOP("de4", "драйвер задав %1 і читає їх назад"), {read}));
     }
-    return Failed("line",
-                  "asked for 4800 baud, even parity, 8 data bits, 1 stop bit, the driver reads "
-                  "back " +
-                      read + (back.error.empty() ? "" : " (" + back.error + ")"),
-                  "use another adapter: this one's driver cannot run the station's line");
+    return Failed(
+        "line",
+        Sentence(QT_TRANSLATE_NOOP("de4",
+                                   "запитано 4800 бод, перевірка на парність, 8 біт даних, "
+                                   "1 стоповий біт, драйвер читає назад %1"),
+                 {read}) +
+            Sentence(back.error.empty() ? std::string() : " (" + back.error + ")"),
+        Sentence(QT_TRANSLATE_NOOP("de4",
+                                   "візьміть інший адаптер: драйвер цього не може "
+                                   "вести лінію радіостанції")));
 }
 
 // Bytes that show a lost parity or data bit: both halves, every bit alone, alternating
@@ -405,73 +528,120 @@ PortCheck LoopbackCheck(const std::string& device, TraceRecorder* trace) {
         SendAndCollect(device, kLoopbackPattern, kLoopbackPattern.size(), limit, trace);
     const std::string count = std::to_string(kLoopbackPattern.size());
     if (!run.opened || (!run.error.empty() && run.received.empty())) {
-        return Failed("loopback", device + ": " + run.error, kListPorts);
+        return Failed("loopback", Sentence(device + ": " + run.error), ListPorts());
     }
     if (run.received == kLoopbackPattern) {
-        return Passed("loopback", count +
-                                      " bytes sent at 4800 baud, even parity came back "
-                                      "unchanged in " +
-                                      Ms(run.expectedIn));
+        return Passed("loopback",
+                      Sentence(QT_TRANSLATE_NOOP("de4",
+                                                 "%1 байтів, надісланих на 4800 бод із "
+                                                 "перевіркою на парність, повернулися без "
+                                                 "змін за %2"),
+                               {count, Ms(run.expectedIn)}));
     }
     if (run.received.empty()) {
         return Failed("loopback",
-                      "nothing came back within " + std::to_string(limit.count()) + " ms",
-                      "join the receive and transmit pins of the cable's far end (2 and 3 of a "
-                      "9-pin plug) with a jumper, and run this again");
+                      Sentence(QT_TRANSLATE_NOOP("de4", "за %1 мс нічого не повернулося"),
+                               {std::to_string(limit.count())}),
+                      Sentence(QT_TRANSLATE_NOOP(
+                          "de4",
+                          "з'єднайте перемичкою контакти прийому й передачі на дальньому "
+                          "кінці кабелю (2 і 3 дев'ятиконтактного роз'єму) і запустіть "
+                          "це знову")));
     }
     return Failed("loopback",
-                  count + " bytes sent, " + std::to_string(run.received.size()) +
-                      " came back, not the same: sent " + Hex(kLoopbackPattern) + ", got " +
-                      Hex(run.received),
-                  "use another adapter or cable: this one changes bytes at 4800 baud, even "
-                  "parity");
+                  Sentence(QT_TRANSLATE_NOOP("de4",
+                                             "надіслано %1 байтів, повернулося %2, не ті "
+                                             "самі: надіслано %3, отримано %4"),
+                           {count, std::to_string(run.received.size()), Hex(kLoopbackPattern),
+                            HexOrNothing(run.received)}),
+                  Sentence(QT_TRANSLATE_NOOP("de4",
+                                             "візьміть інший адаптер або кабель: цей змінює "
+                                             "байти на 4800 бод із перевіркою на "
+                                             "парність")));
 }
 
 PortCheck StationCheck(const std::string& device, milliseconds timeout, TraceRecorder* trace) {
     const EchoRun run = SendAndCollect(device, {0x2A}, 1, timeout, trace);
     if (!run.opened || (!run.error.empty() && run.received.empty())) {
-        return Failed("station", device + ": " + run.error, kListPorts);
+        return Failed("station", Sentence(device + ": " + run.error), ListPorts());
     }
     if (run.received == std::vector<std::uint8_t>{0x2A}) {
-        return Passed("station", "0x2A sent, the station echoed it in " + Ms(run.firstByte));
+        return Passed("station", Sentence(QT_TRANSLATE_NOOP("de4",
+                                                            "надіслано 0x2A, радіостанція "
+                                                            "повторила його за %1"),
+                                          {Ms(run.firstByte)}));
     }
     if (run.received.empty()) {
         return Failed("station",
-                      "0x2A sent, no echo within " + std::to_string(timeout.count()) + " ms",
-                      "switch the station on and check its cable: with a jumper at the cable's "
-                      "station end, de4tool doctor --loopback tests the cable");
+                      Sentence(QT_TRANSLATE_NOOP("de4", "надіслано 0x2A, за %1 мс відлуння немає"),
+                               {std::to_string(timeout.count())}),
+                      Sentence(QT_TRANSLATE_NOOP(
+                          "de4",
+                          "увімкніть радіостанцію й перевірте її кабель: з перемичкою на "
+                          "кінці кабелю біля радіостанції його перевіряє de4tool doctor "
+                          "--loopback")));
     }
     return Failed("station",
-                  "0x2A sent, " + Hex(run.received) + " came back in " + Ms(run.firstByte),
-                  "check that the cable leads to the station and nothing else is on the line");
+                  Sentence(QT_TRANSLATE_NOOP("de4", "надіслано 0x2A, за %2 повернулося %1"),
+                           {Hex(run.received), Ms(run.firstByte)}),
+                  Sentence(QT_TRANSLATE_NOOP("de4",
+                                             "перевірте, що кабель веде до радіостанції і "
+                                             "на лінії більше нічого немає")));
+}
+
+// Why the line checks cannot run on a device the open checks failed.
+Sentence Unusable(const std::string& device, const DeviceFile& file) {
+    if (!file.found) {
+        return file.notFoundWhy.empty()
+                   ? Sentence(QT_TRANSLATE_NOOP("de4", "%1 немає"), {device})
+                   : Sentence(QT_TRANSLATE_NOOP("de4", "%1 не веде до жодного пристрою"), {device});
+    }
+    return file.driverProblem.empty()
+               ? Sentence(QT_TRANSLATE_NOOP("de4", "%1 — не пристрій"), {device})
+               : Sentence(QT_TRANSLATE_NOOP("de4", "адаптер %1 не працює"), {device});
 }
 
 // The open checks, and whether the device may then be opened for the line checks (and if
 // not, why).
 std::vector<PortCheck> OpenChecks(const std::string& device, const SystemPaths& paths,
-                                  const DeviceFile& file, std::string& unusable) {
+                                  const DeviceFile& file, Sentence& unusable) {
     std::vector<PortCheck> checks;
     checks.push_back(DeviceCheck(device, file));
     if (checks.back().outcome == CheckOutcome::Failed) {
-        unusable = device + (!file.found ? (file.notFoundWhy.empty() ? " is not there"
-                                                                     : " leads to no device")
-                             : file.driverProblem.empty() ? " is not a device"
-                                                          : "'s adapter does not work");
+        unusable = Unusable(device, file);
         checks.push_back(NotApplicable("access", unusable));
         checks.push_back(NotApplicable("in use", unusable));
     } else {
         checks.push_back(AccessCheck(device, file));
         if (checks.back().outcome == CheckOutcome::Failed) {
-            unusable = device + " may not be opened";
+            unusable = Sentence(QT_TRANSLATE_NOOP("de4", "%1 не можна відкрити"), {device});
         }
         checks.push_back(HolderCheck(device, paths, file));
         if (unusable.empty() && checks.back().outcome == CheckOutcome::Failed) {
-            unusable = device + " is in use";
+            unusable = Sentence(QT_TRANSLATE_NOOP("de4", "%1 зайнято"), {device});
         }
     }
     checks.push_back(BrlttyCheck(paths));
     checks.push_back(ModemManagerCheck(paths));
     return checks;
+}
+
+// The name of a check as people read it (the name itself is what scripts read).
+Sentence CheckLabel(const std::string& name) {
+    static const std::vector<std::pair<std::string, const char*>> kLabels = {
+        {"device", QT_TRANSLATE_NOOP("de4", "пристрій")},
+        {"access", QT_TRANSLATE_NOOP("de4", "доступ")},
+        {"in use", QT_TRANSLATE_NOOP("de4", "зайнятість")},
+        {"line", QT_TRANSLATE_NOOP("de4", "лінія")},
+        {"loopback", QT_TRANSLATE_NOOP("de4", "петля")},
+        {"station", QT_TRANSLATE_NOOP("de4", "радіостанція")},
+    };
+    for (const auto& [key, label] : kLabels) {
+        if (key == name) {
+            return Sentence(label);
+        }
+    }
+    return Sentence(name);  // brltty, ModemManager: names
 }
 
 }  // namespace
@@ -494,14 +664,14 @@ SystemPaths SystemPathsOfThisMachine() {
 }
 
 std::vector<PortCheck> RunOpenChecks(const std::string& device, const SystemPaths& paths) {
-    std::string unusable;
+    Sentence unusable;
     return OpenChecks(device, paths, LookAtDevice(device), unusable);
 }
 
 std::vector<PortCheck> RunPortChecks(const PortCheckOptions& options) {
     const std::string& device = options.device;
     const DeviceFile file = LookAtDevice(device);
-    std::string unusable;
+    Sentence unusable;
     std::vector<PortCheck> checks = OpenChecks(device, options.paths, file, unusable);
     if (!unusable.empty()) {
         checks.push_back(NotApplicable("line", unusable));
@@ -510,14 +680,18 @@ std::vector<PortCheck> RunPortChecks(const PortCheckOptions& options) {
         return checks;
     }
     checks.push_back(LineCheck(device, file));
-    checks.push_back(options.loopback ? LoopbackCheck(device, options.trace)
-                                      : NotApplicable("loopback",
-                                                      "not asked for (--loopback, with receive "
-                                                      "and transmit joined by a jumper)"));
+    checks.push_back(
+        options.loopback
+            ? LoopbackCheck(device, options.trace)
+            : NotApplicable("loopback", Sentence(QT_TRANSLATE_NOOP("de4",
+                                                                   "не запитано (--loopback, коли "
+                                                                   "прийом і передачу з'єднано "
+                                                                   "перемичкою)"))));
     checks.push_back(options.station ? StationCheck(device, options.stationTimeout, options.trace)
-                                     : NotApplicable("station",
-                                                     "not asked for (--station, with the "
-                                                     "station on the line)"));
+                                     : NotApplicable("station", Sentence(QT_TRANSLATE_NOOP(
+                                                                    "de4",
+                                                                    "не запитано (--station, коли "
+                                                                    "радіостанція на лінії)"))));
     return checks;
 }
 
@@ -526,15 +700,30 @@ bool AllApplicablePassed(const std::vector<PortCheck>& checks) {
                         [](const PortCheck& c) { return c.outcome == CheckOutcome::Failed; });
 }
 
+// `text` made `width` characters wide with blanks (characters, not bytes: the words are
+// Ukrainian in UTF-8).
+std::string Padded(const std::string& text, std::size_t width) {
+    const QString wide = QString::fromStdString(text);
+    return wide.size() >= static_cast<qsizetype>(width)
+               ? text
+               : text + std::string(width - static_cast<std::size_t>(wide.size()), ' ');
+}
+
 std::string PortCheckText(const PortCheck& check) {
-    const char* word = check.outcome == CheckOutcome::Passed   ? "passed"
-                       : check.outcome == CheckOutcome::Failed ? "FAILED"
-                                                               : "n/a   ";
-    std::string name = check.name;
-    name.resize(std::max<std::size_t>(name.size(), 13), ' ');
-    std::string text = std::string(word) + "  " + name + "  " + check.finding;
+    const std::string passed = Sentence(QT_TRANSLATE_NOOP("de4", "гаразд")).Spoken();
+    const std::string failed = Sentence(QT_TRANSLATE_NOOP("de4", "ПОМИЛКА")).Spoken();
+    const std::string other = Sentence(QT_TRANSLATE_NOOP("de4", "н/з")).Spoken();
+    const auto width = static_cast<std::size_t>(
+        std::max({QString::fromStdString(passed).size(), QString::fromStdString(failed).size(),
+                  QString::fromStdString(other).size()}));
+    const std::string& word = check.outcome == CheckOutcome::Passed   ? passed
+                              : check.outcome == CheckOutcome::Failed ? failed
+                                                                      : other;
+    std::string text = Padded(word, width) + "  " + Padded(CheckLabel(check.name).Spoken(), 13) +
+                       "  " + check.finding.Spoken();
     if (check.outcome == CheckOutcome::Failed && !check.remedy.empty()) {
-        text += "\n" + std::string(8, ' ') + std::string("to do:").append(9, ' ') + check.remedy;
+        const std::string toDo = Sentence(QT_TRANSLATE_NOOP("de4", "зробіть:")).Spoken();
+        text += "\n" + std::string(8, ' ') + Padded(toDo, 15) + check.remedy.Spoken();
     }
     return text;
 }
@@ -548,7 +737,9 @@ std::string DeviceHolderText(const std::string& device, const SystemPaths& paths
     // This process's own lock (the window's open port) is no other holder.
     for (const DeviceLockFile& lock : FindDeviceLockFiles(device, paths.lockFolders, paths.proc)) {
         if (lock.ownerRuns && lock.pid != QCoreApplication::applicationPid()) {
-            return "locked by " + lock.path + " (pid " + std::to_string(lock.pid) + ")";
+            return Sentence(QT_TRANSLATE_NOOP("de4", "заблоковано файлом %1 (pid %2)"),
+                            {lock.path, std::to_string(lock.pid)})
+                .Spoken();
         }
     }
     return {};

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Sentence.h"
+
 namespace de4 {
 
 class TraceRecorder;
@@ -41,8 +43,8 @@ struct PortCheck {
     std::string name;  // "device", "access", "in use", "brltty", "ModemManager", "line",
                        // "loopback", "station"
     CheckOutcome outcome = CheckOutcome::NotApplicable;
-    std::string finding;  // what was found, or why the check does not apply
-    std::string remedy;   // for a failure: the one thing to do
+    Sentence finding;  // what was found, or why the check does not apply
+    Sentence remedy;   // for a failure: the one thing to do
 };
 
 struct PortCheckOptions {
@@ -66,8 +68,9 @@ std::vector<PortCheck> RunOpenChecks(const std::string& device, const SystemPath
 // True when every check that applies passed.
 bool AllApplicablePassed(const std::vector<PortCheck>& checks);
 
-// The check as printed: "passed  device     ...", "FAILED  access     ..." and, for a
-// failure with a remedy, a second line "        to do:     ...". No newline at the end.
+// The check as printed in the program's language: "гаразд  пристрій   ...", "ПОМИЛКА доступ
+// ..." ("passed  device ...", "FAILED  access ...") and, for a failure with a remedy, a
+// second line "        зробіть:       ...". No newline at the end.
 std::string PortCheckText(const PortCheck& check);
 
 // Who holds the device, for the port list: "minicom (pid 1234)", or "locked by

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QtGlobal>
 #include <array>
 
 #include "link/LinkResult.h"
@@ -35,15 +36,20 @@ struct LinkExit {
 
 // The exit status of each failure of the link, in the order --help lists them.
 inline constexpr std::array<LinkExit, 8> kLinkExits = {{
-    {LinkFailure::OpenFailed, kExitOpenFailed, "the port did not open"},
-    {LinkFailure::NoEcho, kExitNoEcho, "the station did not answer a command"},
-    {LinkFailure::WrongEcho, kExitWrongEcho, "the station answered a command with another byte"},
-    {LinkFailure::NoBlockA, kExitNoBlockA, "block A of the memory did not come"},
-    {LinkFailure::NoBlockB, kExitNoBlockB, "block B of the memory did not come"},
-    {LinkFailure::BadChecksum, kExitBadChecksum, "the memory read has a wrong checksum"},
+    {LinkFailure::OpenFailed, kExitOpenFailed, QT_TRANSLATE_NOOP("Words", "порт не відкрився")},
+    {LinkFailure::NoEcho, kExitNoEcho,
+     QT_TRANSLATE_NOOP("Words", "радіостанція не відповіла на команду")},
+    {LinkFailure::WrongEcho, kExitWrongEcho,
+     QT_TRANSLATE_NOOP("Words", "радіостанція відповіла на команду іншим байтом")},
+    {LinkFailure::NoBlockA, kExitNoBlockA,
+     QT_TRANSLATE_NOOP("Words", "блок A пам'яті не надійшов")},
+    {LinkFailure::NoBlockB, kExitNoBlockB,
+     QT_TRANSLATE_NOOP("Words", "блок B пам'яті не надійшов")},
+    {LinkFailure::BadChecksum, kExitBadChecksum,
+     QT_TRANSLATE_NOOP("Words", "у зчитаній пам'яті хибна контрольна сума")},
     {LinkFailure::BytesRefused, kExitBytesRefused,
-     "the image did not all reach the line (bytes refused, the device gone)"},
-    {LinkFailure::Cancelled, kExitCancelled, "the exchange was cancelled"},
+     QT_TRANSLATE_NOOP("Words", "образ не весь дійшов до лінії (байти відхилено, пристрій зник)")},
+    {LinkFailure::Cancelled, kExitCancelled, QT_TRANSLATE_NOOP("Words", "обмін скасовано")},
 }};
 
 // The status a failed exchange exits with (kExitFailure for an exchange refused as busy,

@@ -8,6 +8,7 @@
 #include "tool/Command.h"
 #include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 
@@ -61,18 +62,18 @@ std::optional<int> RefuseOutputOverInput(const QString& command, const QString& 
             if (output.role == input.role || !SameFile(output.name, input.name)) {
                 continue;
             }
-            return UsageError(command,
-                              QStringLiteral("%1 (%2) is the same file as %3 (%4): it would be "
-                                             "written over")
-                                  .arg(output.role, output.name, input.role, input.name),
-                              usage);
+            return UsageError(
+                command,
+                Words::tr("%1 (%2) — той самий файл, що й %3 (%4): його було б переписано")
+                    .arg(output.role, output.name, input.role, input.name),
+                usage);
         }
     }
     return std::nullopt;
 }
 
 NamedFile JournalFile() {
-    return {QStringLiteral("the journal"), journal::JournalPath()};
+    return {Words::tr("журнал"), journal::JournalPath()};
 }
 
 std::vector<NamedFile> WithTraceFile(std::vector<NamedFile> files, const TraceRequest& trace) {
@@ -88,47 +89,54 @@ QString ExitStatusTable(const std::vector<std::pair<QString, QString>>& rows) {
     for (const auto& [status, meaning] : rows) {
         table.Add({status, meaning});
     }
-    return QStringLiteral("Exit status:\n") + table.Text();
+    return Words::tr("Код завершення:\n") + table.Text();
 }
 
 QString ExitStatusHelp(StatusHelp statuses) {
     std::vector<std::pair<QString, QString>> rows;
     const auto row = [&rows](int status, const char* meaning) {
-        rows.emplace_back(QString::number(status), QString::fromUtf8(meaning));
+        rows.emplace_back(QString::number(status), Words::tr(meaning));
     };
     if (statuses == StatusHelp::Comparison) {
-        row(kExitOk, "A and B are identical");
-        row(1, "they differ");
-        row(kExitUsage, "the command line was wrong");
-        row(3, "a file or the station could not be read");
+        row(kExitOk, QT_TRANSLATE_NOOP("Words", "A і B однакові"));
+        row(1, QT_TRANSLATE_NOOP("Words", "вони різняться"));
+        row(kExitUsage, QT_TRANSLATE_NOOP("Words", "командний рядок хибний"));
+        row(3, QT_TRANSLATE_NOOP("Words", "файл або радіостанцію не вдалося прочитати"));
     } else if (statuses == StatusHelp::Station) {
-        row(kExitOk, "the job succeeded");
-        row(kExitFailure, "the line could not be served, the memory file or the trace not read,");
-        rows.emplace_back(QString(), QStringLiteral("or a replay went off its trace or stopped "
-                                                    "before its end (the message says why)"));
-        row(kExitUsage, "the command line was wrong");
+        row(kExitOk, QT_TRANSLATE_NOOP("Words", "завдання виконано"));
+        row(kExitFailure,
+            QT_TRANSLATE_NOOP("Words",
+                              "лінію не вдалося обслужити, файл пам'яті або трасу не прочитано,"));
+        rows.emplace_back(QString(), Words::tr("або відтворення зійшло зі своєї траси чи спинилося "
+                                               "до її кінця (повідомлення каже чому)"));
+        row(kExitUsage, QT_TRANSLATE_NOOP("Words", "командний рядок хибний"));
     } else {
-        row(kExitOk, "the job succeeded");
+        row(kExitOk, QT_TRANSLATE_NOOP("Words", "завдання виконано"));
         row(kExitFailure,
             statuses == StatusHelp::Restore
-                ? "nothing was programmed: the journal could not be read or knows no image of "
-                  "the label then, the backup behind it is missing or differs, or what the station "
-                  "held could not be kept (the message says why)"
-                : "a file could not be read or written (the message says why)");
-        row(kExitUsage, "the command line was wrong");
+                ? QT_TRANSLATE_NOOP(
+                      "Words",
+                      "нічого не запрограмовано: журнал не вдалося прочитати або він не знає "
+                      "образу мітки на той час, резервної копії за ним немає чи вона інша, або "
+                      "вміст радіостанції не вдалося зберегти (повідомлення каже чому)")
+                : QT_TRANSLATE_NOOP(
+                      "Words", "файл не вдалося прочитати або записати (повідомлення каже чому)"));
+        row(kExitUsage, QT_TRANSLATE_NOOP("Words", "командний рядок хибний"));
     }
     if (statuses == StatusHelp::LinkAndVerify || statuses == StatusHelp::Restore) {
-        row(kExitMismatch, "the read-back found other values than were sent");
+        row(kExitMismatch,
+            QT_TRANSLATE_NOOP("Words", "зворотне читання знайшло не ті значення, що надіслано"));
     }
     if (statuses == StatusHelp::Journal) {
-        row(kExitMismatch,
-            "--verify: a line does not name the one before it, in the file or on the server "
-            "(the message names it)");
+        row(kExitMismatch, QT_TRANSLATE_NOOP("Words",
+                                             "--verify: рядок не називає попереднього, у файлі або "
+                                             "на сервері (повідомлення називає його)"));
     }
     if (statuses == StatusHelp::Card) {
         row(kExitMismatch,
-            "the card was written, but the journal line's image does not match its recorded "
-            "SHA-256 (the card says so in red)");
+            QT_TRANSLATE_NOOP("Words",
+                              "картку записано, але образ рядка журналу не збігається із записаним "
+                              "SHA-256 (картка каже це червоним)"));
     }
     if (statuses == StatusHelp::Link || statuses == StatusHelp::LinkAndVerify ||
         statuses == StatusHelp::Card || statuses == StatusHelp::Restore) {
@@ -136,50 +144,49 @@ QString ExitStatusHelp(StatusHelp statuses) {
             row(e.status, e.meaning);
         }
     }
-    row(kExitOutput, "what it printed could not be written (standard output)");
+    row(kExitOutput,
+        QT_TRANSLATE_NOOP("Words", "надруковане не вдалося записати (стандартний вивід)"));
     return ExitStatusTable(rows);
 }
 
 QCommandLineOption HelpOption() {
     return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                              QStringLiteral("Show this help."));
+                              Words::tr("Показати цю довідку."));
 }
 
 QCommandLineOption PortOption() {
 #ifdef _WIN32
     // Windows names its serial ports, USB adapters' too, COM1, COM2, ...
-    const QString ports = QStringLiteral(
-        "The station's serial port: COM1, COM3, \\\\.\\COM12 (de4tool ports lists them).");
+    const QString ports = Words::tr(
+        "Послідовний порт радіостанції: COM1, COM3, \\\\.\\COM12 (їх перелічує de4tool ports).");
 #else
-    const QString ports = QStringLiteral(
-        "The station's serial port: /dev/ttyUSB0, /dev/serial/by-id/..., a "
-        "virtual station's link, or com1/com2 for /dev/ttyS0, /dev/ttyS1.");
+    const QString ports = Words::tr(
+        "Послідовний порт радіостанції: /dev/ttyUSB0, /dev/serial/by-id/..., лінія віртуальної "
+        "радіостанції або com1/com2 для /dev/ttyS0, /dev/ttyS1.");
 #endif
-    return QCommandLineOption(QStringLiteral("port"), ports, QStringLiteral("DEVICE"));
+    return QCommandLineOption(QStringLiteral("port"), ports, Words::tr("ПРИСТРІЙ"));
 }
 
 QCommandLineOption TraceOption() {
-    return QCommandLineOption(
-        QStringLiteral("trace"),
-        QStringLiteral("Show the exchange on standard error for people to read, one line per "
-                       "byte or block, with milliseconds since the start."));
+    return QCommandLineOption(QStringLiteral("trace"),
+                              Words::tr("Показати обмін на стандартному виводі помилок для людей: "
+                                        "рядок на байт або блок, з мілісекундами від початку."));
 }
 
 QCommandLineOption TraceFileOption() {
     return QCommandLineOption(
         QStringLiteral("trace-file"),
-        QStringLiteral("Record the exchange in FILE as a wire trace (JSON Lines, every byte "
-                       "with its time in microseconds) to keep or send in; `de4tool simulate "
-                       "--replay FILE` plays it back."),
-        QStringLiteral("FILE"));
+        Words::tr("Записати обмін у ФАЙЛ як трасу лінії (JSON Lines, кожен байт із часом у "
+                  "мікросекундах), щоб зберегти або надіслати; `de4tool simulate --replay ФАЙЛ` "
+                  "відтворює її."),
+        Words::tr("ФАЙЛ"));
 }
 
 QCommandLineOption TraceSecretsOption() {
     return QCommandLineOption(
         QStringLiteral("trace-secrets"),
-        QStringLiteral("Keep the station's password in the traces. Without it --trace and "
-                       "--trace-file show its three bytes as 00 and ChecksumA less what they "
-                       "held."));
+        Words::tr("Лишити пароль радіостанції в трасах. Без цього --trace і --trace-file показують "
+                  "його три байти як 00, а ChecksumA — без того, що вони містили."));
 }
 
 QList<QCommandLineOption> TraceOptions(bool text) {
@@ -196,11 +203,11 @@ std::optional<QString> ReadTraceRequest(const QCommandLineParser& parser, bool t
     request.file = parser.value(QStringLiteral("trace-file"));
     request.secrets = parser.isSet(QStringLiteral("trace-secrets"));
     if (parser.isSet(QStringLiteral("trace-file")) && request.file.isEmpty()) {
-        return QStringLiteral("--trace-file needs a file name");
+        return Words::tr("--trace-file потребує назви файлу");
     }
     if (request.secrets && !request.text && request.file.isEmpty()) {
-        return text ? QStringLiteral("--trace-secrets goes with --trace or --trace-file")
-                    : QStringLiteral("--trace-secrets goes with --trace-file");
+        return text ? Words::tr("--trace-secrets іде разом із --trace або --trace-file")
+                    : Words::tr("--trace-secrets іде разом із --trace-file");
     }
     return std::nullopt;
 }
@@ -228,13 +235,43 @@ QCommandLineOption OutputOption(const QString& description, const QString& value
 }
 
 QCommandLineOption LabelOption(const QString& description, const QString& valueName) {
-    return QCommandLineOption(QStringLiteral("label"), description, valueName);
+    return QCommandLineOption(QStringLiteral("label"), description,
+                              valueName.isEmpty() ? Words::tr("ТЕКСТ") : valueName);
 }
 
 namespace {
 
 QString Dashed(const QString& name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// QCommandLineParser's refusal in the program's words: it says it in English, the only
+// language it has without Qt's own catalogue, which de4tool does not load.
+QString ParseRefusal(const QCommandLineParser& parser) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        return Words::tr("невідомий параметр «%1»").arg(unknown.front());
+    }
+    const QString text = parser.errorText();
+    const qsizetype open = text.indexOf(QLatin1Char('\''));
+    const qsizetype close = text.lastIndexOf(QLatin1Char('\''));
+    const QString name = open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : text;
+    if (text.startsWith(QLatin1String("Missing value after"))) {
+        return Words::tr("бракує значення після «%1»").arg(name);
+    }
+    if (text.startsWith(QLatin1String("Unexpected value after"))) {
+        return Words::tr("зайве значення після «%1»").arg(name);
+    }
+    return text;
+}
+
+// The help's list of options under the program's own heading.
+QString OptionsHelp(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
+    text.replace(QLatin1String("\nOptions:\n"), Words::tr("\nПараметри:\n"));
+    text.replace(QLatin1String("\nArguments:\n"), Words::tr("\nАргументи:\n"));
+    return text;
 }
 
 }  // namespace
@@ -245,12 +282,11 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
     const QString& usage = rules.usage;
     SetJsonAsked(AsksForJson(args));
     if (!parser.parse(args)) {
-        return UsageError(command, parser.errorText(), usage);
+        return UsageError(command, ParseRefusal(parser), usage);
     }
     if (parser.isSet(help)) {
         QTextStream out(stdout);
-        const QString text = parser.helpText();
-        out << usage << text.mid(text.indexOf('\n') + 1) << '\n';
+        out << usage << OptionsHelp(parser) << '\n';
         if (!rules.moreHelp.isEmpty()) {
             out << rules.moreHelp << '\n';
         }
@@ -259,14 +295,14 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
     }
     for (const QString& name : parser.optionNames()) {
         if (parser.values(name).size() > 1 && !rules.repeatable.contains(name)) {
-            return UsageError(command, QStringLiteral("%1 given more than once").arg(Dashed(name)),
+            return UsageError(command, Words::tr("%1 задано більше одного разу").arg(Dashed(name)),
                               usage);
         }
     }
     for (const QCommandLineOption& option : rules.valueRequired) {
         if (parser.isSet(option) && parser.value(option).isEmpty()) {
             return UsageError(command,
-                              QStringLiteral("%1 needs a value").arg(Dashed(option.names().back())),
+                              Words::tr("%1 потребує значення").arg(Dashed(option.names().back())),
                               usage);
         }
     }
@@ -275,8 +311,8 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
         return UsageError(command,
                           !rules.tooMany.isEmpty() ? rules.tooMany
                           : rules.maxPositional == 0
-                              ? QStringLiteral("unexpected argument '%1'").arg(positional.front())
-                              : QStringLiteral("one file at a time"),
+                              ? Words::tr("зайвий аргумент «%1»").arg(positional.front())
+                              : Words::tr("по одному файлу за раз"),
                           usage);
     }
     return std::nullopt;

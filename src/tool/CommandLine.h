@@ -105,7 +105,8 @@ QCommandLineOption JsonOption(const QString& description);          // --json
 QCommandLineOption ShowPasswordOption(const QString& description);  // --show-password
 QCommandLineOption ForceOption(const QString& description);         // --force
 QCommandLineOption OutputOption(const QString& description, const QString& valueName);  // -o
-QCommandLineOption LabelOption(const QString& description, const QString& valueName = "TEXT");
+QCommandLineOption LabelOption(const QString& description,
+                               const QString& valueName = {});  // "" for ТЕКСТ
 
 // What ParseCommandLine holds a command's command line to, and what its --help adds to
 // the options.

@@ -15,6 +15,7 @@
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 
@@ -41,19 +42,18 @@ void Print(const QByteArray& bytes) {
 constexpr qsizetype kStepWidth = 79;
 
 QString Seconds(std::chrono::milliseconds time) {
-    return QString::number(static_cast<double>(time.count()) / 1000.0, 'f', 2) +
-           QStringLiteral(" s");
+    return Words::tr("%1 с").arg(static_cast<double>(time.count()) / 1000.0, 0, 'f', 2);
 }
 
 // What a row's phase is called while its station is at work.
 QString PhaseText(Phase phase, bool dryRun) {
     switch (phase) {
         case Phase::Reading:
-            return dryRun ? QStringLiteral("reading") : QStringLiteral("reading and backing up");
+            return dryRun ? Words::tr("читання") : Words::tr("читання й резервна копія");
         case Phase::Writing:
-            return QStringLiteral("programming");
+            return Words::tr("програмування");
         case Phase::Verifying:
-            return QStringLiteral("reading back");
+            return Words::tr("зворотне читання");
         default:
             return {};
     }
@@ -125,7 +125,7 @@ FleetConsole::~FleetConsole() {
 QString FleetConsole::Prefix(std::size_t row, std::optional<std::size_t> port) const {
     QString text = rows_[static_cast<qsizetype>(row)];
     if (port && ports_.size() > 1) {
-        text += QStringLiteral(" on ") + ports_[static_cast<qsizetype>(*port)];
+        text = Words::tr("%1 на %2").arg(text, ports_[static_cast<qsizetype>(*port)]);
     }
     return text + QStringLiteral(": ");
 }
@@ -142,7 +142,7 @@ QString FleetConsole::PortPrefix(std::size_t port, const fleet::PortStatus& stat
 // What a port's device is called after its prefix: by its name, unless the prefix names it.
 QString FleetConsole::DeviceAfter(std::size_t port, const fleet::PortStatus& status) const {
     return ports_.size() == 1 && status.next ? ports_[static_cast<qsizetype>(port)]
-                                             : QStringLiteral("the device");
+                                             : Words::tr("цей пристрій");
 }
 
 void FleetConsole::LineLocked(const QString& text) {
@@ -209,37 +209,40 @@ QString FleetConsole::RowLine(std::size_t row, const fleet::RowStatus& status) c
     switch (status.phase) {
         case Phase::Done: {
             if (dryRun_) {
-                return prefix + QStringLiteral(
-                                    "done (a dry run: nothing was written to a port "
-                                    "or journalled)");
+                return prefix + Words::tr(
+                                    "готово (пробний прогін: нічого не записано ні в "
+                                    "порт, ні в журнал)");
             }
             const std::string& backup = status.outcome ? status.outcome->backup.path : "";
-            return prefix + QStringLiteral("done; what it held is kept in ") +
-                   (backup.empty() ? QStringLiteral("no backup") : NameText(backup));
+            return prefix + (backup.empty() ? Words::tr("готово; попередній вміст не збережено")
+                                            : Words::tr("готово; попередній вміст збережено в %1")
+                                                  .arg(NameText(backup)));
         }
         case Phase::DoneBefore:
-            return prefix + QStringLiteral("done before, as the journal shows");
+            return prefix + Words::tr("готово раніше, як показує журнал");
         case Phase::Failed:
-            return prefix + QStringLiteral("failed: ") +
-                   Utf8Text(status.outcome ? fleet::ProgramFailureText(*status.outcome) : "");
+            return prefix + Words::tr("не вдалося: ") +
+                   Utf8Text(status.outcome ? fleet::ProgramFailureText(*status.outcome).Spoken()
+                                           : "");
         case Phase::Skipped:
-            return prefix + QStringLiteral("skipped");
+            return prefix + Words::tr("пропущено");
         case Phase::Queued:
             if (status.cause == Cause::PresentedAgain && status.again) {
-                return prefix + QStringLiteral("this station is passed over: ") +
-                       Utf8Text(fleet::AgainText(*status.again, LocalTime)) +
-                       QStringLiteral(" (--force programs it); %1 waits for another station")
-                           .arg(label);
+                return prefix +
+                       Words::tr(
+                           "цю радіостанцію пропущено: %1 (--force програмує її); "
+                           "%2 чекає на іншу радіостанцію")
+                           .arg(Utf8Text(fleet::AgainText(*status.again, LocalTime).Spoken()),
+                                label);
             }
             if (status.cause == Cause::PortTrouble) {
                 return prefix +
-                       (status.portTrouble.empty()
-                            ? QStringLiteral("the device went away during the exchanges")
-                            : Utf8Text(status.portTrouble)) +
-                       QStringLiteral("; %1 goes back to the queue").arg(label);
+                       (status.portTrouble.empty() ? Words::tr("пристрій зник під час обміну")
+                                                   : Utf8Text(status.portTrouble)) +
+                       Words::tr("; %1 повертається в чергу").arg(label);
             }
             if (status.cause == Cause::Stopped && status.taken > 0) {
-                return prefix + QStringLiteral("not written: the run is stopping");
+                return prefix + Words::tr("не записано: прогін зупиняється");
             }
             return {};
         default:
@@ -286,34 +289,33 @@ QString FleetConsole::PortLine(std::size_t port, const fleet::PortStatus& status
     switch (status.phase) {
         case PortPhase::Missing:
             if (before != PortPhase::Missing) {
-                return prefix + name +
-                       QStringLiteral(" is not there; waiting for the adapter to be plugged in");
+                return prefix + Words::tr("%1 немає; чекаю, доки під'єднають адаптер").arg(name);
             }
             ShowStep(port,
-                     prefix + QStringLiteral("%1 is still not there after %2 s; waiting")
+                     prefix + Words::tr("%1 досі немає після %2 с; чекаю")
                                   .arg(name)
                                   .arg(status.missing.count() / 1000),
-                     false, ShortName(port) + QStringLiteral(" not there"));
+                     false, Words::tr("%1: немає").arg(ShortName(port)));
             return {};
         case PortPhase::Idle:
             if (arrival_ == fleet::Arrival::Wait && before != PortPhase::Idle) {
                 ShowStep(port,
                          prefix + (before == PortPhase::Missing
-                                       ? name + QStringLiteral(" is there; connect the station, "
-                                                               "waiting for it to answer")
-                                       : QStringLiteral(
-                                             "connect the station; waiting for it to answer")),
-                         false, ShortName(port) + QStringLiteral(" waits"));
+                                       ? Words::tr("%1 є; під'єднайте радіостанцію, чекаю на "
+                                                   "її відповідь")
+                                             .arg(name)
+                                       : Words::tr("під'єднайте радіостанцію; чекаю на її "
+                                                   "відповідь")),
+                         false, Words::tr("%1 чекає").arg(ShortName(port)));
             }
             return {};
         case PortPhase::Leaving:
-            ShowStep(port,
-                     prefix + QStringLiteral("waiting until the last station is disconnected"),
-                     false, ShortName(port) + QStringLiteral(" done"));
+            ShowStep(port, prefix + Words::tr("чекаю, доки від'єднають останню радіостанцію"),
+                     false, Words::tr("%1 готовий").arg(ShortName(port)));
             return {};
         case PortPhase::Busy:
             if (arrival_ == fleet::Arrival::Wait && before != PortPhase::Busy && status.row) {
-                return Prefix(*status.row, port) + QStringLiteral("the station answers");
+                return Prefix(*status.row, port) + Words::tr("радіостанція відповідає");
             }
             return {};
         case PortPhase::Left:  // the reason names the port
@@ -321,7 +323,7 @@ QString FleetConsole::PortLine(std::size_t port, const fleet::PortStatus& status
                 return {};
             }
             return (ports_.size() == 1 && status.next ? prefix : QString()) +
-                   Utf8Text(status.reason) + QStringLiteral("; the port leaves the run");
+                   Words::tr("%1; порт виходить із прогону").arg(Utf8Text(status.reason));
         case PortPhase::Finished:
             steps_[port].clear();
             return {};
@@ -359,8 +361,8 @@ fleet::RunListener::Answer FleetConsole::Ask(const QString& question, std::stop_
 
 fleet::RunListener::Answer FleetConsole::AskToConnect(std::size_t port, std::size_t row,
                                                       std::stop_token stop) {
-    return Ask(Prefix(row, port) + QStringLiteral("connect the station and press Enter (s skips "
-                                                  "it, q ends the run)"),
+    return Ask(Prefix(row, port) + Words::tr("під'єднайте радіостанцію й натисніть Enter (s — "
+                                             "пропустити її, q — завершити прогін)"),
                stop, [](const std::string& answer) {
                    if (answer == "q" || answer == "Q") {
                        return Answer::End;
@@ -373,9 +375,9 @@ fleet::RunListener::Answer FleetConsole::AskAboutAgain(std::size_t port, std::si
                                                        const LabelHistory::Holder& holder,
                                                        std::stop_token stop) {
     const QString label = labels_[static_cast<qsizetype>(row)];
-    return Ask(Prefix(row, port) + Utf8Text(fleet::AgainText(holder, LocalTime)) +
-                   QStringLiteral(" Connect %1 and press Enter (p programs this one as %1, s "
-                                  "skips it, q ends the run)")
+    return Ask(Prefix(row, port) + Utf8Text(fleet::AgainText(holder, LocalTime).Spoken()) +
+                   Words::tr(" Під'єднайте %1 і натисніть Enter (p — запрограмувати цю як %1, s "
+                             "— пропустити її, q — завершити прогін)")
                        .arg(label),
                stop, [](const std::string& answer) {
                    if (answer == "q" || answer == "Q") {
@@ -397,18 +399,23 @@ QString AtStationText(const fleet::RowStatus& row, double floorMs) {
     if (row.phase != Phase::Done && row.phase != Phase::Failed) {
         return QStringLiteral("-");
     }
-    return Seconds(row.atStation) +
-           QStringLiteral(" = %1 x floor")
-               .arg(static_cast<double>(row.atStation.count()) / floorMs, 0, 'f', 2);
+    return Words::tr("%1 = %2 x нижньої межі")
+        .arg(Seconds(row.atStation))
+        .arg(static_cast<double>(row.atStation.count()) / floorMs, 0, 'f', 2);
 }
 
 void PrintFigures(QTextStream& out, const fleet::RunSummary& s, const FleetFigures& f,
                   double floorMs) {
     const QString floor = Seconds(std::chrono::milliseconds(std::llround(floorMs)));
-    out << "The run: " << Seconds(s.wall) << " over " << f.ports
-        << (f.ports == 1 ? " port; " : " ports; ") << s.done
-        << (s.done == 1 ? " station done, " : " stations done, ")
-        << QString::number(s.StationsPerHour(), 'f', 0) << " an hour.\n";
+    const QString over =
+        f.ports == 1 ? Words::tr("Прогін: %1 через 1 порт; ").arg(Seconds(s.wall))
+                     : Words::tr("Прогін: %1 через портів: %2; ").arg(Seconds(s.wall)).arg(f.ports);
+    const QString perHour = QString::number(s.StationsPerHour(), 'f', 0);
+    const QString done =
+        s.done == 1
+            ? Words::tr("готова 1 радіостанція, %1 за годину.\n").arg(perHour)
+            : Words::tr("готово радіостанцій: %1, %2 за годину.\n").arg(s.done).arg(perHour);
+    out << over << done;
     std::chrono::milliseconds at{0};
     int counted = 0;
     for (const fleet::RowStatus& row : s.rows) {
@@ -419,14 +426,16 @@ void PrintFigures(QTextStream& out, const fleet::RunSummary& s, const FleetFigur
     }
     if (counted > 0) {
         const double mean = static_cast<double>(at.count()) / counted;
-        out << "At a station: " << Seconds(std::chrono::milliseconds(std::llround(mean)))
-            << " on average, " << QString::number(mean / floorMs, 'f', 2) << " x the floor of "
-            << floor
-            << " (read, programmed and read back at 4800 baud, the station pausing 60 ms "
-               "before block A).\n";
+        out << Words::tr(
+                   "Біля радіостанції: у середньому %1, %2 x нижньої межі %3 (читання, "
+                   "програмування й зворотне читання на 4800 бод, радіостанція робить паузу "
+                   "60 мс перед блоком A).\n")
+                   .arg(Seconds(std::chrono::milliseconds(std::llround(mean))),
+                        QString::number(mean / floorMs, 'f', 2), floor);
     }
-    out << "Waiting for stations: " << Seconds(s.Waited())
-        << (f.ports == 1 ? ".\n" : " on all ports together.\n");
+    out << (f.ports == 1 ? Words::tr("Чекання на радіостанції: %1.\n")
+                         : Words::tr("Чекання на радіостанції: %1 на всіх портах разом.\n"))
+               .arg(Seconds(s.Waited()));
 }
 
 }  // namespace
@@ -434,13 +443,13 @@ void PrintFigures(QTextStream& out, const fleet::RunSummary& s, const FleetFigur
 QString ExpectedTime(std::size_t rows, std::size_t ports) {
     const double floorMs = SafeProgrammingFloorMs(SerialLine());
     const std::size_t rounds = (rows + ports - 1) / ports;
-    return QStringLiteral(
-               "Expected time: %1 %2 over %3 %4, %5 a port: %6 at the stations (%5 x the floor "
-               "of %7 s), and the time it takes to connect each station.")
-        .arg(rows)
-        .arg(rows == 1 ? QStringLiteral("station") : QStringLiteral("stations"))
-        .arg(ports)
-        .arg(ports == 1 ? QStringLiteral("port") : QStringLiteral("ports"))
+    const QString stations =
+        rows == 1 ? Words::tr("1 радіостанція") : Words::tr("радіостанцій: %1").arg(rows);
+    const QString portCount = ports == 1 ? Words::tr("1 порт") : Words::tr("портів: %1").arg(ports);
+    return Words::tr(
+               "Очікуваний час (%1, %2, %3 на порт): %4 біля радіостанцій (%3 x нижньої межі "
+               "%5 с) і час, щоб під'єднати кожну радіостанцію.")
+        .arg(stations, portCount)
         .arg(rounds)
         .arg(
             Seconds(std::chrono::milliseconds(std::llround(floorMs * static_cast<double>(rounds)))))
@@ -452,18 +461,18 @@ int PrintFleetSummary(const fleet::RunSummary& summary, const std::vector<fleet:
     const double floorMs = SafeProgrammingFloorMs(SerialLine());
     const bool several = ports.size() > 1;
     TextTable table(QStringLiteral("  "));
-    QStringList heading = {QStringLiteral("label"), QStringLiteral("result")};
+    QStringList heading = {Words::tr("мітка"), Words::tr("результат")};
     if (several) {
-        heading << QStringLiteral("port");
+        heading << Words::tr("порт");
     }
     if (!figures.dryRun) {
-        heading << QStringLiteral("at the station") << QStringLiteral("waited");
+        heading << Words::tr("біля радіостанції") << Words::tr("чекання");
     }
     table.Add(heading);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const fleet::RowStatus& row = summary.rows[i];
         QStringList cells = {Utf8Text(rows[i].label),
-                             Utf8Text(fleet::RowResultText(row, LocalTime))};
+                             Utf8Text(fleet::RowResultText(row, LocalTime).Spoken())};
         if (several) {
             cells << (row.port ? ports[static_cast<qsizetype>(*row.port)] : QStringLiteral("-"));
         }
@@ -474,12 +483,16 @@ int PrintFleetSummary(const fleet::RunSummary& summary, const std::vector<fleet:
         table.Add(cells);
     }
     QTextStream out(stdout);
-    out << (figures.dryRun ? "\nSummary of the dry run:\n" : "\nSummary:\n");
+    out << (figures.dryRun ? Words::tr("\nПідсумок пробного прогону:\n")
+                           : Words::tr("\nПідсумок:\n"));
     table.Print(out);
     const std::size_t total = rows.size();
-    out << total << (total == 1 ? " station: " : " stations: ") << summary.done + summary.doneBefore
-        << " done, " << summary.failed << " failed, " << summary.skipped << " skipped, "
-        << summary.notDone << " not done.\n";
+    out << (total == 1 ? Words::tr("1 радіостанція: ") : Words::tr("Радіостанцій: %1: ").arg(total))
+        << Words::tr("готово %1, не вдалося %2, пропущено %3, не зроблено %4.\n")
+               .arg(summary.done + summary.doneBefore)
+               .arg(summary.failed)
+               .arg(summary.skipped)
+               .arg(summary.notDone);
     if (!figures.dryRun) {
         PrintFigures(out, summary, figures, floorMs);
     } else {

@@ -8,6 +8,7 @@
 #include "text/Hex.h"
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -16,8 +17,9 @@ QString Hex(std::uint8_t byte) {
     return QString::fromStdString(HexByte(byte));
 }
 
-QString ChecksumText(const char* field, const char* block, std::uint8_t held, std::uint8_t sum) {
-    return QStringLiteral("%1 is %2 where %3 sums to %4")
+QString ChecksumText(const char* field, const char* block, std::uint8_t held, std::uint8_t sum,
+                     Wording wording) {
+    return Worded(QT_TRANSLATE_NOOP("Words", "%1 дорівнює %2, а сума блока %3 — %4"), wording)
         .arg(QLatin1String(field), Hex(held), QLatin1String(block), Hex(sum));
 }
 
@@ -37,20 +39,23 @@ QString RecordFaultKind(RecordFault fault) {
     return {};
 }
 
-QString RecordFaultText(RecordFault fault, const TParamFileRecord& record) {
+QString RecordFaultText(RecordFault fault, const TParamFileRecord& record, Wording wording) {
     const TParamImage image = record.Image();
     switch (fault) {
         case RecordFault::LongerThanRecord:
-            return QStringLiteral("it is longer than %1 bytes").arg(kRecordSize);
+            return Worded(QT_TRANSLATE_NOOP("Words", "він довший за %1 байт"), wording)
+                .arg(kRecordSize);
         case RecordFault::UnknownBand:
-            return QStringLiteral("its band byte is %1, neither %2 (VHF) nor %3 (HF)")
+            return Worded(QT_TRANSLATE_NOOP("Words",
+                                            "його байт діапазону %1, ні %2 (УКХ), ні %3 (КХ)"),
+                          wording)
                 .arg(Hex(record.BandByte()), Hex(kBandByteVHF), Hex(kBandByteHF));
         case RecordFault::WrongChecksumA:
-            return ChecksumText("ChecksumA", "block A", image[kOffsetChecksumA],
-                                ComputeChecksumA(image));
+            return ChecksumText("ChecksumA", "A", image[kOffsetChecksumA], ComputeChecksumA(image),
+                                wording);
         case RecordFault::WrongChecksumB:
-            return ChecksumText("ChecksumB", "block B", image[kOffsetChecksumB],
-                                ComputeChecksumB(image));
+            return ChecksumText("ChecksumB", "B", image[kOffsetChecksumB], ComputeChecksumB(image),
+                                wording);
     }
     return {};
 }
@@ -58,18 +63,18 @@ QString RecordFaultText(RecordFault fault, const TParamFileRecord& record) {
 QString RecordFaultsText(const LoadedRecord& loaded) {
     QStringList faults;
     for (const RecordFault fault : loaded.faults) {
-        faults << RecordFaultText(fault, loaded.record);
+        faults << RecordFaultText(fault, loaded.record, Wording::Spoken);
     }
-    return QStringLiteral("not a parameter file as de4prog saves one: ") +
+    return Words::tr("не такий файл параметрів, який зберігає de4prog: ") +
            faults.join(QStringLiteral("; "));
 }
 
 QJsonArray RecordFaultsJson(const LoadedRecord& loaded) {
     QJsonArray faults;
     for (const RecordFault fault : loaded.faults) {
-        faults.append(
-            QJsonObject{{QStringLiteral("kind"), RecordFaultKind(fault)},
-                        {QStringLiteral("message"), RecordFaultText(fault, loaded.record)}});
+        faults.append(QJsonObject{
+            {QStringLiteral("kind"), RecordFaultKind(fault)},
+            {QStringLiteral("message"), RecordFaultText(fault, loaded.record, Wording::Source)}});
     }
     return faults;
 }
@@ -85,10 +90,12 @@ std::optional<int> LoadSheetFile(const QString& command, FileAccess& files, cons
     if (!loaded.Sound()) {
         const std::string faults = RecordFaultsText(loaded).toStdString();
         if (!force) {
-            PrintFileFailure(command, file, faults, "; --force takes it all the same.\n");
+            PrintFileFailure(command, file, faults,
+                             Words::tr("; --force бере його все одно.\n").toStdString());
             return kExitFailure;
         }
-        PrintFileFailure(command, file, faults, "; --force: taken all the same.\n");
+        PrintFileFailure(command, file, faults,
+                         Words::tr("; --force: узято все одно.\n").toStdString());
     }
     out = loaded.record;
     return std::nullopt;

@@ -9,17 +9,18 @@
 
 #include "commands/RecordCheck.h"
 #include "files/FileAccess.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 
 // "longer-than-record", "unknown-band", "wrong-checksum-a", "wrong-checksum-b".
 QString RecordFaultKind(RecordFault fault);
 
-// One fault in words: "it is longer than 31 bytes", "its band byte is 0x07, neither 0x01
-// (VHF) nor 0x00 (HF)", "ChecksumA is 0x00 where block A sums to 0x33".
-QString RecordFaultText(RecordFault fault, const TParamFileRecord& record);
+// One fault in words, spoken or as --json keeps it: "він довший за 31 байт" ("it is longer
+// than 31 bytes"), "ChecksumA дорівнює 0x00, а сума блока A — 0x33".
+QString RecordFaultText(RecordFault fault, const TParamFileRecord& record, Wording wording);
 
-// "not a parameter file as de4prog saves one: <each fault>; <...>".
+// "не такий файл параметрів, який зберігає de4prog: <each fault>; <...>", spoken.
 QString RecordFaultsText(const LoadedRecord& loaded);
 
 // [{"kind": ..., "message": ...}] for each fault; [] for a sound record.

@@ -27,6 +27,7 @@
 #include "tool/JournalStore.h"
 #include "tool/JsonOutput.h"
 #include "tool/ToolJournal.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -255,9 +256,10 @@ std::optional<int> ParseCard(const QStringList& args, CardOptions& o) {
         {helpOption, outputOption, showPasswordOption, labelOption, bandOption, jsonOption});
     parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                  QStringLiteral("FILE.dat, station:DEVICE or journal:ID"));
-    o.usage = QStringLiteral(
-                  "Usage: %1 SOURCE -o FILE.pdf [--show-password] [--label TEXT] "
-                  "[--band vhf|hf] [--json]\n")
+    o.usage = Words::tr(
+                  "Використання: %1 ДЖЕРЕЛО -o ФАЙЛ.pdf [--show-password] [--label ТЕКСТ] [--band "
+                  "vhf|hf] [--json]\n"
+                  "")
                   .arg(o.command);
     CommandLineRules rules{o.usage, StatusHelp::Card, 1};
     rules.valueRequired = {outputOption};
@@ -432,8 +434,9 @@ bool CardPaints(const QStringList& args) {
 }  // namespace
 
 DE4_PAINTING_COMMAND(card, "card",
-                     "a station's card as a printable PDF (SOURCE: FILE.dat, station:DEVICE or "
-                     "journal:ID; -o FILE.pdf)",
+                     QT_TRANSLATE_NOOP("Words",
+                                       "картка радіостанції у PDF для друку (ДЖЕРЕЛО: ФАЙЛ.dat, "
+                                       "station:ПРИСТРІЙ або journal:ID; -o ФАЙЛ.pdf)"),
                      RunCard, CardPaints);
 
 }  // namespace de4::tool

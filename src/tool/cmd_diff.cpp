@@ -23,6 +23,7 @@
 #include "tool/RecordFindings.h"
 #include "tool/TextTable.h"
 #include "tool/ToolJournal.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -97,24 +98,25 @@ void PrintText(const Operand& a, const Operand& b, const RecordComparison& diff,
     std::fwrite(names.data(), 1, names.size(), stdout);
     QTextStream out(stdout);
     if (diff.Identical()) {
-        out << "Identical.\n";
+        out << Words::tr("Однакові.\n");
         return;
     }
     TextTable table(QStringLiteral("  "));
-    table.Add({QStringLiteral("field"), QStringLiteral("A"), QStringLiteral("B")});
+    table.Add({Words::tr("поле"), QStringLiteral("A"), QStringLiteral("B")});
     for (const FieldChange& c : diff.fields) {
         table.Add({Utf8Text(SheetFieldTitle(*c.field)),
                    Utf8Text(ShownValue(*c.field, c.before, showPassword)),
                    Utf8Text(ShownValue(*c.field, c.after, showPassword))});
     }
     for (const ByteChange& c : diff.bytes) {
-        table.Add({QStringLiteral("%1 (byte %2)").arg(Utf8Text(c.field->name)).arg(c.field->offset),
+        table.Add({Words::tr("%1 (байт %2)").arg(Utf8Text(c.field->name)).arg(c.field->offset),
                    ShownHex(a.record.image, c.field->offset, showPassword),
                    ShownHex(b.record.image, c.field->offset, showPassword)});
     }
     table.Print(out);
     const std::size_t n = diff.fields.size() + diff.bytes.size();
-    out << n << (n == 1 ? " field differs.\n" : " fields differ.\n");
+    out << (n == 1 ? Words::tr("1 поле різниться.\n")
+                   : Words::tr("Полів, що різняться: %1.\n").arg(n));
 }
 
 QJsonObject SideJson(const Operand& operand, bool showPassword) {
@@ -157,33 +159,35 @@ void PrintJsonResult(const QString& command, const Operand& a, const Operand& b,
 int RunDiff(const QStringList& args) {
     const QString command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Compares two parameter records field by field and prints each field that differs by\n"
-        "the sheet's own title, with its unit: the settings rows, each channel's receive and\n"
-        "transmit frequency in kHz, the tone calls, and the band when both are files. A and\n"
-        "B are each a .dat file, a .csv sheet table (its first row, as de4prog loads it) or\n"
-        "station:DEVICE, the memory of the station on that port (read as \"ЗЧИТУВАННЯ\n"
-        "РПЗУ\" reads it; its messages go to standard error). Bytes\n"
-        "that differ where the sheet shows none (a checksum that does not match, a fixed\n"
-        "byte) are listed by their name in the image. The password is shown as ******, and\n"
-        "the bytes that hold or sum it as **. A file that de4prog would not have saved so\n"
-        "(not 31 bytes long, a band byte neither 1 nor 0, a checksum that does not match)\n"
-        "is compared all the same, and what is wrong with it is said on standard error\n"
-        "(--json: \"record_faults\" of its side).");
+    parser.setApplicationDescription(Words::tr(
+        "Порівнює два записи параметрів поле за полем і друкує кожне поле, що різниться, під\n"
+        "заголовком самого аркуша, з одиницею: рядки налаштувань, частоти прийому й передачі\n"
+        "кожного каналу в кГц, тональні виклики, а діапазон — коли обидва є файлами. A і B —\n"
+        "кожен файл .dat, таблиця аркуша .csv (її перший рядок, як його завантажує de4prog)\n"
+        "або station:ПРИСТРІЙ, пам'ять радіостанції на тому порту (зчитана так, як її зчитує\n"
+        "\"ЗЧИТУВАННЯ РПЗУ\"; її повідомлення йдуть на стандартний вивід помилок).\n"
+        "Байти, що різняться там, де аркуш їх не показує (контрольна сума, що не збігається,\n"
+        "сталий байт), перелічено за їхніми назвами в образі. Пароль показано як ******, а\n"
+        "байти, що його містять або підсумовують, — як **. Файл, якого de4prog так би не\n"
+        "зберіг (не 31 байт завдовжки, байт діапазону ні 1, ні 0, контрольна сума не збігається),\n"
+        "порівнюється все одно, а що з ним не так, сказано на стандартному виводі помилок\n"
+        "(--json: \"record_faults\" його боку)."));
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption showPasswordOption =
-        ShowPasswordOption(QStringLiteral("Show the password's digits."));
-    const QCommandLineOption jsonOption = JsonOption(
-        QStringLiteral("Print one JSON object instead: both sheets by field key, and the "
-                       "differences."));
+        ShowPasswordOption(Words::tr("Показати цифри пароля."));
+    const QCommandLineOption jsonOption = JsonOption(Words::tr(
+        "Натомість надрукувати один об'єкт JSON: обидва аркуші за ключами полів і відмінності."));
     parser.addOptions({helpOption, showPasswordOption, jsonOption});
     parser.addPositionalArgument(QStringLiteral("A"),
-                                 QStringLiteral("FILE.dat, FILE.csv or station:DEVICE"));
+                                 Words::tr("ФАЙЛ.dat, ФАЙЛ.csv або station:ПРИСТРІЙ"));
     parser.addPositionalArgument(QStringLiteral("B"),
-                                 QStringLiteral("FILE.dat, FILE.csv or station:DEVICE"));
+                                 Words::tr("ФАЙЛ.dat, ФАЙЛ.csv або station:ПРИСТРІЙ"));
 
-    const QString usage = QStringLiteral("Usage: %1 A B [--show-password] [--json]\n").arg(command);
-    const QString twoRecords = QStringLiteral("two records are needed, A and B");
+    const QString usage = Words::tr(
+                              "Використання: %1 A B [--show-password] [--json]\n"
+                              "")
+                              .arg(command);
+    const QString twoRecords = Words::tr("потрібні два записи, A і B");
     CommandLineRules rules{usage, StatusHelp::Comparison, 2};
     rules.tooMany = twoRecords;
     if (const auto status = ParseCommandLine(parser, args, helpOption, rules)) {
@@ -195,7 +199,7 @@ int RunDiff(const QStringList& args) {
     }
     for (const QString& operand : operands) {
         if (operand == kStationPrefix) {
-            return UsageError(command, QStringLiteral("station: needs a device"), usage);
+            return UsageError(command, Words::tr("station: потребує пристрою"), usage);
         }
     }
     if (IsStation(operands[0]) || IsStation(operands[1])) {
@@ -229,8 +233,9 @@ int RunDiff(const QStringList& args) {
             return kDiffUnreadable;
         }
         if (!json && operand->file && !operand->file->Sound()) {
-            PrintFileFailure(command, operand->text, RecordFaultsText(*operand->file).toStdString(),
-                             "; compared as de4prog loads it.\n");
+            PrintFileFailure(
+                command, operand->text, RecordFaultsText(*operand->file).toStdString(),
+                Words::tr("; порівняно так, як його завантажує de4prog.\n").toStdString());
         }
     }
 
@@ -246,6 +251,9 @@ int RunDiff(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(diff, "diff",
-            "compare two records field by field (.dat or .csv files, or station:DEVICE)", RunDiff);
+            QT_TRANSLATE_NOOP("Words",
+                              "порівняти два записи поле за полем (файли .dat чи .csv або "
+                              "station:ПРИСТРІЙ)"),
+            RunDiff);
 
 }  // namespace de4::tool

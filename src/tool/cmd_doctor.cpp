@@ -14,6 +14,7 @@
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -64,8 +65,8 @@ int PrintChecks(const QString& command, const PortCheckOptions& options, bool js
         for (const PortCheck& c : checks) {
             list.append(QJsonObject{{QStringLiteral("name"), Utf8Text(c.name)},
                                     {QStringLiteral("outcome"), OutcomeWord(c.outcome)},
-                                    {QStringLiteral("finding"), Utf8Text(c.finding)},
-                                    {QStringLiteral("remedy"), Utf8Text(c.remedy)}});
+                                    {QStringLiteral("finding"), Utf8Text(c.finding.Source())},
+                                    {QStringLiteral("remedy"), Utf8Text(c.remedy.Source())}});
         }
         QJsonObject o = SuccessJson(command);
         o.insert(QStringLiteral("ok"), ok);
@@ -75,63 +76,69 @@ int PrintChecks(const QString& command, const PortCheckOptions& options, bool js
         return ok ? kExitOk : kExitFailure;
     }
     QTextStream out(stdout);
-    out << "Checking " << NameText(options.device)
-        << (portGiven ? QString() : QStringLiteral(" (com1; name another with --port)")) << ":\n";
+    out << (portGiven ? Words::tr("Перевіряю %1:\n")
+                      : Words::tr("Перевіряю %1 (com1; інший назвіть через --port):\n"))
+               .arg(NameText(options.device));
     for (const PortCheck& c : checks) {
         out << Utf8Text(PortCheckText(c)) << '\n';
     }
-    out << (ok ? "Every check that applies passed.\n"
-               : "A check failed: do what it says under it, then run de4tool doctor again.\n");
+    out << (ok ? Words::tr("Усі перевірки, що стосуються цього, пройдено.\n")
+               : Words::tr("Перевірка не пройшла: зробіть те, що сказано під нею, і запустіть "
+                           "de4tool doctor знову.\n"));
     return ok ? kExitOk : kExitFailure;
 }
 
 int RunDoctor(const QStringList& args) {
     const QString command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Checks the serial port and prints one line per check: passed, FAILED or n/a (does\n"
-        "not apply here, and why), and under every failure the one thing to do. The checks:\n"
-        "  device        the device is there (if not, which serial devices are)\n"
-        "  access        this user may open it (its mode and group)\n"
-        "  in use        no other process has it open or locked\n"
-        "  brltty        brltty's udev rules do not claim common USB serial chips\n"
-        "  ModemManager  ModemManager, which probes new serial adapters, is not running\n"
-        "  line          the driver takes 4800 baud, even parity, 8 data bits, 1 stop bit\n"
-        "                and reads them back (a pseudo-terminal has no such settings)\n"
-        "  loopback      with --loopback: bytes sent come back unchanged and in time\n"
-        "  station       with --station: the station echoes 0x2A (which changes nothing in\n"
-        "                it); the reply time is printed\n"
-        "--trace-file records what --loopback and --station send and receive.");
+    parser.setApplicationDescription(Words::tr(
+        "Перевіряє послідовний порт і друкує рядок на кожну перевірку: гаразд, ПОМИЛКА або н/з\n"
+        "(не стосується цього випадку, і чому), а під кожною помилкою — одне, що треба зробити.\n"
+        "Перевірки:\n"
+        "  пристрій      пристрій є (якщо ні — які послідовні пристрої є)\n"
+        "  доступ        цей користувач може його відкрити (його права й група)\n"
+        "  зайнятість    жоден інший процес не відкрив і не заблокував його\n"
+        "  brltty        правила udev програми brltty не забирають поширених USB-послідовних "
+        "чипів\n"
+        "  ModemManager  ModemManager, що випробовує нові послідовні адаптери, не працює\n"
+        "  лінія         драйвер бере 4800 бод, перевірку на парність, 8 біт даних, 1 стоповий\n"
+        "                біт і читає їх назад (у псевдотерміналу таких налаштувань немає)\n"
+        "  петля         з --loopback: надіслані байти повертаються без змін і вчасно\n"
+        "  радіостанція  з --station: радіостанція повторює 0x2A (це нічого в ній не змінює);\n"
+        "                друкується час відповіді\n"
+        "--trace-file записує те, що надсилають і отримують --loopback і --station."));
     const QCommandLineOption helpOption = HelpOption();
     parser.addOption(helpOption);
     QCommandLineOption portOption = PortOption();
-    portOption.setDescription(portOption.description() +
-                              QStringLiteral(" Default: com1's device."));
+    portOption.setDescription(portOption.description() + Words::tr(" Типово: пристрій com1."));
     parser.addOption(portOption);
     const QCommandLineOption loopbackOption(
-        QStringLiteral("loopback"),
-        QStringLiteral("Receive and transmit are joined by a jumper at the cable's far end: "
-                       "check that bytes come back."));
+        QStringLiteral("loopback"), Words::tr("Прийом і передачу з'єднано перемичкою на дальньому "
+                                              "кінці кабелю: перевірити, що байти повертаються."));
     parser.addOption(loopbackOption);
     const QCommandLineOption stationOption(
         QStringLiteral("station"),
-        QStringLiteral("A station is on the line: send 0x2A and expect its echo."));
+        Words::tr("Радіостанція на лінії: надіслати 0x2A і чекати її відлуння."));
     parser.addOption(stationOption);
     const QCommandLineOption jsonOption = JsonOption(
-        QStringLiteral("Print one JSON object instead: \"device\", \"ok\" and \"checks\" (each "
-                       "with name, outcome: passed, failed or not-applicable, finding and "
-                       "remedy)."));
+        Words::tr("Натомість надрукувати один об'єкт JSON: \"device\", \"ok\" і \"checks\" (у "
+                  "кожної name, outcome: passed, failed або not-applicable, finding і remedy; "
+                  "тексти українською в будь-якій мові)."));
     parser.addOption(jsonOption);
     parser.addOptions(TraceOptions(false));
-    const QString usage = QStringLiteral(
-                              "Usage: %1 [--port DEVICE] [--loopback] [--station] [--json]\n"
-                              "       [--trace-file FILE [--trace-secrets]]\n")
-                              .arg(command);
+    const QString usage =
+        Words::tr(
+            "Використання: %1 [--port ПРИСТРІЙ] [--loopback] [--station] [--json]\n"
+            "              [--trace-file ФАЙЛ [--trace-secrets]]\n")
+            .arg(command);
     CommandLineRules rules{usage, StatusHelp::Plain, 0};
     rules.valueRequired = {portOption};
     if (const auto status = ParseCommandLine(parser, args, helpOption, rules)) {
         if (*status == kExitOk && parser.isSet(helpOption)) {
-            QTextStream(stdout) << "\nExit status 1 means that a check that applies failed.\n";
+            QTextStream(stdout) << Words::tr(
+                "\n"
+                "Код завершення 1 означає, що перевірка, яка стосується цього випадку, не "
+                "пройшла.\n");
         }
         return *status;
     }
@@ -147,8 +154,8 @@ int RunDoctor(const QStringList& args) {
     }
     if (!trace.file.isEmpty() && !options.loopback && !options.station) {
         return UsageError(command,
-                          QStringLiteral("--trace-file records what --loopback and --station "
-                                         "send: give one of them"),
+                          Words::tr("--trace-file записує те, що надсилають --loopback і "
+                                    "--station: задайте одне з них"),
                           usage);
     }
     if (const auto refused =
@@ -168,7 +175,9 @@ int RunDoctor(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(doctor, "doctor",
-            "check the serial port, the system and the cable: why the station does not answer",
+            QT_TRANSLATE_NOOP(
+                "Words",
+                "перевірити послідовний порт, систему й кабель: чому радіостанція не відповідає"),
             RunDoctor);
 
 }  // namespace de4::tool

@@ -16,6 +16,7 @@
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
 #include "tool/RecordFindings.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -31,44 +32,49 @@ struct ExportOptions {
 std::optional<int> ParseExport(const QStringList& args, ExportOptions& options) {
     options.command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Writes the sheets of the files as one CSV table: a header line, then a row per file,\n"
-        "its name in the column \"file\" and then every field of the sheet by its key (band,\n"
-        "squelch, ..., rx_tone_700), each as \"ЧИТАННЯ\" of the file shows it. The table is\n"
-        "UTF-8 with a byte-order mark and CRLF line ends, as spreadsheets open it; a name\n"
-        "that a spreadsheet would take for a formula (=, +, -, @ first) is led by '. It holds\n"
-        "the passwords, so a new table is readable by you alone. `de4tool import` turns a\n"
-        "row back into a .dat file.");
+    parser.setApplicationDescription(Words::tr(
+        "Записує аркуші файлів однією таблицею CSV: рядок заголовка, далі рядок на файл — його\n"
+        "назва в стовпці \"file\", а потім кожне поле аркуша за ключем (\"band\", \"squelch\", "
+        "...,\n"
+        "\"rx_tone_700\"), кожне так, як його показує \"ЧИТАННЯ\" файлу. Таблиця — UTF-8 з міткою\n"
+        "порядку байтів і кінцями рядків CRLF, як її відкривають електронні таблиці; перед "
+        "назвою,\n"
+        "яку електронна таблиця взяла б за формулу (=, +, -, @ на початку), стоїть '. Вона\n"
+        "містить паролі, тож нову таблицю може читати лише її власник. `de4tool import` повертає\n"
+        "рядок у файл .dat."));
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption outputOption =
-        OutputOption(QStringLiteral("The CSV file to write."), QStringLiteral("FILE.csv"));
-    const QCommandLineOption forceOption = ForceOption(
-        QStringLiteral("Export also a file that is no parameter file as de4prog saves one "
-                       "(another size, an unknown band byte, wrong checksums)."));
+        OutputOption(Words::tr("Файл CSV, який записати."), Words::tr("ФАЙЛ.csv"));
+    const QCommandLineOption forceOption = ForceOption(Words::tr(
+        "Експортувати й файл, який не є файлом параметрів у тому вигляді, як його зберігає de4prog "
+        "(інший розмір, невідомий байт діапазону, хибні контрольні суми)."));
     parser.addOptions({helpOption, outputOption, forceOption});
-    parser.addPositionalArgument(QStringLiteral("FILE.dat"),
-                                 QStringLiteral("The parameter files, one row each."),
-                                 QStringLiteral("FILE.dat..."));
-    const QString usage =
-        QStringLiteral("Usage: %1 FILE.dat... -o FILE.csv [--force]\n").arg(options.command);
+    parser.addPositionalArgument(Words::tr("ФАЙЛ.dat"),
+                                 Words::tr("Файли параметрів, по рядку на кожен."),
+                                 Words::tr("ФАЙЛ.dat..."));
+    const QString usage = Words::tr(
+                              "Використання: %1 ФАЙЛ.dat... -o ФАЙЛ.csv [--force]\n"
+                              "")
+                              .arg(options.command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, INT_MAX)) {
         return status;
     }
     options.files = parser.positionalArguments();
     if (options.files.isEmpty()) {
-        return UsageError(options.command, QStringLiteral("no file given"), usage);
+        return UsageError(options.command, Words::tr("файл не задано"), usage);
     }
     options.output = parser.value(outputOption);
     options.force = parser.isSet(forceOption);
     if (options.output.isEmpty()) {
-        return UsageError(options.command, QStringLiteral("-o FILE.csv is needed"), usage);
+        return UsageError(options.command, Words::tr("потрібен -o ФАЙЛ.csv"), usage);
     }
     for (const QString& file : options.files) {
         if (SameFile(file, options.output)) {
-            PrintFileFailure(
-                options.command, options.output,
-                "is also a file to export (" + NativeName(file) + "); it is left as it was");
+            PrintFileFailure(options.command, options.output,
+                             Words::tr("це також файл для експорту (%1); його залишено як був")
+                                 .arg(file)
+                                 .toStdString());
             return kExitFailure;
         }
     }
@@ -125,6 +131,8 @@ int RunExport(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(export_, "export", "write the sheets of .dat files as one CSV table (-o)", RunExport);
+DE4_COMMAND(export_, "export",
+            QT_TRANSLATE_NOOP("Words", "записати аркуші файлів .dat однією таблицею CSV (-o)"),
+            RunExport);
 
 }  // namespace de4::tool

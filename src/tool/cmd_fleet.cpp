@@ -34,6 +34,7 @@
 #include "tool/RecordFindings.h"
 #include "tool/SheetTable.h"
 #include "tool/ToolJournal.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -124,11 +125,12 @@ std::optional<int> ParseFleet(const QStringList& args, FleetOptions& o) {
                        dryRunOption, uniqueOption, reportOption, TraceFileOption(),
                        TraceSecretsOption()});
     parser.addPositionalArgument(QStringLiteral("PLAN.csv"), QStringLiteral("The plan."));
-    o.usage = QStringLiteral(
-                  "Usage: %1 PLAN.csv --port DEVICE [--port DEVICE...] [--base FILE.dat] "
-                  "[--wait] [--resume] [--force] [--unique KEY] [--report FILE.pdf] "
-                  "[--dry-run] [--trace-file FILE.jsonl [--trace-secrets]]\n")
-                  .arg(o.command);
+    o.usage =
+        Words::tr(
+            "Використання: %1 ПЛАН.csv --port ПРИСТРІЙ [--port ПРИСТРІЙ...] [--base ФАЙЛ.dat] "
+            "[--wait] [--resume] [--force] [--unique КЛЮЧ] [--report ФАЙЛ.pdf] [--dry-run] "
+            "[--trace-file ФАЙЛ.jsonl [--trace-secrets]]\n")
+            .arg(o.command);
     CommandLineRules rules{o.usage, StatusHelp::Plain, 1};
     rules.valueRequired = {portOption, baseOption, uniqueOption, reportOption, TraceFileOption()};
     rules.repeatable = {QStringLiteral("port")};
@@ -475,9 +477,11 @@ bool FleetPaints(const QStringList& args) {
 
 }  // namespace
 
-DE4_PAINTING_COMMAND(fleet, "fleet",
-                     "program the stations of a plan, over one port or several at once (--port, "
-                     "--base, --wait, --dry-run, --report)",
-                     RunFleet, FleetPaints);
+DE4_PAINTING_COMMAND(
+    fleet, "fleet",
+    QT_TRANSLATE_NOOP("Words",
+                      "запрограмувати радіостанції за планом, через один порт або кілька водночас "
+                      "(--port, --base, --wait, --dry-run, --report)"),
+    RunFleet, FleetPaints);
 
 }  // namespace de4::tool

@@ -17,6 +17,7 @@
 #include "tool/CommandLine.h"
 #include "tool/Labels.h"
 #include "tool/SheetTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -33,39 +34,39 @@ struct ImportOptions {
 std::optional<int> ParseImport(const QStringList& args, ImportOptions& options) {
     options.command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Makes a .dat file of one row of a CSV table of sheets (as `de4tool export` writes\n"
-        "it, or a spreadsheet saves it: \",\" or \";\", a byte-order mark, quotes, CRLF, blank\n"
-        "and \"#\" comment lines; UTF-8, or Windows-1251 when it is not UTF-8). The columns\n"
-        "are the field keys; \"file\" and \"label\" are passed over, any other column is an\n"
-        "error. The row goes onto an empty sheet and is saved as \"ЗАПИС\" saves it; an\n"
-        "empty cell stays empty. A row of fewer cells than the header, or a value that the\n"
-        "sheet's range checks would wipe, is an error that names its line (and its column\n"
-        "and what is allowed), and then no file is written.");
+    parser.setApplicationDescription(Words::tr(
+        "Робить файл .dat з одного рядка таблиці аркушів CSV (як її пише `de4tool export` або\n"
+        "зберігає електронна таблиця: \",\" або \";\", мітка порядку байтів, лапки, CRLF, порожні\n"
+        "рядки й рядки коментарів \"#\"; UTF-8 або Windows-1251, коли це не UTF-8). Стовпці —\n"
+        "це ключі полів; \"file\" і \"label\" пропускаються, будь-який інший стовпець — помилка.\n"
+        "Рядок лягає на порожній аркуш і зберігається так, як зберігає \"ЗАПИС\"; порожня\n"
+        "клітинка лишається порожньою. Рядок, у якому менше клітинок, ніж у заголовку, або\n"
+        "значення, яке перевірки діапазонів аркуша стерли б, — помилка, що називає свій рядок\n"
+        "(і стовпець, і що дозволено), і тоді жодного файлу не записано."));
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption rowOption(
-        QStringLiteral("row"), QStringLiteral("The row to take, counted from 1 below the header."),
+        QStringLiteral("row"), Words::tr("Рядок, який узяти, рахуючи від 1 під заголовком."),
         QStringLiteral("N"));
     const QCommandLineOption labelOption = LabelOption(
-        QStringLiteral("The row whose \"label\" column holds TEXT."), QStringLiteral("TEXT"));
+        Words::tr("Рядок, у стовпці \"label\" якого стоїть ТЕКСТ."), Words::tr("ТЕКСТ"));
     const QCommandLineOption outputOption =
-        OutputOption(QStringLiteral("The parameter file to write."), QStringLiteral("FILE.dat"));
+        OutputOption(Words::tr("Файл параметрів, який записати."), Words::tr("ФАЙЛ.dat"));
     parser.addOptions({helpOption, rowOption, labelOption, outputOption});
-    parser.addPositionalArgument(QStringLiteral("FILE.csv"),
-                                 QStringLiteral("The table of sheets."));
-    const QString usage =
-        QStringLiteral("Usage: %1 FILE.csv (--row N | --label TEXT) -o FILE.dat\n")
-            .arg(options.command);
+    parser.addPositionalArgument(Words::tr("ФАЙЛ.csv"), Words::tr("Таблиця аркушів."));
+    const QString usage = Words::tr(
+                              "Використання: %1 ФАЙЛ.csv (--row N | --label ТЕКСТ) -o ФАЙЛ.dat\n"
+                              "")
+                              .arg(options.command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 1)) {
         return status;
     }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
-        return UsageError(options.command, QStringLiteral("no file given"), usage);
+        return UsageError(options.command, Words::tr("файл не задано"), usage);
     }
     if (parser.isSet(rowOption) == parser.isSet(labelOption)) {
-        return UsageError(options.command, QStringLiteral("give either --row N or --label TEXT"),
+        return UsageError(options.command, Words::tr("задайте або --row N, або --label ТЕКСТ"),
                           usage);
     }
     if (parser.isSet(rowOption)) {
@@ -74,8 +75,7 @@ std::optional<int> ParseImport(const QStringList& args, ImportOptions& options) 
         if (!ok || options.row < 1) {
             return UsageError(
                 options.command,
-                QStringLiteral("--row counts from 1, not '%1'").arg(parser.value(rowOption)),
-                usage);
+                Words::tr("--row рахує від 1, а не «%1»").arg(parser.value(rowOption)), usage);
         }
     }
     options.label = parser.value(labelOption);
@@ -84,12 +84,12 @@ std::optional<int> ParseImport(const QStringList& args, ImportOptions& options) 
     }
     options.output = parser.value(outputOption);
     if (options.output.isEmpty()) {
-        return UsageError(options.command, QStringLiteral("-o FILE.dat is needed"), usage);
+        return UsageError(options.command, Words::tr("потрібен -o ФАЙЛ.dat"), usage);
     }
     options.source = files.front();
     if (SameFile(options.source, options.output)) {
         PrintFileFailure(options.command, options.output,
-                         "is the table itself; it is left as it was");
+                         Words::tr("це сама таблиця; її залишено як була").toStdString());
         return kExitFailure;
     }
     return std::nullopt;
@@ -101,16 +101,18 @@ const csv::Row* ChosenRow(const csv::Table& table, const ImportOptions& options)
     QTextStream err(stderr);
     if (options.row > 0) {
         if (static_cast<std::size_t>(options.row) > table.rows.size()) {
-            err << options.command << ": " << options.source << ": there is no row " << options.row
-                << " (the table has " << table.rows.size() << ").\n";
+            err << Words::tr("%1: %2: рядка %3 немає (у таблиці їх %4).\n")
+                       .arg(options.command, options.source)
+                       .arg(options.row)
+                       .arg(table.rows.size());
             return nullptr;
         }
         return &table.rows[static_cast<std::size_t>(options.row - 1)];
     }
     const int column = table.Column("label");
     if (column < 0) {
-        err << options.command << ": " << options.source
-            << ": the table has no column \"label\".\n";
+        err << Words::tr("%1: %2: у таблиці немає стовпця \"label\".\n")
+                   .arg(options.command, options.source);
         return nullptr;
     }
     const std::string label = options.label.toStdString();
@@ -120,8 +122,8 @@ const csv::Row* ChosenRow(const csv::Table& table, const ImportOptions& options)
             return &r;
         }
     }
-    err << options.command << ": " << options.source << ": no row has the label '" << options.label
-        << "'.\n";
+    err << Words::tr("%1: %2: жоден рядок не має мітки «%3».\n")
+               .arg(options.command, options.source, options.label);
     return nullptr;
 }
 
@@ -156,7 +158,7 @@ int RunImport(const QStringList& args) {
             err << options.command << ": " << options.source << ": " << Utf8Text(csv::ErrorText(e))
                 << '\n';
         }
-        err << options.command << ": nothing was written.\n";
+        err << Words::tr("%1: нічого не записано.\n").arg(options.command);
         return kExitFailure;
     }
     const TParamFileRecord record = csv::RecordOf(sheet);
@@ -170,7 +172,9 @@ int RunImport(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(import_, "import", "make a .dat file of one row of a CSV table (--row, --label, -o)",
+DE4_COMMAND(import_, "import",
+            QT_TRANSLATE_NOOP("Words",
+                              "зробити файл .dat з одного рядка таблиці CSV (--row, --label, -o)"),
             RunImport);
 
 }  // namespace de4::tool

@@ -22,6 +22,7 @@
 #include "tool/JournalStore.h"
 #include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -47,12 +48,12 @@ QString ChangesText(const Row& row) {
         return {};
     }
     if (!row.previous) {
-        return row.firstOfStation ? QStringLiteral("first line of this station")
-                                  : QStringLiteral("nothing known of it before");
+        return row.firstOfStation ? Words::tr("перший рядок цієї радіостанції")
+                                  : Words::tr("раніше про неї нічого не відомо");
     }
     const RecordComparison diff = Changes(row);
     if (diff.Identical()) {
-        return QStringLiteral("no change");
+        return Words::tr("без змін");
     }
     return Utf8Text(ChangeList(diff));
 }
@@ -62,9 +63,9 @@ QString OutcomeText(const journal::Entry& e) {
         return journal::OutcomeText(e.outcome);
     }
     if (e.matches && !*e.matches) {
-        return QStringLiteral("differs: ") + e.differs.join(QStringLiteral(", "));
+        return Words::tr("різниться: ") + e.differs.join(QStringLiteral(", "));
     }
-    return e.matches ? QStringLiteral("ok, matches") : QStringLiteral("ok");
+    return e.matches ? Words::tr("ok, збігається") : QStringLiteral("ok");
 }
 
 // A text of the journal's as one cell of the table. A control character, which an edit by
@@ -127,69 +128,67 @@ struct JournalRequest {
 
 struct JournalOptions {
     QCommandLineOption help = HelpOption();
-    QCommandLineOption since{QStringLiteral("since"),
-                             QStringLiteral("Only lines from this day (YYYY-MM-DD) or time (ISO "
-                                            "8601) on."),
-                             QStringLiteral("DATE")};
+    QCommandLineOption since{
+        QStringLiteral("since"),
+        Words::tr("Лише рядки від цього дня (РРРР-ММ-ДД) або часу (ISO 8601)."), Words::tr("ДАТА")};
     QCommandLineOption label{QStringLiteral("label"),
-                             QStringLiteral("Only lines of the station with this label."),
-                             QStringLiteral("LABEL")};
-    QCommandLineOption device{QStringLiteral("device"),
-                              QStringLiteral("Only lines of this device (or adapter serial "
-                                             "number)."),
-                              QStringLiteral("DEVICE")};
+                             Words::tr("Лише рядки радіостанції з цією міткою."),
+                             Words::tr("МІТКА")};
+    QCommandLineOption device{
+        QStringLiteral("device"),
+        Words::tr("Лише рядки цього пристрою (або серійного номера адаптера)."),
+        Words::tr("ПРИСТРІЙ")};
     QCommandLineOption user{QStringLiteral("user"),
-                            QStringLiteral("Only lines of exchanges this user ran."),
-                            QStringLiteral("USER")};
-    QCommandLineOption bench{QStringLiteral("bench"),
-                             QStringLiteral("Only lines written at this bench (the machine's "
-                                            "name)."),
-                             QStringLiteral("NAME")};
-    QCommandLineOption showPassword{
-        QStringLiteral("show-password"),
-        QStringLiteral("Show the images and their hashes with the password in them.")};
+                            Words::tr("Лише рядки обмінів, які запускав цей користувач."),
+                            Words::tr("КОРИСТУВАЧ")};
+    QCommandLineOption bench{
+        QStringLiteral("bench"),
+        Words::tr("Лише рядки, записані на цьому робочому місці (назва машини)."),
+        Words::tr("НАЗВА")};
+    QCommandLineOption showPassword{QStringLiteral("show-password"),
+                                    Words::tr("Показати образи та їхні хеші з паролем.")};
     QCommandLineOption json{QStringLiteral("json"),
-                            QStringLiteral("Print one JSON object with every line instead.")};
-    QCommandLineOption pending{QStringLiteral("pending"),
-                               QStringLiteral("Only this bench's lines that the journal server "
-                                              "has not confirmed yet.")};
+                            Words::tr("Натомість надрукувати один об'єкт JSON з усіма рядками.")};
+    QCommandLineOption pending{
+        QStringLiteral("pending"),
+        Words::tr("Лише рядки цього робочого місця, яких сервер журналу ще не підтвердив.")};
     QCommandLineOption verify{QStringLiteral("verify"),
-                              QStringLiteral("Check that every line names the one before it, in "
-                                             "the file and on the server, and name the first "
-                                             "that does not.")};
+                              Words::tr("Перевірити, що кожен рядок називає попередній, у файлі й "
+                                        "на сервері, і назвати перший, що не називає.")};
 };
 
-const char* const kJournalDescription =
-    "Prints the journal of every programming, read-out and verify that de4prog and\n"
-    "de4tool ran: the time, who ran it, the station's label, the exchange, its outcome,\n"
-    "the short hash of the image sent or received, the file it came from or went to (for\n"
-    "the read before programming, the backup that keeps what the station held), and what\n"
-    "changed since what the station was last known to hold (a station is known by its\n"
-    "label, else by its adapter's serial number, else by its device). The images and\n"
-    "their hashes are those with the password masked, unless --show-password. Lines that\n"
-    "cannot be read are named by number. The journal is\n"
-    "~/.local/share/de4prog/journal.jsonl, or the file DE4_JOURNAL names; the backups are\n"
-    "in the folder backups beside it. When DE4_JOURNAL is a postgresql:// URL, the lines\n"
-    "are those of every bench on that server (this bench's file alone, with a warning,\n"
-    "when it cannot be reached), and --pending lists this bench's lines that the server\n"
-    "has not confirmed yet. --verify checks that each line names the one before it (the\n"
-    "SHA-256 of that line), in the file and on the server, and exits with 3 at the first\n"
-    "that does not.";
+const char* const kJournalDescription = QT_TRANSLATE_NOOP(
+    "Words",
+    "Друкує журнал кожного програмування, зчитування й перевірки, які виконали de4prog і\n"
+    "de4tool: час, хто виконав, мітку радіостанції, обмін, його наслідок, короткий хеш\n"
+    "надісланого або отриманого образу, файл, з якого він узявся чи в який пішов (для\n"
+    "читання перед програмуванням — резервну копію того, що містила радіостанція), і що\n"
+    "змінилося відтоді, як востаннє було відомо її вміст (радіостанцію впізнають за міткою,\n"
+    "інакше за серійним номером адаптера, інакше за пристроєм). Образи та їхні хеші —\n"
+    "з прихованим паролем, якщо немає --show-password. Рядки, які не вдалося прочитати,\n"
+    "названо за номерами. Журнал — це ~/.local/share/de4prog/journal.jsonl або файл, який\n"
+    "називає DE4_JOURNAL; резервні копії лежать у теці backups поруч. Коли DE4_JOURNAL —\n"
+    "адреса postgresql://, рядки — це рядки всіх робочих місць на тому сервері (лише файл\n"
+    "цього місця, з попередженням, коли сервер недосяжний), а --pending перелічує рядки\n"
+    "цього місця, яких сервер ще не підтвердив. --verify перевіряє, що кожен рядок називає\n"
+    "попередній (SHA-256 того рядка), у файлі й на сервері, і завершується з кодом 3 на\n"
+    "першому, що не називає.");
 
 // Parses the command line; a status to exit with when there is nothing to run.
 std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request) {
     const QString command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kJournalDescription));
+    parser.setApplicationDescription(Words::tr(kJournalDescription));
     const JournalOptions o;
     parser.addOptions({o.help, o.since, o.label, o.device, o.user, o.bench, o.showPassword, o.json,
                        o.pending, o.verify});
-    const QString usage = QStringLiteral(
-                              "Usage: %1 [--since DATE] [--label LABEL] [--device DEVICE] "
-                              "[--user USER] [--bench NAME] [--pending] [--show-password] "
-                              "[--json]\n"
-                              "       %1 --verify [--json]\n")
-                              .arg(command);
+    const QString usage =
+        Words::tr(
+            "Використання: %1 [--since ДАТА] [--label МІТКА] [--device ПРИСТРІЙ] [--user "
+            "КОРИСТУВАЧ] [--bench НАЗВА] [--pending] [--show-password] [--json]\n"
+            "              %1 --verify [--json]\n"
+            "")
+            .arg(command);
     if (const auto status = ParseCommandLine(parser, args, o.help, usage, StatusHelp::Journal, 0)) {
         return status;
     }
@@ -197,11 +196,11 @@ std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request
     if (parser.isSet(o.since)) {
         filter.since = ParseDayOrTime(parser.value(o.since));
         if (!filter.since) {
-            return UsageError(command,
-                              QStringLiteral("--since takes a date (YYYY-MM-DD) or an ISO 8601 "
-                                             "time, not '%1'")
-                                  .arg(parser.value(o.since)),
-                              usage);
+            return UsageError(
+                command,
+                Words::tr("--since бере дату (РРРР-ММ-ДД) або час ISO 8601, а не «%1»")
+                    .arg(parser.value(o.since)),
+                usage);
         }
     }
     request.json = parser.isSet(o.json);
@@ -209,7 +208,7 @@ std::optional<int> ParseJournal(const QStringList& args, JournalRequest& request
     request.pending = parser.isSet(o.pending);
     request.verify = parser.isSet(o.verify);
     if (request.verify && parser.optionNames().size() > (request.json ? 2 : 1)) {
-        return UsageError(command, QStringLiteral("--verify takes no other option but --json"),
+        return UsageError(command, Words::tr("--verify не бере інших параметрів, крім --json"),
                           usage);
     }
     filter.label = parser.value(o.label);
@@ -231,13 +230,14 @@ QString UnreadableNote(const std::vector<qint64>& lines, const QString& path) {
     }
     QString named = numbers.join(QStringLiteral(", "));
     if (lines.size() > kNamedLines) {
-        named += QStringLiteral(" and %1 more").arg(lines.size() - kNamedLines);
+        named += Words::tr(" і ще %1").arg(lines.size() - kNamedLines);
     } else if (numbers.size() > 1) {
         named = QStringList(numbers.mid(0, numbers.size() - 1)).join(QStringLiteral(", ")) +
-                QStringLiteral(" and ") + numbers.last();
+                Words::tr(" і ") + numbers.last();
     }
-    return QStringLiteral("%1 %2 of %3 could not be read")
-        .arg(lines.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"), named, path);
+    return (lines.size() == 1 ? Words::tr("рядок %1 файлу %2 не вдалося прочитати")
+                              : Words::tr("рядки %1 файлу %2 не вдалося прочитати"))
+        .arg(named, path);
 }
 
 void Write(const QByteArray& bytes) {
@@ -311,9 +311,8 @@ constexpr std::size_t kKeptRows = 2000;
 constexpr char kCellEnd = '\x1F';
 
 QStringList TableHeading() {
-    return {QStringLiteral("time"),     QStringLiteral("user"),    QStringLiteral("label"),
-            QStringLiteral("exchange"), QStringLiteral("outcome"), QStringLiteral("image"),
-            QStringLiteral("file"),     QStringLiteral("changes")};
+    return {Words::tr("час"),      Words::tr("користувач"), Words::tr("мітка"), Words::tr("обмін"),
+            Words::tr("наслідок"), Words::tr("образ"),      Words::tr("файл"),  Words::tr("зміни")};
 }
 
 // The rows of the table as the query hands them on.
@@ -418,22 +417,26 @@ int RunJson(const QString& command, journal::Store& store, const JournalRequest&
 }
 
 int RunTable(const QString& command, journal::Store& store, const JournalRequest& request,
-             const QString& noRow = QStringLiteral("No line matches.\n")) {
+             const QString& noRow = Words::tr("Жоден рядок не підходить.\n"
+                                              "")) {
     TableRows rows;
     bool spilled = true;
     const journal::QueryResult result = store.Query(request.filter, [&](const Row& row) {
         spilled = spilled && rows.Add(RowCells(row, request.showPassword));
     });
     if (!result.error.isEmpty() || !spilled) {
-        ReportUnreadable(command,
-                         spilled ? result.error
-                                 : QStringLiteral("too long a table to lay out: no temporary "
-                                                  "file could be written"),
-                         store.Name(), false);
+        ReportUnreadable(
+            command,
+            spilled ? result.error
+                    : Words::tr(
+                          "задовга таблиця, щоб її розкласти: тимчасовий файл не вдалося записати"),
+            store.Name(), false);
         return kExitFailure;
     }
     if (rows.Count() == 0) {
-        Write(!result.anyLine ? "The journal " + store.Name() + " holds no line yet.\n" : noRow);
+        Write(!result.anyLine
+                  ? Words::tr("Журнал %1 ще не містить жодного рядка.\n").arg(store.Name())
+                  : noRow);
     } else {
         rows.Print();
     }
@@ -464,9 +467,8 @@ void VerifyFile(const QString& path, const journal::FileChain& file, Verdict& v)
     v.json.insert(QStringLiteral("journal"), path);
     v.json.insert(QStringLiteral("lines"), file.lines);
     if (!file.broken) {
-        v.lines << QStringLiteral("%1: %2 lines, each naming the one before it.")
-                       .arg(path)
-                       .arg(file.lines);
+        v.lines
+            << Words::tr("%1: рядків — %2, кожен називає попередній.").arg(path).arg(file.lines);
         return;
     }
     const QString message = journal::ChainBreakText(
@@ -566,17 +568,18 @@ int RunPending(const QString& command, const QString& location, const JournalReq
             o.insert(QStringLiteral("entries"), QJsonArray());
             PrintJson(o);
         } else {
-            Write("The journal is the file " + path + ": no line waits for a server.\n");
+            Write(Words::tr("Журнал — це файл %1: жоден рядок не чекає на сервер.\n").arg(path));
         }
         return kExitOk;
     }
 #if DE4_JOURNAL_SERVER
     store.StartAt(journal::PendingFrom(path, location));
 #endif
-    return request.json
-               ? RunJson(command, store, request)
-               : RunTable(command, store, request,
-                          QStringLiteral("Every line of %1 has reached %2.\n").arg(path, location));
+    return request.json ? RunJson(command, store, request)
+                        : RunTable(command, store, request,
+                                   Words::tr("Кожен рядок %1 дійшов до %2.\n"
+                                             "")
+                                       .arg(path, location));
 }
 
 int RunJournal(const QStringList& args) {
@@ -609,7 +612,9 @@ int RunJournal(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(journal, "journal",
-            "the journal of every exchange (--since, --label, --device, --user, --bench, --json)",
+            QT_TRANSLATE_NOOP(
+                "Words",
+                "журнал кожного обміну (--since, --label, --device, --user, --bench, --json)"),
             RunJournal);
 
 }  // namespace de4::tool

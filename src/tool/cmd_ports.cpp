@@ -16,6 +16,7 @@
 #include "tool/CommandLine.h"
 #include "tool/JsonOutput.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -35,7 +36,7 @@ std::multimap<QString, QString> StableNames() {
 QString AccessNote(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     if (AccessToDevice(native.toStdString()) == DeviceAccess::Refused) {
-        return QStringLiteral("no access: join the dialout group");
+        return Words::tr("немає доступу: увійдіть до групи dialout");
     }
     return {};
 }
@@ -43,7 +44,7 @@ QString AccessNote(const QString& path) {
 // "busy: minicom (pid 1234)" when another process holds the device, else "".
 QString BusyNote(const QString& device, const SystemPaths& paths) {
     const std::string holder = DeviceHolderText(QFile::encodeName(device).toStdString(), paths);
-    return holder.empty() ? QString() : QStringLiteral("busy: ") + Utf8Text(holder);
+    return holder.empty() ? QString() : Words::tr("зайнятий: ") + Utf8Text(holder);
 }
 
 QString Usb(const SerialPortEntry& port) {
@@ -109,21 +110,24 @@ int RunPorts(const QStringList& args) {
     const QString command = args.value(0);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Lists the serial ports this machine has, one line each: device, description, maker,\n"
-        "serial number, USB vendor and product where known, the stable /dev/serial/by-id\n"
-        "name of a USB adapter, and whether another program holds it (\"busy:\" and its\n"
-        "name); then the devices that com1 and com2 open in de4prog when it is started\n"
-        "without --com1 / --com2. de4tool doctor tells why a port does not work.");
+    parser.setApplicationDescription(Words::tr(
+        "Перелічує послідовні порти цієї машини, по рядку на кожен: пристрій, опис, виробник,\n"
+        "серійний номер, виробник і виріб USB, коли відомо, стала назва /dev/serial/by-id\n"
+        "адаптера USB і чи тримає його інша програма (\"зайнятий:\" і її назва); далі — пристрої,\n"
+        "які відкривають com1 і com2 у de4prog, коли його запущено без --com1 / --com2.\n"
+        "de4tool doctor каже, чому порт не працює."));
     const QCommandLineOption helpOption = HelpOption();
     parser.addOption(helpOption);
     const QCommandLineOption jsonOption = JsonOption(
-        QStringLiteral("Print one JSON object instead: \"ports\" (each with device, "
-                       "description, manufacturer, serial, usb_vendor, usb_product, by_id, "
-                       "access, busy and held_by: the programs, each with program and pid) and "
-                       "\"buttons\" (the devices com1 and com2 open)."));
+        Words::tr("Натомість надрукувати один об'єкт JSON: \"ports\" (у кожного \"device\", "
+                  "\"description\", \"manufacturer\", \"serial\", \"usb_vendor\", \"usb_product\", "
+                  "\"by_id\", \"access\", \"busy\" і \"held_by\": програми, кожна з \"program\" і "
+                  "\"pid\") і \"buttons\" (пристрої, які відкривають com1 і com2)."));
     parser.addOption(jsonOption);
-    const QString usage = QStringLiteral("Usage: %1 [--json]\n").arg(command);
+    const QString usage = Words::tr(
+                              "Використання: %1 [--json]\n"
+                              "")
+                              .arg(command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 0)) {
         return *status;
@@ -139,9 +143,13 @@ int RunPorts(const QStringList& args) {
 
     // One line per device: device, description, maker, serial number, USB vendor:product,
     // the stable by-id names, and who holds it or that this user may not open it.
-    out << "Serial ports:\n";
+    out << Words::tr(
+        "Послідовні порти:\n"
+        "");
     if (ports.isEmpty()) {
-        out << "  none found\n";
+        out << Words::tr(
+            "  жодного не знайдено\n"
+            "");
     }
     TextTable table(QStringLiteral("  "));
     for (const SerialPortEntry& port : ports) {
@@ -158,29 +166,36 @@ int RunPorts(const QStringList& args) {
         if (const QString access = AccessNote(device); !access.isEmpty()) {
             notes << access;
         }
-        table.Add(
-            {device,
-             port.description.isEmpty() ? QStringLiteral("(no description)") : port.description,
-             port.manufacturer,
-             port.serialNumber.isEmpty() ? QString()
-                                         : QStringLiteral("serial ") + port.serialNumber,
-             Usb(port), byId.join(QStringLiteral(" ")), notes.join(QStringLiteral(", "))});
+        table.Add({device, port.description.isEmpty() ? Words::tr("(без опису)") : port.description,
+                   port.manufacturer,
+                   port.serialNumber.isEmpty() ? QString()
+                                               : Words::tr("серійний номер ") + port.serialNumber,
+                   Usb(port), byId.join(QStringLiteral(" ")), notes.join(QStringLiteral(", "))});
     }
     table.Print(out);
-    out << "\nde4prog's port buttons (unless --com1 / --com2 say otherwise):\n";
+    out << Words::tr(
+        "\n"
+        "Кнопки портів de4prog (якщо --com1 / --com2 не кажуть іншого):\n"
+        "");
     TextTable buttons(QStringLiteral("  "));
     for (const char* name : {"com1", "com2"}) {
         const std::string device = SystemDeviceName(name);
         buttons.Add({QString::fromLatin1(name), Utf8Text(device),
-                     DeviceMissing(device) ? QStringLiteral("(no such device here)") : QString()});
+                     DeviceMissing(device) ? Words::tr("(такого пристрою тут немає)") : QString()});
     }
     buttons.Print(out);
-    out << "\nName a device with de4prog --com1 DEVICE, or de4tool program/read --port DEVICE.\n";
+    out << Words::tr(
+        "\n"
+        "Назвіть пристрій через de4prog --com1 ПРИСТРІЙ або de4tool program/read --port ПРИСТРІЙ.\n"
+        "");
     return kExitOk;
 }
 
 }  // namespace
 
-DE4_COMMAND(ports, "ports", "list the serial ports, and the devices com1 and com2 open", RunPorts);
+DE4_COMMAND(ports, "ports",
+            QT_TRANSLATE_NOOP(
+                "Words", "перелічити послідовні порти й пристрої, які відкривають com1 і com2"),
+            RunPorts);
 
 }  // namespace de4::tool

@@ -21,6 +21,7 @@
 #include "tool/ProgramReport.h"
 #include "tool/RecordFindings.h"
 #include "tool/ToolJournal.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -97,12 +98,13 @@ std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
     parser.addPositionalArgument(QStringLiteral("FILE.dat"),
                                  QStringLiteral("The parameter file to program."));
 
-    const QString usage = QStringLiteral(
-                              "Usage: %1 FILE.dat --port DEVICE [--label TEXT] [--no-verify] "
-                              "[--no-backup | --backup FILE.dat] [--band vhf|hf] [--force] "
-                              "[--json] [--show-password]\n"
-                              "       [--trace] [--trace-file FILE] [--trace-secrets]\n")
-                              .arg(command);
+    const QString usage =
+        Words::tr(
+            "Використання: %1 ФАЙЛ.dat --port ПРИСТРІЙ [--label ТЕКСТ] [--no-verify] [--no-backup "
+            "| --backup ФАЙЛ.dat] [--band vhf|hf] [--force] [--json] [--show-password]\n"
+            "              [--trace] [--trace-file ФАЙЛ] [--trace-secrets]\n"
+            "")
+            .arg(command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::LinkAndVerify, 1)) {
         return *status;
@@ -245,7 +247,9 @@ int RunProgram(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(program, "program",
-            "program a station with a .dat file, backed up first and verified after (--port)",
+            QT_TRANSLATE_NOOP("Words",
+                              "запрограмувати радіостанцію файлом .dat, спершу зберігши її вміст, "
+                              "а потім перевіривши (--port)"),
             RunProgram);
 
 }  // namespace de4::tool

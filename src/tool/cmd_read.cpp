@@ -17,6 +17,7 @@
 #include "tool/JsonOutput.h"
 #include "tool/Labels.h"
 #include "tool/ToolJournal.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -102,35 +103,39 @@ int RunRead(const QStringList& args) {
     const QString command = args.value(0);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Reads the station's memory as de4prog's \"ЗЧИТУВАННЯ РПЗУ\" does (0x2A, 0x60 and\n"
-        "block A, the port reopened, 0x61 and block B) and saves it to FILE.dat: the image\n"
-        "exactly as received and the band byte. On success it prints \"РПЗУ зчитано\"; when\n"
-        "the read fails it prints the station's message and writes nothing, so an existing\n"
-        "FILE.dat stays as it was. An existing file is replaced whole, never half written,\n"
-        "and keeps its permissions; a new one is readable by its owner alone, since it holds\n"
-        "the station's password. The journal's line names the file once it is saved.\n"
-        "Messages go to standard output, file failures and the trace to standard error.");
+    parser.setApplicationDescription(Words::tr(
+        "Зчитує пам'ять радіостанції так, як це робить \"ЗЧИТУВАННЯ РПЗУ\" в de4prog (0x2A, 0x60 "
+        "і\n"
+        "блок A, порт відкрито знову, 0x61 і блок B), і зберігає її у ФАЙЛ.dat: образ точно "
+        "таким,\n"
+        "як його отримано, і байт діапазону. Коли все вдалося, друкує \"РПЗУ зчитано\"; коли "
+        "читання\n"
+        "не вдалося, друкує повідомлення радіостанції й нічого не пише, тож наявний ФАЙЛ.dat\n"
+        "лишається як був. Наявний файл замінюється цілим, ніколи не напівзаписаним, і зберігає\n"
+        "свої права; новий може читати лише власник, бо в ньому пароль радіостанції. Рядок\n"
+        "журналу називає файл, щойно його збережено. Повідомлення йдуть на стандартний вивід,\n"
+        "помилки файлів і траса — на стандартний вивід помилок."));
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
     const QCommandLineOption outputOption =
-        OutputOption(QStringLiteral("The .dat file to write."), QStringLiteral("FILE.dat"));
+        OutputOption(Words::tr("Файл .dat, який записати."), Words::tr("ФАЙЛ.dat"));
     const QCommandLineOption bandOption =
-        BandOption(QStringLiteral("The band saved with the image (the image itself has none): "
-                                  "vhf (УКХ, the default) or hf (КХ)."));
+        BandOption(Words::tr("Діапазон, що зберігається з образом (сам образ його не має): vhf "
+                             "(УКХ, типово) або hf (КХ)."));
     const QCommandLineOption labelOption =
-        LabelOption(QStringLiteral("The station's name in the journal."), QStringLiteral("TEXT"));
-    const QCommandLineOption jsonOption = JsonOption(
-        QStringLiteral("Print one JSON object on standard output: the sheet by field key and "
-                       "the image (the messages go to standard error)."));
+        LabelOption(Words::tr("Назва радіостанції в журналі."), QStringLiteral("TEXT"));
+    const QCommandLineOption jsonOption =
+        JsonOption(Words::tr("Надрукувати один об'єкт JSON на стандартний вивід: аркуш за ключами "
+                             "полів і образ (повідомлення йдуть на стандартний вивід помилок)."));
     parser.addOptions(QList<QCommandLineOption>{helpOption, portOption, outputOption, bandOption,
                                                 labelOption, jsonOption} +
                       TraceOptions());
 
-    const QString usage = QStringLiteral(
-                              "Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--label TEXT] "
-                              "[--json]\n"
-                              "       [--trace] [--trace-file FILE] [--trace-secrets]\n")
+    const QString usage = Words::tr(
+                              "Використання: %1 --port ПРИСТРІЙ -o ФАЙЛ.dat [--band vhf|hf] "
+                              "[--label ТЕКСТ] [--json]\n"
+                              "              [--trace] [--trace-file ФАЙЛ] [--trace-secrets]\n"
+                              "")
                               .arg(command);
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Link, 0)) {
@@ -139,15 +144,15 @@ int RunRead(const QStringList& args) {
     const QString device = parser.value(portOption);
     const QString output = parser.value(outputOption);
     if (device.isEmpty()) {
-        return UsageError(command, QStringLiteral("--port DEVICE is needed"), usage);
+        return UsageError(command, Words::tr("потрібен --port ПРИСТРІЙ"), usage);
     }
     if (output.isEmpty()) {
-        return UsageError(command, QStringLiteral("-o FILE.dat is needed"), usage);
+        return UsageError(command, Words::tr("потрібен -o ФАЙЛ.dat"), usage);
     }
     const std::optional<Band> band = ParseBand(parser.value(bandOption));
     if (!band) {
         return UsageError(
-            command, QStringLiteral("--band is vhf or hf, not '%1'").arg(parser.value(bandOption)),
+            command, Words::tr("--band — це vhf або hf, а не «%1»").arg(parser.value(bandOption)),
             usage);
     }
     if (const auto status = RefuseLabelOption(command, parser.value(labelOption), usage)) {
@@ -168,6 +173,9 @@ int RunRead(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(read, "read", "read a station's memory into a .dat file (--port, -o, --band)", RunRead);
+DE4_COMMAND(read, "read",
+            QT_TRANSLATE_NOOP("Words",
+                              "зчитати пам'ять радіостанції у файл .dat (--port, -o, --band)"),
+            RunRead);
 
 }  // namespace de4::tool

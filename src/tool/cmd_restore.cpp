@@ -20,6 +20,7 @@
 #include "tool/Labels.h"
 #include "tool/ProgramReport.h"
 #include "tool/ToolJournal.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -83,9 +84,10 @@ std::optional<int> ParseRestore(const QStringList& args, RestoreJob& job) {
     parser.addOptions({o.help, o.port, o.at, o.band, o.force, o.json, o.showPassword, o.trace});
     parser.addPositionalArgument(QStringLiteral("LABEL"),
                                  QStringLiteral("The station's label, as the journal names it."));
-    const QString usage = QStringLiteral(
-                              "Usage: %1 LABEL --port DEVICE [--at TIME] [--band vhf|hf] "
-                              "[--force] [--json] [--show-password] [--trace]\n")
+    const QString usage = Words::tr(
+                              "Використання: %1 МІТКА --port ПРИСТРІЙ [--at ЧАС] [--band vhf|hf] "
+                              "[--force] [--json] [--show-password] [--trace]\n"
+                              "")
                               .arg(command);
     if (const auto status = ParseCommandLine(parser, args, o.help, usage, StatusHelp::Restore, 1)) {
         return status;
@@ -271,8 +273,9 @@ int RunRestore(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(restore, "restore",
-            "program a station with the image its label held at a time, from the journal "
-            "(--at, --port)",
+            QT_TRANSLATE_NOOP("Words",
+                              "запрограмувати радіостанцію образом, який її мітка мала в певний "
+                              "час, з журналу (--at, --port)"),
             RunRestore);
 
 }  // namespace de4::tool

@@ -23,13 +23,14 @@
 #include "tool/JsonOutput.h"
 #include "tool/RecordFindings.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
 
 void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
     const bool hf = sheet.ChosenBand() == Band::HF;
-    const QString hidden = QStringLiteral("(hidden in the %1 layout)").arg(Utf8Text(kBandHf));
+    const QString hidden = Words::tr("(сховано в розкладці %1)").arg(Utf8Text(kBandHf));
 
     out << Utf8Text(kSettingsGroup) << '\n';
     TextTable settings(QStringLiteral("  "));
@@ -47,7 +48,7 @@ void PrintSheet(QTextStream& out, const ParamSheet& sheet) {
 
     out << '\n';
     if (hf) {
-        out << Utf8Text(kHfFrequencies) << '\n' << "Channel grid " << hidden << ":\n";
+        out << Utf8Text(kHfFrequencies) << '\n' << Words::tr("Сітка каналів ") << hidden << ":\n";
     }
     TextTable channels(QStringLiteral("  "));
     channels.Add({Utf8Text(sheet.StringGrid1.Cells(0, 0)), Utf8Text(sheet.StringGrid1.Cells(1, 0)),
@@ -208,36 +209,38 @@ int RunShow(const QStringList& args) {
     QTextStream out(stdout);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Prints the parameter sheet that loading FILE.dat in de4prog shows: each setting\n"
-        "with its value, each channel's receive and transmit frequency, the eight tone\n"
-        "calls and the band. A failure to load is reported on standard error as de4prog\n"
-        "reports it (exit status 1); a wrong command line gives exit status 2. A file that\n"
-        "de4prog would not have saved so (not 31 bytes long, a band byte neither 1 nor 0,\n"
-        "a checksum that does not match its block) is shown all the same, and what is wrong\n"
-        "with it is said on standard error (--json: \"record_faults\").");
+    parser.setApplicationDescription(Words::tr(
+        "Друкує аркуш параметрів, який показує de4prog, коли завантажує ФАЙЛ.dat: кожне\n"
+        "налаштування з його значенням, частоти прийому й передачі кожного каналу, вісім\n"
+        "тональних викликів і діапазон. Невдале завантаження повідомляється на стандартний вивід\n"
+        "помилок так, як це робить de4prog (код завершення 1); хибний командний рядок дає код 2.\n"
+        "Файл, якого de4prog так би не зберіг (не 31 байт завдовжки, байт діапазону ні 1, ні 0,\n"
+        "контрольна сума не збігається зі своїм блоком), показується все одно, а що з ним не так,\n"
+        "сказано на стандартному виводі помилок (--json: \"record_faults\")."));
     const QCommandLineOption helpOption = HelpOption();
     parser.addOption(helpOption);
     const QCommandLineOption bytesOption(
         QStringLiteral("bytes"),
-        QStringLiteral("Also list the file's 31 bytes: offset, field, value and meaning."));
+        Words::tr("Перелічити також 31 байт файлу: зсув, поле, значення й зміст."));
     parser.addOption(bytesOption);
     const QCommandLineOption jsonOption = JsonOption(
-        QStringLiteral("Print one JSON object instead: the sheet by field key, the image in "
-                       "hexadecimal and its SHA-256 (--bytes: each byte with its field)."));
+        Words::tr("Натомість надрукувати один об'єкт JSON: аркуш за ключами полів, образ у "
+                  "шістнадцятковому вигляді та його SHA-256 (--bytes: кожен байт із його полем)."));
     parser.addOption(jsonOption);
-    parser.addPositionalArgument(QStringLiteral("FILE.dat"),
-                                 QStringLiteral("The parameter file to show."));
+    parser.addPositionalArgument(Words::tr("ФАЙЛ.dat"),
+                                 Words::tr("Файл параметрів, який показати."));
 
-    const QString usage =
-        QStringLiteral("Usage: %1 [--bytes] [--json] FILE.dat\n").arg(args.value(0));
+    const QString usage = Words::tr(
+                              "Використання: %1 [--bytes] [--json] ФАЙЛ.dat\n"
+                              "")
+                              .arg(args.value(0));
     if (const auto status =
             ParseCommandLine(parser, args, helpOption, usage, StatusHelp::Plain, 1)) {
         return *status;
     }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
-        return UsageError(args.value(0), QStringLiteral("no file given"), usage);
+        return UsageError(args.value(0), Words::tr("файл не задано"), usage);
     }
 
     const QString name = files.front();
@@ -263,7 +266,7 @@ int RunShow(const QStringList& args) {
     }
     if (!loaded.Sound()) {
         PrintFileFailure(args.value(0), name, RecordFaultsText(loaded).toStdString(),
-                         "; shown as de4prog loads it.\n");
+                         Words::tr("; показано так, як його завантажує de4prog.\n").toStdString());
     }
     const TParamFileRecord& record = loaded.record;
 
@@ -282,7 +285,9 @@ int RunShow(const QStringList& args) {
 
 }  // namespace
 
-DE4_COMMAND(show, "show", "print the parameter sheet a .dat file holds (--bytes: its 31 bytes)",
+DE4_COMMAND(show, "show",
+            QT_TRANSLATE_NOOP("Words",
+                              "надрукувати аркуш параметрів із файлу .dat (--bytes: його 31 байт)"),
             RunShow);
 
 }  // namespace de4::tool

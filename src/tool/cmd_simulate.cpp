@@ -21,6 +21,7 @@
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 #include "trace/ReplayScript.h"
 #include "trace/TraceFormat.h"
 
@@ -395,10 +396,11 @@ int RunSimulate(const QStringList& args) {
     const SimulateOptions options;
     parser.addOptions(options.All());
 
-    const QString usage = QStringLiteral(
-                              "Usage: %1 (--link PATH | --port DEVICE) [OPTIONS]\n"
-                              "       %1 (--link PATH | --port DEVICE) --replay TRACE [--speed X] "
-                              "[--trace]\n")
+    const QString usage = Words::tr(
+                              "Використання: %1 (--link ШЛЯХ | --port ПРИСТРІЙ) [ПАРАМЕТРИ]\n"
+                              "              %1 (--link ШЛЯХ | --port ПРИСТРІЙ) --replay ТРАСА "
+                              "[--speed X] [--trace]\n"
+                              "")
                               .arg(command);
     CommandLineRules rules{usage, StatusHelp::Station, 0};
     rules.valueRequired = options.WithValues();
@@ -416,6 +418,8 @@ int RunSimulate(const QStringList& args) {
 }  // namespace
 
 DE4_COMMAND(simulate, "simulate",
-            "play a station on a pty or a serial port, for tests and training", RunSimulate);
+            QT_TRANSLATE_NOOP(
+                "Words", "грати радіостанцію на pty або послідовному порту, для тестів і навчання"),
+            RunSimulate);
 
 }  // namespace de4::tool

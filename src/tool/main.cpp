@@ -6,15 +6,18 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "ProgramVersion.h"
 #include "card/PaintingApplication.h"
 #include "platform/Arguments.h"
+#include "platform/Language.h"
 #include "tool/Command.h"
 #include "tool/CommandLine.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -25,34 +28,40 @@ std::vector<Command>& Registry() {
 }
 
 void PrintUsage(QTextStream& out) {
-    out << "Usage: de4tool COMMAND [OPTIONS]\n"
-           "The command-line companion of de4prog, the DE-4/ZE-4 station programmer.\n\n"
-           "Commands:\n";
+    out << Words::tr(
+        "Використання: de4tool [--lang en|uk] КОМАНДА [ПАРАМЕТРИ]\n"
+        "Супутник de4prog для командного рядка: програматор радіостанцій "
+        "DE-4/ZE-4.\n\n"
+        "Команди:\n");
     auto commands = Registry();
     std::sort(commands.begin(), commands.end(),
               [](const Command& a, const Command& b) { return qstrcmp(a.name, b.name) < 0; });
     TextTable list(QStringLiteral("  "));
     for (const Command& c : commands) {
-        list.Add({QString::fromUtf8(c.name), QString::fromUtf8(c.summary)});
+        list.Add({QString::fromUtf8(c.name), Words::tr(c.summary)});
     }
     std::vector<std::pair<QString, QString>> statuses = {
-        {QStringLiteral("0"), QStringLiteral("the job succeeded")},
-        {QStringLiteral("1"), QStringLiteral("a file could not be read or written (the message "
-                                             "says why)")},
-        {QStringLiteral("2"), QStringLiteral("the command line was wrong")},
+        {QStringLiteral("0"), Words::tr("завдання виконано")},
+        {QStringLiteral("1"), Words::tr("файл не вдалося прочитати або записати (повідомлення "
+                                        "каже чому)")},
+        {QStringLiteral("2"), Words::tr("командний рядок хибний")},
         {QStringLiteral("3"),
-         QStringLiteral("program, restore: the read-back found other values than were sent;")},
-        {QString(), QStringLiteral("diff: a file or the station could not be read;")},
-        {QString(), QStringLiteral("journal --verify: a line does not name the one before it;")},
-        {QString(), QStringLiteral("card: written, but its journal line's image fails its "
-                                   "SHA-256")},
+         Words::tr("program, restore: зворотне читання знайшло не ті значення, що надіслано;")},
+        {QString(), Words::tr("diff: файл або радіостанцію не вдалося прочитати;")},
+        {QString(), Words::tr("journal --verify: рядок не називає попереднього;")},
+        {QString(), Words::tr("card: записано, але образ рядка журналу не збігається зі своїм "
+                              "SHA-256")},
     };
     for (const LinkExit& e : kLinkExits) {
-        statuses.emplace_back(QString::number(e.status), QString::fromUtf8(e.meaning));
+        statuses.emplace_back(QString::number(e.status), Words::tr(e.meaning));
     }
     statuses.emplace_back(QString::number(kExitOutput),
-                          QStringLiteral("what it printed could not be written (standard output)"));
-    out << list.Text() << "\n`de4tool COMMAND --help` describes a command and its options.\n\n"
+                          Words::tr("надруковане не вдалося записати (стандартний вивід)"));
+    out << list.Text()
+        << Words::tr(
+               "\n`de4tool КОМАНДА --help` описує команду та її параметри.\n"
+               "--lang en|uk: мова текстів (без нього англійська, коли її обрано "
+               "в LC_ALL, LC_MESSAGES або LANG, інакше українська).\n\n")
         << ExitStatusTable(statuses);
 }
 
@@ -99,7 +108,7 @@ int RunCommandLine(QStringList args) {
             return c.run(args);
         }
     }
-    err << "de4tool: unknown command '" << name << "'\n";
+    err << Words::tr("de4tool: невідома команда «%1»\n").arg(name);
     PrintUsage(err);
     return kExitUsage;
 }
@@ -116,7 +125,9 @@ bool OutputWritten(int& error) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const QStringList args = de4::ArgumentsOf(argc, argv);
+    QStringList args = de4::ArgumentsOf(argc, argv);
+    bool languageMissing = false;
+    const QString languageAsked = de4::TakeLanguageOption(args, languageMissing);
     // Only a command that draws pays for a window system's start. Its application sees no
     // arguments but the program's name, so that none is taken for one of Qt's own options.
     static int paintingArgc = 1;
@@ -128,12 +139,24 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication::setApplicationName("de4tool");
     QCoreApplication::setApplicationVersion(QString::fromLatin1(de4::kProgramVersion));
+    const std::optional<de4::Language> language = languageAsked.isEmpty() && !languageMissing
+                                                      ? de4::LanguageOfEnvironment()
+                                                      : de4::LanguageNamed(languageAsked);
+    de4::InstallCatalogue(*app, QStringLiteral("de4tool"),
+                          language.value_or(de4::LanguageOfEnvironment()));
+    if (!language) {
+        QTextStream(stderr) << Words::tr("de4tool: --lang бере en або uk\n");
+        return kExitUsage;
+    }
 
     const int status = RunCommandLine(args);
     int error = 0;
     if (!OutputWritten(error)) {
-        std::fprintf(stderr, "de4tool: standard output could not be written%s%s\n",
-                     error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+        const QString reason =
+            error != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))
+                       : QString();
+        QTextStream(stderr)
+            << Words::tr("de4tool: стандартний вивід не вдалося записати%1\n").arg(reason);
         return kExitOutput;
     }
     return status;

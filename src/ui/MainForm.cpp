@@ -581,7 +581,7 @@ std::string TMainForm::PortOpenFindings(std::string_view device) {
     std::string findings;
     for (const PortCheck& check : openChecks_) {
         if (check.outcome == CheckOutcome::Failed) {
-            findings += (findings.empty() ? "" : "\n") + check.finding;
+            findings += (findings.empty() ? "" : "\n") + check.finding.Spoken();
         }
     }
     return findings;

@@ -199,7 +199,8 @@ QString OpenFailureBoxText(const OpenError& open, const std::vector<PortCheck>& 
         }
         anyFailed = true;
         html += QStringLiteral("<p><b>%1.</b> %2<br>%3 %4</p>")
-                    .arg(PortCheckTitle(check).toHtmlEscaped(), KeepPathsWhole(Q(check.finding)),
+                    .arg(PortCheckTitle(check).toHtmlEscaped(),
+                         KeepPathsWhole(Q(check.finding.Spoken())),
                          QCoreApplication::translate("PortFindings", "Що зробити:").toHtmlEscaped(),
                          KeepPathsWhole(PortAdvice(check, facts)));
     }

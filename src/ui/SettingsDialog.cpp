@@ -1,6 +1,7 @@
 #include "ui/SettingsDialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "journal/Journal.h"
 
@@ -24,7 +26,8 @@ SettingsDialog::SettingsDialog(QWidget* parent)
       verify_(
           new QCheckBox(QStringLiteral("Після програмування зчитати станцію і порівняти"), this)),
       folder_(new QLineEdit(this)),
-      traces_(new QLineEdit(this)) {
+      traces_(new QLineEdit(this)),
+      language_(new QComboBox(this)) {
     setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("Налаштування"));
     backup_->setObjectName(QStringLiteral("BackupBox"));
@@ -32,6 +35,13 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     folder_->setObjectName(QStringLiteral("JournalFolder"));
     folder_->setPlaceholderText(DefaultJournalFolder());
     folder_->setMinimumWidth(320);
+
+    language_->setObjectName(QStringLiteral("LanguageBox"));
+    language_->addItem(tr("Як у системі"), QString());
+    language_->addItem(QStringLiteral("Українська"), QStringLiteral("uk"));
+    language_->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    language_->setCurrentIndex(
+        std::max(0, language_->findData(UserSettings().value(kLanguageKey).toString())));
 
     const ProgrammingSettings now = ReadProgrammingSettings();
     backup_->setChecked(now.backup);
@@ -55,6 +65,13 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         WriteProgrammingSettings(Chosen());
+        QSettings settings = UserSettings();
+        const QString language = language_->currentData().toString();
+        if (language.isEmpty()) {
+            settings.remove(kLanguageKey);
+        } else {
+            settings.setValue(kLanguageKey, language);
+        }
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -69,6 +86,8 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     lines->addWidget(new QLabel(
         tr("Трасування кожного обміну, файл на обмін (пароль приховано), у теку:"), this));
     lines->addLayout(tracesRow);
+    lines->addWidget(new QLabel(tr("Мова вікна (з наступного запуску):"), this));
+    lines->addWidget(language_);
     lines->addSpacing(8);
     lines->addWidget(buttons);
     lines->setSizeConstraint(QLayout::SetFixedSize);

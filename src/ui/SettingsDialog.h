@@ -1,6 +1,7 @@
 // "Налаштування...": whether programming from the window reads the station first and keeps
-// what it held, whether it reads back and compares, the journal's folder, and the folder
-// of a wire trace of every exchange. Shows what
+// what it held, whether it reads back and compares, the journal's folder, the folder of a
+// wire trace of every exchange, and the window's language from its next start (the
+// locale's, Ukrainian or English). Shows what
 // the user's settings hold, and writes them on OK; Cancel leaves them.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include "ui/UserSettings.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
 namespace de4 {
@@ -32,6 +34,7 @@ class SettingsDialog final : public QDialog {
     QCheckBox* verify_;
     QLineEdit* folder_;
     QLineEdit* traces_;
+    QComboBox* language_;  // its items' data: "", "uk", "en" (UserSettings.h, kLanguageKey)
 };
 
 }  // namespace de4

@@ -20,6 +20,7 @@
 #include "ui/PortButton.h"
 #include "ui/PortChoice.h"
 #include "ui/Translations.h"
+#include "ui/UserSettings.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowStyle.h"
 
@@ -29,6 +30,7 @@ namespace {
 const QString kCom1Option = QStringLiteral("com1");
 const QString kCom2Option = QStringLiteral("com2");
 const QString kClassicOption = QStringLiteral("classic");
+const QString kLangOption = QStringLiteral("lang");
 const char* const kUsage =
     "Usage: de4prog [--com1 DEVICE] [--com2 DEVICE] [--classic] [FILE.dat]\n";
 
@@ -209,6 +211,11 @@ void AddStartOptions(QCommandLineParser& parser) {
         kClassicOption,
         QStringLiteral("The window exactly as it was designed: the six commands alone on the "
                        "menu bar, without \"СЕРВІС\" (undo, redo and the settings).")));
+    parser.addOption(QCommandLineOption(
+        kLangOption,
+        QStringLiteral("The language of the window: en or uk (default: the setting, else English "
+                       "when LC_ALL, LC_MESSAGES or LANG asks for it, else Ukrainian)."),
+        QStringLiteral("en|uk")));
     parser.addPositionalArgument(
         QStringLiteral("FILE.dat"),
         QStringLiteral("A parameter file to open on the sheet at the start, as \"ЧИТАННЯ\" "
@@ -228,6 +235,7 @@ StartOptions StartOptionsFrom(const QCommandLineParser& parser) {
         options.file = NativeName(parser.positionalArguments().front());
     }
     options.classic = parser.isSet(kClassicOption);
+    options.language = parser.value(kLangOption);
     return options;
 }
 
@@ -270,14 +278,35 @@ std::optional<int> ReadCommandLine(const QStringList& args, bool toolkitStarted,
     if (parser.positionalArguments().size() > 1) {
         return UsageError(QStringLiteral("one file at a time"));
     }
+    if (parser.isSet(kLangOption) && !LanguageNamed(parser.value(kLangOption))) {
+        return UsageError(QStringLiteral("--lang takes en or uk"));
+    }
     options = StartOptionsFrom(parser);
     return std::nullopt;
+}
+
+Language WindowLanguage(const StartOptions& options) {
+    if (const std::optional<Language> asked = LanguageNamed(options.language)) {
+        return *asked;
+    }
+    const QSettings settings = UserSettings();
+    if (const std::optional<Language> set =
+            LanguageNamed(settings.value(kLanguageKey).toString())) {
+        return *set;
+    }
+    return LanguageOfEnvironment();
 }
 
 int RunDe4prog(QApplication& app, const StartOptions& options) {
     KeepThePainterToOneHelper();
     SetUpApplication();
-    InstallQtTranslations();
+    const Language language = WindowLanguage(options);
+    if (language == Language::Ukrainian) {
+        InstallQtTranslations();
+    } else if (!InstallCatalogue(app, QStringLiteral("de4prog"), language)) {
+        qWarning("de4prog: the English catalogue de4prog_en.qm is missing in %s",
+                 qPrintable(TranslationsFolder()));
+    }
     // Created first, so it is the main window: closing it ends the program.
     TMainForm MainForm(nullptr, nullptr, options.classic ? WindowLook::Classic : WindowLook::Full);
     MainForm.SetInstance(options.instance);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Arguments.h"
+#include "platform/Language.h"
 
 class QApplication;
 class QCommandLineParser;
@@ -25,9 +26,10 @@ struct StartOptions {
     std::string file = {};  // the name's bytes, as the file system takes them; empty: none
     bool classic = false;   // --classic: the window as designed, without "СЕРВІС"
     int instance = 1;       // which of the user's windows this is (WindowInstance.h)
+    QString language = {};  // --lang: "en" or "uk"; empty: the setting, else the locale
 };
 
-// Adds --com1 DEVICE, --com2 DEVICE, --classic and the optional FILE.dat to the parser,
+// Adds --com1 DEVICE, --com2 DEVICE, --classic, --lang and the optional FILE.dat to the parser,
 // with their help texts.
 void AddStartOptions(QCommandLineParser& parser);
 
@@ -63,5 +65,9 @@ int RunDe4prog(QApplication& app, const StartOptions& options = {});
 // Runs `then` once what RunDe4prog leaves until the window is up has been done: at once
 // when it has, or when `window` was not built by RunDe4prog.
 void WhenStarted(TMainForm& window, std::function<void()> then);
+// The language the window speaks: --lang when given, else the setting "window/language"
+// ("en" or "uk") when there is one, else the locale's (LanguageOfEnvironment). Its English
+// catalogue is installed for English; Qt's own Ukrainian texts for Ukrainian.
+Language WindowLanguage(const StartOptions& options);
 
 }  // namespace de4

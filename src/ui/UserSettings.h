@@ -26,6 +26,8 @@ inline constexpr const char* kBackupKey = "programming/backup";
 inline constexpr const char* kVerifyKey = "programming/verify";
 inline constexpr const char* kJournalFolderKey = "journal/folder";
 inline constexpr const char* kTraceFolderKey = "trace/folder";
+// The window's language, "en" or "uk"; none: the locale's (Startup.h, WindowLanguage).
+inline constexpr const char* kLanguageKey = "window/language";
 
 inline ProgrammingSettings ReadProgrammingSettings() {
     const QSettings settings = UserSettings();

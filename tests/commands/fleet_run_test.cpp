@@ -416,8 +416,10 @@ TEST_F(FleetRunTest, WithNoPortLeftTheRowsAreNotDoneAndSayWhy) {
     EXPECT_EQ(summary.notDone, 3);
     for (const RowStatus& row : summary.rows) {
         EXPECT_EQ(row.cause, Cause::NoPortLeft);
-        EXPECT_EQ(RowResultText(row, {}).rfind("not done (no port was left to take it", 0), 0u)
-            << RowResultText(row, {});
+        EXPECT_EQ(RowResultText(row, {}).Source().rfind(
+                      "не зроблено (не лишилося порту, щоб її взяти", 0),
+                  0u)
+            << RowResultText(row, {}).Source();
     }
 }
 
@@ -455,7 +457,7 @@ TEST_F(FleetRunTest, AFailingStationFailsItsRowWithTheReasonAndTheNextRowGoesOn)
     };
     const RunSummary summary = Run();
     EXPECT_EQ(summary.rows[1].phase, Phase::Failed);
-    EXPECT_EQ(RowResultText(summary.rows[1], {}), "failed: Невірна квитанція!");
+    EXPECT_EQ(RowResultText(summary.rows[1], {}).Source(), "не вдалося: Невірна квитанція!");
     EXPECT_EQ(summary.done, 2);
     EXPECT_EQ(summary.rows[1].taken, 1) << "a station's failure does not send the row back";
 }

@@ -676,8 +676,9 @@ class RowRun {
         // The adapter with the description, USB ids and maker udev gives it, and
         // its stable name; the UART by its device.
         static const std::regex kAdapter(
-            R"(\n  /dev/ttyUSB0 +QEMU USB SERIAL +QEMU +serial \S+ +USB 0403:6001 +/dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_\S+-if00-port0\n)");
-        static const std::regex kUart(R"(\n  /dev/ttyS1 +\(no description\)\n)");
+            R"(\n  /dev/ttyUSB0 +QEMU USB SERIAL +QEMU +серійний номер \S+ +USB 0403:6001 +/dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_\S+-if00-port0\n)");
+        // In the guest's Ukrainian (it carries no catalogue).
+        static const std::regex kUart(R"(\n  /dev/ttyS1 +\(без опису\)\n)");
         if (!std::regex_search(out, kAdapter)) {
             Problem("'ports' does not list /dev/ttyUSB0 with its description:" +
                     Lines(it->second.out));
@@ -698,12 +699,13 @@ class RowRun {
                 return std::any_of(lines.begin(), lines.end(),
                                    [&](const std::string& l) { return l.rfind(start, 0) == 0; });
             };
-            if (!has("passed  line           the driver set 4800 baud, even parity, 8 "
-                     "data bits, 1 stop bit and reads them back")) {
+            // The guest's de4tool speaks Ukrainian, its texts' own: it carries no catalogue.
+            if (!has("гаразд   лінія          драйвер задав 4800 бод, перевірка на парність, 8 "
+                     "біт даних, 1 стоповий біт і читає їх назад")) {
                 Problem(std::string("'") + run + "' has no passed line check:" + Lines(lines));
             }
             if (std::string(run) == "doctor-usb" &&
-                !has("passed  station        0x2A sent, the station echoed it in ")) {
+                !has("гаразд   радіостанція   надіслано 0x2A, радіостанція повторила його за ")) {
                 Problem("'doctor-usb' has no echo of the station:" + Lines(lines));
             }
         }

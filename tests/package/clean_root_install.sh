@@ -87,8 +87,12 @@ out=$(in_root env QT_QPA_PLATFORM=offscreen de4prog --help 2>/dev/null) || fail 
 page=$(in_root env MANWIDTH=80 man --warnings -E UTF-8 de4tool 2>"$work/man.err") ||
   fail "man de4tool failed: $(cat "$work/man.err")"
 [[ ! -s $work/man.err ]] || fail "man de4tool warns: $(cat "$work/man.err")"
-commands=$(in_root de4tool --help | sed -n '/^Commands:$/,/^$/s/^  \([a-z][a-z0-9-]*\) .*/\1/p')
-[[ -n $commands ]] || fail "de4tool --help lists no commands"
+# English from the installed catalogue; Ukrainian, the texts' own, without it.
+commands=$(in_root de4tool --lang en --help |
+  sed -n '/^Commands:$/,/^$/s/^  \([a-z][a-z0-9-]*\) .*/\1/p')
+[[ -n $commands ]] || fail "de4tool --lang en --help lists no commands"
+in_root de4tool --help | grep -q '^Команди:$' || fail "de4tool --help is not in Ukrainian"
+in_root test -f /usr/share/man/uk/man1/de4tool.1.gz || fail "no Ukrainian manual page de4tool"
 for c in $commands; do
   grep -q "^DE4TOOL ${c^^}\$" <<<"$page" || fail "man de4tool has no section for '$c'"
 done

@@ -25,6 +25,7 @@
 #include "station/StationServer.h"
 #include "support/Matchers.h"
 #include "support/Spawn.h"
+#include "support/ToolLanguage.h"
 #include "text/Hex.h"
 
 namespace de4 {

@@ -66,7 +66,7 @@ class ProgramForAnyone {
         copied_ = fs::create_directory(dir_, error) && !error &&
                   (fs::permissions(dir_, open, error), !error) &&
                   fs::copy_file(path, path_, error) && !error &&
-                  (fs::permissions(path_, open, error), !error);
+                  (fs::permissions(path_, open, error), !error) && CopyCatalogues(path, open);
     }
     ~ProgramForAnyone() {
         std::error_code error;
@@ -85,6 +85,26 @@ class ProgramForAnyone {
     }
 
   private:
+    // The program's catalogues, in "translations" beside it, go with it.
+    bool CopyCatalogues(const std::string& path, std::filesystem::perms open) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path catalogues = fs::path(path).parent_path() / "translations";
+        if (!fs::is_directory(catalogues, error)) {
+            return true;
+        }
+        const fs::path copy = dir_ / "translations";
+        fs::copy(catalogues, copy, fs::copy_options::recursive, error);
+        if (error) {
+            return false;
+        }
+        fs::permissions(copy, open, error);
+        for (const fs::directory_entry& e : fs::directory_iterator(copy, error)) {
+            fs::permissions(e.path(), open, error);
+        }
+        return !error;
+    }
+
     std::filesystem::path dir_;
     std::string path_;
     bool copied_ = false;

@@ -18,6 +18,7 @@
 
 #include "support/ProcessRun.h"
 #include "support/Spawn.h"
+#include "support/ToolLanguage.h"
 
 namespace de4::test {
 

@@ -252,7 +252,7 @@ class AboutStartupTest : public QObject {
         shown.setHtml(box);
         const QString plain = shown.toPlainText().remove(QChar(0x2060));
         QVERIFY2(plain.startsWith(message), qPrintable(plain));
-        QVERIFY2(plain.contains(QStringLiteral("Пристрій. %1 is not there; ").arg(missing)),
+        QVERIFY2(plain.contains(QStringLiteral("Пристрій. %1 немає; ").arg(missing)),
                  qPrintable(plain));
         QVERIFY2(plain.contains(QStringLiteral("Що зробити: Перевірте кабель")), qPrintable(plain));
         QVERIFY2(!plain.contains(QStringLiteral("passed")), qPrintable(plain));

@@ -368,8 +368,8 @@ class PortPickerTest : public QObject {
         QFETCH(QString, group);
         QFETCH(bool, newLogin);
         QFETCH(QString, says);
-        const PortCheck check{name.toStdString(), CheckOutcome(outcome), "found",
-                              "close minicom, or end it: kill 1111"};
+        const PortCheck check{name.toStdString(), CheckOutcome(outcome), std::string("found"),
+                              std::string("close minicom, or end it: kill 1111")};
         PortAdviceFacts facts;
         facts.button = QStringLiteral("Com2");
         facts.holder = holder;
@@ -388,9 +388,10 @@ class PortPickerTest : public QObject {
     // (written for de4tool), and passed checks not at all.
     void box_leaves_the_command_lines_remedies_out() {
         const std::vector<PortCheck> checks = {
-            {"device", CheckOutcome::Passed, "/dev/ttyUSB0 is there", ""},
-            {"in use", CheckOutcome::Failed, "/dev/ttyUSB0 is open in minicom (pid 1111)",
-             "close minicom, or end it: kill 1111"},
+            {"device", CheckOutcome::Passed, std::string("/dev/ttyUSB0 is there"), {}},
+            {"in use", CheckOutcome::Failed,
+             std::string("/dev/ttyUSB0 is open in minicom (pid 1111)"),
+             std::string("close minicom, or end it: kill 1111")},
         };
         PortAdviceFacts facts;
         facts.button = QStringLiteral("Com1");

@@ -3,6 +3,7 @@
 // sheet's file and marks a change, and unsaved changes are asked about before a load, a
 // read-out or the exit replaces them.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "support/WindowStartup.h"
 #include "ui/MainForm.h"
 #include "ui/SheetHistory.h"
+#include "ui/Startup.h"
 #include "ui/UserSettings.h"
 #include "ui/WindowCommands.h"
 
@@ -320,19 +322,36 @@ class UnsavedWorkTest : public QObject {
         open([](QDialog* dialog) {
             dialog->findChild<QCheckBox*>("VerifyBox")->setChecked(false);
             dialog->findChild<QLineEdit*>("JournalFolder")->setText("/srv/bench/journal");
+            auto* language = dialog->findChild<QComboBox*>("LanguageBox");
+            QCOMPARE(language->currentData().toString(), QString());
+            language->setCurrentIndex(language->findData(QStringLiteral("en")));
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
             buttons->button(QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(ReadProgrammingSettings(),
                  (ProgrammingSettings{true, false, QStringLiteral("/srv/bench/journal"), {}}));
+        // The window's next start speaks English, unless --lang says otherwise.
+        QCOMPARE(WindowLanguage({}), Language::English);
+        StartOptions ukrainian;
+        ukrainian.language = QStringLiteral("uk");
+        QCOMPARE(WindowLanguage(ukrainian), Language::Ukrainian);
 
         open([](QDialog* dialog) {
             QVERIFY(!dialog->findChild<QCheckBox*>("VerifyBox")->isChecked());
             QCOMPARE(dialog->findChild<QLineEdit*>("JournalFolder")->text(), "/srv/bench/journal");
             dialog->findChild<QCheckBox*>("BackupBox")->setChecked(false);
+            auto* language = dialog->findChild<QComboBox*>("LanguageBox");
+            QCOMPARE(language->currentData().toString(), QStringLiteral("en"));
+            language->setCurrentIndex(0);
             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         });
         QCOMPARE(ReadProgrammingSettings().backup, true);
+        QCOMPARE(WindowLanguage({}), Language::English);
+        open([](QDialog* dialog) {
+            dialog->findChild<QComboBox*>("LanguageBox")->setCurrentIndex(0);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QVERIFY(!UserSettings().contains(kLanguageKey));
     }
 
   private:

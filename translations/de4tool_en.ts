@@ -1,0 +1,1270 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="uk">
+<context>
+    <name>Words</name>
+    <message>
+        <source>%1: %2: рядка %3 немає (у таблиці їх %4).
+</source>
+        <translation>%1: %2: there is no row %3 (the table has %4).
+</translation>
+    </message>
+    <message>
+        <source>%1: %2: у таблиці немає стовпця &quot;label&quot;.
+</source>
+        <translation>%1: %2: the table has no column &quot;label&quot;.
+</translation>
+    </message>
+    <message>
+        <source>%1: %2: жоден рядок не має мітки «%3».
+</source>
+        <translation>%1: %2: no row has the label &apos;%3&apos;.
+</translation>
+    </message>
+    <message>
+        <source>порт не відкрився</source>
+        <translation>the port did not open</translation>
+    </message>
+    <message>
+        <source>радіостанція не відповіла на команду</source>
+        <translation>the station did not answer a command</translation>
+    </message>
+    <message>
+        <source>радіостанція відповіла на команду іншим байтом</source>
+        <translation>the station answered a command with another byte</translation>
+    </message>
+    <message>
+        <source>блок A пам&apos;яті не надійшов</source>
+        <translation>block A of the memory did not come</translation>
+    </message>
+    <message>
+        <source>блок B пам&apos;яті не надійшов</source>
+        <translation>block B of the memory did not come</translation>
+    </message>
+    <message>
+        <source>у зчитаній пам&apos;яті хибна контрольна сума</source>
+        <translation>the memory read has a wrong checksum</translation>
+    </message>
+    <message>
+        <source>образ не весь дійшов до лінії (байти відхилено, пристрій зник)</source>
+        <translation>the image did not all reach the line (bytes refused, the device gone)</translation>
+    </message>
+    <message>
+        <source>обмін скасовано</source>
+        <translation>the exchange was cancelled</translation>
+    </message>
+    <message>
+        <source>%1 (%2) — той самий файл, що й %3 (%4): його було б переписано</source>
+        <translation>%1 (%2) is the same file as %3 (%4): it would be written over</translation>
+    </message>
+    <message>
+        <source>журнал</source>
+        <translation>the journal</translation>
+    </message>
+    <message>
+        <source>Код завершення:
+</source>
+        <translation>Exit status:
+</translation>
+    </message>
+    <message>
+        <source>A і B однакові</source>
+        <translation>A and B are identical</translation>
+    </message>
+    <message>
+        <source>вони різняться</source>
+        <translation>they differ</translation>
+    </message>
+    <message>
+        <source>командний рядок хибний</source>
+        <translation>the command line was wrong</translation>
+    </message>
+    <message>
+        <source>файл або радіостанцію не вдалося прочитати</source>
+        <translation>a file or the station could not be read</translation>
+    </message>
+    <message>
+        <source>завдання виконано</source>
+        <translation>the job succeeded</translation>
+    </message>
+    <message>
+        <source>лінію не вдалося обслужити, файл пам&apos;яті або трасу не прочитано,</source>
+        <translation>the line could not be served, the memory file or the trace not read,</translation>
+    </message>
+    <message>
+        <source>або відтворення зійшло зі своєї траси чи спинилося до її кінця (повідомлення каже чому)</source>
+        <translation>or a replay went off its trace or stopped before its end (the message says why)</translation>
+    </message>
+    <message>
+        <source>нічого не запрограмовано: журнал не вдалося прочитати або він не знає образу мітки на той час, резервної копії за ним немає чи вона інша, або вміст радіостанції не вдалося зберегти (повідомлення каже чому)</source>
+        <translation>nothing was programmed: the journal could not be read or knows no image of the label then, the backup behind it is missing or differs, or what the station held could not be kept (the message says why)</translation>
+    </message>
+    <message>
+        <source>файл не вдалося прочитати або записати (повідомлення каже чому)</source>
+        <translation>a file could not be read or written (the message says why)</translation>
+    </message>
+    <message>
+        <source>зворотне читання знайшло не ті значення, що надіслано</source>
+        <translation>the read-back found other values than were sent</translation>
+    </message>
+    <message>
+        <source>--verify: рядок не називає попереднього, у файлі або на сервері (повідомлення називає його)</source>
+        <translation>--verify: a line does not name the one before it, in the file or on the server (the message names it)</translation>
+    </message>
+    <message>
+        <source>картку записано, але образ рядка журналу не збігається із записаним SHA-256 (картка каже це червоним)</source>
+        <translation>the card was written, but the journal line&apos;s image does not match its recorded SHA-256 (the card says so in red)</translation>
+    </message>
+    <message>
+        <source>надруковане не вдалося записати (стандартний вивід)</source>
+        <translation>what it printed could not be written (standard output)</translation>
+    </message>
+    <message>
+        <source>Показати цю довідку.</source>
+        <translation>Show this help.</translation>
+    </message>
+    <message>
+        <source>Послідовний порт радіостанції: COM1, COM3, \\.\COM12 (їх перелічує de4tool ports).</source>
+        <translation>The station&apos;s serial port: COM1, COM3, \\.\COM12 (de4tool ports lists them).</translation>
+    </message>
+    <message>
+        <source>Послідовний порт радіостанції: /dev/ttyUSB0, /dev/serial/by-id/..., лінія віртуальної радіостанції або com1/com2 для /dev/ttyS0, /dev/ttyS1.</source>
+        <translation>The station&apos;s serial port: /dev/ttyUSB0, /dev/serial/by-id/..., a virtual station&apos;s link, or com1/com2 for /dev/ttyS0, /dev/ttyS1.</translation>
+    </message>
+    <message>
+        <source>ПРИСТРІЙ</source>
+        <translation>DEVICE</translation>
+    </message>
+    <message>
+        <source>Показати обмін на стандартному виводі помилок для людей: рядок на байт або блок, з мілісекундами від початку.</source>
+        <translation>Show the exchange on standard error for people to read, one line per byte or block, with milliseconds since the start.</translation>
+    </message>
+    <message>
+        <source>Записати обмін у ФАЙЛ як трасу лінії (JSON Lines, кожен байт із часом у мікросекундах), щоб зберегти або надіслати; `de4tool simulate --replay ФАЙЛ` відтворює її.</source>
+        <translation>Record the exchange in FILE as a wire trace (JSON Lines, every byte with its time in microseconds) to keep or send in; `de4tool simulate --replay FILE` plays it back.</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Лишити пароль радіостанції в трасах. Без цього --trace і --trace-file показують його три байти як 00, а ChecksumA — без того, що вони містили.</source>
+        <translation>Keep the station&apos;s password in the traces. Without it --trace and --trace-file show its three bytes as 00 and ChecksumA less what they held.</translation>
+    </message>
+    <message>
+        <source>--trace-file потребує назви файлу</source>
+        <translation>--trace-file needs a file name</translation>
+    </message>
+    <message>
+        <source>--trace-secrets іде разом із --trace або --trace-file</source>
+        <translation>--trace-secrets goes with --trace or --trace-file</translation>
+    </message>
+    <message>
+        <source>--trace-secrets іде разом із --trace-file</source>
+        <translation>--trace-secrets goes with --trace-file</translation>
+    </message>
+    <message>
+        <source>ТЕКСТ</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>невідомий параметр «%1»</source>
+        <translation>Unknown option &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>бракує значення після «%1»</source>
+        <translation>Missing value after &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>зайве значення після «%1»</source>
+        <translation>Unexpected value after &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>
+Параметри:
+</source>
+        <translation>
+Options:
+</translation>
+    </message>
+    <message>
+        <source>
+Аргументи:
+</source>
+        <translation>
+Arguments:
+</translation>
+    </message>
+    <message>
+        <source>%1 задано більше одного разу</source>
+        <translation>%1 given more than once</translation>
+    </message>
+    <message>
+        <source>%1 потребує значення</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>зайвий аргумент «%1»</source>
+        <translation>unexpected argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>по одному файлу за раз</source>
+        <translation>one file at a time</translation>
+    </message>
+    <message>
+        <source>картка радіостанції у PDF для друку (ДЖЕРЕЛО: ФАЙЛ.dat, station:ПРИСТРІЙ або journal:ID; -o ФАЙЛ.pdf)</source>
+        <translation>a station&apos;s card as a printable PDF (SOURCE: FILE.dat, station:DEVICE or journal:ID; -o FILE.pdf)</translation>
+    </message>
+    <message>
+        <source>перевірити послідовний порт, систему й кабель: чому радіостанція не відповідає</source>
+        <translation>check the serial port, the system and the cable: why the station does not answer</translation>
+    </message>
+    <message>
+        <source>записати аркуші файлів .dat однією таблицею CSV (-o)</source>
+        <translation>write the sheets of .dat files as one CSV table (-o)</translation>
+    </message>
+    <message>
+        <source>запрограмувати радіостанції за планом, через один порт або кілька водночас (--port, --base, --wait, --dry-run, --report)</source>
+        <translation>program the stations of a plan, over one port or several at once (--port, --base, --wait, --dry-run, --report)</translation>
+    </message>
+    <message>
+        <source>зробити файл .dat з одного рядка таблиці CSV (--row, --label, -o)</source>
+        <translation>make a .dat file of one row of a CSV table (--row, --label, -o)</translation>
+    </message>
+    <message>
+        <source>журнал кожного обміну (--since, --label, --device, --user, --bench, --json)</source>
+        <translation>the journal of every exchange (--since, --label, --device, --user, --bench, --json)</translation>
+    </message>
+    <message>
+        <source>перелічити послідовні порти й пристрої, які відкривають com1 і com2</source>
+        <translation>list the serial ports, and the devices com1 and com2 open</translation>
+    </message>
+    <message>
+        <source>запрограмувати радіостанцію файлом .dat, спершу зберігши її вміст, а потім перевіривши (--port)</source>
+        <translation>program a station with a .dat file, backed up first and verified after (--port)</translation>
+    </message>
+    <message>
+        <source>зчитати пам&apos;ять радіостанції у файл .dat (--port, -o, --band)</source>
+        <translation>read a station&apos;s memory into a .dat file (--port, -o, --band)</translation>
+    </message>
+    <message>
+        <source>запрограмувати радіостанцію образом, який її мітка мала в певний час, з журналу (--at, --port)</source>
+        <translation>program a station with the image its label held at a time, from the journal (--at, --port)</translation>
+    </message>
+    <message>
+        <source>надрукувати аркуш параметрів із файлу .dat (--bytes: його 31 байт)</source>
+        <translation>print the parameter sheet a .dat file holds (--bytes: its 31 bytes)</translation>
+    </message>
+    <message>
+        <source>грати радіостанцію на pty або послідовному порту, для тестів і навчання</source>
+        <translation>play a station on a pty or a serial port, for tests and training</translation>
+    </message>
+    <message>
+        <source>Використання: de4tool [--lang en|uk] КОМАНДА [ПАРАМЕТРИ]
+Супутник de4prog для командного рядка: програматор радіостанцій DE-4/ZE-4.
+
+Команди:
+</source>
+        <translation>Usage: de4tool [--lang en|uk] COMMAND [OPTIONS]
+The command-line companion of de4prog, the DE-4/ZE-4 station programmer.
+
+Commands:
+</translation>
+    </message>
+    <message>
+        <source>program, restore: зворотне читання знайшло не ті значення, що надіслано;</source>
+        <translation>program, restore: the read-back found other values than were sent;</translation>
+    </message>
+    <message>
+        <source>diff: файл або радіостанцію не вдалося прочитати;</source>
+        <translation>diff: a file or the station could not be read;</translation>
+    </message>
+    <message>
+        <source>journal --verify: рядок не називає попереднього;</source>
+        <translation>journal --verify: a line does not name the one before it;</translation>
+    </message>
+    <message>
+        <source>card: записано, але образ рядка журналу не збігається зі своїм SHA-256</source>
+        <translation>card: written, but its journal line&apos;s image fails its SHA-256</translation>
+    </message>
+    <message>
+        <source>
+`de4tool КОМАНДА --help` описує команду та її параметри.
+--lang en|uk: мова текстів (без нього англійська, коли її обрано в LC_ALL, LC_MESSAGES або LANG, інакше українська).
+
+</source>
+        <translation>
+`de4tool COMMAND --help` describes a command and its options.
+--lang en|uk: the language of the texts (without it English when LC_ALL, LC_MESSAGES or LANG asks for it, else Ukrainian).
+
+</translation>
+    </message>
+    <message>
+        <source>de4tool: невідома команда «%1»
+</source>
+        <translation>de4tool: unknown command &apos;%1&apos;
+</translation>
+    </message>
+    <message>
+        <source>de4tool: --lang бере en або uk
+</source>
+        <translation>de4tool: --lang takes en or uk
+</translation>
+    </message>
+    <message>
+        <source>de4tool: стандартний вивід не вдалося записати%1
+</source>
+        <translation>de4tool: standard output could not be written%1
+</translation>
+    </message>
+    <message>
+        <source>Перевіряю %1:
+</source>
+        <translation>Checking %1:
+</translation>
+    </message>
+    <message>
+        <source>Перевіряю %1 (com1; інший назвіть через --port):
+</source>
+        <translation>Checking %1 (com1; name another with --port):
+</translation>
+    </message>
+    <message>
+        <source>Усі перевірки, що стосуються цього, пройдено.
+</source>
+        <translation>Every check that applies passed.
+</translation>
+    </message>
+    <message>
+        <source>Перевірка не пройшла: зробіть те, що сказано під нею, і запустіть de4tool doctor знову.
+</source>
+        <translation>A check failed: do what it says under it, then run de4tool doctor again.
+</translation>
+    </message>
+    <message>
+        <source>Перевіряє послідовний порт і друкує рядок на кожну перевірку: гаразд, ПОМИЛКА або н/з
+(не стосується цього випадку, і чому), а під кожною помилкою — одне, що треба зробити.
+Перевірки:
+  пристрій      пристрій є (якщо ні — які послідовні пристрої є)
+  доступ        цей користувач може його відкрити (його права й група)
+  зайнятість    жоден інший процес не відкрив і не заблокував його
+  brltty        правила udev програми brltty не забирають поширених USB-послідовних чипів
+  ModemManager  ModemManager, що випробовує нові послідовні адаптери, не працює
+  лінія         драйвер бере 4800 бод, перевірку на парність, 8 біт даних, 1 стоповий
+                біт і читає їх назад (у псевдотерміналу таких налаштувань немає)
+  петля         з --loopback: надіслані байти повертаються без змін і вчасно
+  радіостанція  з --station: радіостанція повторює 0x2A (це нічого в ній не змінює);
+                друкується час відповіді
+--trace-file записує те, що надсилають і отримують --loopback і --station.</source>
+        <translation>Checks the serial port and prints one line per check: passed, FAILED or n/a (does
+not apply here, and why), and under every failure the one thing to do. The checks:
+  device        the device is there (if not, which serial devices are)
+  access        this user may open it (its mode and group)
+  in use        no other process has it open or locked
+  brltty        brltty&apos;s udev rules do not claim common USB serial chips
+  ModemManager  ModemManager, which probes new serial adapters, is not running
+  line          the driver takes 4800 baud, even parity, 8 data bits, 1 stop bit
+                and reads them back (a pseudo-terminal has no such settings)
+  loopback      with --loopback: bytes sent come back unchanged and in time
+  station       with --station: the station echoes 0x2A (which changes nothing in
+                it); the reply time is printed
+--trace-file records what --loopback and --station send and receive.</translation>
+    </message>
+    <message>
+        <source> Типово: пристрій com1.</source>
+        <translation> Default: com1&apos;s device.</translation>
+    </message>
+    <message>
+        <source>Прийом і передачу з&apos;єднано перемичкою на дальньому кінці кабелю: перевірити, що байти повертаються.</source>
+        <translation>Receive and transmit are joined by a jumper at the cable&apos;s far end: check that bytes come back.</translation>
+    </message>
+    <message>
+        <source>Радіостанція на лінії: надіслати 0x2A і чекати її відлуння.</source>
+        <translation>A station is on the line: send 0x2A and expect its echo.</translation>
+    </message>
+    <message>
+        <source>Натомість надрукувати один об&apos;єкт JSON: &quot;device&quot;, &quot;ok&quot; і &quot;checks&quot; (у кожної name, outcome: passed, failed або not-applicable, finding і remedy; тексти українською в будь-якій мові).</source>
+        <translation>Print one JSON object instead: &quot;device&quot;, &quot;ok&quot; and &quot;checks&quot; (each with name, outcome: passed, failed or not-applicable, finding and remedy).</translation>
+    </message>
+    <message>
+        <source>Використання: %1 [--port ПРИСТРІЙ] [--loopback] [--station] [--json]
+              [--trace-file ФАЙЛ [--trace-secrets]]
+</source>
+        <translation>Usage: %1 [--port DEVICE] [--loopback] [--station] [--json]
+       [--trace-file FILE [--trace-secrets]]
+</translation>
+    </message>
+    <message>
+        <source>
+Код завершення 1 означає, що перевірка, яка стосується цього випадку, не пройшла.
+</source>
+        <translation>
+Exit status 1 means that a check that applies failed.
+</translation>
+    </message>
+    <message>
+        <source>--trace-file записує те, що надсилають --loopback і --station: задайте одне з них</source>
+        <translation>--trace-file records what --loopback and --station send: give one of them</translation>
+    </message>
+    <message>
+        <source>%1 дорівнює %2, а сума блока %3 — %4</source>
+        <translation>%1 is %2 where block %3 sums to %4</translation>
+    </message>
+    <message>
+        <source>він довший за %1 байт</source>
+        <translation>it is longer than %1 bytes</translation>
+    </message>
+    <message>
+        <source>його байт діапазону %1, ні %2 (УКХ), ні %3 (КХ)</source>
+        <translation>its band byte is %1, neither %2 (VHF) nor %3 (HF)</translation>
+    </message>
+    <message>
+        <source>не такий файл параметрів, який зберігає de4prog: </source>
+        <translation>not a parameter file as de4prog saves one: </translation>
+    </message>
+    <message>
+        <source>; --force бере його все одно.
+</source>
+        <translation>; --force takes it all the same.
+</translation>
+    </message>
+    <message>
+        <source>; --force: узято все одно.
+</source>
+        <translation>; --force: taken all the same.
+</translation>
+    </message>
+    <message>
+        <source>Однакові.
+</source>
+        <translation>Identical.
+</translation>
+    </message>
+    <message>
+        <source>поле</source>
+        <translation>field</translation>
+    </message>
+    <message>
+        <source>%1 (байт %2)</source>
+        <translation>%1 (byte %2)</translation>
+    </message>
+    <message>
+        <source>1 поле різниться.
+</source>
+        <translation>1 field differs.
+</translation>
+    </message>
+    <message>
+        <source>Полів, що різняться: %1.
+</source>
+        <translation>%1 fields differ.
+</translation>
+    </message>
+    <message>
+        <source>Показати цифри пароля.</source>
+        <translation>Show the password&apos;s digits.</translation>
+    </message>
+    <message>
+        <source>Натомість надрукувати один об&apos;єкт JSON: обидва аркуші за ключами полів і відмінності.</source>
+        <translation>Print one JSON object instead: both sheets by field key, and the differences.</translation>
+    </message>
+    <message>
+        <source>Використання: %1 A B [--show-password] [--json]
+</source>
+        <translation>Usage: %1 A B [--show-password] [--json]
+</translation>
+    </message>
+    <message>
+        <source>потрібні два записи, A і B</source>
+        <translation>two records are needed, A and B</translation>
+    </message>
+    <message>
+        <source>station: потребує пристрою</source>
+        <translation>station: needs a device</translation>
+    </message>
+    <message>
+        <source>; порівняно так, як його завантажує de4prog.
+</source>
+        <translation>; compared as de4prog loads it.
+</translation>
+    </message>
+    <message>
+        <source>Робить файл .dat з одного рядка таблиці аркушів CSV (як її пише `de4tool export` або
+зберігає електронна таблиця: &quot;,&quot; або &quot;;&quot;, мітка порядку байтів, лапки, CRLF, порожні
+рядки й рядки коментарів &quot;#&quot;; UTF-8 або Windows-1251, коли це не UTF-8). Стовпці —
+це ключі полів; &quot;file&quot; і &quot;label&quot; пропускаються, будь-який інший стовпець — помилка.
+Рядок лягає на порожній аркуш і зберігається так, як зберігає &quot;ЗАПИС&quot;; порожня
+клітинка лишається порожньою. Рядок, у якому менше клітинок, ніж у заголовку, або
+значення, яке перевірки діапазонів аркуша стерли б, — помилка, що називає свій рядок
+(і стовпець, і що дозволено), і тоді жодного файлу не записано.</source>
+        <translation>Makes a .dat file of one row of a CSV table of sheets (as `de4tool export` writes
+it, or a spreadsheet saves it: &quot;,&quot; or &quot;;&quot;, a byte-order mark, quotes, CRLF, blank
+and &quot;#&quot; comment lines; UTF-8, or Windows-1251 when it is not UTF-8). The columns
+are the field keys; &quot;file&quot; and &quot;label&quot; are passed over, any other column is an
+error. The row goes onto an empty sheet and is saved as &quot;SAVE&quot; saves it; an
+empty cell stays empty. A row of fewer cells than the header, or a value that the
+sheet&apos;s range checks would wipe, is an error that names its line (and its column
+and what is allowed), and then no file is written.</translation>
+    </message>
+    <message>
+        <source>Рядок, який узяти, рахуючи від 1 під заголовком.</source>
+        <translation>The row to take, counted from 1 below the header.</translation>
+    </message>
+    <message>
+        <source>Рядок, у стовпці &quot;label&quot; якого стоїть ТЕКСТ.</source>
+        <translation>The row whose &quot;label&quot; column holds TEXT.</translation>
+    </message>
+    <message>
+        <source>Файл параметрів, який записати.</source>
+        <translation>The parameter file to write.</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.dat</source>
+        <translation>FILE.dat</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.csv</source>
+        <translation>FILE.csv</translation>
+    </message>
+    <message>
+        <source>Таблиця аркушів.</source>
+        <translation>The table of sheets.</translation>
+    </message>
+    <message>
+        <source>Використання: %1 ФАЙЛ.csv (--row N | --label ТЕКСТ) -o ФАЙЛ.dat
+</source>
+        <translation>Usage: %1 FILE.csv (--row N | --label TEXT) -o FILE.dat
+</translation>
+    </message>
+    <message>
+        <source>файл не задано</source>
+        <translation>no file given</translation>
+    </message>
+    <message>
+        <source>задайте або --row N, або --label ТЕКСТ</source>
+        <translation>give either --row N or --label TEXT</translation>
+    </message>
+    <message>
+        <source>--row рахує від 1, а не «%1»</source>
+        <translation>--row counts from 1, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>потрібен -o ФАЙЛ.dat</source>
+        <translation>-o FILE.dat is needed</translation>
+    </message>
+    <message>
+        <source>це сама таблиця; її залишено як була</source>
+        <translation>is the table itself; it is left as it was</translation>
+    </message>
+    <message>
+        <source>%1: нічого не записано.
+</source>
+        <translation>%1: nothing was written.
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 ДЖЕРЕЛО -o ФАЙЛ.pdf [--show-password] [--label ТЕКСТ] [--band vhf|hf] [--json]
+</source>
+        <translation>Usage: %1 SOURCE -o FILE.pdf [--show-password] [--label TEXT] [--band vhf|hf] [--json]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 ФАЙЛ.dat... -o ФАЙЛ.csv [--force]
+</source>
+        <translation>Usage: %1 FILE.dat... -o FILE.csv [--force]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 [--since ДАТА] [--label МІТКА] [--device ПРИСТРІЙ] [--user КОРИСТУВАЧ] [--bench НАЗВА] [--pending] [--show-password] [--json]
+              %1 --verify [--json]
+</source>
+        <translation>Usage: %1 [--since DATE] [--label LABEL] [--device DEVICE] [--user USER] [--bench NAME] [--pending] [--show-password] [--json]
+       %1 --verify [--json]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 [--json]
+</source>
+        <translation>Usage: %1 [--json]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 ФАЙЛ.dat --port ПРИСТРІЙ [--label ТЕКСТ] [--no-verify] [--no-backup | --backup ФАЙЛ.dat] [--band vhf|hf] [--force] [--json] [--show-password]
+              [--trace] [--trace-file ФАЙЛ] [--trace-secrets]
+</source>
+        <translation>Usage: %1 FILE.dat --port DEVICE [--label TEXT] [--no-verify] [--no-backup | --backup FILE.dat] [--band vhf|hf] [--force] [--json] [--show-password]
+       [--trace] [--trace-file FILE] [--trace-secrets]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 --port ПРИСТРІЙ -o ФАЙЛ.dat [--band vhf|hf] [--label ТЕКСТ] [--json]
+              [--trace] [--trace-file ФАЙЛ] [--trace-secrets]
+</source>
+        <translation>Usage: %1 --port DEVICE -o FILE.dat [--band vhf|hf] [--label TEXT] [--json]
+       [--trace] [--trace-file FILE] [--trace-secrets]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 МІТКА --port ПРИСТРІЙ [--at ЧАС] [--band vhf|hf] [--force] [--json] [--show-password] [--trace]
+</source>
+        <translation>Usage: %1 LABEL --port DEVICE [--at TIME] [--band vhf|hf] [--force] [--json] [--show-password] [--trace]
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 [--bytes] [--json] ФАЙЛ.dat
+</source>
+        <translation>Usage: %1 [--bytes] [--json] FILE.dat
+</translation>
+    </message>
+    <message>
+        <source>Використання: %1 (--link ШЛЯХ | --port ПРИСТРІЙ) [ПАРАМЕТРИ]
+              %1 (--link ШЛЯХ | --port ПРИСТРІЙ) --replay ТРАСА [--speed X] [--trace]
+</source>
+        <translation>Usage: %1 (--link PATH | --port DEVICE) [OPTIONS]
+       %1 (--link PATH | --port DEVICE) --replay TRACE [--speed X] [--trace]
+</translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>читання</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>читання й резервна копія</source>
+        <translation>reading and backing up</translation>
+    </message>
+    <message>
+        <source>програмування</source>
+        <translation>programming</translation>
+    </message>
+    <message>
+        <source>зворотне читання</source>
+        <translation>reading back</translation>
+    </message>
+    <message>
+        <source>%1 на %2</source>
+        <translation>%1 on %2</translation>
+    </message>
+    <message>
+        <source>цей пристрій</source>
+        <translation>the device</translation>
+    </message>
+    <message>
+        <source>готово (пробний прогін: нічого не записано ні в порт, ні в журнал)</source>
+        <translation>done (a dry run: nothing was written to a port or journalled)</translation>
+    </message>
+    <message>
+        <source>готово; попередній вміст не збережено</source>
+        <translation>done; what it held is kept in no backup</translation>
+    </message>
+    <message>
+        <source>готово; попередній вміст збережено в %1</source>
+        <translation>done; what it held is kept in %1</translation>
+    </message>
+    <message>
+        <source>готово раніше, як показує журнал</source>
+        <translation>done before, as the journal shows</translation>
+    </message>
+    <message>
+        <source>не вдалося: </source>
+        <translation>failed: </translation>
+    </message>
+    <message>
+        <source>пропущено</source>
+        <translation>skipped</translation>
+    </message>
+    <message>
+        <source>цю радіостанцію пропущено: %1 (--force програмує її); %2 чекає на іншу радіостанцію</source>
+        <translation>this station is passed over: %1 (--force programs it); %2 waits for another station</translation>
+    </message>
+    <message>
+        <source>пристрій зник під час обміну</source>
+        <translation>the device went away during the exchanges</translation>
+    </message>
+    <message>
+        <source>; %1 повертається в чергу</source>
+        <translation>; %1 goes back to the queue</translation>
+    </message>
+    <message>
+        <source>не записано: прогін зупиняється</source>
+        <translation>not written: the run is stopping</translation>
+    </message>
+    <message>
+        <source>%1 немає; чекаю, доки під&apos;єднають адаптер</source>
+        <translation>%1 is not there; waiting for the adapter to be plugged in</translation>
+    </message>
+    <message>
+        <source>%1 досі немає після %2 с; чекаю</source>
+        <translation>%1 is still not there after %2 s; waiting</translation>
+    </message>
+    <message>
+        <source>%1: немає</source>
+        <translation>%1 not there</translation>
+    </message>
+    <message>
+        <source>%1 є; під&apos;єднайте радіостанцію, чекаю на її відповідь</source>
+        <translation>%1 is there; connect the station, waiting for it to answer</translation>
+    </message>
+    <message>
+        <source>під&apos;єднайте радіостанцію; чекаю на її відповідь</source>
+        <translation>connect the station; waiting for it to answer</translation>
+    </message>
+    <message>
+        <source>%1 чекає</source>
+        <translation>%1 waits</translation>
+    </message>
+    <message>
+        <source>чекаю, доки від&apos;єднають останню радіостанцію</source>
+        <translation>waiting until the last station is disconnected</translation>
+    </message>
+    <message>
+        <source>%1 готовий</source>
+        <translation>%1 done</translation>
+    </message>
+    <message>
+        <source>радіостанція відповідає</source>
+        <translation>the station answers</translation>
+    </message>
+    <message>
+        <source>%1; порт виходить із прогону</source>
+        <translation>%1; the port leaves the run</translation>
+    </message>
+    <message>
+        <source>під&apos;єднайте радіостанцію й натисніть Enter (s — пропустити її, q — завершити прогін)</source>
+        <translation>connect the station and press Enter (s skips it, q ends the run)</translation>
+    </message>
+    <message>
+        <source> Під&apos;єднайте %1 і натисніть Enter (p — запрограмувати цю як %1, s — пропустити її, q — завершити прогін)</source>
+        <translation> Connect %1 and press Enter (p programs this one as %1, s skips it, q ends the run)</translation>
+    </message>
+    <message>
+        <source>%1 = %2 x нижньої межі</source>
+        <translation>%1 = %2 x floor</translation>
+    </message>
+    <message>
+        <source>Прогін: %1 через 1 порт; </source>
+        <translation>The run: %1 over 1 port; </translation>
+    </message>
+    <message>
+        <source>Прогін: %1 через портів: %2; </source>
+        <translation>The run: %1 over %2 ports; </translation>
+    </message>
+    <message>
+        <source>готова 1 радіостанція, %1 за годину.
+</source>
+        <translation>1 station done, %1 an hour.
+</translation>
+    </message>
+    <message>
+        <source>готово радіостанцій: %1, %2 за годину.
+</source>
+        <translation>%1 stations done, %2 an hour.
+</translation>
+    </message>
+    <message>
+        <source>Біля радіостанції: у середньому %1, %2 x нижньої межі %3 (читання, програмування й зворотне читання на 4800 бод, радіостанція робить паузу 60 мс перед блоком A).
+</source>
+        <translation>At a station: %1 on average, %2 x the floor of %3 (read, programmed and read back at 4800 baud, the station pausing 60 ms before block A).
+</translation>
+    </message>
+    <message>
+        <source>Чекання на радіостанції: %1.
+</source>
+        <translation>Waiting for stations: %1.
+</translation>
+    </message>
+    <message>
+        <source>Чекання на радіостанції: %1 на всіх портах разом.
+</source>
+        <translation>Waiting for stations: %1 on all ports together.
+</translation>
+    </message>
+    <message>
+        <source>1 радіостанція</source>
+        <translation>1 station</translation>
+    </message>
+    <message>
+        <source>радіостанцій: %1</source>
+        <translation>%1 stations</translation>
+    </message>
+    <message>
+        <source>1 порт</source>
+        <translation>1 port</translation>
+    </message>
+    <message>
+        <source>портів: %1</source>
+        <translation>%1 ports</translation>
+    </message>
+    <message>
+        <source>Очікуваний час (%1, %2, %3 на порт): %4 біля радіостанцій (%3 x нижньої межі %5 с) і час, щоб під&apos;єднати кожну радіостанцію.</source>
+        <translation>Expected time: %1 over %2, %3 a port: %4 at the stations (%3 x the floor of %5 s), and the time it takes to connect each station.</translation>
+    </message>
+    <message>
+        <source>мітка</source>
+        <translation>label</translation>
+    </message>
+    <message>
+        <source>результат</source>
+        <translation>result</translation>
+    </message>
+    <message>
+        <source>порт</source>
+        <translation>port</translation>
+    </message>
+    <message>
+        <source>біля радіостанції</source>
+        <translation>at the station</translation>
+    </message>
+    <message>
+        <source>чекання</source>
+        <translation>waited</translation>
+    </message>
+    <message>
+        <source>
+Підсумок пробного прогону:
+</source>
+        <translation>
+Summary of the dry run:
+</translation>
+    </message>
+    <message>
+        <source>
+Підсумок:
+</source>
+        <translation>
+Summary:
+</translation>
+    </message>
+    <message>
+        <source>1 радіостанція: </source>
+        <translation>1 station: </translation>
+    </message>
+    <message>
+        <source>Радіостанцій: %1: </source>
+        <translation>%1 stations: </translation>
+    </message>
+    <message>
+        <source>готово %1, не вдалося %2, пропущено %3, не зроблено %4.
+</source>
+        <translation>%1 done, %2 failed, %3 skipped, %4 not done.
+</translation>
+    </message>
+    <message>
+        <source>Записує аркуші файлів однією таблицею CSV: рядок заголовка, далі рядок на файл — його
+назва в стовпці &quot;file&quot;, а потім кожне поле аркуша за ключем (&quot;band&quot;, &quot;squelch&quot;, ...,
+&quot;rx_tone_700&quot;), кожне так, як його показує &quot;ЧИТАННЯ&quot; файлу. Таблиця — UTF-8 з міткою
+порядку байтів і кінцями рядків CRLF, як її відкривають електронні таблиці; перед назвою,
+яку електронна таблиця взяла б за формулу (=, +, -, @ на початку), стоїть &apos;. Вона
+містить паролі, тож нову таблицю може читати лише її власник. `de4tool import` повертає
+рядок у файл .dat.</source>
+        <translation>Writes the sheets of the files as one CSV table: a header line, then a row per file,
+its name in the column &quot;file&quot; and then every field of the sheet by its key (band,
+squelch, ..., rx_tone_700), each as &quot;OPEN&quot; of the file shows it. The table is
+UTF-8 with a byte-order mark and CRLF line ends, as spreadsheets open it; a name
+that a spreadsheet would take for a formula (=, +, -, @ first) is led by &apos;. It holds
+the passwords, so a new table is readable by you alone. `de4tool import` turns a
+row back into a .dat file.</translation>
+    </message>
+    <message>
+        <source>Файл CSV, який записати.</source>
+        <translation>The CSV file to write.</translation>
+    </message>
+    <message>
+        <source>Експортувати й файл, який не є файлом параметрів у тому вигляді, як його зберігає de4prog (інший розмір, невідомий байт діапазону, хибні контрольні суми).</source>
+        <translation>Export also a file that is no parameter file as de4prog saves one (another size, an unknown band byte, wrong checksums).</translation>
+    </message>
+    <message>
+        <source>Файли параметрів, по рядку на кожен.</source>
+        <translation>The parameter files, one row each.</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.dat...</source>
+        <translation>FILE.dat...</translation>
+    </message>
+    <message>
+        <source>потрібен -o ФАЙЛ.csv</source>
+        <translation>-o FILE.csv is needed</translation>
+    </message>
+    <message>
+        <source>це також файл для експорту (%1); його залишено як був</source>
+        <translation>is also a file to export (%1); it is left as it was</translation>
+    </message>
+    <message>
+        <source>перший рядок цієї радіостанції</source>
+        <translation>first line of this station</translation>
+    </message>
+    <message>
+        <source>раніше про неї нічого не відомо</source>
+        <translation>nothing known of it before</translation>
+    </message>
+    <message>
+        <source>без змін</source>
+        <translation>no change</translation>
+    </message>
+    <message>
+        <source>різниться: </source>
+        <translation>differs: </translation>
+    </message>
+    <message>
+        <source>ok, збігається</source>
+        <translation>ok, matches</translation>
+    </message>
+    <message>
+        <source>Лише рядки від цього дня (РРРР-ММ-ДД) або часу (ISO 8601).</source>
+        <translation>Only lines from this day (YYYY-MM-DD) or time (ISO 8601) on.</translation>
+    </message>
+    <message>
+        <source>ДАТА</source>
+        <translation>DATE</translation>
+    </message>
+    <message>
+        <source>Лише рядки радіостанції з цією міткою.</source>
+        <translation>Only lines of the station with this label.</translation>
+    </message>
+    <message>
+        <source>МІТКА</source>
+        <translation>LABEL</translation>
+    </message>
+    <message>
+        <source>Лише рядки цього пристрою (або серійного номера адаптера).</source>
+        <translation>Only lines of this device (or adapter serial number).</translation>
+    </message>
+    <message>
+        <source>Лише рядки обмінів, які запускав цей користувач.</source>
+        <translation>Only lines of exchanges this user ran.</translation>
+    </message>
+    <message>
+        <source>КОРИСТУВАЧ</source>
+        <translation>USER</translation>
+    </message>
+    <message>
+        <source>Лише рядки, записані на цьому робочому місці (назва машини).</source>
+        <translation>Only lines written at this bench (the machine&apos;s name).</translation>
+    </message>
+    <message>
+        <source>НАЗВА</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>Показати образи та їхні хеші з паролем.</source>
+        <translation>Show the images and their hashes with the password in them.</translation>
+    </message>
+    <message>
+        <source>Натомість надрукувати один об&apos;єкт JSON з усіма рядками.</source>
+        <translation>Print one JSON object with every line instead.</translation>
+    </message>
+    <message>
+        <source>Лише рядки цього робочого місця, яких сервер журналу ще не підтвердив.</source>
+        <translation>Only this bench&apos;s lines that the journal server has not confirmed yet.</translation>
+    </message>
+    <message>
+        <source>Перевірити, що кожен рядок називає попередній, у файлі й на сервері, і назвати перший, що не називає.</source>
+        <translation>Check that every line names the one before it, in the file and on the server, and name the first that does not.</translation>
+    </message>
+    <message>
+        <source>Друкує журнал кожного програмування, зчитування й перевірки, які виконали de4prog і
+de4tool: час, хто виконав, мітку радіостанції, обмін, його наслідок, короткий хеш
+надісланого або отриманого образу, файл, з якого він узявся чи в який пішов (для
+читання перед програмуванням — резервну копію того, що містила радіостанція), і що
+змінилося відтоді, як востаннє було відомо її вміст (радіостанцію впізнають за міткою,
+інакше за серійним номером адаптера, інакше за пристроєм). Образи та їхні хеші —
+з прихованим паролем, якщо немає --show-password. Рядки, які не вдалося прочитати,
+названо за номерами. Журнал — це ~/.local/share/de4prog/journal.jsonl або файл, який
+називає DE4_JOURNAL; резервні копії лежать у теці backups поруч. Коли DE4_JOURNAL —
+адреса postgresql://, рядки — це рядки всіх робочих місць на тому сервері (лише файл
+цього місця, з попередженням, коли сервер недосяжний), а --pending перелічує рядки
+цього місця, яких сервер ще не підтвердив. --verify перевіряє, що кожен рядок називає
+попередній (SHA-256 того рядка), у файлі й на сервері, і завершується з кодом 3 на
+першому, що не називає.</source>
+        <translation>Prints the journal of every programming, read-out and verify that de4prog and
+de4tool ran: the time, who ran it, the station&apos;s label, the exchange, its outcome,
+the short hash of the image sent or received, the file it came from or went to (for
+the read before programming, the backup that keeps what the station held), and what
+changed since what the station was last known to hold (a station is known by its
+label, else by its adapter&apos;s serial number, else by its device). The images and
+their hashes are those with the password masked, unless --show-password. Lines that
+cannot be read are named by number. The journal is
+~/.local/share/de4prog/journal.jsonl, or the file DE4_JOURNAL names; the backups are
+in the folder backups beside it. When DE4_JOURNAL is a postgresql:// URL, the lines
+are those of every bench on that server (this bench&apos;s file alone, with a warning,
+when it cannot be reached), and --pending lists this bench&apos;s lines that the server
+has not confirmed yet. --verify checks that each line names the one before it (the
+SHA-256 of that line), in the file and on the server, and exits with 3 at the first
+that does not.</translation>
+    </message>
+    <message>
+        <source>--since бере дату (РРРР-ММ-ДД) або час ISO 8601, а не «%1»</source>
+        <translation>--since takes a date (YYYY-MM-DD) or an ISO 8601 time, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--verify не бере інших параметрів, крім --json</source>
+        <translation>--verify takes no other option but --json</translation>
+    </message>
+    <message>
+        <source> і ще %1</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source> і </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>рядок %1 файлу %2 не вдалося прочитати</source>
+        <translation>line %1 of %2 could not be read</translation>
+    </message>
+    <message>
+        <source>рядки %1 файлу %2 не вдалося прочитати</source>
+        <translation>lines %1 of %2 could not be read</translation>
+    </message>
+    <message>
+        <source>час</source>
+        <translation>time</translation>
+    </message>
+    <message>
+        <source>користувач</source>
+        <translation>user</translation>
+    </message>
+    <message>
+        <source>обмін</source>
+        <translation>exchange</translation>
+    </message>
+    <message>
+        <source>наслідок</source>
+        <translation>outcome</translation>
+    </message>
+    <message>
+        <source>образ</source>
+        <translation>image</translation>
+    </message>
+    <message>
+        <source>файл</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>зміни</source>
+        <translation>changes</translation>
+    </message>
+    <message>
+        <source>Жоден рядок не підходить.
+</source>
+        <translation>No line matches.
+</translation>
+    </message>
+    <message>
+        <source>задовга таблиця, щоб її розкласти: тимчасовий файл не вдалося записати</source>
+        <translation>too long a table to lay out: no temporary file could be written</translation>
+    </message>
+    <message>
+        <source>Журнал %1 ще не містить жодного рядка.
+</source>
+        <translation>The journal %1 holds no line yet.
+</translation>
+    </message>
+    <message>
+        <source>%1: рядків — %2, кожен називає попередній.</source>
+        <translation>%1: %2 lines, each naming the one before it.</translation>
+    </message>
+    <message>
+        <source>Журнал — це файл %1: жоден рядок не чекає на сервер.
+</source>
+        <translation>The journal is the file %1: no line waits for a server.
+</translation>
+    </message>
+    <message>
+        <source>Кожен рядок %1 дійшов до %2.
+</source>
+        <translation>Every line of %1 has reached %2.
+</translation>
+    </message>
+    <message>
+        <source>Зчитує пам&apos;ять радіостанції так, як це робить &quot;ЗЧИТУВАННЯ РПЗУ&quot; в de4prog (0x2A, 0x60 і
+блок A, порт відкрито знову, 0x61 і блок B), і зберігає її у ФАЙЛ.dat: образ точно таким,
+як його отримано, і байт діапазону. Коли все вдалося, друкує &quot;РПЗУ зчитано&quot;; коли читання
+не вдалося, друкує повідомлення радіостанції й нічого не пише, тож наявний ФАЙЛ.dat
+лишається як був. Наявний файл замінюється цілим, ніколи не напівзаписаним, і зберігає
+свої права; новий може читати лише власник, бо в ньому пароль радіостанції. Рядок
+журналу називає файл, щойно його збережено. Повідомлення йдуть на стандартний вивід,
+помилки файлів і траса — на стандартний вивід помилок.</source>
+        <translation>Reads the station&apos;s memory as de4prog&apos;s &quot;READ MEMORY&quot; does (0x2A, 0x60 and
+block A, the port reopened, 0x61 and block B) and saves it to FILE.dat: the image
+exactly as received and the band byte. On success it prints &quot;РПЗУ зчитано&quot;; when
+the read fails it prints the station&apos;s message and writes nothing, so an existing
+FILE.dat stays as it was. An existing file is replaced whole, never half written,
+and keeps its permissions; a new one is readable by its owner alone, since it holds
+the station&apos;s password. The journal&apos;s line names the file once it is saved.
+Messages go to standard output, file failures and the trace to standard error.</translation>
+    </message>
+    <message>
+        <source>Файл .dat, який записати.</source>
+        <translation>The .dat file to write.</translation>
+    </message>
+    <message>
+        <source>Діапазон, що зберігається з образом (сам образ його не має): vhf (УКХ, типово) або hf (КХ).</source>
+        <translation>The band saved with the image (the image itself has none): vhf (VHF, the default) or hf (HF).</translation>
+    </message>
+    <message>
+        <source>Назва радіостанції в журналі.</source>
+        <translation>The station&apos;s name in the journal.</translation>
+    </message>
+    <message>
+        <source>Надрукувати один об&apos;єкт JSON на стандартний вивід: аркуш за ключами полів і образ (повідомлення йдуть на стандартний вивід помилок).</source>
+        <translation>Print one JSON object on standard output: the sheet by field key and the image (the messages go to standard error).</translation>
+    </message>
+    <message>
+        <source>потрібен --port ПРИСТРІЙ</source>
+        <translation>--port DEVICE is needed</translation>
+    </message>
+    <message>
+        <source>--band — це vhf або hf, а не «%1»</source>
+        <translation>--band is vhf or hf, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>немає доступу: увійдіть до групи dialout</source>
+        <translation>no access: join the dialout group</translation>
+    </message>
+    <message>
+        <source>зайнятий: </source>
+        <translation>busy: </translation>
+    </message>
+    <message>
+        <source>Перелічує послідовні порти цієї машини, по рядку на кожен: пристрій, опис, виробник,
+серійний номер, виробник і виріб USB, коли відомо, стала назва /dev/serial/by-id
+адаптера USB і чи тримає його інша програма (&quot;зайнятий:&quot; і її назва); далі — пристрої,
+які відкривають com1 і com2 у de4prog, коли його запущено без --com1 / --com2.
+de4tool doctor каже, чому порт не працює.</source>
+        <translation>Lists the serial ports this machine has, one line each: device, description, maker,
+serial number, USB vendor and product where known, the stable /dev/serial/by-id
+name of a USB adapter, and whether another program holds it (&quot;busy:&quot; and its
+name); then the devices that com1 and com2 open in de4prog when it is started
+without --com1 / --com2. de4tool doctor tells why a port does not work.</translation>
+    </message>
+    <message>
+        <source>Натомість надрукувати один об&apos;єкт JSON: &quot;ports&quot; (у кожного &quot;device&quot;, &quot;description&quot;, &quot;manufacturer&quot;, &quot;serial&quot;, &quot;usb_vendor&quot;, &quot;usb_product&quot;, &quot;by_id&quot;, &quot;access&quot;, &quot;busy&quot; і &quot;held_by&quot;: програми, кожна з &quot;program&quot; і &quot;pid&quot;) і &quot;buttons&quot; (пристрої, які відкривають com1 і com2).</source>
+        <translation>Print one JSON object instead: &quot;ports&quot; (each with device, description, manufacturer, serial, usb_vendor, usb_product, by_id, access, busy and held_by: the programs, each with program and pid) and &quot;buttons&quot; (the devices com1 and com2 open).</translation>
+    </message>
+    <message>
+        <source>Послідовні порти:
+</source>
+        <translation>Serial ports:
+</translation>
+    </message>
+    <message>
+        <source>  жодного не знайдено
+</source>
+        <translation>  none found
+</translation>
+    </message>
+    <message>
+        <source>(без опису)</source>
+        <translation>(no description)</translation>
+    </message>
+    <message>
+        <source>серійний номер </source>
+        <translation>serial </translation>
+    </message>
+    <message>
+        <source>
+Кнопки портів de4prog (якщо --com1 / --com2 не кажуть іншого):
+</source>
+        <translation>
+de4prog&apos;s port buttons (unless --com1 / --com2 say otherwise):
+</translation>
+    </message>
+    <message>
+        <source>(такого пристрою тут немає)</source>
+        <translation>(no such device here)</translation>
+    </message>
+    <message>
+        <source>
+Назвіть пристрій через de4prog --com1 ПРИСТРІЙ або de4tool program/read --port ПРИСТРІЙ.
+</source>
+        <translation>
+Name a device with de4prog --com1 DEVICE, or de4tool program/read --port DEVICE.
+</translation>
+    </message>
+    <message>
+        <source>(сховано в розкладці %1)</source>
+        <translation>(hidden in the %1 layout)</translation>
+    </message>
+    <message>
+        <source>Сітка каналів </source>
+        <translation>Channel grid </translation>
+    </message>
+    <message>
+        <source>Друкує аркуш параметрів, який показує de4prog, коли завантажує ФАЙЛ.dat: кожне
+налаштування з його значенням, частоти прийому й передачі кожного каналу, вісім
+тональних викликів і діапазон. Невдале завантаження повідомляється на стандартний вивід
+помилок так, як це робить de4prog (код завершення 1); хибний командний рядок дає код 2.
+Файл, якого de4prog так би не зберіг (не 31 байт завдовжки, байт діапазону ні 1, ні 0,
+контрольна сума не збігається зі своїм блоком), показується все одно, а що з ним не так,
+сказано на стандартному виводі помилок (--json: &quot;record_faults&quot;).</source>
+        <translation>Prints the parameter sheet that loading FILE.dat in de4prog shows: each setting
+with its value, each channel&apos;s receive and transmit frequency, the eight tone
+calls and the band. A failure to load is reported on standard error as de4prog
+reports it (exit status 1); a wrong command line gives exit status 2. A file that
+de4prog would not have saved so (not 31 bytes long, a band byte neither 1 nor 0,
+a checksum that does not match its block) is shown all the same, and what is wrong
+with it is said on standard error (--json: &quot;record_faults&quot;).</translation>
+    </message>
+    <message>
+        <source>Перелічити також 31 байт файлу: зсув, поле, значення й зміст.</source>
+        <translation>Also list the file&apos;s 31 bytes: offset, field, value and meaning.</translation>
+    </message>
+    <message>
+        <source>Натомість надрукувати один об&apos;єкт JSON: аркуш за ключами полів, образ у шістнадцятковому вигляді та його SHA-256 (--bytes: кожен байт із його полем).</source>
+        <translation>Print one JSON object instead: the sheet by field key, the image in hexadecimal and its SHA-256 (--bytes: each byte with its field).</translation>
+    </message>
+    <message>
+        <source>Файл параметрів, який показати.</source>
+        <translation>The parameter file to show.</translation>
+    </message>
+    <message>
+        <source>; показано так, як його завантажує de4prog.
+</source>
+        <translation>; shown as de4prog loads it.
+</translation>
+    </message>
+    <message>
+        <source>Порівнює два записи параметрів поле за полем і друкує кожне поле, що різниться, під
+заголовком самого аркуша, з одиницею: рядки налаштувань, частоти прийому й передачі
+кожного каналу в кГц, тональні виклики, а діапазон — коли обидва є файлами. A і B —
+кожен файл .dat, таблиця аркуша .csv (її перший рядок, як його завантажує de4prog)
+або station:ПРИСТРІЙ, пам&apos;ять радіостанції на тому порту (зчитана так, як її зчитує
+&quot;ЗЧИТУВАННЯ РПЗУ&quot;; її повідомлення йдуть на стандартний вивід помилок).
+Байти, що різняться там, де аркуш їх не показує (контрольна сума, що не збігається,
+сталий байт), перелічено за їхніми назвами в образі. Пароль показано як ******, а
+байти, що його містять або підсумовують, — як **. Файл, якого de4prog так би не
+зберіг (не 31 байт завдовжки, байт діапазону ні 1, ні 0, контрольна сума не збігається),
+порівнюється все одно, а що з ним не так, сказано на стандартному виводі помилок
+(--json: &quot;record_faults&quot; його боку).</source>
+        <translation>Compares two parameter records field by field and prints each field that differs by
+the sheet&apos;s own title, with its unit: the settings rows, each channel&apos;s receive and
+transmit frequency in kHz, the tone calls, and the band when both are files. A and
+B are each a .dat file, a .csv sheet table (its first row, as de4prog loads it) or
+station:DEVICE, the memory of the station on that port (read as &quot;READ MEMORY&quot; reads
+it; its messages go to standard error). Bytes that differ where the sheet shows none
+(a checksum that does not match, a fixed byte) are listed by their name in the image.
+The password is shown as ******, and the bytes that hold or sum it as **. A file
+that de4prog would not have saved so (not 31 bytes long, a band byte neither 1 nor 0,
+a checksum that does not match) is compared all the same, and what is wrong with it
+is said on standard error (--json: &quot;record_faults&quot; of its side).</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.dat, ФАЙЛ.csv або station:ПРИСТРІЙ</source>
+        <translation>FILE.dat, FILE.csv or station:DEVICE</translation>
+    </message>
+    <message>
+        <source>порівняти два записи поле за полем (файли .dat чи .csv або station:ПРИСТРІЙ)</source>
+        <translation>compare two records field by field (.dat or .csv files, or station:DEVICE)</translation>
+    </message>
+    <message>
+        <source>Використання: %1 ПЛАН.csv --port ПРИСТРІЙ [--port ПРИСТРІЙ...] [--base ФАЙЛ.dat] [--wait] [--resume] [--force] [--unique КЛЮЧ] [--report ФАЙЛ.pdf] [--dry-run] [--trace-file ФАЙЛ.jsonl [--trace-secrets]]
+</source>
+        <translation>Usage: %1 PLAN.csv --port DEVICE [--port DEVICE...] [--base FILE.dat] [--wait] [--resume] [--force] [--unique KEY] [--report FILE.pdf] [--dry-run] [--trace-file FILE.jsonl [--trace-secrets]]
+</translation>
+    </message>
+</context>
+</TS>
