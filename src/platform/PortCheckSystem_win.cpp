@@ -228,7 +228,6 @@ EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>&
                        std::size_t expected, std::chrono::milliseconds timeout,
                        TraceRecorder* trace) {
     using namespace std::chrono;
-    using Clock = steady_clock;
     EchoRun run;
     const std::unique_ptr<SerialDevice> device = MakeSerialDevice();
     if (!device->Open(path)) {
@@ -247,7 +246,7 @@ EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>&
         trace->LineSet(applied ? 0 : kIeDefault);
     }
     device->Clear();
-    const auto start = Clock::now();
+    const auto start = steady_clock::now();
     const bool written = device->Write(bytes.data(), bytes.size());
     if (trace != nullptr) {
         trace->Sent(bytes, bytes.size() == 1, written);
@@ -261,7 +260,7 @@ EchoRun SendAndCollect(const std::string& path, const std::vector<std::uint8_t>&
     }
     auto deadline = start + timeout;
     while (true) {
-        const auto now = Clock::now();
+        const auto now = steady_clock::now();
         if (now >= deadline) {
             break;
         }

@@ -5,7 +5,7 @@
 // are checked; a floor of the exchanges is checked against the time they take.
 #include <gtest/gtest.h>
 
-#include <latch>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +27,27 @@ namespace de4 {
 namespace {
 
 using namespace fleet;
+
+// The ports meet here before their first station, as std::latch does; std::latch itself
+// is not used: libstdc++ 12 on MinGW, without a futex, waits through a pool of its own,
+// and a latch of two threads there hangs within a few thousand rounds (under Wine).
+class Together {
+  public:
+    explicit Together(int count) : left_(count) {}
+    void ArriveAndWait() {
+        std::unique_lock lock(mutex_);
+        if (--left_ == 0) {
+            all_.notify_all();
+            return;
+        }
+        all_.wait(lock, [this] { return left_ == 0; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable all_;
+    int left_;
+};
 
 // One port of the test: a station device on a clock of its own. Each row gets a fresh
 // station holding `held` unless `present` puts another there; `onPause` sees each of the
@@ -65,7 +86,7 @@ class TestCable final : public Cable {
         pauses = 0;
         if (together != nullptr && first_) {
             first_ = false;
-            together->arrive_and_wait();  // every port holds a row at once
+            together->ArriveAndWait();  // every port holds a row at once
         }
         if (never) {
             return;  // there, and never opening
@@ -83,7 +104,7 @@ class TestCable final : public Cable {
     std::function<void(int pause, std::uint32_t ms)> onPause;
     int pauses = 0;
     std::vector<std::string> stations;  // the rows it was given stations for
-    std::latch* together = nullptr;     // awaited at the first station
+    Together* together = nullptr;       // awaited at the first station
 
   private:
     TParamImage held_;
@@ -208,7 +229,7 @@ TEST_F(FleetRunTest, EveryRowIsProgrammedOnceOverFourPortsAndEachStationHoldsIts
     Plan(12);
     std::map<std::string, TParamImage> held;  // what each row's station ended up holding
     std::mutex mutex;
-    std::latch together(4);
+    Together together(4);
     for (int p = 0; p < 4; ++p) {
         TestCable& cable = AddPort();
         cable.together = &together;
@@ -254,7 +275,7 @@ class FleetRunPullOut : public FleetRunTest, public ::testing::WithParamInterfac
 
 TEST_P(FleetRunPullOut, TheRowGoesBackAndIsDoneOnceWhileTheOtherPortGoesOn) {
     Plan(4);
-    std::latch together(2);
+    Together together(2);
     TestCable& pulled = AddPort();
     AddPort().together = &together;
     pulled.together = &together;
@@ -391,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FleetRunTest, APortThatIsThereAndNeverOpensLeavesItsRowToTheOthers) {
     Plan(3);
-    std::latch together(2);
+    Together together(2);
     AddPort().never = true;
     AddPort();
     for (const auto& cable : cables_) {
