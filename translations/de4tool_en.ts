@@ -1266,5 +1266,266 @@ is said on standard error (--json: &quot;record_faults&quot; of its side).</tran
         <translation>Usage: %1 PLAN.csv --port DEVICE [--port DEVICE...] [--base FILE.dat] [--wait] [--resume] [--force] [--unique KEY] [--report FILE.pdf] [--dry-run] [--trace-file FILE.jsonl [--trace-secrets]]
 </translation>
     </message>
+    <message>
+        <source>Перевірено: радіостанція містить надісланий образ.
+</source>
+        <translation>Verified: the station holds the image sent.
+</translation>
+    </message>
+    <message>
+        <source>Перевірка не вдалася: 1 поле різниться:
+</source>
+        <translation>Verify failed: 1 field differs:
+</translation>
+    </message>
+    <message>
+        <source>Перевірка не вдалася: полів, що різняться: %1:
+</source>
+        <translation>Verify failed: %1 fields differ:
+</translation>
+    </message>
+    <message>
+        <source>надіслано</source>
+        <translation>sent</translation>
+    </message>
+    <message>
+        <source>зчитано</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>На аркуші:
+</source>
+        <translation>On the sheet:
+</translation>
+    </message>
+    <message>
+        <source>радіостанцію не вдалося спершу зчитати</source>
+        <translation>the station could not be read first</translation>
+    </message>
+    <message>
+        <source>радіостанція відповіла, але контрольні суми її пам&apos;яті хибні (так зчитується пам&apos;ять, у яку ніколи не записували); те, що вона надіслала, не збережено в жодній резервній копії</source>
+        <translation>the station answered, but the checksums of its memory are wrong (a memory never written reads so); what it sent is kept in no backup</translation>
+    </message>
+    <message>
+        <source>радіостанція відповіла, але контрольні суми її пам&apos;яті хибні (так зчитується пам&apos;ять, у яку ніколи не записували); те, що вона надіслала, збережено в %1</source>
+        <translation>the station answered, but the checksums of its memory are wrong (a memory never written reads so); what it sent is kept in %1</translation>
+    </message>
+    <message>
+        <source>. Нічого не запрограмовано; --force програмує її все одно.</source>
+        <translation>. Nothing was programmed; --force programs it all the same.</translation>
+    </message>
+    <message>
+        <source>; --force: її програмують все одно.</source>
+        <translation>; --force: programming it all the same.</translation>
+    </message>
+    <message>
+        <source>. Нічого не запрограмовано.</source>
+        <translation>. Nothing was programmed.</translation>
+    </message>
+    <message>
+        <source>перевірка: радіостанцію не вдалося зчитати знову.</source>
+        <translation>verify: the station could not be read back.</translation>
+    </message>
+    <message>
+        <source>Те, що містила радіостанція, збережено в %1
+</source>
+        <translation>What the station held is kept in %1
+</translation>
+    </message>
+    <message>
+        <source>Програмує радіостанцію файлом ФАЙЛ.dat так, як це робить de4prog після &quot;ЧИТАННЯ&quot; файлу й
+&quot;ПРОГРАМУВАННЯ&quot;: аркуш завантажується з файлу, перевіряється на діапазони й
+збирається в образ, який іде після 0x2A і 0xE8 з паузами вікна.
+Файл, якого de4prog так би не зберіг (не 31 байт завдовжки, байт діапазону ні 1, ні 0,
+контрольна сума не збігається зі своїм блоком), відхиляється, якщо немає --force.
+Спершу радіостанцію зчитано, а те, що вона містила, збережено в теці backups поруч із
+журналом (радіостанцію, яку не вдалося зчитати, не програмують, якщо немає --force);
+після програмування її зчитано знову й перелічено кожне поле, що різниться від
+надісланого. Кожен обмін записано в журнал (de4tool journal).
+Повідомлення вікна друкуються на стандартний вивід; успіх лише тоді, коли досягнуто
+&quot;Програмування завершено&quot; і радіостанція містить надіслане. Помилки файлів і
+трасування йдуть на стандартний вивід помилок. Кожна помилка лінії має свій код
+завершення (нижче). Пароль і байти, що його містять або підсумовують, у надрукованому
+приховано, якщо немає --show-password.</source>
+        <translation>Programs the station with FILE.dat as de4prog does after &quot;OPEN&quot; of the file and
+&quot;PROGRAMMING&quot;: the sheet is loaded from the file, range-checked and built into
+the image, which goes out after 0x2A and 0xE8 with the window&apos;s pauses.
+A file that de4prog would not have saved so (not 31 bytes long, a band byte neither
+1 nor 0, a checksum that does not match its block) is refused unless --force.
+First it reads the station and keeps what it held in the backups folder beside the
+journal (a station that cannot be read is not programmed unless --force); after
+programming it reads the station back and lists every field that differs from what
+was sent. Each exchange is recorded in the journal (de4tool journal).
+It prints the window&apos;s messages on standard output and succeeds only when
+the programming completes and the station holds what was sent. File
+failures and the trace go to standard error. Each failure of the link has an exit
+status of its own (below). The password and the bytes that hold or sum it are
+hidden in what it prints unless --show-password.</translation>
+    </message>
+    <message>
+        <source>Зчитати радіостанцію знову й порівняти (типово; залишено для сценаріїв).</source>
+        <translation>Read the station back and compare (the default; kept for scripts).</translation>
+    </message>
+    <message>
+        <source>Не зчитувати радіостанцію знову.</source>
+        <translation>Do not read the station back.</translation>
+    </message>
+    <message>
+        <source>Також зберегти те, що містила радіостанція, у цей файл; коли це читання чи збереження не вдається, нічого не програмується.</source>
+        <translation>Also save what the station held to this file; when that read or save fails, nothing is programmed.</translation>
+    </message>
+    <message>
+        <source>Не зчитувати радіостанцію спершу: програмувати її відразу.</source>
+        <translation>Do not read the station first: program it straight away.</translation>
+    </message>
+    <message>
+        <source>Програмувати й радіостанцію, яку не вдалося спершу зчитати, і файл, що не є файлом параметрів у тому вигляді, як його зберігає de4prog.</source>
+        <translation>Program even a station that could not be read first, and a file that is no parameter file as de4prog saves one.</translation>
+    </message>
+    <message>
+        <source>Назва радіостанції в журналі та в назві файлу резервної копії.</source>
+        <translation>The station&apos;s name in the journal and in the backup&apos;s file name.</translation>
+    </message>
+    <message>
+        <source>Діапазон, що зберігається в резервній копії: vhf (УКХ, типово) або hf (КХ).</source>
+        <translation>The band saved in the backup: vhf (VHF, the default) or hf (HF).</translation>
+    </message>
+    <message>
+        <source>Надрукувати один об&apos;єкт JSON на стандартний вивід (повідомлення йдуть на стандартний вивід помилок).</source>
+        <translation>Print one JSON object on standard output (the messages go to standard error).</translation>
+    </message>
+    <message>
+        <source>Показати цифри пароля й байти образу, що його містять.</source>
+        <translation>Show the password&apos;s digits and the image&apos;s bytes that hold it.</translation>
+    </message>
+    <message>
+        <source>Файл параметрів, яким програмувати.</source>
+        <translation>The parameter file to program.</translation>
+    </message>
+    <message>
+        <source>--no-backup не поєднується ні з --backup, ні з --band</source>
+        <translation>--no-backup goes with neither --backup nor --band</translation>
+    </message>
+    <message>
+        <source>--verify або --no-verify, не обидва</source>
+        <translation>--verify or --no-verify, not both</translation>
+    </message>
+    <message>
+        <source>; --force: його програмують все одно.
+</source>
+        <translation>; --force: programming it all the same.
+</translation>
+    </message>
+    <message>
+        <source>. Нічого не запрограмовано; --force програмує його все одно.
+</source>
+        <translation>. Nothing was programmed; --force programs it all the same.
+</translation>
+    </message>
+    <message>
+        <source>Програмує радіостанцію з міткою МІТКА образом, який вона містила в ЧАС (без --at —
+зараз), як про це каже журнал: останнім до того рядком мітки, що показує, що містила
+її радіостанція (програмування, яке завершилося, зчитування чи перевірка, що
+повернулися цілими). Вона каже, який це рядок. Рядок, що називає резервну копію
+(читання перед програмуванням), відновлюється, лише поки файл резервної копії є й
+містить образ рядка, якщо немає --force; рядок, образ якого більше не збігається з
+SHA-256, з яким його записано, не відновлюється ніколи. Програмування — те саме, що
+в `de4tool program`: радіостанцію спершу зчитано, а те, що вона містить зараз,
+збережено в теці backups, потім образ записано, зчитано знову й порівняно; кожен
+обмін — рядок журналу під МІТКОЮ. Із сервером журналу (DE4_JOURNAL — адреса
+postgresql://) зважають рядки кожного робочого місця, а сервер, якого не вдалося
+прочитати або який узяв не кожен рядок цього робочого місця, зупиняє її раніше, ніж
+щось запрограмовано.</source>
+        <translation>Programs the station labelled LABEL with the image it held at TIME (now, without
+--at), as the journal tells it: the last line of the label up to then that shows
+what its station held (a programming that was done, a read-out or verify that came
+back whole). It says which line that is. A line that names a backup (the read before
+a programming) is restored only while the backup file is there and holds the line&apos;s
+image, unless --force; a line whose image no longer matches the SHA-256 it was
+written with is never restored. The programming is that of `de4tool program`: the
+station is read first and what it holds now kept in the backups folder, then the
+image written, read back and compared; each exchange is a line of the journal under
+LABEL. With a journal server (DE4_JOURNAL a postgresql:// URL) the lines of every
+bench count, and a server that cannot be read, or that has not taken every line of
+this bench, stops it before anything is programmed.</translation>
+    </message>
+    <message>
+        <source>Час, образ якого відновити: ISO 8601 (`2026-03-14T09:30:00`) або день (його північ); типово — зараз.</source>
+        <translation>The time whose image to restore: ISO 8601 (2026-03-14T09:30:00), or a day (its midnight); now by default.</translation>
+    </message>
+    <message>
+        <source>ЧАС</source>
+        <translation>TIME</translation>
+    </message>
+    <message>
+        <source>Діапазон, що зберігається в резервній копії того, що радіостанція містить зараз: vhf (УКХ) або hf (КХ); типово — той, що в резервній копії відновлюваного рядка, інакше vhf.</source>
+        <translation>The band saved in the backup of what the station holds now: vhf (VHF) or hf (HF); by default that of the restored line&apos;s backup, else vhf.</translation>
+    </message>
+    <message>
+        <source>Відновити образ журналу, навіть коли резервної копії рядка немає або вона містить інший образ, і програмувати радіостанцію, яку не вдалося спершу зчитати.</source>
+        <translation>Restore the journal&apos;s image even when the line&apos;s backup is missing or holds another image, and program a station that could not be read first.</translation>
+    </message>
+    <message>
+        <source>Мітка радіостанції, як її називає журнал.</source>
+        <translation>The station&apos;s label, as the journal names it.</translation>
+    </message>
+    <message>
+        <source>МІТКУ не задано</source>
+        <translation>no LABEL given</translation>
+    </message>
+    <message>
+        <source>МІТКА: %1</source>
+        <translation>LABEL: %1</translation>
+    </message>
+    <message>
+        <source>--at — це час ISO 8601 або дата (РРРР-ММ-ДД), а не «%1»</source>
+        <translation>--at takes an ISO 8601 time or a date (YYYY-MM-DD), not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>рядок журналу %1 (%2, %3, запустив %4 на %5)</source>
+        <translation>the journal line %1 (%2, %3 by %4 at %5)</translation>
+    </message>
+    <message>
+        <source>%1. Нічого не запрограмовано</source>
+        <translation>%1. Nothing was programmed</translation>
+    </message>
+    <message>
+        <source>резервна копія %1, яку називає %2, містить інший образ, ніж рядок</source>
+        <translation>the backup %1 that %2 names holds another image than the line</translation>
+    </message>
+    <message>
+        <source>резервної копії %1, яку називає %2, немає%3</source>
+        <translation>the backup %1 that %2 names is not there%3</translation>
+    </message>
+    <message>
+        <source> (рядок записано на %1)</source>
+        <translation> (the line was written at %1)</translation>
+    </message>
+    <message>
+        <source>образ, що його має %1, не збігається з SHA-256, з яким його записано: його відтоді змінено. Нічого не запрограмовано</source>
+        <translation>the image of %1 does not match the SHA-256 it was written with: it was changed since. Nothing was programmed</translation>
+    </message>
+    <message>
+        <source>%1; --force: образ журналу відновлюють все одно.
+</source>
+        <translation>%1; --force: restoring the journal&apos;s image all the same.
+</translation>
+    </message>
+    <message>
+        <source>%1. Нічого не запрограмовано; --force відновлює образ журналу все одно</source>
+        <translation>%1. Nothing was programmed; --force restores the journal&apos;s image all the same</translation>
+    </message>
+    <message>
+        <source>Відновлення %1 — %2, збережений у %3.
+</source>
+        <translation>Restoring %1 with %2, kept in %3.
+</translation>
+    </message>
+    <message>
+        <source>Відновлення %1 — %2.
+</source>
+        <translation>Restoring %1 with %2.
+</translation>
+    </message>
 </context>
 </TS>

@@ -346,7 +346,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ShowHelp", {"show", "--help"}}, UsageCase{"ShowNothing", {"show"}},
         UsageCase{"ShowTwo", {"show", "a.dat", "b.dat"}},
         UsageCase{"ReadNoOutput", {"read", "--port", "/dev/null"}},
-        UsageCase{"ReadBadBand", {"read", "--port", "/dev/null", "-o", "n.dat", "--band", "uhf"}}),
+        UsageCase{"ReadBadBand", {"read", "--port", "/dev/null", "-o", "n.dat", "--band", "uhf"}},
+        UsageCase{"ProgramHelp", {"program", "--help"}}, UsageCase{"ProgramNothing", {"program"}},
+        UsageCase{"ProgramNoPort", {"program", "a.dat"}},
+        UsageCase{"ProgramBadBand", {"program", "a.dat", "--port", "p", "--band", "uhf"}},
+        UsageCase{"ProgramNoBackupAndBand",
+                  {"program", "a.dat", "--port", "p", "--no-backup", "--band", "hf"}},
+        UsageCase{"ProgramVerifyBoth",
+                  {"program", "a.dat", "--port", "p", "--verify", "--no-verify"}},
+        UsageCase{"RestoreHelp", {"restore", "--help"}}, UsageCase{"RestoreNothing", {"restore"}},
+        UsageCase{"RestoreNoPort", {"restore", "st-1"}},
+        UsageCase{"RestoreBadAt", {"restore", "st-1", "--port", "p", "--at", "yesterday"}},
+        UsageCase{"RestoreBadBand", {"restore", "st-1", "--port", "p", "--band", "uhf"}}),
     test::RowName());
 
 // Every finding and remedy of doctor: a device that is not there, a file that is no
