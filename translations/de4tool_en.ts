@@ -1527,5 +1527,138 @@ this bench, stops it before anything is programmed.</translation>
         <translation>Restoring %1 with %2.
 </translation>
     </message>
+    <message>
+        <source>journal: потрібно щонайменше %1 символів ідентифікатора рядка, а не «%2»</source>
+        <translation>journal: needs at least %1 characters of a line&apos;s id, not &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>жоден рядок журналу %1 не має ідентифікатора %2</source>
+        <translation>no line of the journal %1 has the id %2</translation>
+    </message>
+    <message>
+        <source>рядків журналу %2, ідентифікатори яких починаються з %3: %1; задайте довшу частину ідентифікатора</source>
+        <translation>%1 lines of the journal %2 have ids that begin with %3; give more of the id</translation>
+    </message>
+    <message>
+        <source>рядок журналу %1 не містить образу (%2)</source>
+        <translation>the journal line %1 holds no image (%2)</translation>
+    </message>
+    <message>
+        <source>його образ не вдається прочитати</source>
+        <translation>its image cannot be read</translation>
+    </message>
+    <message>
+        <source>обмін не вдався</source>
+        <translation>the exchange failed</translation>
+    </message>
+    <message>
+        <source>ДЖЕРЕЛО не задано</source>
+        <translation>no SOURCE given</translation>
+    </message>
+    <message>
+        <source>journal: потребує ідентифікатора рядка</source>
+        <translation>journal: needs a line&apos;s id</translation>
+    </message>
+    <message>
+        <source>потрібен -o ФАЙЛ.pdf</source>
+        <translation>-o FILE.pdf is needed</translation>
+    </message>
+    <message>
+        <source>--json і -o - обидва писали б на стандартний вивід</source>
+        <translation>--json and -o - would both write standard output</translation>
+    </message>
+    <message>
+        <source>--band — для station: і journal:; файл .dat має власний діапазон</source>
+        <translation>--band is for station: and journal:; a .dat file has its own band</translation>
+    </message>
+    <message>
+        <source>--label — для файлу чи радіостанції; рядок журналу має власну мітку</source>
+        <translation>--label is for a file or a station; a journal line has its own</translation>
+    </message>
+    <message>
+        <source>--label не може містити керівних символів</source>
+        <translation>--label may not hold control characters</translation>
+    </message>
+    <message>
+        <source>Файл PDF, який записати; - — стандартний вивід.</source>
+        <translation>The PDF file to write; - for standard output.</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.pdf</source>
+        <translation>FILE.pdf</translation>
+    </message>
+    <message>
+        <source>Надрукувати цифри пароля й SHA-256 усього образу.</source>
+        <translation>Print the password&apos;s digits and the SHA-256 of the whole image.</translation>
+    </message>
+    <message>
+        <source>Назва радіостанції на картці (і в журналі, для радіостанції); рядок журналу має власну.</source>
+        <translation>The station&apos;s name on the card (and in the journal, for a station); a journal line has its own.</translation>
+    </message>
+    <message>
+        <source>Діапазон образу радіостанції чи рядка журналу, який його не несе: vhf (УКХ) або hf (КХ). Типово діапазон рядка журналу — той, що в його файлі, поки файл містить його образ, інакше УКХ; файл .dat має власний.</source>
+        <translation>The band of a station&apos;s or a journal line&apos;s image, which carries none: vhf (VHF) or hf (HF). By default a journal line&apos;s is that of its file while the file holds its image, else VHF; a .dat file has its own.</translation>
+    </message>
+    <message>
+        <source>Надрукувати один об&apos;єкт JSON на стандартний вивід: що записано, хеш на картці й аркуш за ключами полів.</source>
+        <translation>Print one JSON object on standard output: what was written, the hash on the card and the sheet by field key.</translation>
+    </message>
+    <message>
+        <source>ДЖЕРЕЛО</source>
+        <translation>SOURCE</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.dat, station:ПРИСТРІЙ або journal:ID</source>
+        <translation>FILE.dat, station:DEVICE or journal:ID</translation>
+    </message>
+    <message>
+        <source>рядок журналу %1: його образ не збігається із записаним SHA-256; картка каже це червоним</source>
+        <translation>the journal line %1: its image does not match its recorded SHA-256; the card says so in red</translation>
+    </message>
+    <message>
+        <source>Картку записано в %1 (1 сторінка).
+</source>
+        <translation>Card written to %1 (1 page).
+</translation>
+    </message>
+    <message>
+        <source>Картку записано в %1 (сторінок: %2).
+</source>
+        <translation>Card written to %1 (%2 pages).
+</translation>
+    </message>
+    <message>
+        <source>шрифти %1 не встановлено (fonts-urw-base35, fonts-dejavu-core)</source>
+        <translation>the fonts %1 are not installed (fonts-urw-base35, fonts-dejavu-core)</translation>
+    </message>
+    <message>
+        <source>картку було б записано поверх %1; назвіть інший файл</source>
+        <translation>the card would be written over %1; name another file</translation>
+    </message>
+    <message>
+        <source>Робить картку радіостанції: одну сторінку A4 українською, щоб надрукувати й тримати в
+теці радіостанції: аркуш так, як його показує de4prog (сітка каналів, налаштування з
+їхніми заголовками й одиницями, тональні виклики), діапазон і мітку, SHA-256 образу з
+його першими 8 цифрами великим шрифтом, що змінилося проти резервної копії, зробленої
+перед програмуванням, перевірку, а також коли, хто, на якій машині й через який
+адаптер. ДЖЕРЕЛО — файл .dat, station:ПРИСТРІЙ (пам&apos;ять радіостанції, зчитана зараз і
+записана в журнал) або journal:ID (рядок журналу за його ідентифікатором або
+щонайменше 8 його першими символами; ідентифікатори перелічує
+`de4tool journal --json`). Пароль показано як ******, і тоді хеш береться з образу,
+у якому пароль і контрольні суми, що від нього залежать, замасковано; --show-password
+показує обидва цілими. Файл записується цілим або не записується зовсім, ніколи
+поверх вхідного файлу чи журналу.</source>
+        <translation>Makes a station&apos;s card, one A4 page in Ukrainian to print and keep in the station&apos;s
+folder: the sheet as de4prog shows it (the channel grid, the settings with their
+titles and units, the tone calls), the band and the label, the image&apos;s SHA-256 with
+its first 8 digits in large type, what changed against the backup taken before
+programming, the verify, and when, by whom, on which machine and adapter. SOURCE is
+a .dat file, station:DEVICE (the station&apos;s memory, read now and journalled) or
+journal:ID (a line of the journal, by its id or at least 8 of its first characters;
+`de4tool journal --json` lists the ids). The password is shown as ****** and the
+hash is then taken over the image with the password and the checksums that depend
+on it masked; --show-password shows both whole. The file is written whole or not at
+all, never over an input or the journal.</translation>
+    </message>
 </context>
 </TS>

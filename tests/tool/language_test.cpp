@@ -90,6 +90,7 @@ const QSet<QString>& Names() {
                                  "pty",
                                  "SHA-256",
                                  "PDF",
+                                 "A4",
                                  "CRLF",
                                  "COM1",
                                  "COM3",
@@ -357,7 +358,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RestoreHelp", {"restore", "--help"}}, UsageCase{"RestoreNothing", {"restore"}},
         UsageCase{"RestoreNoPort", {"restore", "st-1"}},
         UsageCase{"RestoreBadAt", {"restore", "st-1", "--port", "p", "--at", "yesterday"}},
-        UsageCase{"RestoreBadBand", {"restore", "st-1", "--port", "p", "--band", "uhf"}}),
+        UsageCase{"RestoreBadBand", {"restore", "st-1", "--port", "p", "--band", "uhf"}},
+        UsageCase{"CardHelp", {"card", "--help"}}, UsageCase{"CardNothing", {"card"}},
+        UsageCase{"CardNoOutput", {"card", "a.dat"}},
+        UsageCase{"CardBareJournal", {"card", "journal:", "-o", "c.pdf"}},
+        UsageCase{"CardBandOfAFile", {"card", "a.dat", "-o", "c.pdf", "--band", "hf"}},
+        UsageCase{"CardLabelOfALine", {"card", "journal:5e5e5e5e", "-o", "c.pdf", "--label", "x"}}),
     test::RowName());
 
 // Every finding and remedy of doctor: a device that is not there, a file that is no
