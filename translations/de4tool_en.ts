@@ -1660,5 +1660,145 @@ hash is then taken over the image with the password and the checksums that depen
 on it masked; --show-password shows both whole. The file is written whole or not at
 all, never over an input or the journal.</translation>
     </message>
+    <message>
+        <source>Несправності (--fault НАЗВА):
+</source>
+        <translation>Faults (--fault NAME):
+</translation>
+    </message>
+    <message>
+        <source>Створити pty і символьне посилання ШЛЯХ на нього; пристрій pty — перший рядок стандартного виводу. Потім запустіть, наприклад, de4prog --com1 ШЛЯХ.</source>
+        <translation>Create a pty and a symbolic link PATH to it; the pty&apos;s device is the first line of standard output. Then run, e.g., de4prog --com1 PATH.</translation>
+    </message>
+    <message>
+        <source>ШЛЯХ</source>
+        <translation>PATH</translation>
+    </message>
+    <message>
+        <source>Працювати на справжньому послідовному порту (дальньому кінці нуль-модемного кабелю): 4800 бод, парний біт парності, 8 бітів даних, 1 стоповий біт.</source>
+        <translation>Serve on a real serial port (the far end of a null-modem cable), 4800 baud, even parity, 8 data bits, 1 stop bit.</translation>
+    </message>
+    <message>
+        <source>Почати з образу файлу й записувати пам&apos;ять назад у нього після кожного програмування (його байт діапазону зберігається; для нового файлу — УКХ). Без цього пам&apos;ять — образ порожнього аркуша.</source>
+        <translation>Start from the file&apos;s image and write the memory back to it after every programming (its band byte kept; VHF for a new file). Without it the memory is the image of an empty sheet.</translation>
+    </message>
+    <message>
+        <source>Як відповіді доходять до програми: burst (кожна відповідь відразу, типово), bytes (по байту, один кожні 2.29 мс: час символу лінії), usb (пакети до 7 байтів кожні 16 мс).</source>
+        <translation>How replies reach the tool: burst (each reply at once, the default), bytes (a byte at a time, one every 2.29 ms: the line&apos;s character time), usb (packets of up to 7 bytes every 16 ms).</translation>
+    </message>
+    <message>
+        <source>РЕЖИМ</source>
+        <translation>MODE</translation>
+    </message>
+    <message>
+        <source>Мілісекунди від 0x60 до блоку A (типово 60; 0 надсилає блок A одразу за відлунням).</source>
+        <translation>Milliseconds from 0x60 to block A (default 60; 0 sends block A right behind the echo).</translation>
+    </message>
+    <message>
+        <source>МС</source>
+        <translation>MS</translation>
+    </message>
+    <message>
+        <source>Мілісекунди від 0x61 до блоку B (типово 0: блок B іде з відлунням, одним кадром).</source>
+        <translation>Milliseconds from 0x61 to block B (default 0: block B comes with the echo, one frame).</translation>
+    </message>
+    <message>
+        <source>Поводитися неправильно: одна з несправностей нижче.</source>
+        <translation>Misbehave, one of the faults below.</translation>
+    </message>
+    <message>
+        <source>Несправність псує лише перші N обмінів (кожен починається з 0x2A), далі радіостанція поводиться правильно (типово: кожен обмін).</source>
+        <translation>The fault spoils only the first N exchanges (each begins with 0x2A), then the station behaves (default: every exchange).</translation>
+    </message>
+    <message>
+        <source>Несправність зачіпає лише відповіді на цю команду: 2A, E8, 60 або 61 (шістнадцяткове, 0x можна не писати).</source>
+        <translation>The fault touches only the answers to this command: 2A, E8, 60 or 61 (hexadecimal, 0x optional).</translation>
+    </message>
+    <message>
+        <source>КОМАНДА</source>
+        <translation>CMD</translation>
+    </message>
+    <message>
+        <source>Бути перемичкою між прийомом і передачею замість радіостанції: кожен байт повертається незмінним (з --delivery).</source>
+        <translation>Be a jumper between receive and transmit instead of a station: every byte comes back unchanged (with --delivery).</translation>
+    </message>
+    <message>
+        <source>Натомість грати бік радіостанції з траси лінії (de4tool ... --trace-file): чекати кожного байта, який, за трасою, почула радіостанція, і відповідати записаними байтами через стільки ж часу після байтів програми, як тоді. Байт, якого траса там не має, закінчує відтворення й називає своє місце. Не поєднується з --memory, --delivery, --pause-a, --gap-b, --fault і --loopback: радіостанція — це траса.</source>
+        <translation>Play the station&apos;s side of a wire trace (de4tool ... --trace-file) instead: wait for each byte the trace says the station heard and answer with the bytes it recorded, as long after the tool&apos;s bytes as they came. A byte the trace does not have there ends the replay, naming its place. Goes with none of --memory, --delivery, --pause-a, --gap-b, --fault and --loopback: the trace is the station.</translation>
+    </message>
+    <message>
+        <source>ТРАСА</source>
+        <translation>TRACE</translation>
+    </message>
+    <message>
+        <source>З --replay: грати записані затримки в X разів швидше (2: кожну за половину її часу, 0.5: кожну за подвійний час; типово 1).</source>
+        <translation>With --replay: play the recorded delays X times as fast (2: each in half its time, 0.5: each in twice its time; default 1).</translation>
+    </message>
+    <message>
+        <source>Кожен байт, що приходить і йде, з мілісекундами від початку, на стандартний вивід помилок.</source>
+        <translation>Every byte in and out, with milliseconds since the start, on standard error.</translation>
+    </message>
+    <message>
+        <source>Лишити пароль у трасі. Без цього, де б не проходив блок A, його три байти показано як 00, а ChecksumA — без того, що вони містили.</source>
+        <translation>Keep the password in the trace. Without it, wherever a block A goes by, its three bytes show as 00 and ChecksumA less what they held.</translation>
+    </message>
+    <message>
+        <source>--speed іде разом із --replay</source>
+        <translation>--speed goes with --replay</translation>
+    </message>
+    <message>
+        <source>--speed потребує множника від 0.01 до 100, а не «%1»</source>
+        <translation>--speed needs a factor from 0.01 to 100, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--replay грає радіостанцію траси: з ним не буває --%1</source>
+        <translation>--replay plays the trace&apos;s station: it goes with no --%1</translation>
+    </message>
+    <message>
+        <source>--delivery — це burst, bytes або usb, а не «%1»</source>
+        <translation>--delivery is burst, bytes or usb, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--%1 потребує мілісекунд від 0 до 60000, а не «%2»</source>
+        <translation>--%1 needs milliseconds from 0 to 60000, not &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>невідома несправність «%1» (див. --help)</source>
+        <translation>unknown fault &apos;%1&apos; (see --help)</translation>
+    </message>
+    <message>
+        <source>--fault-times потребує числа 0 або більше, а не «%1»</source>
+        <translation>--fault-times needs a count of 0 or more, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--fault-on — одне з 2A, E8, 60, 61, а не «%1»</source>
+        <translation>--fault-on is one of 2A, E8, 60, 61, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--trace-secrets іде разом із --trace</source>
+        <translation>--trace-secrets goes with --trace</translation>
+    </message>
+    <message>
+        <source>задайте або --link ШЛЯХ, або --port ПРИСТРІЙ</source>
+        <translation>give either --link PATH or --port DEVICE</translation>
+    </message>
+    <message>
+        <source>Грає радіостанцію DE-4/ZE-4 на послідовній лінії: повертає відлуння 0x2A, бере образ після
+0xE8 (блок A, 24 байти, потім блок B, 6 байтів), відповідає на 0x60 відлунням і,
+через 60 мс, блоком A, а на 0x61 — відлунням і блоком B одним 7-байтовим кадром
+(час задають --pause-a і --gap-b); або, з --replay, відтворює те, що робила
+радіостанція в записаній трасі лінії.
+Лінія — одна з --link (власний pty) і --port (справжній послідовний порт).
+Працює, доки її не перервуть (SIGINT, SIGTERM, SIGHUP) або доки відтворення не зійде
+зі своєї траси, а тоді прибирає своє посилання.</source>
+        <translation>Plays a DE-4/ZE-4 station on a serial line: echoes 0x2A, takes an image after
+0xE8 (block A, 24 bytes, then block B, 6 bytes), answers 0x60 with its echo and,
+60 ms later, block A, and 0x61 with its echo and block B in one 7-byte frame
+(timings set by --pause-a and --gap-b); or, with --replay, plays back what a
+station did in a recorded wire trace.
+The line is one of --link (a pty of its own) and --port (a real serial port).
+Runs until interrupted (SIGINT, SIGTERM, SIGHUP), or until a replay goes off its
+trace, and then removes its link.</translation>
+    </message>
 </context>
 </TS>

@@ -106,6 +106,9 @@ const QSet<QString>& Names() {
                                  "journal",
                                  "vhf",
                                  "hf",
+                                 "burst",
+                                 "bytes",
+                                 "usb",
                                  "ChecksumA",
                                  "ChecksumB",
                                  "card",
@@ -363,7 +366,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"CardNoOutput", {"card", "a.dat"}},
         UsageCase{"CardBareJournal", {"card", "journal:", "-o", "c.pdf"}},
         UsageCase{"CardBandOfAFile", {"card", "a.dat", "-o", "c.pdf", "--band", "hf"}},
-        UsageCase{"CardLabelOfALine", {"card", "journal:5e5e5e5e", "-o", "c.pdf", "--label", "x"}}),
+        UsageCase{"CardLabelOfALine", {"card", "journal:5e5e5e5e", "-o", "c.pdf", "--label", "x"}},
+        UsageCase{"SimulateNoLine", {"simulate"}},
+        UsageCase{"SimulateBadDelivery", {"simulate", "--link", "l", "--delivery", "slow"}},
+        UsageCase{"SimulateBadPause", {"simulate", "--link", "l", "--pause-a", "-1"}},
+        UsageCase{"SimulateUnknownFault", {"simulate", "--link", "l", "--fault", "smoke"}},
+        UsageCase{"SimulateSpeedAlone", {"simulate", "--link", "l", "--speed", "2"}},
+        UsageCase{"SimulateReplayAndFault",
+                  {"simulate", "--link", "l", "--replay", "t.jsonl", "--fault", "silent"}}),
     test::RowName());
 
 // Every finding and remedy of doctor: a device that is not there, a file that is no
