@@ -1800,5 +1800,111 @@ The line is one of --link (a pty of its own) and --port (a real serial port).
 Runs until interrupted (SIGINT, SIGTERM, SIGHUP), or until a replay goes off its
 trace, and then removes its link.</translation>
     </message>
+    <message>
+        <source>Програмує парк радіостанцій за планом: таблицею CSV зі стовпцем &quot;label&quot; (назва кожної
+радіостанції, неповторна) і будь-якими ключами полів (band, squelch, ..., rx_tone_700);
+порожня клітинка бере значення базового аркуша (--base або порожній аркуш). Спершу
+перевіряється весь план, кожен рядок за правилами клітинок аркуша; поки хоч один рядок
+хибний, жодної радіостанції не зачеплено.
+Кожен --port має свого виконавця, і кожен виконавець бере наступний рядок плану, якого
+ще не взяв жоден порт: після запрошення, що чекає на Enter (s пропускає радіостанцію, q
+закінчує прогін; за кількох портів запрошення називає порт), або з --wait, щойно
+радіостанція на його кабелі відповість на 0x2A. Радіостанцію зчитано, а те, що вона
+містила, збережено в теці backups, її запрограмовано, зчитано знову й порівняно, а
+кожен обмін записано в журнал із міткою та пристроєм порту. Радіостанція, що містить
+саме те, що цей прогін чи журнал перевірив під іншою міткою, — це та сама радіостанція,
+подана знову: прогін питає (з --wait пропускає її, а рядок чекає на іншу), якщо немає
+--force. Порт, що не відкривається або чий пристрій зникає під час обмінів, віддає
+свій рядок іншому порту; з --wait на відсутній пристрій чекають, а той, що є, але не
+відкривається, виходить із прогону.
+Ctrl-C або SIGTERM зупиняє прогін: нової радіостанції не беруть, зчитану, але ще не
+записану лишають як була, ту, що записується, зчитують знову; --resume потім робить
+решту. Прогін закінчують таблиця наслідків кожного рядка, підсумки й час прогону; він
+вдається лише тоді, коли виконано кожен рядок.</source>
+        <translation>Programs a fleet of stations from a plan: a CSV table with a column &quot;label&quot; (each
+station&apos;s name, unique) and any of the field keys (band, squelch, ..., rx_tone_700); an
+empty cell takes the value of the base sheet (--base, or an empty sheet). The whole plan
+is checked first, every row through the sheet&apos;s cell rules; while any row is wrong no
+station is touched.
+Each --port has a worker of its own, and each worker takes the next row of the plan that
+no port has taken: at a prompt that waits for Enter (s skips the station, q ends the
+run; with several ports the prompt names the port), or with --wait once a station on
+its cable answers 0x2A. The station is read and what it held kept in the backups
+folder, programmed, read back and compared, and each exchange journalled with the
+label and the port&apos;s device. A station that holds exactly what this run or the journal
+verified into another label is that station presented again: the run asks (with --wait
+it passes the station over, and the row waits for another) unless --force. A port that
+does not open, or whose device goes away during the exchanges, gives its row back for
+another port; with --wait a device that is not there is waited for, and one that is
+there and does not open leaves the run.
+Ctrl-C or SIGTERM stops the run: no new station is taken, a station read but not yet
+written is left as it was, one being written is read back; --resume then does the rest.
+A table of every row&apos;s result, the counts and the run&apos;s times end the run; it succeeds
+only when every row was done.</translation>
+    </message>
+    <message>
+        <source>Послідовний пристрій із кабелем радіостанції (/dev/ttyUSB0, com1, лінія віртуальної радіостанції); задайте його раз для кожного порту.</source>
+        <translation>A serial device with a station&apos;s cable (/dev/ttyUSB0, com1, a virtual station&apos;s link); give it once for each port.</translation>
+    </message>
+    <message>
+        <source>Аркуш, значення якого беруть порожні клітинки плану.</source>
+        <translation>The sheet whose values the plan&apos;s empty cells take.</translation>
+    </message>
+    <message>
+        <source>Замість Enter: чекати, доки кожна радіостанція відповість (0x2A приблизно раз на секунду), а після неї — доки її від&apos;єднають.</source>
+        <translation>Instead of Enter: wait for each station to answer (0x2A about once a second), and after it for it to be disconnected.</translation>
+    </message>
+    <message>
+        <source>Пропускати радіостанції, останнє програмування яких у журналі було тим самим образом і пройшло перевірку.</source>
+        <translation>Pass over stations whose latest programming in the journal was with the same image and was verified.</translation>
+    </message>
+    <message>
+        <source>Програмувати й радіостанцію, яку не вдалося спершу зчитати (пам&apos;ять, у яку ніколи не записували, відповідає з хибними контрольними сумами), або яка містить те, з чим перевірено іншу мітку; і брати файл --base, що не є файлом параметрів у тому вигляді, як його зберігає de4prog.</source>
+        <translation>Program even a station that could not be read first (a memory never written answers with wrong checksums), or that holds what another label was verified with; and take a --base file that is no parameter file as de4prog saves one.</translation>
+    </message>
+    <message>
+        <source>Зіграти весь план проти власних віртуальних радіостанцій програми, по одній на рядок, із базовим аркушем (або порожнім): жодного порту не відкрито, нічого не записано в журнал. Друкує зміни кожного рядка проти бази й час, який має зайняти прогін.</source>
+        <translation>Play the whole plan against virtual stations of the tool&apos;s own, one for each row, holding the base sheet (or an empty one): no port is opened and nothing is journalled. Prints each row&apos;s changes against the base and the time the run is expected to take.</translation>
+    </message>
+    <message>
+        <source>Жодні два рядки не можуть мати однакового значення цих ключів полів (password, ok_number, ...), разом із базою.</source>
+        <translation>No two rows may have the same value of these field keys (password, ok_number, ...), the base&apos;s included.</translation>
+    </message>
+    <message>
+        <source>КЛЮЧ[,КЛЮЧ...]</source>
+        <translation>KEY[,KEY...]</translation>
+    </message>
+    <message>
+        <source>Також записати прогін на папері: сторінка підсумку кожного рядка, потім картка кожної виконаної радіостанції (див. `de4tool card`).</source>
+        <translation>Also write the run on paper: a summary page of every row, then the card of each station done (see `de4tool card`).</translation>
+    </message>
+    <message>
+        <source>ПЛАН.csv</source>
+        <translation>PLAN.csv</translation>
+    </message>
+    <message>
+        <source>План.</source>
+        <translation>The plan.</translation>
+    </message>
+    <message>
+        <source>план не задано</source>
+        <translation>no plan given</translation>
+    </message>
+    <message>
+        <source>--report — для прогону, що програмує радіостанції, а не для --dry-run</source>
+        <translation>--report is for a run that programs stations, not --dry-run</translation>
+    </message>
+    <message>
+        <source>--trace-file записує лінію справжнього порту, а не --dry-run</source>
+        <translation>--trace-file records a real port&apos;s wire, not --dry-run</translation>
+    </message>
+    <message>
+        <source>--unique: %1</source>
+        <translation>--unique: %1</translation>
+    </message>
+    <message>
+        <source>порт %1 задано двічі (як %2 і %1)</source>
+        <translation>the port %1 is given twice (as %2 and %1)</translation>
+    </message>
 </context>
 </TS>
