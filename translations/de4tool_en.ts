@@ -1266,5 +1266,645 @@ is said on standard error (--json: &quot;record_faults&quot; of its side).</tran
         <translation>Usage: %1 PLAN.csv --port DEVICE [--port DEVICE...] [--base FILE.dat] [--wait] [--resume] [--force] [--unique KEY] [--report FILE.pdf] [--dry-run] [--trace-file FILE.jsonl [--trace-secrets]]
 </translation>
     </message>
+    <message>
+        <source>Перевірено: радіостанція містить надісланий образ.
+</source>
+        <translation>Verified: the station holds the image sent.
+</translation>
+    </message>
+    <message>
+        <source>Перевірка не вдалася: 1 поле різниться:
+</source>
+        <translation>Verify failed: 1 field differs:
+</translation>
+    </message>
+    <message>
+        <source>Перевірка не вдалася: полів, що різняться: %1:
+</source>
+        <translation>Verify failed: %1 fields differ:
+</translation>
+    </message>
+    <message>
+        <source>надіслано</source>
+        <translation>sent</translation>
+    </message>
+    <message>
+        <source>зчитано</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>На аркуші:
+</source>
+        <translation>On the sheet:
+</translation>
+    </message>
+    <message>
+        <source>радіостанцію не вдалося спершу зчитати</source>
+        <translation>the station could not be read first</translation>
+    </message>
+    <message>
+        <source>радіостанція відповіла, але контрольні суми її пам&apos;яті хибні (так зчитується пам&apos;ять, у яку ніколи не записували); те, що вона надіслала, не збережено в жодній резервній копії</source>
+        <translation>the station answered, but the checksums of its memory are wrong (a memory never written reads so); what it sent is kept in no backup</translation>
+    </message>
+    <message>
+        <source>радіостанція відповіла, але контрольні суми її пам&apos;яті хибні (так зчитується пам&apos;ять, у яку ніколи не записували); те, що вона надіслала, збережено в %1</source>
+        <translation>the station answered, but the checksums of its memory are wrong (a memory never written reads so); what it sent is kept in %1</translation>
+    </message>
+    <message>
+        <source>. Нічого не запрограмовано; --force програмує її все одно.</source>
+        <translation>. Nothing was programmed; --force programs it all the same.</translation>
+    </message>
+    <message>
+        <source>; --force: її програмують все одно.</source>
+        <translation>; --force: programming it all the same.</translation>
+    </message>
+    <message>
+        <source>. Нічого не запрограмовано.</source>
+        <translation>. Nothing was programmed.</translation>
+    </message>
+    <message>
+        <source>перевірка: радіостанцію не вдалося зчитати знову.</source>
+        <translation>verify: the station could not be read back.</translation>
+    </message>
+    <message>
+        <source>Те, що містила радіостанція, збережено в %1
+</source>
+        <translation>What the station held is kept in %1
+</translation>
+    </message>
+    <message>
+        <source>Програмує радіостанцію файлом ФАЙЛ.dat так, як це робить de4prog після &quot;ЧИТАННЯ&quot; файлу й
+&quot;ПРОГРАМУВАННЯ&quot;: аркуш завантажується з файлу, перевіряється на діапазони й
+збирається в образ, який іде після 0x2A і 0xE8 з паузами вікна.
+Файл, якого de4prog так би не зберіг (не 31 байт завдовжки, байт діапазону ні 1, ні 0,
+контрольна сума не збігається зі своїм блоком), відхиляється, якщо немає --force.
+Спершу радіостанцію зчитано, а те, що вона містила, збережено в теці backups поруч із
+журналом (радіостанцію, яку не вдалося зчитати, не програмують, якщо немає --force);
+після програмування її зчитано знову й перелічено кожне поле, що різниться від
+надісланого. Кожен обмін записано в журнал (de4tool journal).
+Повідомлення вікна друкуються на стандартний вивід; успіх лише тоді, коли досягнуто
+&quot;Програмування завершено&quot; і радіостанція містить надіслане. Помилки файлів і
+трасування йдуть на стандартний вивід помилок. Кожна помилка лінії має свій код
+завершення (нижче). Пароль і байти, що його містять або підсумовують, у надрукованому
+приховано, якщо немає --show-password.</source>
+        <translation>Programs the station with FILE.dat as de4prog does after &quot;OPEN&quot; of the file and
+&quot;PROGRAMMING&quot;: the sheet is loaded from the file, range-checked and built into
+the image, which goes out after 0x2A and 0xE8 with the window&apos;s pauses.
+A file that de4prog would not have saved so (not 31 bytes long, a band byte neither
+1 nor 0, a checksum that does not match its block) is refused unless --force.
+First it reads the station and keeps what it held in the backups folder beside the
+journal (a station that cannot be read is not programmed unless --force); after
+programming it reads the station back and lists every field that differs from what
+was sent. Each exchange is recorded in the journal (de4tool journal).
+It prints the window&apos;s messages on standard output and succeeds only when
+the programming completes and the station holds what was sent. File
+failures and the trace go to standard error. Each failure of the link has an exit
+status of its own (below). The password and the bytes that hold or sum it are
+hidden in what it prints unless --show-password.</translation>
+    </message>
+    <message>
+        <source>Зчитати радіостанцію знову й порівняти (типово; залишено для сценаріїв).</source>
+        <translation>Read the station back and compare (the default; kept for scripts).</translation>
+    </message>
+    <message>
+        <source>Не зчитувати радіостанцію знову.</source>
+        <translation>Do not read the station back.</translation>
+    </message>
+    <message>
+        <source>Також зберегти те, що містила радіостанція, у цей файл; коли це читання чи збереження не вдається, нічого не програмується.</source>
+        <translation>Also save what the station held to this file; when that read or save fails, nothing is programmed.</translation>
+    </message>
+    <message>
+        <source>Не зчитувати радіостанцію спершу: програмувати її відразу.</source>
+        <translation>Do not read the station first: program it straight away.</translation>
+    </message>
+    <message>
+        <source>Програмувати й радіостанцію, яку не вдалося спершу зчитати, і файл, що не є файлом параметрів у тому вигляді, як його зберігає de4prog.</source>
+        <translation>Program even a station that could not be read first, and a file that is no parameter file as de4prog saves one.</translation>
+    </message>
+    <message>
+        <source>Назва радіостанції в журналі та в назві файлу резервної копії.</source>
+        <translation>The station&apos;s name in the journal and in the backup&apos;s file name.</translation>
+    </message>
+    <message>
+        <source>Діапазон, що зберігається в резервній копії: vhf (УКХ, типово) або hf (КХ).</source>
+        <translation>The band saved in the backup: vhf (VHF, the default) or hf (HF).</translation>
+    </message>
+    <message>
+        <source>Надрукувати один об&apos;єкт JSON на стандартний вивід (повідомлення йдуть на стандартний вивід помилок).</source>
+        <translation>Print one JSON object on standard output (the messages go to standard error).</translation>
+    </message>
+    <message>
+        <source>Показати цифри пароля й байти образу, що його містять.</source>
+        <translation>Show the password&apos;s digits and the image&apos;s bytes that hold it.</translation>
+    </message>
+    <message>
+        <source>Файл параметрів, яким програмувати.</source>
+        <translation>The parameter file to program.</translation>
+    </message>
+    <message>
+        <source>--no-backup не поєднується ні з --backup, ні з --band</source>
+        <translation>--no-backup goes with neither --backup nor --band</translation>
+    </message>
+    <message>
+        <source>--verify або --no-verify, не обидва</source>
+        <translation>--verify or --no-verify, not both</translation>
+    </message>
+    <message>
+        <source>; --force: його програмують все одно.
+</source>
+        <translation>; --force: programming it all the same.
+</translation>
+    </message>
+    <message>
+        <source>. Нічого не запрограмовано; --force програмує його все одно.
+</source>
+        <translation>. Nothing was programmed; --force programs it all the same.
+</translation>
+    </message>
+    <message>
+        <source>Програмує радіостанцію з міткою МІТКА образом, який вона містила в ЧАС (без --at —
+зараз), як про це каже журнал: останнім до того рядком мітки, що показує, що містила
+її радіостанція (програмування, яке завершилося, зчитування чи перевірка, що
+повернулися цілими). Вона каже, який це рядок. Рядок, що називає резервну копію
+(читання перед програмуванням), відновлюється, лише поки файл резервної копії є й
+містить образ рядка, якщо немає --force; рядок, образ якого більше не збігається з
+SHA-256, з яким його записано, не відновлюється ніколи. Програмування — те саме, що
+в `de4tool program`: радіостанцію спершу зчитано, а те, що вона містить зараз,
+збережено в теці backups, потім образ записано, зчитано знову й порівняно; кожен
+обмін — рядок журналу під МІТКОЮ. Із сервером журналу (DE4_JOURNAL — адреса
+postgresql://) зважають рядки кожного робочого місця, а сервер, якого не вдалося
+прочитати або який узяв не кожен рядок цього робочого місця, зупиняє її раніше, ніж
+щось запрограмовано.</source>
+        <translation>Programs the station labelled LABEL with the image it held at TIME (now, without
+--at), as the journal tells it: the last line of the label up to then that shows
+what its station held (a programming that was done, a read-out or verify that came
+back whole). It says which line that is. A line that names a backup (the read before
+a programming) is restored only while the backup file is there and holds the line&apos;s
+image, unless --force; a line whose image no longer matches the SHA-256 it was
+written with is never restored. The programming is that of `de4tool program`: the
+station is read first and what it holds now kept in the backups folder, then the
+image written, read back and compared; each exchange is a line of the journal under
+LABEL. With a journal server (DE4_JOURNAL a postgresql:// URL) the lines of every
+bench count, and a server that cannot be read, or that has not taken every line of
+this bench, stops it before anything is programmed.</translation>
+    </message>
+    <message>
+        <source>Час, образ якого відновити: ISO 8601 (`2026-03-14T09:30:00`) або день (його північ); типово — зараз.</source>
+        <translation>The time whose image to restore: ISO 8601 (2026-03-14T09:30:00), or a day (its midnight); now by default.</translation>
+    </message>
+    <message>
+        <source>ЧАС</source>
+        <translation>TIME</translation>
+    </message>
+    <message>
+        <source>Діапазон, що зберігається в резервній копії того, що радіостанція містить зараз: vhf (УКХ) або hf (КХ); типово — той, що в резервній копії відновлюваного рядка, інакше vhf.</source>
+        <translation>The band saved in the backup of what the station holds now: vhf (VHF) or hf (HF); by default that of the restored line&apos;s backup, else vhf.</translation>
+    </message>
+    <message>
+        <source>Відновити образ журналу, навіть коли резервної копії рядка немає або вона містить інший образ, і програмувати радіостанцію, яку не вдалося спершу зчитати.</source>
+        <translation>Restore the journal&apos;s image even when the line&apos;s backup is missing or holds another image, and program a station that could not be read first.</translation>
+    </message>
+    <message>
+        <source>Мітка радіостанції, як її називає журнал.</source>
+        <translation>The station&apos;s label, as the journal names it.</translation>
+    </message>
+    <message>
+        <source>МІТКУ не задано</source>
+        <translation>no LABEL given</translation>
+    </message>
+    <message>
+        <source>МІТКА: %1</source>
+        <translation>LABEL: %1</translation>
+    </message>
+    <message>
+        <source>--at — це час ISO 8601 або дата (РРРР-ММ-ДД), а не «%1»</source>
+        <translation>--at takes an ISO 8601 time or a date (YYYY-MM-DD), not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>рядок журналу %1 (%2, %3, запустив %4 на %5)</source>
+        <translation>the journal line %1 (%2, %3 by %4 at %5)</translation>
+    </message>
+    <message>
+        <source>%1. Нічого не запрограмовано</source>
+        <translation>%1. Nothing was programmed</translation>
+    </message>
+    <message>
+        <source>резервна копія %1, яку називає %2, містить інший образ, ніж рядок</source>
+        <translation>the backup %1 that %2 names holds another image than the line</translation>
+    </message>
+    <message>
+        <source>резервної копії %1, яку називає %2, немає%3</source>
+        <translation>the backup %1 that %2 names is not there%3</translation>
+    </message>
+    <message>
+        <source> (рядок записано на %1)</source>
+        <translation> (the line was written at %1)</translation>
+    </message>
+    <message>
+        <source>образ, що його має %1, не збігається з SHA-256, з яким його записано: його відтоді змінено. Нічого не запрограмовано</source>
+        <translation>the image of %1 does not match the SHA-256 it was written with: it was changed since. Nothing was programmed</translation>
+    </message>
+    <message>
+        <source>%1; --force: образ журналу відновлюють все одно.
+</source>
+        <translation>%1; --force: restoring the journal&apos;s image all the same.
+</translation>
+    </message>
+    <message>
+        <source>%1. Нічого не запрограмовано; --force відновлює образ журналу все одно</source>
+        <translation>%1. Nothing was programmed; --force restores the journal&apos;s image all the same</translation>
+    </message>
+    <message>
+        <source>Відновлення %1 — %2, збережений у %3.
+</source>
+        <translation>Restoring %1 with %2, kept in %3.
+</translation>
+    </message>
+    <message>
+        <source>Відновлення %1 — %2.
+</source>
+        <translation>Restoring %1 with %2.
+</translation>
+    </message>
+    <message>
+        <source>journal: потрібно щонайменше %1 символів ідентифікатора рядка, а не «%2»</source>
+        <translation>journal: needs at least %1 characters of a line&apos;s id, not &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>жоден рядок журналу %1 не має ідентифікатора %2</source>
+        <translation>no line of the journal %1 has the id %2</translation>
+    </message>
+    <message>
+        <source>рядків журналу %2, ідентифікатори яких починаються з %3: %1; задайте довшу частину ідентифікатора</source>
+        <translation>%1 lines of the journal %2 have ids that begin with %3; give more of the id</translation>
+    </message>
+    <message>
+        <source>рядок журналу %1 не містить образу (%2)</source>
+        <translation>the journal line %1 holds no image (%2)</translation>
+    </message>
+    <message>
+        <source>його образ не вдається прочитати</source>
+        <translation>its image cannot be read</translation>
+    </message>
+    <message>
+        <source>обмін не вдався</source>
+        <translation>the exchange failed</translation>
+    </message>
+    <message>
+        <source>ДЖЕРЕЛО не задано</source>
+        <translation>no SOURCE given</translation>
+    </message>
+    <message>
+        <source>journal: потребує ідентифікатора рядка</source>
+        <translation>journal: needs a line&apos;s id</translation>
+    </message>
+    <message>
+        <source>потрібен -o ФАЙЛ.pdf</source>
+        <translation>-o FILE.pdf is needed</translation>
+    </message>
+    <message>
+        <source>--json і -o - обидва писали б на стандартний вивід</source>
+        <translation>--json and -o - would both write standard output</translation>
+    </message>
+    <message>
+        <source>--band — для station: і journal:; файл .dat має власний діапазон</source>
+        <translation>--band is for station: and journal:; a .dat file has its own band</translation>
+    </message>
+    <message>
+        <source>--label — для файлу чи радіостанції; рядок журналу має власну мітку</source>
+        <translation>--label is for a file or a station; a journal line has its own</translation>
+    </message>
+    <message>
+        <source>--label не може містити керівних символів</source>
+        <translation>--label may not hold control characters</translation>
+    </message>
+    <message>
+        <source>Файл PDF, який записати; - — стандартний вивід.</source>
+        <translation>The PDF file to write; - for standard output.</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.pdf</source>
+        <translation>FILE.pdf</translation>
+    </message>
+    <message>
+        <source>Надрукувати цифри пароля й SHA-256 усього образу.</source>
+        <translation>Print the password&apos;s digits and the SHA-256 of the whole image.</translation>
+    </message>
+    <message>
+        <source>Назва радіостанції на картці (і в журналі, для радіостанції); рядок журналу має власну.</source>
+        <translation>The station&apos;s name on the card (and in the journal, for a station); a journal line has its own.</translation>
+    </message>
+    <message>
+        <source>Діапазон образу радіостанції чи рядка журналу, який його не несе: vhf (УКХ) або hf (КХ). Типово діапазон рядка журналу — той, що в його файлі, поки файл містить його образ, інакше УКХ; файл .dat має власний.</source>
+        <translation>The band of a station&apos;s or a journal line&apos;s image, which carries none: vhf (VHF) or hf (HF). By default a journal line&apos;s is that of its file while the file holds its image, else VHF; a .dat file has its own.</translation>
+    </message>
+    <message>
+        <source>Надрукувати один об&apos;єкт JSON на стандартний вивід: що записано, хеш на картці й аркуш за ключами полів.</source>
+        <translation>Print one JSON object on standard output: what was written, the hash on the card and the sheet by field key.</translation>
+    </message>
+    <message>
+        <source>ДЖЕРЕЛО</source>
+        <translation>SOURCE</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ.dat, station:ПРИСТРІЙ або journal:ID</source>
+        <translation>FILE.dat, station:DEVICE or journal:ID</translation>
+    </message>
+    <message>
+        <source>рядок журналу %1: його образ не збігається із записаним SHA-256; картка каже це червоним</source>
+        <translation>the journal line %1: its image does not match its recorded SHA-256; the card says so in red</translation>
+    </message>
+    <message>
+        <source>Картку записано в %1 (1 сторінка).
+</source>
+        <translation>Card written to %1 (1 page).
+</translation>
+    </message>
+    <message>
+        <source>Картку записано в %1 (сторінок: %2).
+</source>
+        <translation>Card written to %1 (%2 pages).
+</translation>
+    </message>
+    <message>
+        <source>шрифти %1 не встановлено (fonts-urw-base35, fonts-dejavu-core)</source>
+        <translation>the fonts %1 are not installed (fonts-urw-base35, fonts-dejavu-core)</translation>
+    </message>
+    <message>
+        <source>картку було б записано поверх %1; назвіть інший файл</source>
+        <translation>the card would be written over %1; name another file</translation>
+    </message>
+    <message>
+        <source>Робить картку радіостанції: одну сторінку A4 українською, щоб надрукувати й тримати в
+теці радіостанції: аркуш так, як його показує de4prog (сітка каналів, налаштування з
+їхніми заголовками й одиницями, тональні виклики), діапазон і мітку, SHA-256 образу з
+його першими 8 цифрами великим шрифтом, що змінилося проти резервної копії, зробленої
+перед програмуванням, перевірку, а також коли, хто, на якій машині й через який
+адаптер. ДЖЕРЕЛО — файл .dat, station:ПРИСТРІЙ (пам&apos;ять радіостанції, зчитана зараз і
+записана в журнал) або journal:ID (рядок журналу за його ідентифікатором або
+щонайменше 8 його першими символами; ідентифікатори перелічує
+`de4tool journal --json`). Пароль показано як ******, і тоді хеш береться з образу,
+у якому пароль і контрольні суми, що від нього залежать, замасковано; --show-password
+показує обидва цілими. Файл записується цілим або не записується зовсім, ніколи
+поверх вхідного файлу чи журналу.</source>
+        <translation>Makes a station&apos;s card, one A4 page in Ukrainian to print and keep in the station&apos;s
+folder: the sheet as de4prog shows it (the channel grid, the settings with their
+titles and units, the tone calls), the band and the label, the image&apos;s SHA-256 with
+its first 8 digits in large type, what changed against the backup taken before
+programming, the verify, and when, by whom, on which machine and adapter. SOURCE is
+a .dat file, station:DEVICE (the station&apos;s memory, read now and journalled) or
+journal:ID (a line of the journal, by its id or at least 8 of its first characters;
+`de4tool journal --json` lists the ids). The password is shown as ****** and the
+hash is then taken over the image with the password and the checksums that depend
+on it masked; --show-password shows both whole. The file is written whole or not at
+all, never over an input or the journal.</translation>
+    </message>
+    <message>
+        <source>Несправності (--fault НАЗВА):
+</source>
+        <translation>Faults (--fault NAME):
+</translation>
+    </message>
+    <message>
+        <source>Створити pty і символьне посилання ШЛЯХ на нього; пристрій pty — перший рядок стандартного виводу. Потім запустіть, наприклад, de4prog --com1 ШЛЯХ.</source>
+        <translation>Create a pty and a symbolic link PATH to it; the pty&apos;s device is the first line of standard output. Then run, e.g., de4prog --com1 PATH.</translation>
+    </message>
+    <message>
+        <source>ШЛЯХ</source>
+        <translation>PATH</translation>
+    </message>
+    <message>
+        <source>Працювати на справжньому послідовному порту (дальньому кінці нуль-модемного кабелю): 4800 бод, парний біт парності, 8 бітів даних, 1 стоповий біт.</source>
+        <translation>Serve on a real serial port (the far end of a null-modem cable), 4800 baud, even parity, 8 data bits, 1 stop bit.</translation>
+    </message>
+    <message>
+        <source>Почати з образу файлу й записувати пам&apos;ять назад у нього після кожного програмування (його байт діапазону зберігається; для нового файлу — УКХ). Без цього пам&apos;ять — образ порожнього аркуша.</source>
+        <translation>Start from the file&apos;s image and write the memory back to it after every programming (its band byte kept; VHF for a new file). Without it the memory is the image of an empty sheet.</translation>
+    </message>
+    <message>
+        <source>Як відповіді доходять до програми: burst (кожна відповідь відразу, типово), bytes (по байту, один кожні 2.29 мс: час символу лінії), usb (пакети до 7 байтів кожні 16 мс).</source>
+        <translation>How replies reach the tool: burst (each reply at once, the default), bytes (a byte at a time, one every 2.29 ms: the line&apos;s character time), usb (packets of up to 7 bytes every 16 ms).</translation>
+    </message>
+    <message>
+        <source>РЕЖИМ</source>
+        <translation>MODE</translation>
+    </message>
+    <message>
+        <source>Мілісекунди від 0x60 до блоку A (типово 60; 0 надсилає блок A одразу за відлунням).</source>
+        <translation>Milliseconds from 0x60 to block A (default 60; 0 sends block A right behind the echo).</translation>
+    </message>
+    <message>
+        <source>МС</source>
+        <translation>MS</translation>
+    </message>
+    <message>
+        <source>Мілісекунди від 0x61 до блоку B (типово 0: блок B іде з відлунням, одним кадром).</source>
+        <translation>Milliseconds from 0x61 to block B (default 0: block B comes with the echo, one frame).</translation>
+    </message>
+    <message>
+        <source>Поводитися неправильно: одна з несправностей нижче.</source>
+        <translation>Misbehave, one of the faults below.</translation>
+    </message>
+    <message>
+        <source>Несправність псує лише перші N обмінів (кожен починається з 0x2A), далі радіостанція поводиться правильно (типово: кожен обмін).</source>
+        <translation>The fault spoils only the first N exchanges (each begins with 0x2A), then the station behaves (default: every exchange).</translation>
+    </message>
+    <message>
+        <source>Несправність зачіпає лише відповіді на цю команду: 2A, E8, 60 або 61 (шістнадцяткове, 0x можна не писати).</source>
+        <translation>The fault touches only the answers to this command: 2A, E8, 60 or 61 (hexadecimal, 0x optional).</translation>
+    </message>
+    <message>
+        <source>КОМАНДА</source>
+        <translation>CMD</translation>
+    </message>
+    <message>
+        <source>Бути перемичкою між прийомом і передачею замість радіостанції: кожен байт повертається незмінним (з --delivery).</source>
+        <translation>Be a jumper between receive and transmit instead of a station: every byte comes back unchanged (with --delivery).</translation>
+    </message>
+    <message>
+        <source>Натомість грати бік радіостанції з траси лінії (de4tool ... --trace-file): чекати кожного байта, який, за трасою, почула радіостанція, і відповідати записаними байтами через стільки ж часу після байтів програми, як тоді. Байт, якого траса там не має, закінчує відтворення й називає своє місце. Не поєднується з --memory, --delivery, --pause-a, --gap-b, --fault і --loopback: радіостанція — це траса.</source>
+        <translation>Play the station&apos;s side of a wire trace (de4tool ... --trace-file) instead: wait for each byte the trace says the station heard and answer with the bytes it recorded, as long after the tool&apos;s bytes as they came. A byte the trace does not have there ends the replay, naming its place. Goes with none of --memory, --delivery, --pause-a, --gap-b, --fault and --loopback: the trace is the station.</translation>
+    </message>
+    <message>
+        <source>ТРАСА</source>
+        <translation>TRACE</translation>
+    </message>
+    <message>
+        <source>З --replay: грати записані затримки в X разів швидше (2: кожну за половину її часу, 0.5: кожну за подвійний час; типово 1).</source>
+        <translation>With --replay: play the recorded delays X times as fast (2: each in half its time, 0.5: each in twice its time; default 1).</translation>
+    </message>
+    <message>
+        <source>Кожен байт, що приходить і йде, з мілісекундами від початку, на стандартний вивід помилок.</source>
+        <translation>Every byte in and out, with milliseconds since the start, on standard error.</translation>
+    </message>
+    <message>
+        <source>Лишити пароль у трасі. Без цього, де б не проходив блок A, його три байти показано як 00, а ChecksumA — без того, що вони містили.</source>
+        <translation>Keep the password in the trace. Without it, wherever a block A goes by, its three bytes show as 00 and ChecksumA less what they held.</translation>
+    </message>
+    <message>
+        <source>--speed іде разом із --replay</source>
+        <translation>--speed goes with --replay</translation>
+    </message>
+    <message>
+        <source>--speed потребує множника від 0.01 до 100, а не «%1»</source>
+        <translation>--speed needs a factor from 0.01 to 100, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--replay грає радіостанцію траси: з ним не буває --%1</source>
+        <translation>--replay plays the trace&apos;s station: it goes with no --%1</translation>
+    </message>
+    <message>
+        <source>--delivery — це burst, bytes або usb, а не «%1»</source>
+        <translation>--delivery is burst, bytes or usb, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--%1 потребує мілісекунд від 0 до 60000, а не «%2»</source>
+        <translation>--%1 needs milliseconds from 0 to 60000, not &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>невідома несправність «%1» (див. --help)</source>
+        <translation>unknown fault &apos;%1&apos; (see --help)</translation>
+    </message>
+    <message>
+        <source>--fault-times потребує числа 0 або більше, а не «%1»</source>
+        <translation>--fault-times needs a count of 0 or more, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--fault-on — одне з 2A, E8, 60, 61, а не «%1»</source>
+        <translation>--fault-on is one of 2A, E8, 60, 61, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--trace-secrets іде разом із --trace</source>
+        <translation>--trace-secrets goes with --trace</translation>
+    </message>
+    <message>
+        <source>задайте або --link ШЛЯХ, або --port ПРИСТРІЙ</source>
+        <translation>give either --link PATH or --port DEVICE</translation>
+    </message>
+    <message>
+        <source>Грає радіостанцію DE-4/ZE-4 на послідовній лінії: повертає відлуння 0x2A, бере образ після
+0xE8 (блок A, 24 байти, потім блок B, 6 байтів), відповідає на 0x60 відлунням і,
+через 60 мс, блоком A, а на 0x61 — відлунням і блоком B одним 7-байтовим кадром
+(час задають --pause-a і --gap-b); або, з --replay, відтворює те, що робила
+радіостанція в записаній трасі лінії.
+Лінія — одна з --link (власний pty) і --port (справжній послідовний порт).
+Працює, доки її не перервуть (SIGINT, SIGTERM, SIGHUP) або доки відтворення не зійде
+зі своєї траси, а тоді прибирає своє посилання.</source>
+        <translation>Plays a DE-4/ZE-4 station on a serial line: echoes 0x2A, takes an image after
+0xE8 (block A, 24 bytes, then block B, 6 bytes), answers 0x60 with its echo and,
+60 ms later, block A, and 0x61 with its echo and block B in one 7-byte frame
+(timings set by --pause-a and --gap-b); or, with --replay, plays back what a
+station did in a recorded wire trace.
+The line is one of --link (a pty of its own) and --port (a real serial port).
+Runs until interrupted (SIGINT, SIGTERM, SIGHUP), or until a replay goes off its
+trace, and then removes its link.</translation>
+    </message>
+    <message>
+        <source>Програмує парк радіостанцій за планом: таблицею CSV зі стовпцем &quot;label&quot; (назва кожної
+радіостанції, неповторна) і будь-якими ключами полів (band, squelch, ..., rx_tone_700);
+порожня клітинка бере значення базового аркуша (--base або порожній аркуш). Спершу
+перевіряється весь план, кожен рядок за правилами клітинок аркуша; поки хоч один рядок
+хибний, жодної радіостанції не зачеплено.
+Кожен --port має свого виконавця, і кожен виконавець бере наступний рядок плану, якого
+ще не взяв жоден порт: після запрошення, що чекає на Enter (s пропускає радіостанцію, q
+закінчує прогін; за кількох портів запрошення називає порт), або з --wait, щойно
+радіостанція на його кабелі відповість на 0x2A. Радіостанцію зчитано, а те, що вона
+містила, збережено в теці backups, її запрограмовано, зчитано знову й порівняно, а
+кожен обмін записано в журнал із міткою та пристроєм порту. Радіостанція, що містить
+саме те, що цей прогін чи журнал перевірив під іншою міткою, — це та сама радіостанція,
+подана знову: прогін питає (з --wait пропускає її, а рядок чекає на іншу), якщо немає
+--force. Порт, що не відкривається або чий пристрій зникає під час обмінів, віддає
+свій рядок іншому порту; з --wait на відсутній пристрій чекають, а той, що є, але не
+відкривається, виходить із прогону.
+Ctrl-C або SIGTERM зупиняє прогін: нової радіостанції не беруть, зчитану, але ще не
+записану лишають як була, ту, що записується, зчитують знову; --resume потім робить
+решту. Прогін закінчують таблиця наслідків кожного рядка, підсумки й час прогону; він
+вдається лише тоді, коли виконано кожен рядок.</source>
+        <translation>Programs a fleet of stations from a plan: a CSV table with a column &quot;label&quot; (each
+station&apos;s name, unique) and any of the field keys (band, squelch, ..., rx_tone_700); an
+empty cell takes the value of the base sheet (--base, or an empty sheet). The whole plan
+is checked first, every row through the sheet&apos;s cell rules; while any row is wrong no
+station is touched.
+Each --port has a worker of its own, and each worker takes the next row of the plan that
+no port has taken: at a prompt that waits for Enter (s skips the station, q ends the
+run; with several ports the prompt names the port), or with --wait once a station on
+its cable answers 0x2A. The station is read and what it held kept in the backups
+folder, programmed, read back and compared, and each exchange journalled with the
+label and the port&apos;s device. A station that holds exactly what this run or the journal
+verified into another label is that station presented again: the run asks (with --wait
+it passes the station over, and the row waits for another) unless --force. A port that
+does not open, or whose device goes away during the exchanges, gives its row back for
+another port; with --wait a device that is not there is waited for, and one that is
+there and does not open leaves the run.
+Ctrl-C or SIGTERM stops the run: no new station is taken, a station read but not yet
+written is left as it was, one being written is read back; --resume then does the rest.
+A table of every row&apos;s result, the counts and the run&apos;s times end the run; it succeeds
+only when every row was done.</translation>
+    </message>
+    <message>
+        <source>Послідовний пристрій із кабелем радіостанції (/dev/ttyUSB0, com1, лінія віртуальної радіостанції); задайте його раз для кожного порту.</source>
+        <translation>A serial device with a station&apos;s cable (/dev/ttyUSB0, com1, a virtual station&apos;s link); give it once for each port.</translation>
+    </message>
+    <message>
+        <source>Аркуш, значення якого беруть порожні клітинки плану.</source>
+        <translation>The sheet whose values the plan&apos;s empty cells take.</translation>
+    </message>
+    <message>
+        <source>Замість Enter: чекати, доки кожна радіостанція відповість (0x2A приблизно раз на секунду), а після неї — доки її від&apos;єднають.</source>
+        <translation>Instead of Enter: wait for each station to answer (0x2A about once a second), and after it for it to be disconnected.</translation>
+    </message>
+    <message>
+        <source>Пропускати радіостанції, останнє програмування яких у журналі було тим самим образом і пройшло перевірку.</source>
+        <translation>Pass over stations whose latest programming in the journal was with the same image and was verified.</translation>
+    </message>
+    <message>
+        <source>Програмувати й радіостанцію, яку не вдалося спершу зчитати (пам&apos;ять, у яку ніколи не записували, відповідає з хибними контрольними сумами), або яка містить те, з чим перевірено іншу мітку; і брати файл --base, що не є файлом параметрів у тому вигляді, як його зберігає de4prog.</source>
+        <translation>Program even a station that could not be read first (a memory never written answers with wrong checksums), or that holds what another label was verified with; and take a --base file that is no parameter file as de4prog saves one.</translation>
+    </message>
+    <message>
+        <source>Зіграти весь план проти власних віртуальних радіостанцій програми, по одній на рядок, із базовим аркушем (або порожнім): жодного порту не відкрито, нічого не записано в журнал. Друкує зміни кожного рядка проти бази й час, який має зайняти прогін.</source>
+        <translation>Play the whole plan against virtual stations of the tool&apos;s own, one for each row, holding the base sheet (or an empty one): no port is opened and nothing is journalled. Prints each row&apos;s changes against the base and the time the run is expected to take.</translation>
+    </message>
+    <message>
+        <source>Жодні два рядки не можуть мати однакового значення цих ключів полів (password, ok_number, ...), разом із базою.</source>
+        <translation>No two rows may have the same value of these field keys (password, ok_number, ...), the base&apos;s included.</translation>
+    </message>
+    <message>
+        <source>КЛЮЧ[,КЛЮЧ...]</source>
+        <translation>KEY[,KEY...]</translation>
+    </message>
+    <message>
+        <source>Також записати прогін на папері: сторінка підсумку кожного рядка, потім картка кожної виконаної радіостанції (див. `de4tool card`).</source>
+        <translation>Also write the run on paper: a summary page of every row, then the card of each station done (see `de4tool card`).</translation>
+    </message>
+    <message>
+        <source>ПЛАН.csv</source>
+        <translation>PLAN.csv</translation>
+    </message>
+    <message>
+        <source>План.</source>
+        <translation>The plan.</translation>
+    </message>
+    <message>
+        <source>план не задано</source>
+        <translation>no plan given</translation>
+    </message>
+    <message>
+        <source>--report — для прогону, що програмує радіостанції, а не для --dry-run</source>
+        <translation>--report is for a run that programs stations, not --dry-run</translation>
+    </message>
+    <message>
+        <source>--trace-file записує лінію справжнього порту, а не --dry-run</source>
+        <translation>--trace-file records a real port&apos;s wire, not --dry-run</translation>
+    </message>
+    <message>
+        <source>--unique: %1</source>
+        <translation>--unique: %1</translation>
+    </message>
+    <message>
+        <source>порт %1 задано двічі (як %2 і %1)</source>
+        <translation>the port %1 is given twice (as %2 and %1)</translation>
+    </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@
 #include "tool/JsonOutput.h"
 #include "tool/RecordFindings.h"
 #include "tool/TextTable.h"
+#include "tool/Words.h"
 
 namespace de4::tool {
 namespace {
@@ -36,13 +37,14 @@ bool ReportDifferences(QTextStream& out, const TParamImage& sent, const TParamIm
         }
     }
     if (differing.empty()) {
-        out << "Verified: the station holds the image sent.\n";
+        out << Words::tr("Перевірено: радіостанція містить надісланий образ.\n");
         return false;
     }
-    out << "Verify failed: " << differing.size()
-        << (differing.size() == 1 ? " field differs" : " fields differ") << ":\n";
+    out << (differing.size() == 1 ? Words::tr("Перевірка не вдалася: 1 поле різниться:\n")
+                                  : Words::tr("Перевірка не вдалася: полів, що різняться: %1:\n")
+                                        .arg(differing.size()));
     TextTable table(QStringLiteral("  "));
-    table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
+    table.Add({Words::tr("поле"), Words::tr("надіслано"), Words::tr("зчитано")});
     for (const ImageField* f : differing) {
         table.Add({Utf8Text(f->name), ShownHex(sent, f->offset, showPassword),
                    ShownHex(read, f->offset, showPassword)});
@@ -56,9 +58,9 @@ void ReportSheetDifferences(QTextStream& out, const RecordComparison& diff, bool
     if (diff.fields.empty()) {
         return;
     }
-    out << "On the sheet:\n";
+    out << Words::tr("На аркуші:\n");
     TextTable table(QStringLiteral("  "));
-    table.Add({QStringLiteral("field"), QStringLiteral("sent"), QStringLiteral("read")});
+    table.Add({Words::tr("поле"), Words::tr("надіслано"), Words::tr("зчитано")});
     for (const FieldChange& c : diff.fields) {
         table.Add({Utf8Text(SheetFieldTitle(*c.field)),
                    Utf8Text(ShownValue(*c.field, c.before, showPassword)),
@@ -108,18 +110,22 @@ void SayLinkFailure(const LinkResult& result, ProgramEndText& end) {
 
 // Why the station could not be read first, and whether the run went on.
 QString ReadFirstNote(const ProgramOutcome& outcome) {
-    QString note = QStringLiteral("the station could not be read first");
+    QString note = Words::tr("радіостанцію не вдалося спершу зчитати");
     if (outcome.before->BadChecksums()) {
-        note = QStringLiteral(
-                   "the station answered, but the checksums of its memory are wrong (a memory "
-                   "never written reads so); what it sent is kept in %1")
-                   .arg(outcome.backup.path.empty() ? QStringLiteral("no backup")
-                                                    : ShownPath(outcome.backup.path));
+        note = outcome.backup.path.empty()
+                   ? Words::tr(
+                         "радіостанція відповіла, але контрольні суми її пам'яті хибні (так "
+                         "зчитується пам'ять, у яку ніколи не записували); те, що вона "
+                         "надіслала, не збережено в жодній резервній копії")
+                   : Words::tr(
+                         "радіостанція відповіла, але контрольні суми її пам'яті хибні (так "
+                         "зчитується пам'ять, у яку ніколи не записували); те, що вона "
+                         "надіслала, збережено в %1")
+                         .arg(ShownPath(outcome.backup.path));
     }
-    return note +
-           (outcome.end == ProgramEnd::ReadFirstFailed
-                ? QStringLiteral(". Nothing was programmed; --force programs it all the same.")
-                : QStringLiteral("; --force: programming it all the same."));
+    return note + (outcome.end == ProgramEnd::ReadFirstFailed
+                       ? Words::tr(". Нічого не запрограмовано; --force програмує її все одно.")
+                       : Words::tr("; --force: її програмують все одно."));
 }
 
 // What could not keep what the station held, "" when both backups were kept.
@@ -146,7 +152,7 @@ ProgramEndText EndOf(const ProgramSaying& saying, const ProgramOutcome& outcome)
         case ProgramEnd::BackupFailed:
             end.failure = QStringLiteral("backup-failed");
             end.message = BackupError(saying, outcome);
-            end.note = end.message + QStringLiteral(". Nothing was programmed.");
+            end.note = end.message + Words::tr(". Нічого не запрограмовано.");
             break;
         case ProgramEnd::ProgramFailed:
         case ProgramEnd::Withheld:
@@ -155,7 +161,7 @@ ProgramEndText EndOf(const ProgramSaying& saying, const ProgramOutcome& outcome)
             break;
         case ProgramEnd::VerifyReadFailed:
             SayLinkFailure(outcome.result, end);
-            end.note = QStringLiteral("verify: the station could not be read back.");
+            end.note = Words::tr("перевірка: радіостанцію не вдалося зчитати знову.");
             break;
         case ProgramEnd::VerifyDiffers:
             end.failure = QStringLiteral("verify-differs");
@@ -204,7 +210,8 @@ void PrintProgramJson(const QString& command, const ProgramSaying& saying,
 void PrintProgramText(const ProgramSaying& saying, const ProgramOutcome& outcome) {
     QTextStream out(stdout);
     if (!outcome.backup.path.empty() && outcome.end != ProgramEnd::ReadFirstFailed) {
-        out << "What the station held is kept in " << ShownPath(outcome.backup.path) << '\n';
+        out << Words::tr("Те, що містила радіостанція, збережено в %1\n")
+                   .arg(ShownPath(outcome.backup.path));
     }
     if (outcome.after && outcome.after->Succeeded()) {
         if (ReportDifferences(out, outcome.image, *outcome.after->received, saying.showPassword)) {

@@ -46,16 +46,34 @@ struct CardOptions {
     bool json = false;
 };
 
+// Why the card cannot be made, without the command's name: the Ukrainian of the sources
+// for --json, the spoken for people; data (a file's failure, the link's message) the same
+// in both.
+struct Said {
+    QString source;
+    QString spoken;
+};
+
+Said AsItIs(const QString& data) {
+    return {data, data};
+}
+
+// `say` in both wordings.
+template <typename Say>
+Said BothWays(const Say& say) {
+    return {say(Wording::Source), say(Wording::Spoken)};
+}
+
 // What the card is made of, or why it cannot be made.
 struct SourceResult {
     std::optional<card::CardFacts> facts;
     int status = kExitOk;
     QString failure;          // the failure's kind, for --json
-    QString message;          // why, without the command's name
+    Said message;             // why
     QStringList inputs = {};  // the files read, which the card may not be written over
 };
 
-SourceResult Failed(int status, const QString& failure, const QString& message) {
+SourceResult Failed(int status, const QString& failure, const Said& message) {
     return {std::nullopt, status, failure, message};
 }
 
@@ -77,7 +95,7 @@ SourceResult FromFile(const CardOptions& o) {
     const FileResult read = ReadParamFile(*files, NativeName(o.source), record);
     if (!read.Succeeded()) {
         return Failed(kExitFailure, FileFailureKind(read.failure),
-                      o.source + QStringLiteral(": ") + Utf8Text(read.Message()) + '.');
+                      AsItIs(o.source + QStringLiteral(": ") + Utf8Text(read.Message()) + '.'));
     }
     card::CardFacts facts = FactsHere(o);
     facts.image = record.Image();
@@ -99,7 +117,7 @@ SourceResult FromStation(const CardOptions& o, const QString& device) {
     if (!read.Succeeded()) {
         return Failed(ExitStatusOf(read.result),
                       journal::OutcomeText(journal::OutcomeOf(read.result)),
-                      Utf8Text(FailureMessage(read.result)));
+                      AsItIs(Utf8Text(FailureMessage(read.result))));
     }
     std::optional<card::CardFacts> ofLine;
     if (line) {
@@ -136,35 +154,53 @@ SourceResult FromJournal(const CardOptions& o, const QString& id) {
     if (!opened.store || !read.error.isEmpty()) {
         return Failed(
             kExitFailure, QStringLiteral("journal-unreadable"),
-            path + QStringLiteral(": ") + (opened.store ? read.error : opened.error) + '.');
+            AsItIs(path + QStringLiteral(": ") + (opened.store ? read.error : opened.error) + '.'));
     }
     const journal::LineSearch& found = read.search;
     using End = journal::LineSearch::End;
     if (found.end == End::TooShort) {
-        return Failed(kExitUsage, QStringLiteral("usage"),
-                      QStringLiteral("journal: needs at least %1 characters of a line's id, "
-                                     "not '%2'")
-                          .arg(journal::kMinIdPrefix)
-                          .arg(id));
+        return Failed(kExitUsage, QStringLiteral("usage"), BothWays([&](Wording w) {
+                          return Worded(
+                                     QT_TRANSLATE_NOOP("Words",
+                                                       "journal: потрібно щонайменше %1 символів "
+                                                       "ідентифікатора рядка, а не «%2»"),
+                                     w)
+                              .arg(journal::kMinIdPrefix)
+                              .arg(id);
+                      }));
     }
     if (found.end == End::NotFound) {
-        return Failed(kExitFailure, QStringLiteral("no-such-line"),
-                      QStringLiteral("no line of the journal %1 has the id %2").arg(path, id));
+        return Failed(
+            kExitFailure, QStringLiteral("no-such-line"), BothWays([&](Wording w) {
+                return Worded(QT_TRANSLATE_NOOP("Words",
+                                                "жоден рядок журналу %1 не має ідентифікатора %2"),
+                              w)
+                    .arg(path, id);
+            }));
     }
     if (found.end == End::Ambiguous) {
-        return Failed(kExitFailure, QStringLiteral("ambiguous-line"),
-                      QStringLiteral("%1 lines of the journal %2 have ids that begin with %3; "
-                                     "give more of the id")
-                          .arg(found.count)
-                          .arg(path, id));
+        return Failed(kExitFailure, QStringLiteral("ambiguous-line"), BothWays([&](Wording w) {
+                          return Worded(QT_TRANSLATE_NOOP("Words",
+                                                          "рядків журналу %2, ідентифікатори яких "
+                                                          "починаються з %3: %1; задайте довшу "
+                                                          "частину ідентифікатора"),
+                                        w)
+                              .arg(found.count)
+                              .arg(path, id);
+                      }));
     }
     const journal::Entry& line = read.lines[found.index];
     if (!line.image) {
         return Failed(
-            kExitFailure, QStringLiteral("no-image"),
-            QStringLiteral("the journal line %1 holds no image (%2)")
-                .arg(line.id, line.Succeeded() ? QStringLiteral("its image cannot be read")
-                                               : QStringLiteral("the exchange failed")));
+            kExitFailure, QStringLiteral("no-image"), BothWays([&](Wording w) {
+                return Worded(QT_TRANSLATE_NOOP("Words", "рядок журналу %1 не містить образу (%2)"),
+                              w)
+                    .arg(line.id, line.Succeeded()
+                                      ? Worded(QT_TRANSLATE_NOOP(
+                                                   "Words", "його образ не вдається прочитати"),
+                                               w)
+                                      : Worded(QT_TRANSLATE_NOOP("Words", "обмін не вдався"), w));
+            }));
     }
     card::CardFacts facts = FactsHere(o, card::FactsOfJournalLine(read.lines, found.index));
     facts.source = kJournalPrefix + line.id;
@@ -190,31 +226,31 @@ QString WhyWrong(const CardOptions& o, bool outputSet, const std::optional<QStri
                  bool labelSet) {
     const bool file = !o.source.startsWith(kStationPrefix) && !o.source.startsWith(kJournalPrefix);
     if (o.source.isEmpty()) {
-        return QStringLiteral("no SOURCE given");
+        return Words::tr("ДЖЕРЕЛО не задано");
     }
     if (o.source == kStationPrefix) {
-        return QStringLiteral("station: needs a device");
+        return Words::tr("station: потребує пристрою");
     }
     if (o.source == kJournalPrefix) {
-        return QStringLiteral("journal: needs a line's id");
+        return Words::tr("journal: потребує ідентифікатора рядка");
     }
     if (!outputSet) {
-        return QStringLiteral("-o FILE.pdf is needed");
+        return Words::tr("потрібен -o ФАЙЛ.pdf");
     }
     if (o.json && o.output == QLatin1String("-")) {
-        return QStringLiteral("--json and -o - would both write standard output");
+        return Words::tr("--json і -o - обидва писали б на стандартний вивід");
     }
     if (band && !o.band) {
-        return QStringLiteral("--band is vhf or hf, not '%1'").arg(*band);
+        return Words::tr("--band — це vhf або hf, а не «%1»").arg(*band);
     }
     if (band && file) {
-        return QStringLiteral("--band is for station: and journal:; a .dat file has its own band");
+        return Words::tr("--band — для station: і journal:; файл .dat має власний діапазон");
     }
     if (labelSet && o.source.startsWith(kJournalPrefix)) {
-        return QStringLiteral("--label is for a file or a station; a journal line has its own");
+        return Words::tr("--label — для файлу чи радіостанції; рядок журналу має власну мітку");
     }
     if (HasControlCharacter(o.label.toStdString())) {
-        return QStringLiteral("--label may not hold control characters");
+        return Words::tr("--label не може містити керівних символів");
     }
     return {};
 }
@@ -222,40 +258,39 @@ QString WhyWrong(const CardOptions& o, bool outputSet, const std::optional<QStri
 std::optional<int> ParseCard(const QStringList& args, CardOptions& o) {
     o.command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Makes a station's card, one A4 page in Ukrainian to print and keep in the station's\n"
-        "folder: the sheet as de4prog shows it (the channel grid, the settings with their\n"
-        "titles and units, the tone calls), the band and the label, the image's SHA-256 with\n"
-        "its first 8 digits in large type, what changed against the backup taken before\n"
-        "programming, the verify, and when, by whom, on which machine and adapter. SOURCE is\n"
-        "a .dat file, station:DEVICE (the station's memory, read now and journalled) or\n"
-        "journal:ID (a line of the journal, by its id or at least 8 of its first characters;\n"
-        "`de4tool journal --json` lists the ids). The password is shown as ****** and the\n"
-        "hash is then taken over the image with the password and the checksums that depend\n"
-        "on it masked; --show-password shows both whole. The file is written whole or not at\n"
-        "all, never over an input or the journal.");
+    parser.setApplicationDescription(Words::tr(
+        "Робить картку радіостанції: одну сторінку A4 українською, щоб надрукувати й тримати в\n"
+        "теці радіостанції: аркуш так, як його показує de4prog (сітка каналів, налаштування з\n"
+        "їхніми заголовками й одиницями, тональні виклики), діапазон і мітку, SHA-256 образу з\n"
+        "його першими 8 цифрами великим шрифтом, що змінилося проти резервної копії, зробленої\n"
+        "перед програмуванням, перевірку, а також коли, хто, на якій машині й через який\n"
+        "адаптер. ДЖЕРЕЛО — файл .dat, station:ПРИСТРІЙ (пам'ять радіостанції, зчитана зараз і\n"
+        "записана в журнал) або journal:ID (рядок журналу за його ідентифікатором або\n"
+        "щонайменше 8 його першими символами; ідентифікатори перелічує\n"
+        "`de4tool journal --json`). Пароль показано як ******, і тоді хеш береться з образу,\n"
+        "у якому пароль і контрольні суми, що від нього залежать, замасковано; --show-password\n"
+        "показує обидва цілими. Файл записується цілим або не записується зовсім, ніколи\n"
+        "поверх вхідного файлу чи журналу."));
     const QCommandLineOption helpOption = HelpOption();
-    const QCommandLineOption outputOption =
-        OutputOption(QStringLiteral("The PDF file to write; - for standard "
-                                    "output."),
-                     QStringLiteral("FILE.pdf"));
-    const QCommandLineOption showPasswordOption = ShowPasswordOption(
-        QStringLiteral("Print the password's digits and the SHA-256 of the whole image."));
+    const QCommandLineOption outputOption = OutputOption(
+        Words::tr("Файл PDF, який записати; - — стандартний вивід."), Words::tr("ФАЙЛ.pdf"));
+    const QCommandLineOption showPasswordOption =
+        ShowPasswordOption(Words::tr("Надрукувати цифри пароля й SHA-256 усього образу."));
     const QCommandLineOption labelOption = LabelOption(
-        QStringLiteral("The station's name on the card (and in the journal, for a station); a "
-                       "journal line has its own."),
-        QStringLiteral("TEXT"));
-    const QCommandLineOption bandOption = BandOption(QStringLiteral(
-        "The band of a station's or a journal line's image, which carries none: vhf (УКХ) or "
-        "hf (КХ). By default a journal line's is that of its file while the file holds its "
-        "image, else VHF; a .dat file has its own."));
+        Words::tr("Назва радіостанції на картці (і в журналі, для радіостанції); рядок журналу "
+                  "має власну."),
+        Words::tr("ТЕКСТ"));
+    const QCommandLineOption bandOption = BandOption(Words::tr(
+        "Діапазон образу радіостанції чи рядка журналу, який його не несе: vhf (УКХ) або hf "
+        "(КХ). Типово діапазон рядка журналу — той, що в його файлі, поки файл містить його "
+        "образ, інакше УКХ; файл .dat має власний."));
     const QCommandLineOption jsonOption = JsonOption(
-        QStringLiteral("Print one JSON object on standard output: what was written, the hash "
-                       "on the card and the sheet by field key."));
+        Words::tr("Надрукувати один об'єкт JSON на стандартний вивід: що записано, хеш на "
+                  "картці й аркуш за ключами полів."));
     parser.addOptions(
         {helpOption, outputOption, showPasswordOption, labelOption, bandOption, jsonOption});
-    parser.addPositionalArgument(QStringLiteral("SOURCE"),
-                                 QStringLiteral("FILE.dat, station:DEVICE or journal:ID"));
+    parser.addPositionalArgument(Words::tr("ДЖЕРЕЛО"),
+                                 Words::tr("ФАЙЛ.dat, station:ПРИСТРІЙ або journal:ID"));
     o.usage = Words::tr(
                   "Використання: %1 ДЖЕРЕЛО -o ФАЙЛ.pdf [--show-password] [--label ТЕКСТ] [--band "
                   "vhf|hf] [--json]\n"
@@ -290,7 +325,7 @@ std::optional<int> ParseCard(const QStringList& args, CardOptions& o) {
 struct Outcome {
     int status = kExitOk;
     QString failure;
-    QString message;
+    Said message;
 };
 
 // The card's file, replaced whole or not at all, or standard output (whose failure main
@@ -306,7 +341,7 @@ Outcome WriteCard(const CardOptions& o, const QByteArray& pdf) {
                                         static_cast<std::size_t>(pdf.size())));
     if (!written.Succeeded()) {
         return {kExitFailure, FileFailureKind(written.failure),
-                o.output + QStringLiteral(": ") + Utf8Text(written.Message()) + '.'};
+                AsItIs(o.output + QStringLiteral(": ") + Utf8Text(written.Message()) + '.')};
     }
     return {};
 }
@@ -328,12 +363,12 @@ QString OverwrittenInput(const CardOptions& o, const QStringList& inputs) {
 
 int ReportFailure(const CardOptions& o, const Outcome& failed) {
     if (failed.status == kExitUsage) {
-        return UsageError(o.command, failed.message, o.usage);
+        return UsageError(o.command, failed.message.spoken, o.usage);
     }
     if (o.json) {
-        PrintJson(FailureJson(o.command, failed.failure, failed.message));
-    } else if (!failed.message.isEmpty()) {
-        QTextStream(stderr) << o.command << ": " << failed.message << '\n';
+        PrintJson(FailureJson(o.command, failed.failure, failed.message.source));
+    } else if (!failed.message.spoken.isEmpty()) {
+        QTextStream(stderr) << o.command << ": " << failed.message.spoken << '\n';
     }
     return failed.status;
 }
@@ -361,30 +396,36 @@ QJsonObject WrittenJson(const CardOptions& o, const card::CardFacts& facts,
 
 int ReportWritten(const CardOptions& o, const card::CardFacts& facts, const card::StationCard& card,
                   const card::RenderedPdf& pdf) {
-    const QString altered = card.hash.trusted
-                                ? QString()
-                                : QStringLiteral(
-                                      "the journal line %1: its image does not match its recorded "
-                                      "SHA-256; the card says so in red")
-                                      .arg(facts.line->id);
+    const auto altered = [&](Wording w) {
+        return card.hash.trusted
+                   ? QString()
+                   : Worded(QT_TRANSLATE_NOOP("Words",
+                                              "рядок журналу %1: його образ не збігається із "
+                                              "записаним SHA-256; картка каже це червоним"),
+                            w)
+                         .arg(facts.line->id);
+    };
     if (o.json) {
         QJsonObject j = WrittenJson(o, facts, card, pdf);
-        if (!altered.isEmpty()) {
+        if (!card.hash.trusted) {
             j.insert(QStringLiteral("ok"), false);
             j.insert(QStringLiteral("failure"), QStringLiteral("journal-image-altered"));
-            j.insert(QStringLiteral("message"), altered);
+            j.insert(QStringLiteral("message"), altered(Wording::Source));
         }
         PrintJson(j);
     } else {
         if (o.output != QLatin1String("-")) {
-            QTextStream(stdout) << "Card written to " << o.output << " (" << pdf.pages
-                                << (pdf.pages == 1 ? " page).\n" : " pages).\n");
+            QTextStream(stdout)
+                << (pdf.pages == 1 ? Words::tr("Картку записано в %1 (1 сторінка).\n").arg(o.output)
+                                   : Words::tr("Картку записано в %1 (сторінок: %2).\n")
+                                         .arg(o.output)
+                                         .arg(pdf.pages));
         }
-        if (!altered.isEmpty()) {
-            QTextStream(stderr) << o.command << ": " << altered << ".\n";
+        if (!card.hash.trusted) {
+            QTextStream(stderr) << o.command << ": " << altered(Wording::Spoken) << ".\n";
         }
     }
-    return altered.isEmpty() ? kExitOk : kExitMismatch;
+    return card.hash.trusted ? kExitOk : kExitMismatch;
 }
 
 // ---- the command ----
@@ -395,16 +436,20 @@ int RunCard(const QStringList& args) {
         return *status;
     }
     if (const QStringList missing = card::MissingFonts(); !missing.isEmpty()) {
-        return ReportFailure(o, {kExitFailure, QStringLiteral("fonts-missing"),
-                                 QStringLiteral("the fonts %1 are not installed "
-                                                "(fonts-urw-base35, fonts-dejavu-core)")
-                                     .arg(missing.join(QStringLiteral(", ")))});
+        return ReportFailure(
+            o, {kExitFailure, QStringLiteral("fonts-missing"), BothWays([&](Wording w) {
+                    return Worded(QT_TRANSLATE_NOOP("Words",
+                                                    "шрифти %1 не встановлено "
+                                                    "(fonts-urw-base35, fonts-dejavu-core)"),
+                                  w)
+                        .arg(missing.join(QStringLiteral(", ")));
+                })});
     }
     const auto overwrites = [&o](const QStringList& inputs) {
         const QString input = OverwrittenInput(o, inputs);
         return Outcome{
             kExitUsage, QStringLiteral("usage"),
-            QStringLiteral("the card would be written over %1; name another file").arg(input)};
+            AsItIs(Words::tr("картку було б записано поверх %1; назвіть інший файл").arg(input))};
     };
     if (!OverwrittenInput(o, {o.source, journal::JournalPath()}).isEmpty()) {
         return ReportFailure(o, overwrites({o.source, journal::JournalPath()}));

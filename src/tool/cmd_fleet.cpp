@@ -54,77 +54,76 @@ struct FleetOptions {
     bool dryRun = false;
 };
 
-const char* const kDescription =
-    "Programs a fleet of stations from a plan: a CSV table with a column \"label\" (each\n"
-    "station's name, unique) and any of the field keys (band, squelch, ..., rx_tone_700); an\n"
-    "empty cell takes the value of the base sheet (--base, or an empty sheet). The whole plan\n"
-    "is checked first, every row through the sheet's cell rules; while any row is wrong no\n"
-    "station is touched.\n"
-    "Each --port has a worker of its own, and each worker takes the next row of the plan that\n"
-    "no port has taken: at a prompt that waits for Enter (s skips the station, q ends the\n"
-    "run; with several ports the prompt names the port), or with --wait once a station on\n"
-    "its cable answers 0x2A. The station is read and what it held kept in the backups\n"
-    "folder, programmed, read back and compared, and each exchange journalled with the\n"
-    "label and the port's device. A station that holds exactly what this run or the journal\n"
-    "verified into another label is that station presented again: the run asks (with --wait\n"
-    "it passes the station over, and the row waits for another) unless --force. A port that\n"
-    "does not open, or whose device goes away during the exchanges, gives its row back for\n"
-    "another port; with --wait a device that is not there is waited for, and one that is\n"
-    "there and does not open leaves the run.\n"
-    "Ctrl-C or SIGTERM stops the run: no new station is taken, a station read but not yet\n"
-    "written is left as it was, one being written is read back; --resume then does the rest.\n"
-    "A table of every row's result, the counts and the run's times end the run; it succeeds\n"
-    "only when every row was done.";
+const char* const kDescription = QT_TRANSLATE_NOOP(
+    "Words",
+    "Програмує парк радіостанцій за планом: таблицею CSV зі стовпцем \"label\" (назва кожної\n"
+    "радіостанції, неповторна) і будь-якими ключами полів (band, squelch, ..., rx_tone_700);\n"
+    "порожня клітинка бере значення базового аркуша (--base або порожній аркуш). Спершу\n"
+    "перевіряється весь план, кожен рядок за правилами клітинок аркуша; поки хоч один рядок\n"
+    "хибний, жодної радіостанції не зачеплено.\n"
+    "Кожен --port має свого виконавця, і кожен виконавець бере наступний рядок плану, якого\n"
+    "ще не взяв жоден порт: після запрошення, що чекає на Enter (s пропускає радіостанцію, q\n"
+    "закінчує прогін; за кількох портів запрошення називає порт), або з --wait, щойно\n"
+    "радіостанція на його кабелі відповість на 0x2A. Радіостанцію зчитано, а те, що вона\n"
+    "містила, збережено в теці backups, її запрограмовано, зчитано знову й порівняно, а\n"
+    "кожен обмін записано в журнал із міткою та пристроєм порту. Радіостанція, що містить\n"
+    "саме те, що цей прогін чи журнал перевірив під іншою міткою, — це та сама радіостанція,\n"
+    "подана знову: прогін питає (з --wait пропускає її, а рядок чекає на іншу), якщо немає\n"
+    "--force. Порт, що не відкривається або чий пристрій зникає під час обмінів, віддає\n"
+    "свій рядок іншому порту; з --wait на відсутній пристрій чекають, а той, що є, але не\n"
+    "відкривається, виходить із прогону.\n"
+    "Ctrl-C або SIGTERM зупиняє прогін: нової радіостанції не беруть, зчитану, але ще не\n"
+    "записану лишають як була, ту, що записується, зчитують знову; --resume потім робить\n"
+    "решту. Прогін закінчують таблиця наслідків кожного рядка, підсумки й час прогону; він\n"
+    "вдається лише тоді, коли виконано кожен рядок.");
 
 // Fills `o` from the command line; a status to exit with when the run ends here.
 std::optional<int> ParseFleet(const QStringList& args, FleetOptions& o) {
     o.command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.setApplicationDescription(Words::tr(kDescription));
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption(
         QStringLiteral("port"),
-        QStringLiteral("A serial device with a station's cable (/dev/ttyUSB0, com1, a virtual "
-                       "station's link); give it once for each port."),
-        QStringLiteral("DEVICE"));
+        Words::tr("Послідовний пристрій із кабелем радіостанції (/dev/ttyUSB0, com1, лінія "
+                  "віртуальної радіостанції); задайте його раз для кожного порту."),
+        Words::tr("ПРИСТРІЙ"));
     const QCommandLineOption baseOption(
-        QStringLiteral("base"),
-        QStringLiteral("The sheet whose values the plan's empty cells take."),
-        QStringLiteral("FILE.dat"));
+        QStringLiteral("base"), Words::tr("Аркуш, значення якого беруть порожні клітинки плану."),
+        Words::tr("ФАЙЛ.dat"));
     const QCommandLineOption waitOption(
         QStringLiteral("wait"),
-        QStringLiteral("Instead of Enter: wait for each station to answer (0x2A about once a "
-                       "second), and after it for it to be disconnected."));
+        Words::tr("Замість Enter: чекати, доки кожна радіостанція відповість (0x2A приблизно раз "
+                  "на секунду), а після неї — доки її від'єднають."));
     const QCommandLineOption resumeOption(
-        QStringLiteral("resume"),
-        QStringLiteral("Pass over stations whose latest programming in the journal was with "
-                       "the same image and was verified."));
+        QStringLiteral("resume"), Words::tr("Пропускати радіостанції, останнє програмування яких у "
+                                            "журналі було тим самим образом і пройшло перевірку."));
     const QCommandLineOption forceOption(
         QStringLiteral("force"),
-        QStringLiteral("Program even a station that could not be read first (a memory never "
-                       "written answers with wrong checksums), or that holds what another "
-                       "label was verified with; and take a --base file that is no parameter "
-                       "file as de4prog saves one."));
+        Words::tr("Програмувати й радіостанцію, яку не вдалося спершу зчитати (пам'ять, у яку "
+                  "ніколи не записували, відповідає з хибними контрольними сумами), або яка "
+                  "містить те, з чим перевірено іншу мітку; і брати файл --base, що не є файлом "
+                  "параметрів у тому вигляді, як його зберігає de4prog."));
     const QCommandLineOption dryRunOption(
         QStringLiteral("dry-run"),
-        QStringLiteral("Play the whole plan against virtual stations of the tool's own, one "
-                       "for each row, holding the base sheet (or an empty one): no port is "
-                       "opened and nothing is journalled. Prints each row's changes against "
-                       "the base and the time the run is expected to take."));
+        Words::tr(
+            "Зіграти весь план проти власних віртуальних радіостанцій програми, по одній на рядок, "
+            "із базовим аркушем (або порожнім): жодного порту не відкрито, нічого не записано в "
+            "журнал. Друкує зміни кожного рядка проти бази й час, який має зайняти прогін."));
     const QCommandLineOption uniqueOption(
         QStringLiteral("unique"),
-        QStringLiteral("No two rows may have the same value of these field keys "
-                       "(password, ok_number, ...), the base's included."),
-        QStringLiteral("KEY[,KEY...]"));
+        Words::tr("Жодні два рядки не можуть мати однакового значення цих ключів полів (password, "
+                  "ok_number, ...), разом із базою."),
+        Words::tr("КЛЮЧ[,КЛЮЧ...]"));
     const QCommandLineOption reportOption(
         QStringLiteral("report"),
-        QStringLiteral("Also write the run on paper: a summary page of every row, then the "
-                       "card of each station done (see `de4tool card`)."),
-        QStringLiteral("FILE.pdf"));
+        Words::tr("Також записати прогін на папері: сторінка підсумку кожного рядка, потім картка "
+                  "кожної виконаної радіостанції (див. `de4tool card`)."),
+        Words::tr("ФАЙЛ.pdf"));
     parser.addOptions({helpOption, portOption, baseOption, waitOption, resumeOption, forceOption,
                        dryRunOption, uniqueOption, reportOption, TraceFileOption(),
                        TraceSecretsOption()});
-    parser.addPositionalArgument(QStringLiteral("PLAN.csv"), QStringLiteral("The plan."));
+    parser.addPositionalArgument(Words::tr("ПЛАН.csv"), Words::tr("План."));
     o.usage =
         Words::tr(
             "Використання: %1 ПЛАН.csv --port ПРИСТРІЙ [--port ПРИСТРІЙ...] [--base ФАЙЛ.dat] "
@@ -158,20 +157,20 @@ std::optional<int> ParseFleet(const QStringList& args, FleetOptions& o) {
 // What is wrong with a command line that parsed; "" when nothing is.
 QString WhyWrong(const FleetOptions& o) {
     if (o.planPath.isEmpty()) {
-        return QStringLiteral("no plan given");
+        return Words::tr("план не задано");
     }
     if (o.ports.isEmpty() && !o.dryRun) {
-        return QStringLiteral("--port DEVICE is needed");
+        return Words::tr("потрібен --port ПРИСТРІЙ");
     }
     if (o.dryRun && !o.report.isEmpty()) {
-        return QStringLiteral("--report is for a run that programs stations, not --dry-run");
+        return Words::tr("--report — для прогону, що програмує радіостанції, а не для --dry-run");
     }
     if (o.dryRun && !o.trace.file.isEmpty()) {
-        return QStringLiteral("--trace-file records a real port's wire, not --dry-run");
+        return Words::tr("--trace-file записує лінію справжнього порту, а не --dry-run");
     }
     for (const std::string& key : o.unique) {
         if (const std::string problem = csv::UniqueKeyProblem(key); !problem.empty()) {
-            return QStringLiteral("--unique: ") + Utf8Text(problem);
+            return Words::tr("--unique: %1").arg(Utf8Text(problem));
         }
     }
     for (qsizetype i = 0; i < o.ports.size(); ++i) {
@@ -179,8 +178,7 @@ QString WhyWrong(const FleetOptions& o) {
             const QString a = Utf8Text(DeviceForArgument(NativeName(o.ports[i])));
             const QString b = Utf8Text(DeviceForArgument(NativeName(o.ports[j])));
             if (a == b || SameFile(o.ports[i], o.ports[j])) {
-                return QStringLiteral("the port %1 is given twice (as %2 and %1)")
-                    .arg(o.ports[i], o.ports[j]);
+                return Words::tr("порт %1 задано двічі (як %2 і %1)").arg(o.ports[i], o.ports[j]);
             }
         }
     }

@@ -41,62 +41,63 @@ struct ProgramJob {
     bool showPassword = false;
 };
 
-const char* const kProgramDescription =
-    "Programs the station with FILE.dat as de4prog does after \"ЧИТАННЯ\" of the file and\n"
-    "\"ПРОГРАМУВАННЯ\": the sheet is loaded from the file, range-checked and built into\n"
-    "the image, which goes out after 0x2A and 0xE8 with the window's pauses.\n"
-    "A file that de4prog would not have saved so (not 31 bytes long, a band byte neither\n"
-    "1 nor 0, a checksum that does not match its block) is refused unless --force.\n"
-    "First it reads the station and keeps what it held in the backups folder beside the\n"
-    "journal (a station that cannot be read is not programmed unless --force); after\n"
-    "programming it reads the station back and lists every field that differs from what\n"
-    "was sent. Each exchange is recorded in the journal (de4tool journal).\n"
-    "It prints the window's messages on standard output and succeeds only when\n"
-    "\"Програмування завершено\" is reached and the station holds what was sent. File\n"
-    "failures and the trace go to standard error. Each failure of the link has an exit\n"
-    "status of its own (below). The password and the bytes that hold or sum it are\n"
-    "hidden in what it prints unless --show-password.";
+const char* const kProgramDescription = QT_TRANSLATE_NOOP(
+    "Words",
+    "Програмує радіостанцію файлом ФАЙЛ.dat так, як це робить de4prog після \"ЧИТАННЯ\" файлу й\n"
+    "\"ПРОГРАМУВАННЯ\": аркуш завантажується з файлу, перевіряється на діапазони й\n"
+    "збирається в образ, який іде після 0x2A і 0xE8 з паузами вікна.\n"
+    "Файл, якого de4prog так би не зберіг (не 31 байт завдовжки, байт діапазону ні 1, ні 0,\n"
+    "контрольна сума не збігається зі своїм блоком), відхиляється, якщо немає --force.\n"
+    "Спершу радіостанцію зчитано, а те, що вона містила, збережено в теці backups поруч із\n"
+    "журналом (радіостанцію, яку не вдалося зчитати, не програмують, якщо немає --force);\n"
+    "після програмування її зчитано знову й перелічено кожне поле, що різниться від\n"
+    "надісланого. Кожен обмін записано в журнал (de4tool journal).\n"
+    "Повідомлення вікна друкуються на стандартний вивід; успіх лише тоді, коли досягнуто\n"
+    "\"Програмування завершено\" і радіостанція містить надіслане. Помилки файлів і\n"
+    "трасування йдуть на стандартний вивід помилок. Кожна помилка лінії має свій код\n"
+    "завершення (нижче). Пароль і байти, що його містять або підсумовують, у надрукованому\n"
+    "приховано, якщо немає --show-password.");
 
 // The command line of `program`: nothing when the job may go on, else the exit status.
 std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
     const QString command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(kProgramDescription);
+    parser.setApplicationDescription(Words::tr(kProgramDescription));
     const QCommandLineOption helpOption = HelpOption();
     const QCommandLineOption portOption = PortOption();
     const QCommandLineOption verifyOption(
         QStringLiteral("verify"),
-        QStringLiteral("Read the station back and compare (the default; kept for scripts)."));
+        Words::tr("Зчитати радіостанцію знову й порівняти (типово; залишено для сценаріїв)."));
     const QCommandLineOption noVerifyOption(QStringLiteral("no-verify"),
-                                            QStringLiteral("Do not read the station back."));
+                                            Words::tr("Не зчитувати радіостанцію знову."));
     const QCommandLineOption backupOption(
         QStringLiteral("backup"),
-        QStringLiteral("Also save what the station held to this file; when that read or save "
-                       "fails, nothing is programmed."),
-        QStringLiteral("FILE.dat"));
+        Words::tr("Також зберегти те, що містила радіостанція, у цей файл; коли це читання чи "
+                  "збереження не вдається, нічого не програмується."),
+        Words::tr("ФАЙЛ.dat"));
     const QCommandLineOption noBackupOption(
         QStringLiteral("no-backup"),
-        QStringLiteral("Do not read the station first: program it straight away."));
+        Words::tr("Не зчитувати радіостанцію спершу: програмувати її відразу."));
     const QCommandLineOption forceOption = ForceOption(
-        QStringLiteral("Program even a station that could not be read first, and a file that "
-                       "is no parameter file as de4prog saves one."));
-    const QCommandLineOption labelOption = LabelOption(
-        QStringLiteral("The station's name in the journal and in the backup's file name."),
-        QStringLiteral("TEXT"));
+        Words::tr("Програмувати й радіостанцію, яку не вдалося спершу зчитати, і файл, що не є "
+                  "файлом параметрів у тому вигляді, як його зберігає de4prog."));
+    const QCommandLineOption labelOption =
+        LabelOption(Words::tr("Назва радіостанції в журналі та в назві файлу резервної копії."),
+                    Words::tr("ТЕКСТ"));
     const QCommandLineOption bandOption = BandOption(
-        QStringLiteral("The band saved in the backup: vhf (УКХ, the default) or hf (КХ)."));
+        Words::tr("Діапазон, що зберігається в резервній копії: vhf (УКХ, типово) або hf (КХ)."));
     const QCommandLineOption jsonOption = JsonOption(
-        QStringLiteral("Print one JSON object on standard output (the messages go to standard "
-                       "error)."));
-    const QCommandLineOption showPasswordOption = ShowPasswordOption(
-        QStringLiteral("Show the password's digits and the image's bytes that hold it."));
+        Words::tr("Надрукувати один об'єкт JSON на стандартний вивід (повідомлення йдуть на "
+                  "стандартний вивід помилок)."));
+    const QCommandLineOption showPasswordOption =
+        ShowPasswordOption(Words::tr("Показати цифри пароля й байти образу, що його містять."));
     parser.addOptions(QList<QCommandLineOption>{helpOption, portOption, verifyOption,
                                                 noVerifyOption, backupOption, noBackupOption,
                                                 forceOption, labelOption, bandOption, jsonOption,
                                                 showPasswordOption} +
                       TraceOptions());
-    parser.addPositionalArgument(QStringLiteral("FILE.dat"),
-                                 QStringLiteral("The parameter file to program."));
+    parser.addPositionalArgument(Words::tr("ФАЙЛ.dat"),
+                                 Words::tr("Файл параметрів, яким програмувати."));
 
     const QString usage =
         Words::tr(
@@ -111,26 +112,26 @@ std::optional<int> ParseProgram(const QStringList& args, ProgramJob& job) {
     }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
-        return UsageError(command, QStringLiteral("no file given"), usage);
+        return UsageError(command, Words::tr("файл не задано"), usage);
     }
     const QString device = parser.value(portOption);
     if (device.isEmpty()) {
-        return UsageError(command, QStringLiteral("--port DEVICE is needed"), usage);
+        return UsageError(command, Words::tr("потрібен --port ПРИСТРІЙ"), usage);
     }
     const std::optional<Band> band = ParseBand(parser.value(bandOption));
     if (!band) {
         return UsageError(
-            command, QStringLiteral("--band is vhf or hf, not '%1'").arg(parser.value(bandOption)),
+            command, Words::tr("--band — це vhf або hf, а не «%1»").arg(parser.value(bandOption)),
             usage);
     }
     const QString backup = parser.value(backupOption);
     const bool readFirst = !parser.isSet(noBackupOption);
     if (!readFirst && (!backup.isEmpty() || parser.isSet(bandOption))) {
         return UsageError(
-            command, QStringLiteral("--no-backup goes with neither --backup nor --band"), usage);
+            command, Words::tr("--no-backup не поєднується ні з --backup, ні з --band"), usage);
     }
     if (parser.isSet(verifyOption) && parser.isSet(noVerifyOption)) {
-        return UsageError(command, QStringLiteral("--verify or --no-verify, not both"), usage);
+        return UsageError(command, Words::tr("--verify або --no-verify, не обидва"), usage);
     }
     if (const auto status = RefuseLabelOption(command, parser.value(labelOption), usage)) {
         return *status;
@@ -179,7 +180,7 @@ std::optional<int> LoadFile(const QString& command, const ProgramJob& job, FileA
     const QString faults = RecordFaultsText(loaded);
     if (job.force) {
         PrintFileFailure(command, job.file, faults.toStdString(),
-                         "; --force: programming it all the same.\n");
+                         Words::tr("; --force: його програмують все одно.\n").toStdString());
         return std::nullopt;
     }
     if (job.json) {
@@ -189,7 +190,8 @@ std::optional<int> LoadFile(const QString& command, const ProgramJob& job, FileA
         PrintJson(o);
     } else {
         PrintFileFailure(command, job.file, faults.toStdString(),
-                         ". Nothing was programmed; --force programs it all the same.\n");
+                         Words::tr(". Нічого не запрограмовано; --force програмує його все одно.\n")
+                             .toStdString());
     }
     return kExitFailure;
 }

@@ -38,40 +38,42 @@ struct RestoreJob {
     bool showPassword = false;
 };
 
-const char* const kRestoreDescription =
-    "Programs the station labelled LABEL with the image it held at TIME (now, without\n"
-    "--at), as the journal tells it: the last line of the label up to then that shows\n"
-    "what its station held (a programming that was done, a read-out or verify that came\n"
-    "back whole). It says which line that is. A line that names a backup (the read before\n"
-    "a programming) is restored only while the backup file is there and holds the line's\n"
-    "image, unless --force; a line whose image no longer matches the SHA-256 it was\n"
-    "written with is never restored. The programming is that of `de4tool program`: the\n"
-    "station is read first and what it holds now kept in the backups folder, then the\n"
-    "image written, read back and compared; each exchange is a line of the journal under\n"
-    "LABEL. With a journal server (DE4_JOURNAL a postgresql:// URL) the lines of every\n"
-    "bench count, and a server that cannot be read, or that has not taken every line of\n"
-    "this bench, stops it before anything is programmed.";
+const char* const kRestoreDescription = QT_TRANSLATE_NOOP(
+    "Words",
+    "Програмує радіостанцію з міткою МІТКА образом, який вона містила в ЧАС (без --at —\n"
+    "зараз), як про це каже журнал: останнім до того рядком мітки, що показує, що містила\n"
+    "її радіостанція (програмування, яке завершилося, зчитування чи перевірка, що\n"
+    "повернулися цілими). Вона каже, який це рядок. Рядок, що називає резервну копію\n"
+    "(читання перед програмуванням), відновлюється, лише поки файл резервної копії є й\n"
+    "містить образ рядка, якщо немає --force; рядок, образ якого більше не збігається з\n"
+    "SHA-256, з яким його записано, не відновлюється ніколи. Програмування — те саме, що\n"
+    "в `de4tool program`: радіостанцію спершу зчитано, а те, що вона містить зараз,\n"
+    "збережено в теці backups, потім образ записано, зчитано знову й порівняно; кожен\n"
+    "обмін — рядок журналу під МІТКОЮ. Із сервером журналу (DE4_JOURNAL — адреса\n"
+    "postgresql://) зважають рядки кожного робочого місця, а сервер, якого не вдалося\n"
+    "прочитати або який узяв не кожен рядок цього робочого місця, зупиняє її раніше, ніж\n"
+    "щось запрограмовано.");
 
 struct RestoreOptions {
     QCommandLineOption help = HelpOption();
     QCommandLineOption port = PortOption();
     QCommandLineOption at{QStringLiteral("at"),
-                          QStringLiteral("The time whose image to restore: ISO 8601 "
-                                         "(2026-03-14T09:30:00), or a day (its midnight); "
-                                         "now by default."),
-                          QStringLiteral("TIME")};
+                          Words::tr("Час, образ якого відновити: ISO 8601 (`2026-03-14T09:30:00`) "
+                                    "або день (його північ); типово — зараз."),
+                          Words::tr("ЧАС")};
     QCommandLineOption band = BandOption(
-        QStringLiteral("The band saved in the backup of what the station holds now: vhf (УКХ) "
-                       "or hf (КХ); by default that of the restored line's backup, else vhf."));
+        Words::tr("Діапазон, що зберігається в резервній копії того, що радіостанція містить "
+                  "зараз: vhf (УКХ) або hf (КХ); типово — той, що в резервній копії "
+                  "відновлюваного рядка, інакше vhf."));
     QCommandLineOption force = ForceOption(
-        QStringLiteral("Restore the journal's image even when the line's backup is missing or "
-                       "holds another image, and program a station that could not be read "
-                       "first."));
+        Words::tr("Відновити образ журналу, навіть коли резервної копії рядка немає або вона "
+                  "містить інший образ, і програмувати радіостанцію, яку не вдалося спершу "
+                  "зчитати."));
     QCommandLineOption json = JsonOption(
-        QStringLiteral("Print one JSON object on standard output (the messages go to standard "
-                       "error)."));
-    QCommandLineOption showPassword = ShowPasswordOption(
-        QStringLiteral("Show the password's digits and the image's bytes that hold it."));
+        Words::tr("Надрукувати один об'єкт JSON на стандартний вивід (повідомлення йдуть на "
+                  "стандартний вивід помилок)."));
+    QCommandLineOption showPassword =
+        ShowPasswordOption(Words::tr("Показати цифри пароля й байти образу, що його містять."));
     QCommandLineOption trace = TraceOption();
 };
 
@@ -79,11 +81,11 @@ struct RestoreOptions {
 std::optional<int> ParseRestore(const QStringList& args, RestoreJob& job) {
     const QString command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kRestoreDescription));
+    parser.setApplicationDescription(Words::tr(kRestoreDescription));
     const RestoreOptions o;
     parser.addOptions({o.help, o.port, o.at, o.band, o.force, o.json, o.showPassword, o.trace});
-    parser.addPositionalArgument(QStringLiteral("LABEL"),
-                                 QStringLiteral("The station's label, as the journal names it."));
+    parser.addPositionalArgument(Words::tr("МІТКА"),
+                                 Words::tr("Мітка радіостанції, як її називає журнал."));
     const QString usage = Words::tr(
                               "Використання: %1 МІТКА --port ПРИСТРІЙ [--at ЧАС] [--band vhf|hf] "
                               "[--force] [--json] [--show-password] [--trace]\n"
@@ -94,21 +96,20 @@ std::optional<int> ParseRestore(const QStringList& args, RestoreJob& job) {
     }
     job.label = parser.positionalArguments().value(0);
     if (job.label.isEmpty()) {
-        return UsageError(command, QStringLiteral("no LABEL given"), usage);
+        return UsageError(command, Words::tr("МІТКУ не задано"), usage);
     }
     if (const std::string problem = LabelProblem(job.label.toStdString()); !problem.empty()) {
-        return UsageError(command, QStringLiteral("LABEL: ") + Utf8Text(problem), usage);
+        return UsageError(command, Words::tr("МІТКА: %1").arg(Utf8Text(problem)), usage);
     }
     job.device = parser.value(o.port);
     if (job.device.isEmpty()) {
-        return UsageError(command, QStringLiteral("--port DEVICE is needed"), usage);
+        return UsageError(command, Words::tr("потрібен --port ПРИСТРІЙ"), usage);
     }
     if (parser.isSet(o.at)) {
         job.at = ParseDayOrTime(parser.value(o.at));
         if (!job.at) {
             return UsageError(command,
-                              QStringLiteral("--at takes an ISO 8601 time or a date (YYYY-MM-DD), "
-                                             "not '%1'")
+                              Words::tr("--at — це час ISO 8601 або дата (РРРР-ММ-ДД), а не «%1»")
                                   .arg(parser.value(o.at)),
                               usage);
         }
@@ -117,7 +118,7 @@ std::optional<int> ParseRestore(const QStringList& args, RestoreJob& job) {
         job.band = ParseBand(parser.value(o.band));
         if (!job.band) {
             return UsageError(
-                command, QStringLiteral("--band is vhf or hf, not '%1'").arg(parser.value(o.band)),
+                command, Words::tr("--band — це vhf або hf, а не «%1»").arg(parser.value(o.band)),
                 usage);
         }
     }
@@ -145,50 +146,85 @@ QJsonObject LineJson(const HeldImage& held) {
     return o;
 }
 
+// A refusal's words: the Ukrainian of the sources for --json, the spoken for people.
+struct Said {
+    QString source;
+    QString spoken;
+};
+
 // Why nothing was programmed: said on standard error, or as the JSON object.
-int Refuse(const QString& command, const RestoreJob& job, const QString& failure,
-           const QString& message, const std::optional<HeldImage>& held = std::nullopt) {
+int Refuse(const QString& command, const RestoreJob& job, const QString& failure, const Said& said,
+           const std::optional<HeldImage>& held = std::nullopt) {
     if (job.json) {
-        QJsonObject o = FailureJson(command, failure, message);
+        QJsonObject o = FailureJson(command, failure, said.source);
         o.insert(QStringLiteral("label"), job.label);
         if (held) {
             o.insert(QStringLiteral("restored"), LineJson(*held));
         }
         PrintJson(o);
     } else {
-        QTextStream(stderr) << command << ": " << message << ".\n";
+        QTextStream(stderr) << command << ": " << said.spoken << ".\n";
     }
     return kExitFailure;
 }
 
+// `say` in both wordings.
+template <typename Say>
+Said BothWays(const Say& say) {
+    return {say(Wording::Source), say(Wording::Spoken)};
+}
+
 // The line as the technician reads it: its id, time, exchange, and who ran it where.
-QString LineText(const journal::Entry& e) {
-    return QStringLiteral("the journal line %1 (%2, %3 by %4 at %5)")
+QString LineText(const journal::Entry& e, Wording wording = Wording::Spoken) {
+    return Worded(QT_TRANSLATE_NOOP("Words", "рядок журналу %1 (%2, %3, запустив %4 на %5)"),
+                  wording)
         .arg(e.id, e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
              journal::ExchangeName(e.exchange), e.context.user, e.context.host);
 }
+
+const char* const kNothingProgrammed = QT_TRANSLATE_NOOP("Words", "%1. Нічого не запрограмовано");
 
 // What the label held then, or why it cannot be restored (the status, once said).
 std::optional<int> FindHeld(const QString& command, const RestoreJob& job,
                             std::optional<HeldImage>& held) {
     const QString location = journal::JournalLocation();
     if (const QString refused = RefusedServer(location); !refused.isEmpty()) {
-        return Refuse(command, job, QStringLiteral("journal-unreadable"),
-                      refused + QStringLiteral(". Nothing was programmed"));
+        return Refuse(command, job, QStringLiteral("journal-unreadable"), BothWays([&](Wording w) {
+                          return Worded(kNothingProgrammed, w).arg(refused);
+                      }));
     }
     const OpenedStore opened = OpenStore(command, location, ServerDown::Refuse);
     if (!opened.store) {
-        return Refuse(command, job, QStringLiteral("journal-unreadable"),
-                      QStringLiteral("%1: %2. Nothing was programmed").arg(location, opened.error));
+        return Refuse(command, job, QStringLiteral("journal-unreadable"), BothWays([&](Wording w) {
+                          return Worded(kNothingProgrammed, w).arg(location + ": " + opened.error);
+                      }));
     }
     journal::HeldAt found = journal::ImageHeldAt(*opened.store, job.label, job.at);
     if (!found.held) {
         return Refuse(
-            command, job, QStringLiteral("nothing-known"),
-            QStringLiteral("%1: %2. Nothing was programmed").arg(opened.name, found.error));
+            command, job, QStringLiteral("nothing-known"), BothWays([&](Wording w) {
+                return Worded(kNothingProgrammed, w).arg(opened.name + ": " + found.error);
+            }));
     }
     held = std::move(found.held);
     return std::nullopt;
+}
+
+// What is wrong with the backup a line names.
+QString BackupProblem(const journal::Entry& line, bool missing, Wording w) {
+    if (!missing) {
+        return Worded(QT_TRANSLATE_NOOP("Words",
+                                        "резервна копія %1, яку називає %2, містить інший образ, "
+                                        "ніж рядок"),
+                      w)
+            .arg(line.backup, LineText(line, w));
+    }
+    const bool elsewhere = line.context.host != journal::CurrentContext().host;
+    return Worded(QT_TRANSLATE_NOOP("Words", "резервної копії %1, яку називає %2, немає%3"), w)
+        .arg(line.backup, LineText(line, w),
+             elsewhere ? Worded(QT_TRANSLATE_NOOP("Words", " (рядок записано на %1)"), w)
+                             .arg(line.context.host)
+                       : QString());
 }
 
 // Whether the line may be restored; the status when it may not, once said.
@@ -196,34 +232,36 @@ std::optional<int> CheckHeld(const QString& command, const RestoreJob& job, cons
     const journal::Entry& line = held.line;
     if (!journal::ImageIntact(line)) {
         return Refuse(command, job, QStringLiteral("journal-image-altered"),
-                      QStringLiteral("the image of %1 does not match the SHA-256 it was written "
-                                     "with: it was changed since. Nothing was programmed")
-                          .arg(LineText(line)),
+                      BothWays([&](Wording w) {
+                          return Worded(QT_TRANSLATE_NOOP("Words",
+                                                          "образ, що його має %1, не збігається з "
+                                                          "SHA-256, з яким його записано: його "
+                                                          "відтоді змінено. Нічого не "
+                                                          "запрограмовано"),
+                                        w)
+                              .arg(LineText(line, w));
+                      }),
                       held);
     }
     if (held.backup != HeldImage::Backup::Missing && held.backup != HeldImage::Backup::Differs) {
         return std::nullopt;
     }
     const bool missing = held.backup == HeldImage::Backup::Missing;
-    const bool elsewhere = line.context.host != journal::CurrentContext().host;
-    QString problem =
-        missing
-            ? QStringLiteral("the backup %1 that %2 names is not there%3")
-                  .arg(line.backup, LineText(line),
-                       elsewhere
-                           ? QStringLiteral(" (the line was written at %1)").arg(line.context.host)
-                           : QString())
-            : QStringLiteral("the backup %1 that %2 names holds another image than the line")
-                  .arg(line.backup, LineText(line));
     if (job.force) {
-        QTextStream(stderr) << command << ": " << problem
-                            << "; --force: restoring the journal's image all the same.\n";
+        QTextStream(stderr) << command << ": "
+                            << Words::tr("%1; --force: образ журналу відновлюють все одно.\n")
+                                   .arg(BackupProblem(line, missing, Wording::Spoken));
         return std::nullopt;
     }
     return Refuse(command, job,
                   missing ? QStringLiteral("backup-missing") : QStringLiteral("backup-differs"),
-                  problem + QStringLiteral(". Nothing was programmed; --force restores the "
-                                           "journal's image all the same"),
+                  BothWays([&](Wording w) {
+                      return Worded(QT_TRANSLATE_NOOP("Words",
+                                                      "%1. Нічого не запрограмовано; --force "
+                                                      "відновлює образ журналу все одно"),
+                                    w)
+                          .arg(BackupProblem(line, missing, w));
+                  }),
                   held);
 }
 
@@ -260,11 +298,10 @@ int RunRestore(const QStringList& args) {
         return *status;
     }
     QTextStream(job.json ? stderr : stdout)
-        << "Restoring " << job.label << " with " << LineText(held->line)
         << (held->backup == HeldImage::Backup::Same
-                ? QStringLiteral(", kept in %1").arg(held->line.backup)
-                : QString())
-        << ".\n";
+                ? Words::tr("Відновлення %1 — %2, збережений у %3.\n")
+                      .arg(job.label, LineText(held->line), held->line.backup)
+                : Words::tr("Відновлення %1 — %2.\n").arg(job.label, LineText(held->line)));
     const ProgramSaying saying{job.label, {}, job.showPassword, job.json};
     return ReportProgramRun(command, saying, ProgramHeld(job, *held),
                             {{QStringLiteral("restored"), LineJson(*held)}});

@@ -34,7 +34,7 @@ QString FaultHelp() {
     for (const StationFaultName& f : kStationFaults) {
         table.Add({Utf8Text(f.name), Utf8Text(f.meaning)});
     }
-    return QStringLiteral("Faults (--fault NAME):\n") + table.Text();
+    return Words::tr("Несправності (--fault НАЗВА):\n") + table.Text();
 }
 
 // The station's account, in the words of `de4tool simulate`: the device on standard
@@ -120,11 +120,11 @@ std::optional<std::uint8_t> ParseCommand(QString text) {
     return byte;
 }
 
+// `help` and `valueName` marked with QT_TRANSLATE_NOOP("Words", ...), shown as spoken.
 QCommandLineOption Option(const char* name, const char* help, const char* valueName = nullptr) {
     return valueName == nullptr
-               ? QCommandLineOption(QString::fromUtf8(name), QString::fromUtf8(help))
-               : QCommandLineOption(QString::fromUtf8(name), QString::fromUtf8(help),
-                                    QString::fromUtf8(valueName));
+               ? QCommandLineOption(QString::fromUtf8(name), Words::tr(help))
+               : QCommandLineOption(QString::fromUtf8(name), Words::tr(help), Words::tr(valueName));
 }
 
 // The options of `simulate`, in the order --help lists them.
@@ -132,70 +132,89 @@ struct SimulateOptions {
     QCommandLineOption help = HelpOption();
     QCommandLineOption link =
         Option("link",
-               "Create a pty and a symbolic link PATH to it; the pty's device is the first line of "
-               "standard output. Then run, e.g., de4prog --com1 PATH.",
-               "PATH");
+               QT_TRANSLATE_NOOP(
+                   "Words",
+                   "Створити pty і символьне посилання ШЛЯХ на нього; пристрій pty — перший рядок "
+                   "стандартного виводу. Потім запустіть, наприклад, de4prog --com1 ШЛЯХ."),
+               QT_TRANSLATE_NOOP("Words", "ШЛЯХ"));
     QCommandLineOption port =
         Option("port",
-               "Serve on a real serial port (the far end of a null-modem cable), 4800 baud, even "
-               "parity, 8 data bits, 1 stop bit.",
-               "DEVICE");
+               QT_TRANSLATE_NOOP(
+                   "Words",
+                   "Працювати на справжньому послідовному порту (дальньому кінці нуль-модемного "
+                   "кабелю): 4800 бод, парний біт парності, 8 бітів даних, 1 стоповий біт."),
+               QT_TRANSLATE_NOOP("Words", "ПРИСТРІЙ"));
     QCommandLineOption memory = Option(
         "memory",
-        "Start from the file's image and write the memory back to it after every programming "
-        "(its band byte kept; VHF for a new file). Without it the memory is the image of an "
-        "empty sheet.",
-        "FILE.dat");
-    QCommandLineOption delivery =
-        Option("delivery",
-               "How replies reach the tool: burst (each reply at once, the default), bytes (a byte "
-               "at a time, one every 2.29 ms: the line's character time), usb (packets of up to 7 "
-               "bytes every 16 ms).",
-               "MODE");
-    QCommandLineOption pauseA =
-        Option("pause-a",
-               "Milliseconds from 0x60 to block A (default 60; 0 sends block A right behind the "
-               "echo).",
-               "MS");
-    QCommandLineOption gapB =
-        Option("gap-b",
-               "Milliseconds from 0x61 to block B (default 0: block B comes with the echo, one "
-               "frame).",
-               "MS");
-    QCommandLineOption fault = Option("fault", "Misbehave, one of the faults below.", "NAME");
-    QCommandLineOption faultTimes =
-        Option("fault-times",
-               "The fault spoils only the first N exchanges (each begins with 0x2A), then the "
-               "station behaves (default: every exchange).",
-               "N");
+        QT_TRANSLATE_NOOP("Words",
+                          "Почати з образу файлу й записувати пам'ять назад у нього після кожного "
+                          "програмування (його байт діапазону зберігається; для нового файлу — "
+                          "УКХ). Без цього пам'ять — образ порожнього аркуша."),
+        QT_TRANSLATE_NOOP("Words", "ФАЙЛ.dat"));
+    QCommandLineOption delivery = Option(
+        "delivery",
+        QT_TRANSLATE_NOOP(
+            "Words",
+            "Як відповіді доходять до програми: burst (кожна відповідь відразу, типово), bytes (по "
+            "байту, один кожні 2.29 мс: час символу лінії), usb (пакети до 7 байтів кожні 16 мс)."),
+        QT_TRANSLATE_NOOP("Words", "РЕЖИМ"));
+    QCommandLineOption pauseA = Option(
+        "pause-a",
+        QT_TRANSLATE_NOOP(
+            "Words",
+            "Мілісекунди від 0x60 до блоку A (типово 60; 0 надсилає блок A одразу за відлунням)."),
+        QT_TRANSLATE_NOOP("Words", "МС"));
+    QCommandLineOption gapB = Option(
+        "gap-b",
+        QT_TRANSLATE_NOOP(
+            "Words",
+            "Мілісекунди від 0x61 до блоку B (типово 0: блок B іде з відлунням, одним кадром)."),
+        QT_TRANSLATE_NOOP("Words", "МС"));
+    QCommandLineOption fault = Option(
+        "fault", QT_TRANSLATE_NOOP("Words", "Поводитися неправильно: одна з несправностей нижче."),
+        QT_TRANSLATE_NOOP("Words", "НАЗВА"));
+    QCommandLineOption faultTimes = Option(
+        "fault-times",
+        QT_TRANSLATE_NOOP("Words",
+                          "Несправність псує лише перші N обмінів (кожен починається з 0x2A), далі "
+                          "радіостанція поводиться правильно (типово: кожен обмін)."),
+        "N");
     QCommandLineOption faultOn =
         Option("fault-on",
-               "The fault touches only the answers to this command: 2A, E8, 60 or 61 (hexadecimal, "
-               "0x optional).",
-               "CMD");
+               QT_TRANSLATE_NOOP("Words",
+                                 "Несправність зачіпає лише відповіді на цю команду: 2A, E8, 60 "
+                                 "або 61 (шістнадцяткове, 0x можна не писати)."),
+               QT_TRANSLATE_NOOP("Words", "КОМАНДА"));
     QCommandLineOption loopback =
         Option("loopback",
-               "Be a jumper between receive and transmit instead of a station: every byte comes "
-               "back unchanged (with --delivery).");
-    QCommandLineOption replay =
-        Option("replay",
-               "Play the station's side of a wire trace (de4tool ... --trace-file) instead: wait "
-               "for each byte the trace says the station heard and answer with the bytes it "
-               "recorded, as long after the tool's bytes as they came. A byte the trace does not "
-               "have there ends the replay, naming its place. Goes with none of --memory, "
-               "--delivery, --pause-a, --gap-b, --fault and --loopback: the trace is the station.",
-               "TRACE");
-    QCommandLineOption speed = Option(
-        "speed",
-        "With --replay: play the recorded delays X times as fast (2: each in half its time, 0.5: "
-        "each in twice its time; default 1).",
-        "X");
-    QCommandLineOption trace = Option(
-        "trace", "Every byte in and out, with milliseconds since the start, on standard error.");
-    QCommandLineOption traceSecrets =
-        Option("trace-secrets",
-               "Keep the password in the trace. Without it, wherever a block A goes by, its three "
-               "bytes show as 00 and ChecksumA less what they held.");
+               QT_TRANSLATE_NOOP("Words",
+                                 "Бути перемичкою між прийомом і передачею замість радіостанції: "
+                                 "кожен байт повертається незмінним (з --delivery)."));
+    QCommandLineOption replay = Option(
+        "replay",
+        QT_TRANSLATE_NOOP(
+            "Words",
+            "Натомість грати бік радіостанції з траси лінії (de4tool ... --trace-file): чекати "
+            "кожного байта, який, за трасою, почула радіостанція, і відповідати записаними байтами "
+            "через стільки ж часу після байтів програми, як тоді. Байт, якого траса там не має, "
+            "закінчує відтворення й називає своє місце. Не поєднується з --memory, --delivery, "
+            "--pause-a, --gap-b, --fault і --loopback: радіостанція — це траса."),
+        QT_TRANSLATE_NOOP("Words", "ТРАСА"));
+    QCommandLineOption speed =
+        Option("speed",
+               QT_TRANSLATE_NOOP("Words",
+                                 "З --replay: грати записані затримки в X разів швидше (2: кожну "
+                                 "за половину її часу, 0.5: кожну за подвійний час; типово 1)."),
+               "X");
+    QCommandLineOption trace =
+        Option("trace", QT_TRANSLATE_NOOP("Words",
+                                          "Кожен байт, що приходить і йде, з мілісекундами від "
+                                          "початку, на стандартний вивід помилок."));
+    QCommandLineOption traceSecrets = Option(
+        "trace-secrets",
+        QT_TRANSLATE_NOOP("Words",
+                          "Лишити пароль у трасі. Без цього, де б не проходив блок A, його три "
+                          "байти показано як 00, а ChecksumA — без того, що вони містили."));
 
     QList<QCommandLineOption> All() const {
         return {help,       link,    port,     memory, delivery, pauseA, gapB,        fault,
@@ -227,12 +246,13 @@ std::optional<QString> ReadReplay(const QCommandLineParser& parser, const Simula
     request.replayPath = parser.value(o.replay);
     if (parser.isSet(o.speed)) {
         if (request.replayPath.isEmpty()) {
-            return QStringLiteral("--speed goes with --replay");
+            return Words::tr("--speed іде разом із --replay");
         }
         bool ok = false;
         request.speed = parser.value(o.speed).toDouble(&ok);
         if (!ok || !(request.speed >= 0.01 && request.speed <= 100)) {
-            return "--speed needs a factor from 0.01 to 100, not '" + parser.value(o.speed) + "'";
+            return Words::tr("--speed потребує множника від 0.01 до 100, а не «%1»")
+                .arg(parser.value(o.speed));
         }
     }
     if (request.replayPath.isEmpty()) {
@@ -240,8 +260,8 @@ std::optional<QString> ReadReplay(const QCommandLineParser& parser, const Simula
     }
     for (const QCommandLineOption& station : o.StationOptions()) {
         if (parser.isSet(station)) {
-            return "--replay plays the trace's station: it goes with no --" +
-                   station.names().front();
+            return Words::tr("--replay грає радіостанцію траси: з ним не буває --%1")
+                .arg(station.names().front());
         }
     }
     return std::nullopt;
@@ -254,7 +274,7 @@ std::optional<QString> ReadTiming(const QCommandLineParser& parser, const Simula
         const QString v = parser.value(o.delivery);
         const auto d = StationDeliveryFromName(v.toStdString());
         if (!d) {
-            return "--delivery is burst, bytes or usb, not '" + v + "'";
+            return Words::tr("--delivery — це burst, bytes або usb, а не «%1»").arg(v);
         }
         station.delivery = *d;
     }
@@ -266,8 +286,8 @@ std::optional<QString> ReadTiming(const QCommandLineParser& parser, const Simula
         bool ok = false;
         const int ms = v.toInt(&ok);
         if (!ok || ms < 0 || ms > 60'000) {
-            return "--" + option->names().front() + " needs milliseconds from 0 to 60000, not '" +
-                   v + "'";
+            return Words::tr("--%1 потребує мілісекунд від 0 до 60000, а не «%2»")
+                .arg(option->names().front(), v);
         }
         (option == &o.pauseA ? station.pauseA : station.gapB) = std::chrono::milliseconds(ms);
     }
@@ -282,7 +302,7 @@ std::optional<QString> ReadFault(const QCommandLineParser& parser, const Simulat
         const QString v = parser.value(o.fault);
         const auto f = StationFaultFromName(v.toStdString());
         if (!f) {
-            return "unknown fault '" + v + "' (see --help)";
+            return Words::tr("невідома несправність «%1» (див. --help)").arg(v);
         }
         station.fault = *f;
     }
@@ -291,7 +311,7 @@ std::optional<QString> ReadFault(const QCommandLineParser& parser, const Simulat
         bool ok = false;
         const int n = v.toInt(&ok);
         if (!ok || n < 0) {
-            return "--fault-times needs a count of 0 or more, not '" + v + "'";
+            return Words::tr("--fault-times потребує числа 0 або більше, а не «%1»").arg(v);
         }
         station.faultTimes = n;
     }
@@ -299,7 +319,7 @@ std::optional<QString> ReadFault(const QCommandLineParser& parser, const Simulat
         const QString v = parser.value(o.faultOn);
         const auto c = ParseCommand(v);
         if (!c) {
-            return "--fault-on is one of 2A, E8, 60, 61, not '" + v + "'";
+            return Words::tr("--fault-on — одне з 2A, E8, 60, 61, а не «%1»").arg(v);
         }
         station.faultCommand = *c;
     }
@@ -312,7 +332,7 @@ std::optional<QString> ReadRequest(const QCommandLineParser& parser, const Simul
     request.serve.trace = parser.isSet(o.trace);
     request.serve.traceSecrets = parser.isSet(o.traceSecrets);
     if (request.serve.traceSecrets && !request.serve.trace) {
-        return QStringLiteral("--trace-secrets goes with --trace");
+        return Words::tr("--trace-secrets іде разом із --trace");
     }
     request.serve.station.loopback = parser.isSet(o.loopback);
     if (parser.isSet(o.memory)) {
@@ -330,7 +350,7 @@ std::optional<QString> ReadRequest(const QCommandLineParser& parser, const Simul
     request.linkPath = parser.value(o.link);
     request.portDevice = parser.value(o.port);
     if (request.linkPath.isEmpty() == request.portDevice.isEmpty()) {
-        return QStringLiteral("give either --link PATH or --port DEVICE");
+        return Words::tr("задайте або --link ШЛЯХ, або --port ПРИСТРІЙ");
     }
     return std::nullopt;
 }
@@ -384,15 +404,16 @@ int Serve(const SimulateRequest& request) {
 int RunSimulate(const QStringList& args) {
     const QString command = args.value(0);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Plays a DE-4/ZE-4 station on a serial line: echoes 0x2A, takes an image after\n"
-        "0xE8 (block A, 24 bytes, then block B, 6 bytes), answers 0x60 with its echo and,\n"
-        "60 ms later, block A, and 0x61 with its echo and block B in one 7-byte frame\n"
-        "(timings set by --pause-a and --gap-b); or, with --replay, plays back what a\n"
-        "station did in a recorded wire trace.\n"
-        "The line is one of --link (a pty of its own) and --port (a real serial port).\n"
-        "Runs until interrupted (SIGINT, SIGTERM, SIGHUP), or until a replay goes off its\n"
-        "trace, and then removes its link.");
+    parser.setApplicationDescription(Words::tr(
+        "Грає радіостанцію DE-4/ZE-4 на послідовній лінії: повертає відлуння 0x2A, бере образ "
+        "після\n"
+        "0xE8 (блок A, 24 байти, потім блок B, 6 байтів), відповідає на 0x60 відлунням і,\n"
+        "через 60 мс, блоком A, а на 0x61 — відлунням і блоком B одним 7-байтовим кадром\n"
+        "(час задають --pause-a і --gap-b); або, з --replay, відтворює те, що робила\n"
+        "радіостанція в записаній трасі лінії.\n"
+        "Лінія — одна з --link (власний pty) і --port (справжній послідовний порт).\n"
+        "Працює, доки її не перервуть (SIGINT, SIGTERM, SIGHUP) або доки відтворення не зійде\n"
+        "зі своєї траси, а тоді прибирає своє посилання."));
     const SimulateOptions options;
     parser.addOptions(options.All());
 

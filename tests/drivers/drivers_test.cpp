@@ -469,7 +469,8 @@ class RowRun {
     // The line that names the backup `name` made, as it should read (the file's name
     // carries the time).
     std::string KeptLine(const std::string& name) {
-        const std::string head = "What the station held is kept in " + kBackups;
+        // In the guest's Ukrainian (it carries no catalogue).
+        const std::string head = "Те, що містила радіостанція, збережено в " + kBackups;
         for (const std::string& line : runs_[name].out) {
             if (line.rfind(head, 0) == 0 && line.size() > head.size()) {
                 return line;
@@ -556,7 +557,7 @@ class RowRun {
                 // The backup's read, the programming, the verifying read.
                 ExpectRun("program", 0,
                           {readDone, done, readDone, KeptLine("program"),
-                           "Verified: the station holds the image sent."});
+                           "Перевірено: радіостанція містить надісланий образ."});
                 ExpectLineApplied("program");
                 ExpectFile("backup", initialFile_, "the station's memory before programming");
                 ExpectRun("read", 0, {readDone});
