@@ -446,7 +446,7 @@ TEST_F(StationJobs, ARunAskedForDuringAnExchangeIsBusyAndToldNothing) {
 
 TEST_F(StationJobs, AReadOutSavedToAFileNamesItInItsLineOnlyOnceSaved) {
     MemoryFiles files;
-    const ReadSave save{files, "out.dat", Band::HF, "/work/out.dat"};
+    const ReadSave save{files, "out.dat", Band::HF, "/srv/bench/out.dat"};
     ReadOutcome read = ReadStation(bench.link, log, {"7", &save});
     EXPECT_TRUE(read.Succeeded());
     EXPECT_EQ(read.received, held);
@@ -455,7 +455,7 @@ TEST_F(StationJobs, AReadOutSavedToAFileNamesItInItsLineOnlyOnceSaved) {
         return Bytes(record.bytes.begin(), record.bytes.end());
     }());
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].file, "/work/out.dat");
+    EXPECT_EQ(log.lines[0].file, "/srv/bench/out.dat");
     EXPECT_EQ(log.lines[0].label, "7");
     EXPECT_EQ(log.lines[0].image, held);
 
@@ -480,7 +480,7 @@ class FailedReadOut : public StationJobs, public testing::WithParamInterface<Rea
 TEST_P(FailedReadOut, SavesNothingLeavesTheSheetAndTellsWhatCame) {
     bench.station.SetFault(GetParam().fault);
     MemoryFiles files;
-    const ReadSave save{files, "out.dat", Band::VHF, "/work/out.dat"};
+    const ReadSave save{files, "out.dat", Band::VHF, "/srv/bench/out.dat"};
     const ReadOutcome read = ReadStation(bench.link, log, {{}, &save});
     EXPECT_EQ(read.result.failure, GetParam().failure);
     EXPECT_TRUE(files.files.empty());
