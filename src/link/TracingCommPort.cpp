@@ -6,24 +6,24 @@
 namespace de4 {
 
 TracingCommPort::TracingCommPort(CommPort& inner, Sink sink)
-    : inner_(inner), sink_(std::move(sink)) {}
+    : ForwardingCommPort(inner), sink_(std::move(sink)) {}
 
 void TracingCommPort::Report(TraceEvent::Kind kind, std::span<const std::uint8_t> bytes,
                              std::string_view text, int result) {
     if (sink_) {
-        sink_(TraceEvent{kind, inner_.GetTickCount(), bytes, text, result});
+        sink_(TraceEvent{kind, Inner().GetTickCount(), bytes, text, result});
     }
 }
 
 std::int16_t TracingCommPort::OpenComm(std::string_view name, std::uint16_t receiveQueue,
                                        std::uint16_t transmitQueue) {
-    const std::int16_t id = inner_.OpenComm(name, receiveQueue, transmitQueue);
+    const std::int16_t id = Inner().OpenComm(name, receiveQueue, transmitQueue);
     // A wait on a device that has gone reopens it at every poll, and tracing must not
     // make those polls slower: a failed open that follows a failed open of the same name
     // keeps the text of the first.
     if (!(id < 0 && lastOpenFailed_ && name == openName_)) {
         openName_ = name;
-        openText_ = openName_ + " (" + inner_.DeviceName(name) + ")";
+        openText_ = openName_ + " (" + Inner().DeviceName(name) + ")";
     }
     lastOpenFailed_ = id < 0;
     Report(TraceEvent::Kind::Open, {}, openText_, id);
@@ -32,13 +32,13 @@ std::int16_t TracingCommPort::OpenComm(std::string_view name, std::uint16_t rece
 }
 
 int TracingCommPort::SetCommState(const TDCB& dcb) {
-    const int result = inner_.SetCommState(dcb);
+    const int result = Inner().SetCommState(dcb);
     Report(TraceEvent::Kind::Settings, {}, dcb.Port, result);
     return result;
 }
 
 int TracingCommPort::GetCommError(std::int16_t id, TComStat& stat) {
-    const int errors = inner_.GetCommError(id, stat);
+    const int errors = Inner().GetCommError(id, stat);
     if (errors != 0) {
         Report(TraceEvent::Kind::Error, {}, {}, errors);
     }
@@ -50,7 +50,7 @@ int TracingCommPort::GetCommError(std::int16_t id, TComStat& stat) {
 }
 
 int TracingCommPort::ReadComm(std::int16_t id, std::uint8_t* buffer, int count) {
-    const int moved = inner_.ReadComm(id, buffer, count);
+    const int moved = Inner().ReadComm(id, buffer, count);
     if (moved > 0) {
         Report(TraceEvent::Kind::Read, {buffer, static_cast<std::size_t>(moved)}, {}, moved);
     }
@@ -58,20 +58,20 @@ int TracingCommPort::ReadComm(std::int16_t id, std::uint8_t* buffer, int count) 
 }
 
 int TracingCommPort::WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) {
-    const int result = inner_.WriteComm(id, buffer, count);
+    const int result = Inner().WriteComm(id, buffer, count);
     Report(TraceEvent::Kind::Write, {buffer, static_cast<std::size_t>(count > 0 ? count : 0)}, {},
            result);
     return result;
 }
 
 int TracingCommPort::TransmitCommChar(std::int16_t id, std::uint8_t byte) {
-    const int result = inner_.TransmitCommChar(id, byte);
+    const int result = Inner().TransmitCommChar(id, byte);
     Report(TraceEvent::Kind::Command, {&byte, 1}, {}, result);
     return result;
 }
 
 int TracingCommPort::CloseComm(std::int16_t id) {
-    const int result = inner_.CloseComm(id);
+    const int result = Inner().CloseComm(id);
     Report(TraceEvent::Kind::Close, {}, {}, result);
     return result;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/CommPort.h"
+#include "link/ForwardingCommPort.h"
 
 namespace de4 {
 
@@ -31,7 +31,7 @@ struct TraceEvent {
     int result = 0;
 };
 
-class TracingCommPort final : public CommPort {
+class TracingCommPort final : public ForwardingCommPort {
   public:
     using Sink = std::function<void(const TraceEvent&)>;
 
@@ -43,28 +43,17 @@ class TracingCommPort final : public CommPort {
                           std::uint16_t transmitQueue) override;
     int SetCommState(const TDCB& dcb) override;
     int GetCommError(std::int16_t id, TComStat& stat) override;
-    void WaitForInput(std::int16_t id, std::uint32_t maxMs) override {
-        inner_.WaitForInput(id, maxMs);
-    }
     int ReadComm(std::int16_t id, std::uint8_t* buffer, int count) override;
     int WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) override;
     int TransmitCommChar(std::int16_t id, std::uint8_t byte) override;
     int CloseComm(std::int16_t id) override;
-    std::uint32_t GetTickCount() override { return inner_.GetTickCount(); }
-    std::string DeviceName(std::string_view portName) const override {
-        return inner_.DeviceName(portName);
-    }
-    std::string LastOpenError() const override { return inner_.LastOpenError(); }
-    bool LastOpenAccessDenied() const override { return inner_.LastOpenAccessDenied(); }
-    bool AccessByDialoutGroup() const override { return inner_.AccessByDialoutGroup(); }
-    // Not traced: nothing goes over the line, and only a window between exchanges asks.
-    bool CloseIfGone() override { return inner_.CloseIfGone(); }
+    // Not traced, and passed on as they are: WaitForInput, GetTickCount, the open's facts,
+    // and CloseIfGone (nothing goes over the line, and only a window between exchanges asks).
 
   private:
     void Report(TraceEvent::Kind kind, std::span<const std::uint8_t> bytes, std::string_view text,
                 int result);
 
-    CommPort& inner_;
     Sink sink_;
     std::uint16_t lastCount_ = 0;
     std::string openName_;  // the last OpenComm's name, and the name and device as text

@@ -178,19 +178,19 @@ void TraceRecorder::Finish() {
 
 std::int16_t RecordingCommPort::OpenComm(std::string_view name, std::uint16_t receiveQueue,
                                          std::uint16_t transmitQueue) {
-    const std::int16_t id = inner_.OpenComm(name, receiveQueue, transmitQueue);
-    recorder_.Opened(name, inner_.DeviceName(name), id, id < 0 ? inner_.LastOpenError() : "");
+    const std::int16_t id = Inner().OpenComm(name, receiveQueue, transmitQueue);
+    recorder_.Opened(name, Inner().DeviceName(name), id, id < 0 ? Inner().LastOpenError() : "");
     return id;
 }
 
 int RecordingCommPort::SetCommState(const TDCB& dcb) {
-    const int result = inner_.SetCommState(dcb);
+    const int result = Inner().SetCommState(dcb);
     recorder_.LineSet(result);
     return result;
 }
 
 int RecordingCommPort::GetCommError(std::int16_t id, TComStat& stat) {
-    const int errors = inner_.GetCommError(id, stat);
+    const int errors = Inner().GetCommError(id, stat);
     if (errors != 0) {
         recorder_.Errors(errors);
     }
@@ -199,7 +199,7 @@ int RecordingCommPort::GetCommError(std::int16_t id, TComStat& stat) {
 }
 
 int RecordingCommPort::ReadComm(std::int16_t id, std::uint8_t* buffer, int count) {
-    const int moved = inner_.ReadComm(id, buffer, count);
+    const int moved = Inner().ReadComm(id, buffer, count);
     if (moved > 0) {
         recorder_.Read({buffer, static_cast<std::size_t>(moved)});
     }
@@ -207,20 +207,20 @@ int RecordingCommPort::ReadComm(std::int16_t id, std::uint8_t* buffer, int count
 }
 
 int RecordingCommPort::WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) {
-    const int result = inner_.WriteComm(id, buffer, count);
+    const int result = Inner().WriteComm(id, buffer, count);
     recorder_.Sent({buffer, static_cast<std::size_t>(count > 0 ? count : 0)}, false,
                    result == count);
     return result;
 }
 
 int RecordingCommPort::TransmitCommChar(std::int16_t id, std::uint8_t byte) {
-    const int result = inner_.TransmitCommChar(id, byte);
+    const int result = Inner().TransmitCommChar(id, byte);
     recorder_.Sent({&byte, 1}, true, result == 0);
     return result;
 }
 
 int RecordingCommPort::CloseComm(std::int16_t id) {
-    const int result = inner_.CloseComm(id);
+    const int result = Inner().CloseComm(id);
     if (result == 0) {
         recorder_.Closed();
     }

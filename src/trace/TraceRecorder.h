@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "link/Clock.h"
-#include "link/CommPort.h"
+#include "link/ForwardingCommPort.h"
 #include "trace/TraceFormat.h"
 #include "trace/WireMask.h"
 
@@ -86,35 +86,24 @@ class TraceRecorder {
     bool finished_ = false;
 };
 
-// A CommPort that forwards every operation to `inner` and records it.
-class RecordingCommPort final : public CommPort {
+// A CommPort that forwards every operation to `inner` and records what goes over the line
+// (the open, the settings, errors, reads, writes, commands and the close).
+class RecordingCommPort final : public ForwardingCommPort {
   public:
     // Neither is owned; both must outlive the port.
     RecordingCommPort(CommPort& inner, TraceRecorder& recorder)
-        : inner_(inner), recorder_(recorder) {}
+        : ForwardingCommPort(inner), recorder_(recorder) {}
 
     std::int16_t OpenComm(std::string_view name, std::uint16_t receiveQueue,
                           std::uint16_t transmitQueue) override;
     int SetCommState(const TDCB& dcb) override;
     int GetCommError(std::int16_t id, TComStat& stat) override;
-    void WaitForInput(std::int16_t id, std::uint32_t maxMs) override {
-        inner_.WaitForInput(id, maxMs);
-    }
     int ReadComm(std::int16_t id, std::uint8_t* buffer, int count) override;
     int WriteComm(std::int16_t id, const std::uint8_t* buffer, int count) override;
     int TransmitCommChar(std::int16_t id, std::uint8_t byte) override;
     int CloseComm(std::int16_t id) override;
-    std::uint32_t GetTickCount() override { return inner_.GetTickCount(); }
-    std::string DeviceName(std::string_view portName) const override {
-        return inner_.DeviceName(portName);
-    }
-    std::string LastOpenError() const override { return inner_.LastOpenError(); }
-    bool LastOpenAccessDenied() const override { return inner_.LastOpenAccessDenied(); }
-    bool AccessByDialoutGroup() const override { return inner_.AccessByDialoutGroup(); }
-    bool CloseIfGone() override { return inner_.CloseIfGone(); }
 
   private:
-    CommPort& inner_;
     TraceRecorder& recorder_;
 };
 
@@ -122,12 +111,12 @@ class RecordingCommPort final : public CommPort {
 // port for many exchanges and records some of them (the window, one trace per exchange).
 // It passes every operation to `inner` and, between Record and Stop, through a
 // RecordingCommPort into the recorder.
-class RecordableCommPort final : public CommPort {
+class RecordableCommPort final : public ForwardingCommPort {
   public:
-    explicit RecordableCommPort(CommPort& inner) : inner_(inner) {}
+    explicit RecordableCommPort(CommPort& inner) : ForwardingCommPort(inner) {}
 
     // From now on into `recorder` (which must outlive the recording), until Stop.
-    void Record(TraceRecorder& recorder) { recording_.emplace(inner_, recorder); }
+    void Record(TraceRecorder& recorder) { recording_.emplace(Inner(), recorder); }
     void Stop() { recording_.reset(); }
     bool Recording() const { return recording_.has_value(); }
 
@@ -139,9 +128,6 @@ class RecordableCommPort final : public CommPort {
     int GetCommError(std::int16_t id, TComStat& stat) override {
         return Now().GetCommError(id, stat);
     }
-    void WaitForInput(std::int16_t id, std::uint32_t maxMs) override {
-        inner_.WaitForInput(id, maxMs);
-    }
     int ReadComm(std::int16_t id, std::uint8_t* buffer, int count) override {
         return Now().ReadComm(id, buffer, count);
     }
@@ -152,19 +138,10 @@ class RecordableCommPort final : public CommPort {
         return Now().TransmitCommChar(id, byte);
     }
     int CloseComm(std::int16_t id) override { return Now().CloseComm(id); }
-    std::uint32_t GetTickCount() override { return inner_.GetTickCount(); }
-    std::string DeviceName(std::string_view portName) const override {
-        return inner_.DeviceName(portName);
-    }
-    std::string LastOpenError() const override { return inner_.LastOpenError(); }
-    bool LastOpenAccessDenied() const override { return inner_.LastOpenAccessDenied(); }
-    bool AccessByDialoutGroup() const override { return inner_.AccessByDialoutGroup(); }
-    bool CloseIfGone() override { return inner_.CloseIfGone(); }
 
   private:
-    CommPort& Now() { return recording_ ? static_cast<CommPort&>(*recording_) : inner_; }
+    CommPort& Now() { return recording_ ? static_cast<CommPort&>(*recording_) : Inner(); }
 
-    CommPort& inner_;
     std::optional<RecordingCommPort> recording_;
 };
 
