@@ -405,13 +405,15 @@ class FleetRun::Worker {
 
     // Whether to write after the read before: not once the run is stopped, nor into a
     // station that holds what another label was verified with (unless forced or, at the
-    // prompt, told so).
+    // prompt, told so). A station put on the cable by the run itself (a dry run's, holding
+    // the base) is no station met before, whatever it holds: withheld, the same one would
+    // come back for its row again and again.
     bool MayWrite(std::size_t row, const ReadOutcome& before, Withholding& w) {
         if (stop_.stop_requested()) {
             w.stopped = true;
             return false;
         }
-        if (run_.options_.force || !before.Succeeded()) {
+        if (run_.options_.force || cable_.StationsOfItsOwn() || !before.Succeeded()) {
             return true;
         }
         {

@@ -79,6 +79,9 @@ class Cable {
     virtual void Pause(std::uint32_t ms) = 0;
     // Arrival::Ready: puts a fresh station for `row` on the cable.
     virtual void PresentStation(const PlanRow& row) { (void)row; }
+    // Whether every station on the cable is one the run put there itself (a dry run's),
+    // never a station met before.
+    virtual bool StationsOfItsOwn() const { return false; }
 };
 
 struct PortSetup {

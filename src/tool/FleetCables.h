@@ -48,6 +48,7 @@ class DryCable final : public fleet::Cable {
     bool DeviceMissing() override { return false; }
     void Pause(std::uint32_t ms) override;
     void PresentStation(const fleet::PlanRow& row) override;
+    bool StationsOfItsOwn() const override { return true; }
 
     // What the station presented last holds now.
     std::optional<TParamImage> Memory() const { return device_.Memory(); }

@@ -485,6 +485,22 @@ TEST_F(FleetBench, ADryRunPlaysThePlanOnStationsOfItsOwnAndTouchesNoPort) {
         << "the station heard nothing";
 }
 
+// A dry run's stations hold the base; that the journal saw the base verified under
+// another label says nothing of them, and the run ends with every row done.
+TEST_F(FleetBench, ADryRunEndsWhenTheJournalVerifiedTheBaseUnderAnotherLabel) {
+    const QString link = StartStation(sample_, {});
+    const ToolRun programmed = RunTool({"program", kSample, "--port", link, "--label", "other"});
+    ASSERT_EQ(programmed.exitCode, 0) << S(programmed.err);
+    station_.Stop();
+    QProcess dry;
+    dry.start(QStringLiteral(DE4_BIN_DIR "/de4tool"),
+              {"fleet", WritePlan(2), "--base", kSample, "--dry-run"});
+    ASSERT_TRUE(dry.waitForFinished(20000)) << "the dry run did not end";
+    const QString out = QString::fromUtf8(dry.readAllStandardOutput());
+    EXPECT_EQ(dry.exitCode(), 0) << S(out);
+    EXPECT_TRUE(out.contains("2 stations: 2 done, 0 failed, 0 skipped, 0 not done.")) << S(out);
+}
+
 TEST_F(FleetBench, ADryRunFailsAPlanThatRepeatsAPasswordWithItsLineAndColumn) {
     WriteAll(Path("plan.csv"), "label,password\r\na,111111\r\nb,222222\r\nc,111111\r\n");
     const ToolRun run = RunTool(
